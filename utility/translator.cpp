@@ -8,6 +8,7 @@
 
 #include "utility/logfile.h"
 #include "utility/paths.h"
+#include "utility/stringbasics.h"
 #include "utility/textconversions.h"
 #include "utility/wildcard.h"
 
@@ -20,9 +21,6 @@ namespace {
 // Includes nest at most this deep; a file that includes itself, directly or
 // through others, is refused as soon as it comes round again.
 constexpr int32_t maxincludedepth = 16;
-
-bool isasciiletter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isasciidigit(char c) { return c >= '0' && c <= '9'; }
 
 // Reads decimal digits into value; false on overflow.
 bool readdigits(const std::string& text, size_t& position, int32_t& value) {

@@ -1,0 +1,108 @@
+// The clipboard's stores: choosing the back end, the private file store and
+// handing text to xclip.
+#include "platform/clipboardstore.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "platform/tests/scratchfolder.h"
+
+using namespace ostrel::platform;
+using ostreltest::ScopedEnvironment;
+using ostreltest::ScratchFolder;
+
+TEST(ClipboardStore, ChoosesTheBackEnd) {
+    {
+        ScopedEnvironment display("DISPLAY", nullptr);
+        ScopedEnvironment select("OSTREL_CLIPBOARD", nullptr);
+        EXPECT_EQ(clipboardbackend(), ClipboardBackend::file);
+    }
+    {
+        ScopedEnvironment display("DISPLAY", ":5");
+        ScopedEnvironment select("OSTREL_CLIPBOARD", nullptr);
+        EXPECT_EQ(clipboardbackend(), ClipboardBackend::xclip);
+    }
+    {
+        ScopedEnvironment display("DISPLAY", ":5");
+        ScopedEnvironment select("OSTREL_CLIPBOARD", "file");
+        EXPECT_EQ(clipboardbackend(), ClipboardBackend::file);
+    }
+}
+
+TEST(ClipboardStore, FilePathIsPerUser) {
+    {
+        ScopedEnvironment runtime("XDG_RUNTIME_DIR", "/run/user/7");
+        EXPECT_EQ(clipboardfilepath(), "/run/user/7/ostrel-clipboard");
+    }
+    ScopedEnvironment runtime("XDG_RUNTIME_DIR", nullptr);
+    {
+        ScopedEnvironment cache("XDG_CACHE_HOME", "/c/");
+        EXPECT_EQ(clipboardfilepath(), "/c/ostrel/clipboard");
+    }
+    ScopedEnvironment cache("XDG_CACHE_HOME", nullptr);
+    ScopedEnvironment home("HOME", "/h");
+    EXPECT_EQ(clipboardfilepath(), "/h/.cache/ostrel/clipboard");
+}
+
+TEST(ClipboardStore, FileStoreKeepsTextPrivate) {
+    ScratchFolder scratch;
+    ScopedEnvironment select("OSTREL_CLIPBOARD", "file");
+    ScopedEnvironment runtime("XDG_RUNTIME_DIR", nullptr);
+    ScopedEnvironment cache("XDG_CACHE_HOME", scratch.file("cache").c_str());
+
+    std::string text = "old";
+    bool isutf8 = true;
+    // Nothing copied yet: no text, and no failure.
+    ASSERT_TRUE(clipboardgettext(text, isutf8));
+    EXPECT_EQ(text, "");
+    EXPECT_FALSE(isutf8);
+
+    ASSERT_TRUE(clipboardsettext("M\xFCller\r\n", "unused"));
+    ASSERT_TRUE(clipboardgettext(text, isutf8));
+    EXPECT_EQ(text, "M\xFCller\r\n");
+
+    struct stat status;
+    ASSERT_EQ(stat(clipboardfilepath().c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    ASSERT_EQ(stat(scratch.file("cache/ostrel").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+
+    ASSERT_TRUE(clipboardsettext("", ""));
+    ASSERT_TRUE(clipboardgettext(text, isutf8));
+    EXPECT_EQ(text, "");
+}
+
+TEST(ClipboardStore, UsesXclipWithUtf8AndFallsBackWithoutIt) {
+    ScratchFolder scratch;
+    ScopedEnvironment display("DISPLAY", ":5");
+    ScopedEnvironment select("OSTREL_CLIPBOARD", nullptr);
+    ScopedEnvironment runtime("XDG_RUNTIME_DIR", scratch.path().c_str());
+    ScopedEnvironment path("PATH", scratch.path().c_str());
+
+    // No xclip installed: the file store takes over.
+    std::string text;
+    bool isutf8 = true;
+    ASSERT_TRUE(clipboardsettext("ansi", "utf8"));
+    ASSERT_TRUE(clipboardgettext(text, isutf8));
+    EXPECT_EQ(text, "ansi");
+    EXPECT_FALSE(isutf8);
+
+    // A stand-in xclip that keeps the selection in a file.
+    std::string selection = scratch.file("selection");
+    scratch.script("xclip", "case \"$3\" in\n"
+                            "-i) IFS= read -r line; printf '%s' \"$line\" > '" + selection + "';;\n"
+                            "-o) [ -f '" + selection + "' ] || exit 1\n"
+                            "    IFS= read -r line < '" + selection + "'; printf '%s' \"$line\";;\n"
+                            "esac\n");
+    ASSERT_TRUE(clipboardgettext(text, isutf8));
+    EXPECT_EQ(text, "");  // xclip fails while the clipboard holds no text
+    ASSERT_TRUE(clipboardsettext("ansi", "utf8\xC3\xBC"));
+    EXPECT_EQ(ostreltest::readfile(selection), "utf8\xC3\xBC");
+    ASSERT_TRUE(clipboardgettext(text, isutf8));
+    EXPECT_EQ(text, "utf8\xC3\xBC");
+    EXPECT_TRUE(isutf8);
+
+    // xclip that cannot reach the display: the clipboard cannot be opened.
+    scratch.script("xclip", "exit 1\n");
+    EXPECT_FALSE(clipboardsettext("a", "a"));
+}
