@@ -1,0 +1,41 @@
+// The library's self-checks run through the program's registry as the
+// console program's self-test option runs them, and all of them pass.
+#include "utility/selfchecks.h"
+
+#include <gtest/gtest.h>
+
+using namespace vivuzaderez;
+
+namespace {
+
+// The number of checks the three groups make under a filter.
+int32_t countunder(const std::string& filter) {
+    vyunittest tests;
+    tests.addtest(runstringtests);
+    tests.addtest(runstringconversiontests);
+    tests.addtest(rundatetests);
+    EXPECT_TRUE(tests.runtests(filter)) << tests.getresults();
+    return tests.getcount();
+}
+
+}  // namespace
+
+TEST(SelfChecks, AllPassThroughTheProgramRegistry) {
+    registerstringtests();
+    registerstringconversiontests();
+    registerdatetests();
+    EXPECT_TRUE(unittestregistry.runtests("all"));
+    EXPECT_EQ(unittestregistry.getresults(), "");
+    EXPECT_EQ(unittestregistry.getcount(), 185);
+}
+
+TEST(SelfChecks, FilterSelectsByNameInEveryGroup) {
+    struct Case {
+        const char* filter;
+        int32_t checks;
+    } cases[] = {
+        {"", 185},   {"all", 185},       {"right2", 3}, {"time", 9},
+        {"mid", 12}, {"contains5", 2},   {"nomatch", 0}, {"Time", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(countunder(c.filter), c.checks) << c.filter;
+}
