@@ -191,9 +191,10 @@ bool runstringtests(vyunittest& tests, const std::string& filter) {
            "%option:text=100%%%|%param:value=70.5%");
     c.text("parseIntPair1",
            [] {
-               int32_t first = 0, second = 0;
+               int32_t first = 0;
+               uint32_t second = 0;
                bool ok = parseIntPair("  \t  3  / \n 4    ", "/", first, second);
-               return join({ok ? "1" : "0", val2str(first), val2str(second)}, "|");
+               return join({ok ? "1" : "0", val2str(first), hugeval2str(second)}, "|");
            },
            "1|3|4");
     c.text("join1", [] { return join({}, ","); }, "");

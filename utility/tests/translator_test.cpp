@@ -65,7 +65,9 @@ TEST(TranslationFileNames, VersionAndLanguageCode) {
         }
         std::string code = "unchanged";
         EXPECT_EQ(languagecodeoffile(c.path, code), c.hascode) << c.path;
-        if (c.hascode) EXPECT_EQ(code, c.code) << c.path;
+        if (c.hascode) {
+            EXPECT_EQ(code, c.code) << c.path;
+        }
     }
     TranslationVersion version;
     EXPECT_TRUE(parseversion("1.10", version));
