@@ -163,7 +163,9 @@ TEST_F(Translator, LineRules) {
     EXPECT_EQ(utf8(entries[2].translation), "\tworld\n");
     EXPECT_EQ(utf8(entries[3].text), "x");
     EXPECT_EQ(utf8(entries[3].translation), "y = z");
-    EXPECT_EQ(utf8(entries[4].text), "k");  // split before the escapes are resolved
+    // Split before the escapes are resolved; the backslash left at the end
+    // has nothing to escape and stays.
+    EXPECT_EQ(utf8(entries[4].text), "k\\");
     EXPECT_EQ(utf8(entries[4].translation), "ey=v");
     EXPECT_EQ(entries[5].context, "second");
     EXPECT_EQ(entries[5].text, u"\u00FC");
