@@ -31,13 +31,6 @@ bool isgermanletter(unsigned char c) {
     }
 }
 
-constexpr char hexdigits[] = "0123456789ABCDEF";
-
-int32_t hexvalue(char c) {
-    if (isasciidigit(c)) return c - '0';
-    return asciitoupper(c) - 'A' + 10;
-}
-
 // The number of "&#...;" or "&#x...;": the digits must be read completely, only blanks may
 // follow them. digits is the part between "&#" (or "&#x") and ";".
 bool entitynumber(std::string_view digits, bool hex, uint32_t& value) {
@@ -55,6 +48,12 @@ bool entitynumber(std::string_view digits, bool hex, uint32_t& value) {
 }
 
 }  // namespace
+
+bool scanhexbyte(char high, char low, uint32_t& value) {
+    const char digits[3] = {high, low, '\0'};
+    const char* cursor = digits;
+    return scanhex32(cursor, value) && skipblanks(cursor) == digits + 2;
+}
 
 int32_t htmlentityvalue(std::string_view entity) {
     for (const HtmlEntity& e : htmlentities) {
@@ -153,8 +152,7 @@ std::string escapestring(std::string_view text, std::string_view extra) {
             result += c;
         } else {
             result += "\\x";
-            result += hexdigits[byte >> 4];
-            result += hexdigits[byte & 0x0F];
+            result += val2hexstr(byte, 2);
         }
     }
     return result;
@@ -181,9 +179,10 @@ std::string unescapestring(std::string_view text) {
             case '0': result += '\0'; i += 2; continue;
             default: break;
         }
+        uint32_t value = 0;
         if ((next == 'x' || next == 'X') && i + 3 < n && isasciihexdigit(text[i + 2]) &&
-            isasciihexdigit(text[i + 3])) {
-            result += static_cast<char>(hexvalue(text[i + 2]) * 16 + hexvalue(text[i + 3]));
+            isasciihexdigit(text[i + 3]) && scanhexbyte(text[i + 2], text[i + 3], value)) {
+            result += static_cast<char>(value);
             i += 4;
             continue;
         }

@@ -27,6 +27,8 @@ int32_t htmlentityvalue(const char* entity);
 std::string escapestring(std::string_view text, std::string_view extra);
 // The escapes of escapestring; any other backslash stays as it is.
 std::string unescapestring(std::string_view text);
+// Two bytes read as hexadecimal digits by scanhex32, completely; only blanks may follow them.
+bool scanhexbyte(char high, char low, uint32_t& value);
 
 // A new wide string holding every byte of text widened as a signed byte (0xFC becomes 0xFFFC),
 // embedded NULs included; the caller frees it with ostrel_bstr_free. False for a null output or

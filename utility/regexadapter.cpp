@@ -1,6 +1,10 @@
 // The regular-expression adapter: pattern checks, compiling in the "C" locale, and matching
 // with a stack check at every subject byte, on the caller's thread or on a helper thread with a
 // large stack.
+// GCC 12 misreads the state copies inside libstdc++'s regex compiler as possibly uninitialised;
+// the warning points into the library's own headers, which this file is the first to include.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include "utility/regexadapter.h"
 
 #include <pthread.h>
@@ -13,6 +17,7 @@
 #include <locale>
 
 #include "utility/stringbasics.h"
+#pragma GCC diagnostic pop
 
 namespace vivuzaderez {
 
@@ -98,10 +103,6 @@ private:
     uintptr_t stacklimit_ = 0;
 };
 
-int32_t hexvalue(char c) {
-    return isasciidigit(c) ? c - '0' : asciitoupper(c) - 'A' + 10;
-}
-
 uint64_t grown(uint64_t weight, uint64_t factor) {
     return weight > smallpatternweight / factor ? smallpatternweight + 1 : weight * factor;
 }
@@ -142,7 +143,8 @@ uint64_t checkpattern(std::string_view pattern) {
         if (c == '\\') {
             if (i + 3 < pattern.size() && pattern[i + 1] == 'x' &&
                 isasciihexdigit(pattern[i + 2]) && isasciihexdigit(pattern[i + 3])) {
-                if (hexvalue(pattern[i + 2]) * 16 + hexvalue(pattern[i + 3]) > 0x7F) {
+                // Above 7F exactly when the first digit is 8 or more (a letter included).
+                if (pattern[i + 2] >= '8') {
                     throw RegexError(std::regex_constants::error_escape);
                 }
                 i += 3;

@@ -4,6 +4,7 @@
 
 #include <exception>
 
+#include "utility/escapes.h"
 #include "utility/numbertext.h"
 #include "utility/regexadapter.h"
 #include "utility/stringbasics.h"
@@ -18,6 +19,13 @@ constexpr size_t markerlength = 7;
 
 bool hasflag(std::string_view flags, char flag) {
     return flags.find(flag) != std::string_view::npos;
+}
+
+std::string enclosed(std::string_view front, std::string_view core, std::string_view back) {
+    std::string result;
+    result.reserve(front.size() + core.size() + back.size());
+    result.append(front).append(core).append(back);
+    return result;
 }
 
 std::string uppercopy(std::string_view text) {
@@ -118,7 +126,6 @@ bool VyReplaceOptions::iswordend(std::string_view text, int64_t position) const 
 }
 
 std::string VyReplaceOptions::escapenonascii(std::string_view text) const {
-    static constexpr char hexdigits[] = "0123456789ABCDEF";
     std::string result;
     result.reserve(text.size());
     for (const char c : text) {
@@ -128,8 +135,7 @@ std::string VyReplaceOptions::escapenonascii(std::string_view text) const {
             continue;
         }
         result += markerhead;
-        result += hexdigits[byte >> 4];
-        result += hexdigits[byte & 0x0F];
+        result += val2hexstr(byte, 2);
         result += markertail;
     }
     return result;
@@ -142,12 +148,8 @@ std::string VyReplaceOptions::unescapenonascii(std::string_view text) const {
     while (i < text.size()) {
         if (i + markerlength <= text.size() && text.substr(i, 3) == markerhead &&
             text.substr(i + 5, 2) == markertail) {
-            // The two middle bytes must be hexadecimal digits, read completely; only blanks
-            // may follow them.
-            const char digits[3] = {text[i + 3], text[i + 4], '\0'};
-            const char* cursor = digits;
             uint32_t value = 0;
-            if (scanhex32(cursor, value) && skipblanks(cursor) == digits + 2) {
+            if (scanhexbyte(text[i + 3], text[i + 4], value)) {
                 result += static_cast<char>(value);
                 i += markerlength;
                 continue;
@@ -223,28 +225,29 @@ bool regexreplace(std::string& result, const VyReplaceOptions& options, std::str
     const std::string working =
         options.encodenotascii ? options.escapenonascii(text) : std::string(text);
 
-    std::string expression(pattern);
-    std::string prefix;
-    std::string suffix;
+    std::string_view core = pattern;
+    std::string_view prefix;
+    std::string_view suffix;
     if (options.wordsonly || options.wholeonly) {
-        if (startswith(expression, "^")) {
+        if (startswith(core, "^")) {
             prefix = "^";
-            expression.erase(0, 1);
+            core.remove_prefix(1);
         }
-        if (endswith(expression, "$")) {
+        if (endswith(core, "$")) {
             suffix = "$";
-            expression.pop_back();
+            core.remove_suffix(1);
         }
     }
+    std::string expression(core);
     if (options.wordsonly) {
-        if (!startswith(expression, "\\b")) expression.insert(0, "\\b");
+        if (!startswith(expression, "\\b")) expression = enclosed("\\b", expression, "");
         if (!endswith(expression, "\\b")) expression += "\\b";
     }
     if (options.wholeonly) {
-        if (!startswith(expression, "^")) expression.insert(0, "^");
-        if (!endswith(expression, "$")) expression += "$";
+        if (!startswith(expression, "^")) expression = enclosed("^", expression, "");
+        if (!endswith(expression, "$")) expression += '$';
     } else {
-        expression = prefix + expression + suffix;
+        expression = enclosed(prefix, expression, suffix);
     }
 
     std::string substituted;
@@ -257,7 +260,7 @@ bool regexreplace(std::string& result, const VyReplaceOptions& options, std::str
 bool regexsubstitute(std::string_view format, std::string_view flags, std::string_view text,
                      std::string_view pattern, std::string& result, std::string& error) {
     std::string expression(pattern);
-    if (hasflag(flags, 'w')) expression = "\\b" + expression + "\\b";
+    if (hasflag(flags, 'w')) expression = enclosed("\\b", expression, "\\b");
     try {
         result = regexreplaceformat(text, expression, format, hasflag(flags, 'i'),
                                     hasflag(flags, 'g'));

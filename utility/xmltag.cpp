@@ -89,11 +89,11 @@ bool parsetagat(VyXMLTag& tag, std::string& error, std::string_view text, size_t
     error.clear();
     if (!at(text, position, '<')) return fail(error, "< expected");
     ++position;
-    if (at(text, position, '/')) {
-        tag.name = "/";
-        ++position;
-    }
-    tag.name += readname(tag, text, position);
+    const bool closing = at(text, position, '/');
+    if (closing) ++position;
+    const std::string name = readname(tag, text, position);
+    if (closing) tag.name += '/';
+    tag.name += name;
     if (tag.name.empty()) return fail(error, "< requires a tag name e.g. <sound ...> or <img ...>");
     skipblanksat(text, position);
     while (position < text.size() && !at(text, position, '>') &&
