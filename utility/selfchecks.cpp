@@ -70,10 +70,10 @@ std::string joinedplaceholders(const std::string& text, char open, char close, c
 }
 
 std::string bstrroundtrip(const std::string& text) {
-    BSTR converted = nullptr;
+    ostrel_bstr converted = nullptr;
     std::string back;
     if (converttobstring(&converted, text)) convertfrombstring(converted, back);
-    SysFreeString(converted);
+    ostrel_bstr_free(converted);
     return back;
 }
 
