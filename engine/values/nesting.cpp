@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/values/object.h"
+#include "engine/values/scripterror.h"
 
 namespace ostrel {
 
@@ -58,6 +59,15 @@ const std::string& OstrelNestingGuard::refusal() const {
     static const std::string cycle = "value contains itself";
     static const std::string depth = "value nested too deeply";
     return cycle_ ? cycle : depth;
+}
+
+bool OstrelNestingGuard::admits(std::string& error) const {
+    if (!entered_) error = refusal();
+    return entered_;
+}
+
+void OstrelNestingGuard::admitsorthrows() const {
+    if (!entered_) throw OstrelErrorException(refusal());
 }
 
 void releaseobjectslater(OstrelObjectList& objects) {

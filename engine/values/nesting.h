@@ -32,6 +32,11 @@ public:
     bool entered() const { return entered_; }
     // Why the guard refused (only meaningful when entered() is false).
     const std::string& refusal() const;
+    // For the copies: entered, or false with the refusal as error text.
+    bool admits(std::string& error) const;
+    // For duplicate, which has no error text: the refusal is thrown as a
+    // script error.
+    void admitsorthrows() const;
 
 private:
     bool entered_;

@@ -132,6 +132,20 @@ bool readinteger(const std::string& text, int64_t& result) {
     return parsedouble(t, value) && truncatetoint64(value, result);
 }
 
+// The end of every conversion: the value and an empty error text, or zero
+// and the message.
+template <typename Number>
+bool converted(bool read, Number value, Number& result, const char* message, std::string& error) {
+    if (!read) {
+        result = Number();
+        error = message;
+        return false;
+    }
+    result = value;
+    error.clear();
+    return true;
+}
+
 int sign(int64_t a, int64_t b) { return a < b ? -1 : (a > b ? 1 : 0); }
 int sign(double a, double b) { return a < b ? -1 : (a > b ? 1 : 0); }
 
@@ -205,28 +219,16 @@ std::string normalizenumbertext(const std::string& text) {
 }
 
 bool texttodouble(const std::string& text, double& result, std::string& error) {
-    result = 0;
     std::string storage;
     double value = 0;
-    if (parsedouble(conversiontext(text, storage), value)) {
-        result = value;
-        error.clear();
-        return true;
-    }
-    error = "double value expected";
-    return false;
+    const bool read = parsedouble(conversiontext(text, storage), value);
+    return converted(read, value, result, "double value expected", error);
 }
 
 bool texttolong(const std::string& text, int64_t& result, std::string& error) {
-    result = 0;
     int64_t value = 0;
-    if (readinteger(text, value)) {
-        result = value;
-        error.clear();
-        return true;
-    }
-    error = "long value expected";
-    return false;
+    const bool read = readinteger(text, value);
+    return converted(read, value, result, "long value expected", error);
 }
 
 bool texttoint(const std::string& text, int32_t& result, std::string& error) {
@@ -257,15 +259,9 @@ bool texttointinrange(const std::string& text, int32_t minimum, int32_t maximum,
 }
 
 bool texttobool(const std::string& text, bool& result, std::string& error) {
-    result = false;
     bool value = false;
-    if (readbooltoken(normalizenumbertext(text), value)) {
-        result = value;
-        error.clear();
-        return true;
-    }
-    error = "boolean value expected";
-    return false;
+    const bool read = readbooltoken(normalizenumbertext(text), value);
+    return converted(read, value, result, "boolean value expected", error);
 }
 
 bool readbooltoken(const std::string& text, bool& value) {

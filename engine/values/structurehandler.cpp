@@ -8,7 +8,6 @@
 #include "engine/values/factories.h"
 #include "engine/values/nesting.h"
 #include "engine/values/object.h"
-#include "engine/values/scripterror.h"
 #include "utility/numbertext.h"
 
 namespace ostrel {
@@ -25,10 +24,7 @@ bool OstrelObjectStructureHandlerAbstractBase::castrvalue(OstrelObjectPtr& resul
                                                           std::string& error) {
     result.reset();
     OstrelNestingGuard guard(this);
-    if (!guard.entered()) {
-        error = guard.refusal();
-        return false;
-    }
+    if (!guard.admits(error)) return false;
     std::vector<std::string> names;
     if (!getstructurefields(names, error)) return false;
     OstrelObjectMap copy;
@@ -87,7 +83,7 @@ OstrelObjectStructureHandler::~OstrelObjectStructureHandler() { releaseobjectsla
 
 OstrelObjectPtr OstrelObjectStructureHandler::duplicate() {
     OstrelNestingGuard guard(this);
-    if (!guard.entered()) throw OstrelErrorException(guard.refusal());
+    guard.admitsorthrows();
     // Null members are not listed and empty ones are left out: only members
     // holding a value are copied.
     OstrelObjectMap copy;

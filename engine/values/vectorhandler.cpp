@@ -8,7 +8,6 @@
 #include "engine/values/factories.h"
 #include "engine/values/nesting.h"
 #include "engine/values/object.h"
-#include "engine/values/scripterror.h"
 #include "engine/values/simplevalues.h"
 #include "engine/values/structurehandler.h"
 #include "utility/numbertext.h"
@@ -22,15 +21,44 @@ bool negativeindex(std::string& error) {
     return false;
 }
 
-// Copies made by the plain handlers are already in the form their own copy
-// would give (every slot filled, elements fresh), so the element that pushing
-// such a copy creates may take its handler instead of copying it once more.
-// Without this, copying nested vectors would cost twice as much per level.
-bool isplaincopy(const OstrelDataHandler* handler) {
+// The plain handlers copy into plain handlers, and such a copy is already in
+// the form its own copy would give (every slot filled, elements fresh), so the
+// element that pushing it creates may take it as it is instead of copying it
+// once more. Without this, copying nested vectors would cost twice as much
+// per level of nesting.
+bool isplainhandler(const OstrelDataHandler* handler) {
     if (!handler) return false;
     const std::type_info& type = typeid(*handler);
     return type == typeid(OstrelObjectStringHandler) || type == typeid(OstrelObjectVectorHandler) ||
            type == typeid(OstrelObjectStructureHandler);
+}
+
+// The new element that pushing `element` by copy into the copied vector
+// gives: an empty slot or a null element a new null value, an element that
+// copies by reference a new value sharing its handler, any other element its
+// r-value copy.
+bool elementcopy(OstrelObjectPtr element, OstrelObjectPtr& slot, std::string& error) {
+    if (!element || element->isnull()) {
+        slot = makenullobject();
+        return true;
+    }
+    const bool byreference = element->copyreference();
+    const bool plainsource = isplainhandler(element->getdatahandler().get());
+    if (!byreference) {
+        OstrelObjectPtr copy;
+        if (!buildrvalueobject(element, copy, error)) return false;
+        // A fresh plain copy is what the element would hold after the push;
+        // the copy itself becomes the element (an element is an l-value).
+        if (plainsource && copy) {
+            copy->setlvalue(true);
+            slot = std::move(copy);
+            return true;
+        }
+        element = std::move(copy);
+    }
+    slot = makenullobject();
+    return byreference ? slot->assignreference(element, error)
+                       : slot->assign(std::move(element), error);
 }
 
 }  // namespace
@@ -41,33 +69,15 @@ bool OstrelObjectVectorHandlerAbstractBase::castrvalue(OstrelObjectPtr& result,
                                                        std::string& error) {
     result.reset();
     OstrelNestingGuard guard(this);
-    if (!guard.entered()) {
-        error = guard.refusal();
-        return false;
-    }
+    if (!guard.admits(error)) return false;
     int64_t size = 0;
     if (!vectorsize(size, error)) return false;
     auto copy = std::make_shared<OstrelObjectVectorHandler>();
     for (int64_t i = 0; i < size; ++i) {
         OstrelObjectPtr element;
         if (!getvectorelement(i, element, error)) return false;
-        // Each slot becomes a new element object, as if pushed by copy: an
-        // empty slot a null value, an element that copies by reference a
-        // share of its handler, any other element its r-value copy.
-        auto slot = std::make_shared<OstrelObject>(kindnull);
-        if (element) {
-            bool shared = element->copyreference();
-            if (!shared) {
-                const bool plainsource = isplaincopy(element->getdatahandler().get());
-                OstrelObjectPtr elementcopy;
-                if (!buildrvalueobject(element, elementcopy, error)) return false;
-                element = std::move(elementcopy);
-                shared = plainsource && element && isplaincopy(element->getdatahandler().get());
-            }
-            if (shared ? !slot->assignreference(element, error)
-                       : !slot->assign(std::move(element), error))
-                return false;
-        }
+        OstrelObjectPtr slot;
+        if (!elementcopy(std::move(element), slot, error)) return false;
         copy->appendelement(std::move(slot));
     }
     result = std::make_shared<OstrelObject>(std::move(copy));
@@ -127,7 +137,7 @@ OstrelObjectVectorHandler::~OstrelObjectVectorHandler() { releaseobjectslater(el
 
 OstrelObjectPtr OstrelObjectVectorHandler::duplicate() {
     OstrelNestingGuard guard(this);
-    if (!guard.entered()) throw OstrelErrorException(guard.refusal());
+    guard.admitsorthrows();
     auto copy = std::make_shared<OstrelObjectVectorHandler>();
     copy->elements.reserve(elements.size());
     for (const OstrelObjectPtr& element : elements)
