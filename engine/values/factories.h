@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/values/datahandler.h"
@@ -27,8 +28,12 @@ OstrelObjectPtr makedoubleobject(double value);
 OstrelObjectPtr makenumberobject(double value);
 OstrelObjectPtr makestringobject(const std::string& text, ValueTypeTag tag);
 OstrelObjectPtr makestringobject(std::string&& text, ValueTypeTag tag);
-// Sets the tag of a non-empty value; returns the same pointer.
+// Sets the tag of a non-empty value; returns the same pointer. Either order
+// of the two arguments is accepted.
 OstrelObjectPtr withtypetag(ValueTypeTag tag, OstrelObjectPtr value);
+inline OstrelObjectPtr withtypetag(OstrelObjectPtr value, ValueTypeTag tag) {
+    return withtypetag(tag, std::move(value));
+}
 // Empty for an empty handler; the kind comes from the handler.
 OstrelObjectPtr makeobjectfromhandler(const OstrelDataHandlerPtr& handler);
 // Takes ownership of a newly created handler; empty for null.

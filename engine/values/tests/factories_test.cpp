@@ -71,6 +71,8 @@ TEST(HandlerFactories, KindFromHandlerAndOwnership) {
     auto tagged = withtypetag(typetagdouble, makestringobject("1", typetagnone));
     EXPECT_EQ(tagged->gettypetag(), typetagdouble);
     EXPECT_FALSE(withtypetag(typetaglong, nullptr));
+    EXPECT_EQ(withtypetag(makestringobject("1", typetagnone), typetagstring)->gettypetag(),
+              typetagstring);
     for (ObjectKind kind : {kindnull, kindsimple, kindvector, kindstructure})
         EXPECT_EQ(makeemptyobject(kind)->getkind(), kind);
 }
