@@ -206,33 +206,32 @@ bool wstring2multibyte(const std::u16string& text, uint32_t codepage, std::strin
     return true;
 }
 
-std::u16string ansi2wstring(const std::string& text)
+namespace {
+
+std::u16string towide(const std::string& text, uint32_t codepage)
 {
     std::u16string result;
-    multibyte2wstring(text, codepageansi, result);
+    multibyte2wstring(text, codepage, result);
     return result;
 }
 
-std::u16string utf82wstring(const std::string& text)
-{
-    std::u16string result;
-    multibyte2wstring(text, codepageutf8, result);
-    return result;
-}
-
-std::string wstring2ansi(const std::u16string& text)
+// A failed conversion leaves its output empty.
+std::string narrowed(const std::u16string& text, uint32_t codepage)
 {
     std::string result;
-    wstring2multibyte(text, codepageansi, result);
+    wstring2multibyte(text, codepage, result);
     return result;
 }
 
-std::string wstring2utf8(const std::u16string& text)
-{
-    std::string result;
-    if (!wstring2multibyte(text, codepageutf8, result)) result.clear();
-    return result;
-}
+}  // namespace
+
+std::u16string ansi2wstring(const std::string& text) { return towide(text, codepageansi); }
+
+std::u16string utf82wstring(const std::string& text) { return towide(text, codepageutf8); }
+
+std::string wstring2ansi(const std::u16string& text) { return narrowed(text, codepageansi); }
+
+std::string wstring2utf8(const std::u16string& text) { return narrowed(text, codepageutf8); }
 
 void trim(std::u16string& text, bool trimstart)
 {
