@@ -4,6 +4,7 @@
 
 #include "utility/escapes.h"
 #include "utility/numbertext.h"
+#include "utility/stringbasics.h"
 #include "utility/textconversions.h"
 
 #include <string_view>
@@ -22,16 +23,8 @@ constexpr int32_t tokenstring = '"';
 constexpr int32_t tokennumber = '0';
 constexpr int32_t tokenerror = '?';
 
-bool isdigit(char c) { return c >= '0' && c <= '9'; }
-bool isletter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-int32_t hexdigit(char c)
-{
-    if (isdigit(c)) return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
+using vivuzaderez::isasciidigit;
+using vivuzaderez::isasciiletter;
 
 // The value of count hexadecimal digits at text[at], or -1 when they are not all there.
 int32_t hexvalue(std::string_view text, size_t at, size_t count)
@@ -39,8 +32,9 @@ int32_t hexvalue(std::string_view text, size_t at, size_t count)
     if (at + count > text.size()) return -1;
     int32_t value = 0;
     for (size_t i = at; i < at + count; ++i) {
-        int32_t digit = hexdigit(text[i]);
-        if (digit < 0) return -1;
+        char c = text[i];
+        if (!vivuzaderez::isasciihexdigit(c)) return -1;
+        int32_t digit = isasciidigit(c) ? c - '0' : vivuzaderez::asciitoupper(c) - 'A' + 10;
         value = value * 16 + digit;
     }
     return value;
@@ -74,9 +68,9 @@ public:
             kind = c;
             token = c;
             ++pos;
-        } else if (isdigit(c) || c == '+' || c == '-') {
+        } else if (isasciidigit(c) || c == '+' || c == '-') {
             scannumber();
-        } else if (isletter(c)) {
+        } else if (isasciiletter(c)) {
             scanword();
         } else {
             kind = tokenerror;
@@ -169,7 +163,7 @@ private:
 
     void takedigits()
     {
-        while (pos < input.size() && isdigit(input[pos])) token += input[pos++];
+        while (pos < input.size() && isasciidigit(input[pos])) token += input[pos++];
     }
 
     void scannumber()
@@ -191,7 +185,7 @@ private:
     void scanword()
     {
         size_t start = pos;
-        while (pos < input.size() && (isletter(input[pos]) || isdigit(input[pos]))) ++pos;
+        while (pos < input.size() && vivuzaderez::isasciialnum(input[pos])) ++pos;
         std::string_view word = input.substr(start, pos - start);
         if (word == "true" || word == "false" || word == "null") {
             kind = word[0];

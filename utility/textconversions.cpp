@@ -3,6 +3,7 @@
 #include "utility/textconversions.h"
 
 #include "utility/numbertext.h"
+#include "utility/stringbasics.h"
 
 #include <cstddef>
 #include <string_view>
@@ -164,7 +165,7 @@ void utf8towide(std::string_view text, std::u16string& output)
 
 bool iswidewhitespace(char16_t unit)
 {
-    return unit == ' ' || (unit >= '\t' && unit <= '\r');
+    return unit < 0x80 && isasciiblank(static_cast<char>(unit));
 }
 
 template <typename Text>
@@ -244,20 +245,20 @@ void trim(std::u16string& text, bool trimstart)
     if (start != 0) text.erase(0, start);
 }
 
-std::u16string left(const std::u16string& text, int32_t count)
+std::u16string left(const std::u16string& text, int64_t count)
 {
     if (count < 0 || static_cast<size_t>(count) >= text.size()) return text;
     return text.substr(0, static_cast<size_t>(count));
 }
 
-std::u16string mid(const std::u16string& text, int32_t position, int32_t count)
+std::u16string mid(const std::u16string& text, int64_t position, int64_t count)
 {
     if (position < 0 || static_cast<size_t>(position) >= text.size()) return {};
     if (count < 0) return text.substr(static_cast<size_t>(position));
     return text.substr(static_cast<size_t>(position), static_cast<size_t>(count));
 }
 
-std::u16string right(const std::u16string& text, int32_t count)
+std::u16string right(const std::u16string& text, int64_t count)
 {
     if (count <= 0) return {};
     if (static_cast<size_t>(count) >= text.size()) return text;

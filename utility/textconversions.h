@@ -26,10 +26,10 @@ std::string wstring2utf8(const std::u16string& text);
 // Always trims white space from the end, from the start only when asked. Units of 128 and
 // above are never white space.
 void trim(std::u16string& text, bool trimstart);
-std::u16string left(const std::u16string& text, int32_t count);
+std::u16string left(const std::u16string& text, int64_t count);
 // Unlike the narrow form, a negative position gives an empty text.
-std::u16string mid(const std::u16string& text, int32_t position, int32_t count);
-std::u16string right(const std::u16string& text, int32_t count);
+std::u16string mid(const std::u16string& text, int64_t position, int64_t count = -1);
+std::u16string right(const std::u16string& text, int64_t count);
 
 // Upper-case hexadecimal code numbers separated by blanks; units below 256 take two digits in
 // both forms, so equal code values give equal listings.

@@ -1,6 +1,8 @@
 // Wildcard matching, edit distance and text similarity.
 #include "utility/wildcard.h"
 
+#include "utility/stringbasics.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -14,8 +16,7 @@ namespace {
 
 unsigned char foldcase(unsigned char c, bool casesensitive)
 {
-    if (!casesensitive && c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 'a' + 'A');
-    return c;
+    return casesensitive ? c : static_cast<unsigned char>(asciitoupper(static_cast<char>(c)));
 }
 
 // Walks the set whose first byte is pattern[p] (just behind the '['), up to and including its
@@ -91,7 +92,7 @@ bool wildcardmatch(const char* textbytes, size_t textlength, const char* pattern
             unsigned char c = pattern[p];
             unsigned char byte = text[t];
             if (c == '#' && digits) {
-                ok = byte >= '0' && byte <= '9';
+                ok = isasciidigit(static_cast<char>(byte));
                 ++p;
             } else if (c == '?') {
                 ok = true;
