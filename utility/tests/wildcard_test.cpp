@@ -98,6 +98,7 @@ TEST(WildcardMatch, CasesWithDefaultSwitches)
         {"ba", "a*", false},   {"x", "?", true},       {"", "?", false},
         {"xy", "?", false},    {"7", "#", true},       {"x", "#", false},
         {"bx", "[a-c]x", true}, {"Bx", "[a-c]x", true}, {"dx", "[a-c]x", false},
+        {"ax", "[a-c]x", true}, {"cx", "[a-c]x", true}, {"`x", "[a-c]x", false},
         {"a", "[abc", true},   {"ab", "[abc", false},  {"x", "[abc", false},
         {"", "[abc", false},   {"ABC", "abc", true},   {"abc", "A*C", true},
         {"a-", "a[-]", true},  {"-", "[a-]", true},    {"b", "[a-]", false},
@@ -148,22 +149,26 @@ TEST(WildcardMatch, StarsDoNotBacktrackExponentially)
     EXPECT_LT(elapsed, std::chrono::milliseconds(500));
 }
 
-// Random texts and patterns from a small alphabet full of special bytes, under every switch
-// combination, must give what the exhaustive recursion gives.
+// Random texts and patterns built from pieces full of special bytes and set forms, under every
+// switch combination, must give what the exhaustive recursion gives.
 TEST(WildcardMatch, AgreesWithExhaustiveSearch)
 {
-    const std::string textbytes = "aAb1-]z";
-    const std::string patternbytes = "aAb1-[]*?#z";
+    const std::string textbytes = "aAbB1-]z";
+    const char* const patternpieces[] = {
+        "a", "A", "b", "1", "-", "[", "]", "*", "*", "?", "#", "z",
+        "[a-b]", "[A-b", "[b-a]", "[-a-]", "[a-b-z]", "[]", "[1", "[z-",
+    };
+    const size_t piececount = sizeof patternpieces / sizeof patternpieces[0];
     std::mt19937 random(12345);
     for (int combination = 0; combination < 8; ++combination) {
         Switches s(combination & 1, combination & 2, combination & 4);
-        for (int round = 0; round < 4000; ++round) {
+        for (int round = 0; round < 6000; ++round) {
             std::string text, pattern;
-            size_t textlength = random() % 7, patternlength = random() % 8;
+            size_t textlength = random() % 7, piecelength = random() % 6;
             for (size_t i = 0; i < textlength; ++i)
                 text += textbytes[random() % textbytes.size()];
-            for (size_t i = 0; i < patternlength; ++i)
-                pattern += patternbytes[random() % patternbytes.size()];
+            for (size_t i = 0; i < piecelength; ++i)
+                pattern += patternpieces[random() % piececount];
             ASSERT_EQ(match(text, pattern), oracle(text, 0, pattern, 0))
                 << "text '" << text << "' pattern '" << pattern << "' switches " << combination;
         }
