@@ -1,6 +1,8 @@
 // Ini-file engine: a line scanner over the file's bytes, and a locked read-modify-replace cycle.
 #include "platform/inifile.h"
 
+#include "platform/descriptorio.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -135,39 +137,26 @@ class IniText {
 
 std::string systemerror(const std::string& what) { return what + ": " + std::strerror(errno); }
 
-bool readdescriptor(int fd, std::string& content) {
-  content.clear();
-  char buffer[65536];
-  for (;;) {
-    ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return false;
-    if (got == 0) return true;
-    content.append(buffer, static_cast<size_t>(got));
-  }
-}
-
-bool writedescriptor(int fd, const std::string& content) {
-  const char* data = content.data();
-  size_t left = content.size();
-  while (left > 0) {
-    ssize_t written = ::write(fd, data, left);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    data += written;
-    left -= static_cast<size_t>(written);
-  }
-  return true;
-}
-
 // A missing file is an empty one.
 bool readinifile(const std::string& file, std::string& content) {
   content.clear();
   int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno == ENOENT || errno == ENOTDIR;
-  bool ok = readdescriptor(fd, content);
+  bool ok = readtoend(fd, content);
   ::close(fd);
   return ok;
+}
+
+// Reads the file and hands the first header of the section to the visitor; false when the
+// file cannot be read or has no such section.
+template <typename Visitor>
+bool visitsection(const std::string& file, const std::string& section, Visitor visit) {
+  std::string content;
+  if (!readinifile(file, content)) return false;
+  IniText text(content);
+  size_t header = text.findsection(section);
+  if (header == text.lines().size()) return false;
+  return visit(text, header);
 }
 
 class Descriptor {
@@ -203,7 +192,7 @@ bool replacefile(const std::string& target, const std::string& content, mode_t m
     error = systemerror("cannot create a temporary file beside " + target);
     return false;
   }
-  bool ok = ::fchmod(fd, mode & 07777) == 0 && writedescriptor(fd, content) && ::fsync(fd) == 0;
+  bool ok = ::fchmod(fd, mode & 07777) == 0 && writeall(fd, content.data(), content.size()) && ::fsync(fd) == 0;
   if (!ok) error = systemerror("cannot write " + temporary);
   if (::close(fd) != 0 && ok) {
     ok = false;
@@ -262,7 +251,7 @@ bool updateinifile(const std::string& file, bool create,
       return fail(systemerror("cannot write " + target));
     }
     std::string content;
-    if (!readdescriptor(fd.get(), content)) return fail(systemerror("cannot read " + target));
+    if (!readtoend(fd.get(), content)) return fail(systemerror("cannot read " + target));
     if (!change(content)) {
       if (created) ::unlink(target.c_str());
       return true;
@@ -297,32 +286,25 @@ bool validnames(const std::string& section, const std::string& key, std::string&
 bool iniread(const std::string& file, const std::string& section, const std::string& key,
              std::string& value) {
   value.clear();
-  std::string content;
-  if (!readinifile(file, content)) return false;
-  IniText text(content);
-  size_t header = text.findsection(section);
-  if (header == text.lines().size()) return false;
-  size_t line = text.findkey(header, key);
-  if (line == text.lines().size()) return false;
-  value = valueasread(text.lines()[line].value);
-  return true;
+  return visitsection(file, section, [&](const IniText& text, size_t header) {
+    size_t line = text.findkey(header, key);
+    if (line == text.lines().size()) return false;
+    value = valueasread(text.lines()[line].value);
+    return true;
+  });
 }
 
 bool inireadsection(const std::string& file, const std::string& section, IniEntries& entries) {
   entries.clear();
-  std::string content;
-  if (!readinifile(file, content)) return false;
-  IniText text(content);
-  size_t header = text.findsection(section);
-  if (header == text.lines().size()) return false;
-  size_t end = text.sectionend(header);
-  for (size_t i = header + 1; i < end; ++i) {
-    const IniLine& line = text.lines()[i];
-    if (line.kind == LineKind::key) {
-      entries.emplace_back(std::string(line.name), valueasread(line.value));
+  return visitsection(file, section, [&](const IniText& text, size_t header) {
+    for (size_t i = header + 1; i < text.sectionend(header); ++i) {
+      const IniLine& line = text.lines()[i];
+      if (line.kind == LineKind::key) {
+        entries.emplace_back(std::string(line.name), valueasread(line.value));
+      }
     }
-  }
-  return true;
+    return true;
+  });
 }
 
 bool iniwrite(const std::string& file, const std::string& section, const std::string& key,

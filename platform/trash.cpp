@@ -2,6 +2,8 @@
 // programs trashing at the same time), then the file is moved beside it.
 #include "platform/trash.h"
 
+#include "platform/descriptorio.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -79,17 +81,6 @@ std::string candidatename(const std::string& name, int number) {
   std::string::size_type dot = name.rfind('.');
   if (dot == std::string::npos || dot == 0) return name + "." + std::to_string(number);
   return name.substr(0, dot) + "." + std::to_string(number) + name.substr(dot);
-}
-
-bool writeall(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    ssize_t written = ::write(fd, data, size);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    data += written;
-    size -= static_cast<size_t>(written);
-  }
-  return true;
 }
 
 // Copies a regular file to a new name (which must not exist yet), mode kept.
