@@ -13,6 +13,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace vivuzaderez {
 
@@ -30,6 +32,11 @@ std::string readprofilestring(const std::string& section, const std::string& key
 // all; a key with an empty value is there.
 bool readprofilevalue(const std::string& section, const std::string& key, const std::string& file,
                       std::string& value);
+
+// Every key of the section with its raw value, in file order; false when there is no such
+// section.
+bool readprofilesection(const std::string& section, const std::string& file,
+                        std::vector<std::pair<std::string, std::string>>& entries);
 
 // A number 0..2147483647 (an exponent allowed, "5e0" is 5); 1 when missing or not such a number.
 int32_t readprofileint(const std::string& section, const std::string& key,

@@ -11,11 +11,7 @@
 namespace ostrel::platform {
 namespace {
 
-using ostrel::testing::EnvironmentScope;
-using ostrel::testing::filebytes;
-using ostrel::testing::pathexists;
-using ostrel::testing::putfile;
-using ostrel::testing::ScratchFolder;
+using namespace ostrel::testing;
 
 TEST(SpecialFolders, TemporaryAndApplicationDataFolders) {
   {

@@ -12,10 +12,7 @@
 namespace ostrel::platform {
 namespace {
 
-using ostrel::testing::filebytes;
-using ostrel::testing::pathexists;
-using ostrel::testing::putfile;
-using ostrel::testing::ScratchFolder;
+using namespace ostrel::testing;
 
 std::string readvalue(const std::string& file, const std::string& section, const std::string& key) {
   std::string value;
