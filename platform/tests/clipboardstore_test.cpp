@@ -5,50 +5,50 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "platform/tests/scratchfolder.h"
+#include "platform/tests/stubprogram.h"
 
 using namespace ostrel::platform;
-using ostreltest::ScopedEnvironment;
-using ostreltest::ScratchFolder;
+using ostrel::testing::EnvironmentScope;
+using ostrel::testing::ScratchFiles;
 
 TEST(ClipboardStore, ChoosesTheBackEnd) {
     {
-        ScopedEnvironment display("DISPLAY", nullptr);
-        ScopedEnvironment select("OSTREL_CLIPBOARD", nullptr);
+        EnvironmentScope display("DISPLAY", nullptr);
+        EnvironmentScope select("OSTREL_CLIPBOARD", nullptr);
         EXPECT_EQ(clipboardbackend(), ClipboardBackend::file);
     }
     {
-        ScopedEnvironment display("DISPLAY", ":5");
-        ScopedEnvironment select("OSTREL_CLIPBOARD", nullptr);
+        EnvironmentScope display("DISPLAY", ":5");
+        EnvironmentScope select("OSTREL_CLIPBOARD", nullptr);
         EXPECT_EQ(clipboardbackend(), ClipboardBackend::xclip);
     }
     {
-        ScopedEnvironment display("DISPLAY", ":5");
-        ScopedEnvironment select("OSTREL_CLIPBOARD", "file");
+        EnvironmentScope display("DISPLAY", ":5");
+        EnvironmentScope select("OSTREL_CLIPBOARD", "file");
         EXPECT_EQ(clipboardbackend(), ClipboardBackend::file);
     }
 }
 
 TEST(ClipboardStore, FilePathIsPerUser) {
     {
-        ScopedEnvironment runtime("XDG_RUNTIME_DIR", "/run/user/7");
+        EnvironmentScope runtime("XDG_RUNTIME_DIR", "/run/user/7");
         EXPECT_EQ(clipboardfilepath(), "/run/user/7/ostrel-clipboard");
     }
-    ScopedEnvironment runtime("XDG_RUNTIME_DIR", nullptr);
+    EnvironmentScope runtime("XDG_RUNTIME_DIR", nullptr);
     {
-        ScopedEnvironment cache("XDG_CACHE_HOME", "/c/");
+        EnvironmentScope cache("XDG_CACHE_HOME", "/c/");
         EXPECT_EQ(clipboardfilepath(), "/c/ostrel/clipboard");
     }
-    ScopedEnvironment cache("XDG_CACHE_HOME", nullptr);
-    ScopedEnvironment home("HOME", "/h");
+    EnvironmentScope cache("XDG_CACHE_HOME", nullptr);
+    EnvironmentScope home("HOME", "/h");
     EXPECT_EQ(clipboardfilepath(), "/h/.cache/ostrel/clipboard");
 }
 
 TEST(ClipboardStore, FileStoreKeepsTextPrivate) {
-    ScratchFolder scratch;
-    ScopedEnvironment select("OSTREL_CLIPBOARD", "file");
-    ScopedEnvironment runtime("XDG_RUNTIME_DIR", nullptr);
-    ScopedEnvironment cache("XDG_CACHE_HOME", scratch.file("cache").c_str());
+    ScratchFiles scratch;
+    EnvironmentScope select("OSTREL_CLIPBOARD", "file");
+    EnvironmentScope runtime("XDG_RUNTIME_DIR", nullptr);
+    EnvironmentScope cache("XDG_CACHE_HOME", scratch.file("cache").c_str());
 
     std::string text = "old";
     bool isutf8 = true;
@@ -73,11 +73,11 @@ TEST(ClipboardStore, FileStoreKeepsTextPrivate) {
 }
 
 TEST(ClipboardStore, UsesXclipWithUtf8AndFallsBackWithoutIt) {
-    ScratchFolder scratch;
-    ScopedEnvironment display("DISPLAY", ":5");
-    ScopedEnvironment select("OSTREL_CLIPBOARD", nullptr);
-    ScopedEnvironment runtime("XDG_RUNTIME_DIR", scratch.path().c_str());
-    ScopedEnvironment path("PATH", scratch.path().c_str());
+    ScratchFiles scratch;
+    EnvironmentScope display("DISPLAY", ":5");
+    EnvironmentScope select("OSTREL_CLIPBOARD", nullptr);
+    EnvironmentScope runtime("XDG_RUNTIME_DIR", scratch.path().c_str());
+    EnvironmentScope path("PATH", scratch.path().c_str());
 
     // No xclip installed: the file store takes over.
     std::string text;
@@ -97,7 +97,7 @@ TEST(ClipboardStore, UsesXclipWithUtf8AndFallsBackWithoutIt) {
     ASSERT_TRUE(clipboardgettext(text, isutf8));
     EXPECT_EQ(text, "");  // xclip fails while the clipboard holds no text
     ASSERT_TRUE(clipboardsettext("ansi", "utf8\xC3\xBC"));
-    EXPECT_EQ(ostreltest::readfile(selection), "utf8\xC3\xBC");
+    EXPECT_EQ(ostrel::testing::filebytes(selection), "utf8\xC3\xBC");
     ASSERT_TRUE(clipboardgettext(text, isutf8));
     EXPECT_EQ(text, "utf8\xC3\xBC");
     EXPECT_TRUE(isutf8);

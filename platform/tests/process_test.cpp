@@ -10,17 +10,17 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/tests/scratchfolder.h"
+#include "platform/tests/stubprogram.h"
 
 using namespace ostrel::platform;
-using ostreltest::ScratchFolder;
+using ostrel::testing::ScratchFiles;
 
 namespace {
 
 // Waits up to five seconds for a file that a detached program writes.
 std::string waitforfile(const std::string& path) {
     for (int i = 0; i < 500; ++i) {
-        std::string content = ostreltest::readfile(path);
+        std::string content = ostrel::testing::filebytes(path);
         if (!content.empty() && content.back() == '\n') return content;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -53,7 +53,7 @@ TEST(SplitCommandLine, FollowsTheWindowsRules) {
 }
 
 TEST(StartDetached, PassesArgumentsAndLeavesNoZombie) {
-    ScratchFolder scratch;
+    ScratchFiles scratch;
     std::string out = scratch.file("out");
     std::string prog = scratch.script(
         "prog", "if read x; then s=data; else s=eof; fi\n"
@@ -69,7 +69,7 @@ TEST(StartDetached, PassesArgumentsAndLeavesNoZombie) {
 }
 
 TEST(StartDetached, ReportsWhyAProgramCannotStart) {
-    ScratchFolder scratch;
+    ScratchFiles scratch;
     EXPECT_EQ(startdetached(scratch.file("missing"), {"missing"}), ENOENT);
     std::string plain = scratch.write("plain", "not a program\n", 0644);
     EXPECT_EQ(startdetached(plain, {"plain"}), EACCES);
@@ -104,7 +104,7 @@ TEST(RunProgram, SearchesPathForABareNameAndReportsMissingPrograms) {
     int32_t exitcode = -1;
     EXPECT_EQ(runprogram("true", {"true"}, nullptr, nullptr, exitcode), 0);
     EXPECT_EQ(exitcode, 0);
-    ScratchFolder scratch;
+    ScratchFiles scratch;
     EXPECT_EQ(runprogram(scratch.file("none"), {"none"}, nullptr, nullptr, exitcode), ENOENT);
     EXPECT_EQ(exitcode, 1);
 }

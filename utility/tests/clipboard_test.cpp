@@ -4,16 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/tests/scratchfolder.h"
+#include "platform/tests/stubprogram.h"
 
 using namespace vivuzaderez;
-using ostreltest::ScopedEnvironment;
-using ostreltest::ScratchFolder;
+using ostrel::testing::EnvironmentScope;
+using ostrel::testing::ScratchFiles;
 
 TEST(Clipboard, FileStoreRoundTripUpToTheFirstNul) {
-    ScratchFolder scratch;
-    ScopedEnvironment select("OSTREL_CLIPBOARD", "file");
-    ScopedEnvironment runtime("XDG_RUNTIME_DIR", scratch.path().c_str());
+    ScratchFiles scratch;
+    EnvironmentScope select("OSTREL_CLIPBOARD", "file");
+    EnvironmentScope runtime("XDG_RUNTIME_DIR", scratch.path().c_str());
 
     EXPECT_EQ(gettextfromclipboard(), "");  // nothing copied yet
     ASSERT_TRUE(copytexttoclipboard("line 1\r\nM\xFCller \"quoted\"\n"));
@@ -29,26 +29,26 @@ TEST(Clipboard, FileStoreRoundTripUpToTheFirstNul) {
 }
 
 TEST(Clipboard, UnreachableStoreFailsAndReadsEmpty) {
-    ScratchFolder scratch;
-    ScopedEnvironment select("OSTREL_CLIPBOARD", "file");
+    ScratchFiles scratch;
+    EnvironmentScope select("OSTREL_CLIPBOARD", "file");
     std::string notafolder = scratch.write("file", "x");
-    ScopedEnvironment runtime("XDG_RUNTIME_DIR", notafolder.c_str());
+    EnvironmentScope runtime("XDG_RUNTIME_DIR", notafolder.c_str());
     EXPECT_FALSE(copytexttoclipboard("text"));
     EXPECT_EQ(gettextfromclipboard(), "");
 }
 
 TEST(Clipboard, X11ExchangesUtf8) {
-    ScratchFolder scratch;
-    ScopedEnvironment display("DISPLAY", ":5");
-    ScopedEnvironment select("OSTREL_CLIPBOARD", nullptr);
-    ScopedEnvironment path("PATH", scratch.path().c_str());
+    ScratchFiles scratch;
+    EnvironmentScope display("DISPLAY", ":5");
+    EnvironmentScope select("OSTREL_CLIPBOARD", nullptr);
+    EnvironmentScope path("PATH", scratch.path().c_str());
     std::string selection = scratch.file("selection");
     scratch.script("xclip", "case \"$3\" in\n"
                             "-i) IFS= read -r line; printf '%s' \"$line\" > '" + selection + "';;\n"
                             "-o) IFS= read -r line < '" + selection + "'; printf '%s' \"$line\";;\n"
                             "esac\n");
     ASSERT_TRUE(copytexttoclipboard("M\xFCller \x80"));
-    EXPECT_EQ(ostreltest::readfile(selection), "M\xC3\xBCller \xE2\x82\xAC");
+    EXPECT_EQ(ostrel::testing::filebytes(selection), "M\xC3\xBCller \xE2\x82\xAC");
     scratch.write("selection", "\xC3\x96l");
     EXPECT_EQ(gettextfromclipboard(), "\xD6l");
 }

@@ -11,18 +11,18 @@
 #include <thread>
 
 #include "platform/messagequeue.h"
-#include "platform/tests/scratchfolder.h"
+#include "platform/tests/stubprogram.h"
 
 using namespace vivuzaderez;
-using ostreltest::ScopedEnvironment;
-using ostreltest::ScratchFolder;
+using ostrel::testing::EnvironmentScope;
+using ostrel::testing::ScratchFiles;
 
 namespace {
 
 // Waits up to five seconds for the file of an argument recorder.
 std::string waitforfile(const std::string& path) {
     for (int i = 0; i < 500; ++i) {
-        std::string content = ostreltest::readfile(path);
+        std::string content = ostrel::testing::filebytes(path);
         if (content.size() >= 4 && content.compare(content.size() - 4, 4, "end\n") == 0)
             return content;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -31,7 +31,7 @@ std::string waitforfile(const std::string& path) {
 }
 
 // A stub program that writes its arguments, one per line, to a file.
-std::string argumentrecorder(const ScratchFolder& scratch, const std::string& name,
+std::string argumentrecorder(const ScratchFiles& scratch, const std::string& name,
                              const std::string& out) {
     return scratch.script(name, "printf '%s\\n' \"$@\" end > '" + out + "'\n");
 }
@@ -69,7 +69,7 @@ TEST(IsExecutableCommand, KnowsExtensionsAndBuiltIns) {
 }
 
 TEST(FindProgramInPath, SearchesEveryFolderInOrder) {
-    ScratchFolder scratch;
+    ScratchFiles scratch;
     mkdir(scratch.file("first").c_str(), 0755);
     mkdir(scratch.file("second").c_str(), 0755);
     mkdir(scratch.file("first/tool.sh").c_str(), 0755);  // a folder is no match
@@ -77,7 +77,7 @@ TEST(FindProgramInPath, SearchesEveryFolderInOrder) {
     // A long search path is read whole.
     std::string path = std::string(3000, 'x') + ":" + scratch.file("first") + ":" +
                        scratch.file("second");
-    ScopedEnvironment environment("PATH", path.c_str());
+    EnvironmentScope environment("PATH", path.c_str());
 
     std::string found = "old";
     EXPECT_TRUE(findprograminpath("tool.sh", found));
@@ -89,32 +89,28 @@ TEST(FindProgramInPath, SearchesEveryFolderInOrder) {
 }
 
 TEST(FindProgramInPath, EmptyFieldMeansTheCurrentFolderAndNoPathFindsNothing) {
-    ScratchFolder scratch;
+    ScratchFiles scratch;
     scratch.script("here", "exit 0\n");
     std::string found;
     {
-        ScopedEnvironment environment("PATH", ":/nonexistent");
-        char previous[4096];
-        ASSERT_TRUE(getcwd(previous, sizeof previous));
-        ASSERT_EQ(chdir(scratch.path().c_str()), 0);
-        bool ok = findprograminpath("here", found);
-        ASSERT_EQ(chdir(previous), 0);
-        EXPECT_TRUE(ok);
+        EnvironmentScope environment("PATH", ":/nonexistent");
+        ostrel::testing::CurrentFolderScope here(scratch.path());
+        EXPECT_TRUE(findprograminpath("here", found));
         EXPECT_EQ(found, "here");
     }
-    ScopedEnvironment unset("PATH", nullptr);
+    EnvironmentScope unset("PATH", nullptr);
     EXPECT_FALSE(findprograminpath("sh", found));
-    ScopedEnvironment empty("PATH", "");
+    EnvironmentScope empty("PATH", "");
     EXPECT_FALSE(findprograminpath("sh", found));
 }
 
 TEST(StartProgram, StartsExactlyTheProgramFoundWithItsArguments) {
-    ScratchFolder scratch;
+    ScratchFiles scratch;
     mkdir(scratch.file("bin").c_str(), 0755);
     std::string out = scratch.file("out");
     argumentrecorder(scratch, "bin/recorder", out);
     std::string path = scratch.file("bin");
-    ScopedEnvironment environment("PATH", path.c_str());
+    EnvironmentScope environment("PATH", path.c_str());
 
     std::string error = "old";
     ASSERT_TRUE(startprogram("  recorder \"a b\" c\\\"d", error));
@@ -130,8 +126,8 @@ TEST(StartProgram, StartsExactlyTheProgramFoundWithItsArguments) {
 }
 
 TEST(StartProgram, FailsWithTheSystemMessage) {
-    ScratchFolder scratch;
-    ScopedEnvironment environment("PATH", scratch.path().c_str());
+    ScratchFiles scratch;
+    EnvironmentScope environment("PATH", scratch.path().c_str());
     std::string error;
     EXPECT_FALSE(startprogram("doesnotexist arg", error));
     EXPECT_EQ(error, "No such file or directory");
@@ -143,9 +139,9 @@ TEST(StartProgram, FailsWithTheSystemMessage) {
 }
 
 TEST(ShellOpenFile, OpensDocumentsThroughXdgOpen) {
-    ScratchFolder scratch;
+    ScratchFiles scratch;
     mkdir(scratch.file("bin").c_str(), 0755);
-    ScopedEnvironment environment("PATH", scratch.file("bin").c_str());
+    EnvironmentScope environment("PATH", scratch.file("bin").c_str());
     std::string document = scratch.write("notes.txt", "hello\n");
     std::string out = scratch.file("opened");
     std::string error = "old";
@@ -157,7 +153,7 @@ TEST(ShellOpenFile, OpensDocumentsThroughXdgOpen) {
     argumentrecorder(scratch, "bin/xdg-open", out);
     EXPECT_TRUE(shellopenfile(document, error, "ignored"));
     EXPECT_EQ(error, "");
-    EXPECT_EQ(ostreltest::readfile(out), document + "\nend\n");
+    EXPECT_EQ(ostrel::testing::filebytes(out), document + "\nend\n");
 
     struct Case {
         const char* status;
@@ -175,9 +171,9 @@ TEST(ShellOpenFile, OpensDocumentsThroughXdgOpen) {
 }
 
 TEST(ShellOpenFile, MissingFilesAndPrograms) {
-    ScratchFolder scratch;
+    ScratchFiles scratch;
     mkdir(scratch.file("bin").c_str(), 0755);
-    ScopedEnvironment environment("PATH", scratch.file("bin").c_str());
+    EnvironmentScope environment("PATH", scratch.file("bin").c_str());
     std::string error;
     std::string missing = scratch.file("missing.txt");
     EXPECT_FALSE(shellopenfile(missing, error));

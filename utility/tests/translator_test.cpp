@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/tests/scratchfolder.h"
+#include "platform/tests/stubprogram.h"
 #include "utility/logfile.h"
 #include "utility/textconversions.h"
 
 using namespace vivuzaderez;
-using ostreltest::ScratchFolder;
+using ostrel::testing::ScratchFiles;
 
 namespace {
 
@@ -26,9 +26,9 @@ protected:
         translationstore.resetlanguage();
         setlogfilename("");
     }
-    std::string log() const { return ostreltest::readfile(scratch.file("test.log")); }
+    std::string log() const { return ostrel::testing::filebytes(scratch.file("test.log")); }
 
-    ScratchFolder scratch;
+    ScratchFiles scratch;
 };
 
 std::string utf8(const std::u16string& text) { return wstring2utf8(text); }

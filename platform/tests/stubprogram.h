@@ -1,0 +1,29 @@
+// Test helpers for starting programs: a scratch folder that writes named
+// files with a given mode and stub programs (shell scripts) into itself.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <string>
+
+#include "platform/tests/scratchfolder.h"
+
+namespace ostrel::testing {
+
+class ScratchFiles : public ScratchFolder {
+public:
+    // Writes the bytes to the named file with the mode; returns its path.
+    std::string write(const std::string& name, const std::string& bytes,
+                      mode_t mode = 0644) const {
+        std::string path = file(name);
+        putfile(path, bytes);
+        ::chmod(path.c_str(), mode);
+        return path;
+    }
+    // A shell script that can be started as a program; returns its path.
+    std::string script(const std::string& name, const std::string& body) const {
+        return write(name, "#!/bin/sh\n" + body, 0755);
+    }
+};
+
+}  // namespace ostrel::testing
