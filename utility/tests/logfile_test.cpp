@@ -1,0 +1,189 @@
+// Tests of the log file: line format, write-out, held lines and their cap.
+#include "utility/logfile.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace vivuzaderez {
+namespace {
+
+class LogFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp ? tmp : ".") + "/logfile-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder = pattern + "/";
+  }
+  void TearDown() override { std::filesystem::remove_all(folder); }
+
+  static std::string content(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  static void write(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+  }
+  static bool exists(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+  }
+
+  std::string folder;
+};
+
+TEST_F(LogFileTest, LinesAreAppendedWithTextModeLineEnds) {
+  const std::string path = folder + "x.log";
+  write(path, "old\r\n");
+  VyLogFile log;
+  log.setlogfilename(path);
+  log.logline("abc", false);
+  EXPECT_EQ(content(path), "old\r\nabc\r\n");  // written at once, not at exit
+  log.logline("def", false);
+  log.logline("two\r\nlines", false);
+  EXPECT_EQ(content(path), "old\r\nabc\r\ndef\r\ntwo\r\nlines\r\n");
+  EXPECT_TRUE(log.islogfileset());
+  EXPECT_EQ(log.getlogfilename(), path);
+}
+
+TEST_F(LogFileTest, TimeStampedLine) {
+  const std::string path = folder + "x.log";
+  VyLogFile log;
+  log.setlogfilename(path);
+  log.logline("abc", true);
+  const std::regex line(
+      R"(\[(Sun|Mon|Tue|Wed|Thu|Fri|Sat) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) )"
+      R"(\d\d \d\d:\d\d:\d\d \d{4}\] abc\r\n)");
+  EXPECT_TRUE(std::regex_match(content(path), line)) << content(path);
+}
+
+TEST(LogTimeText, AsctimeFormWithTwoDigitDay) {
+  std::tm time{};
+  time.tm_wday = 3;
+  time.tm_mon = 0;
+  time.tm_mday = 2;
+  time.tm_hour = 2;
+  time.tm_min = 3;
+  time.tm_sec = 55;
+  time.tm_year = 80;
+  EXPECT_EQ(asctimetext(time), "Wed Jan 02 02:03:55 1980");
+  time.tm_mon = 12;
+  EXPECT_EQ(asctimetext(time), "");
+  EXPECT_EQ(localasctimetext().size(), 24u);
+}
+
+TEST_F(LogFileTest, LinesBeforeTheNameReachTheFileWithTheNextLine) {
+  const std::string path = folder + "x.log";
+  VyLogFile log;
+  EXPECT_FALSE(log.islogfileset());
+  log.logline("one", false);
+  log.logline("two", false);
+  log.setlogfilename(path);
+  EXPECT_FALSE(exists(path));
+  log.logline("three", false);
+  EXPECT_EQ(content(path), "one\r\ntwo\r\nthree\r\n");
+}
+
+TEST_F(LogFileTest, HeldLinesAreWrittenAtDestruction) {
+  const std::string path = folder + "x.log";
+  {
+    VyLogFile log;
+    log.logline("held", false);
+    log.setlogfilename(path);
+  }
+  EXPECT_EQ(content(path), "held\r\n");
+  {
+    VyLogFile log;
+    log.logline("never named", false);
+  }
+  EXPECT_EQ(content(path), "held\r\n");
+}
+
+TEST_F(LogFileTest, HeldLinesKeepOnlyTheNewestWholeLines) {
+  const std::string path = folder + "x.log";
+  VyLogFile log;
+  const std::string padding(90, '.');
+  const int lines = 5000;  // about 500 KB, far beyond the cap
+  for (int i = 0; i < lines; ++i) log.logline("line " + std::to_string(i) + padding, false);
+  log.setlogfilename(path);
+  log.logline("last", false);
+
+  const std::string text = content(path);
+  EXPECT_LE(text.size(), VyLogFile::kMaxHeldBytes * 2);  // LF became CR LF
+  EXPECT_GT(text.size(), VyLogFile::kMaxHeldBytes / 2);
+  const std::string tail = "line " + std::to_string(lines - 1) + padding + "\r\nlast\r\n";
+  ASSERT_GE(text.size(), tail.size());
+  EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+  // The oldest lines went whole: the file starts at a line of its own.
+  EXPECT_EQ(text.compare(0, 5, "line "), 0) << text.substr(0, 20);
+  EXPECT_EQ(text.find("line 0" + padding), std::string::npos);
+  // Held text never exceeds the cap in what is written.
+  size_t held = 0;
+  for (char c : text) held += c != '\r';
+  EXPECT_LE(held, VyLogFile::kMaxHeldBytes + 5);
+}
+
+TEST_F(LogFileTest, ALongLineWrittenUnderANameIsNotCut) {
+  const std::string path = folder + "x.log";
+  VyLogFile log;
+  log.setlogfilename(path);
+  const std::string big(3 * VyLogFile::kMaxHeldBytes, 'x');
+  log.logline(big, false);
+  EXPECT_EQ(content(path), big + "\r\n");
+}
+
+TEST_F(LogFileTest, FolderOfTheNameIsCreated) {
+  const std::string path = folder + "a/b/x.log";
+  VyLogFile log;
+  log.setlogfilename(path);
+  EXPECT_TRUE(std::filesystem::is_directory(folder + "a/b"));
+  log.logline("deep", false);
+  EXPECT_EQ(content(path), "deep\r\n");
+}
+
+TEST_F(LogFileTest, EmptyNameWritesOutUnderTheOldNameAndHoldsAgain) {
+  const std::string first = folder + "first.log";
+  const std::string second = folder + "second.log";
+  VyLogFile log;
+  log.logline("early", false);
+  log.setlogfilename(first);
+  log.setlogfilename("");
+  EXPECT_EQ(content(first), "early\r\n");
+  EXPECT_FALSE(log.islogfileset());
+  log.logline("later", false);
+  EXPECT_EQ(content(first), "early\r\n");
+  log.setlogfilename(second);
+  log.logline("end", false);
+  EXPECT_EQ(content(second), "later\r\nend\r\n");
+}
+
+TEST_F(LogFileTest, UnwritableFileDropsTheText) {
+  VyLogFile log;
+  log.setlogfilename(folder);  // a folder cannot be opened for appending
+  log.logline("lost", false);
+  const std::string path = folder + "x.log";
+  log.setlogfilename(path);
+  log.logline("kept", false);
+  EXPECT_EQ(content(path), "kept\r\n");
+}
+
+TEST_F(LogFileTest, ProgramLogFunctionsUseTheGlobalLog) {
+  const std::string path = folder + "global.log";
+  setlogfilename(path);
+  EXPECT_TRUE(islogfileset());
+  EXPECT_EQ(getlogfilename(), path);
+  logline("via the program's log", false);
+  setlogfilename("");
+  EXPECT_EQ(content(path), "via the program's log\r\n");
+}
+
+}  // namespace
+}  // namespace vivuzaderez
