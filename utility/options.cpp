@@ -3,8 +3,9 @@
 #include "utility/options.h"
 
 #include <algorithm>
+#include <unordered_map>
 
-#include "utility/iniprofile.h"
+#include "platform/inifile.h"
 #include "utility/numbertext.h"
 #include "utility/splitjoin.h"
 #include "utility/stringbasics.h"
@@ -39,6 +40,38 @@ bool isunsignedvalue(const std::string& value) {
   if (!scanunsigned(cursor, number)) return false;
   return skipblanks(cursor) == value.c_str() + value.size();
 }
+
+// The keys of one ini section, matched as the ini engine matches them (blanks
+// around a name and ASCII case ignored, the first line of a name wins). The
+// section is read once: the defaults ask for every option and a thousand
+// positional keys, and reading the file for each would slow every start.
+class IniSectionValues {
+ public:
+  IniSectionValues(const std::string& file, const std::string& section) {
+    ostrel::platform::IniEntries entries;
+    if (file.empty() || section.empty()) return;
+    if (!ostrel::platform::inireadsection(file, section, entries)) return;
+    values.reserve(entries.size());
+    for (auto& [key, value] : entries) values.emplace(lookupkey(key), std::move(value));
+  }
+
+  // An empty value is there too: "help=" is checked like "-help=".
+  bool find(const std::string& key, std::string& value) const {
+    const auto found = values.find(lookupkey(key));
+    if (found == values.end()) return false;
+    value = found->second;
+    return true;
+  }
+
+ private:
+  static std::string lookupkey(std::string key) {
+    trim(key, true, true);
+    makelower(key);
+    return key;
+  }
+
+  std::unordered_map<std::string, std::string> values;
+};
 
 bool isnamedby(const CommandLineOption& option, const std::string& text) {
   if (option.minimumlength <= 0) return text == option.name;
@@ -165,18 +198,16 @@ bool applyinidefaults(const std::string& section, const std::string& inifilepath
                       std::string& error) {
   OptionParserState& state = optionparserstate;
   error.clear();
+  const IniSectionValues defaults(inifilepath, section);
   std::string value;
   for (CommandLineOption& option : state.options) {
-    if (option.name.empty()) continue;
-    // An empty value counts as given: "help=" in the file is checked like "-help=".
-    if (!readprofilevalue(section, option.name, inifilepath, value)) continue;
+    if (option.name.empty() || !defaults.find(option.name, value)) continue;
     if (!checkoptionvalue(option, value, error)) return false;
   }
   // Every key is read: a gap in the numbering does not end the defaults, and the
   // maximum positional count is applied only to the command line.
   for (int32_t number = 1; number <= kMaximumPositionalKey; ++number) {
-    if (!readprofilevalue(section, state.positionalkeyprefix + val2str(number), inifilepath, value))
-      continue;
+    if (!defaults.find(state.positionalkeyprefix + val2str(number), value)) continue;
     if (!value.empty()) state.positionalvalues.push_back(value);
   }
   return true;

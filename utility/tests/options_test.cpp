@@ -261,6 +261,13 @@ TEST_F(OptionsTest, IniDefaultsComeFirst) {
   EXPECT_EQ(positionals(), (std::vector<std::string>{"a", "c", "z", "b"}));
 }
 
+TEST_F(OptionsTest, IniNamesMatchAsTheIniEngineMatchesThem) {
+  writesettings("[ settings ]\n LANG = first\nlang=second\nPARAM1=\"quoted \"\n[Settings]\nlang=third\n");
+  ASSERT_TRUE(parse({})) << error;
+  EXPECT_EQ(getoptionvalue("lang", ""), "first");
+  EXPECT_EQ(positionals(), std::vector<std::string>{"quoted "});
+}
+
 TEST_F(OptionsTest, IniDefaultsAndTheMaximum) {
   writesettings("[Settings]\nparam1=a\nparam2=b\nparam3=c\n");
   optionparserstate.maximumpositionalcount = 1;
