@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 namespace vivuzaderez {
@@ -59,10 +58,20 @@ TEST_F(LogFileTest, TimeStampedLine) {
   VyLogFile log;
   log.setlogfilename(path);
   log.logline("abc", true);
-  const std::regex line(
-      R"(\[(Sun|Mon|Tue|Wed|Thu|Fri|Sat) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) )"
-      R"(\d\d \d\d:\d\d:\d\d \d{4}\] abc\r\n)");
-  EXPECT_TRUE(std::regex_match(content(path), line)) << content(path);
+  // "[Www Mmm dd hh:mm:ss yyyy] abc" with CR LF; 9 stands for any digit.
+  const std::string shape = "[WWW MMM 99 99:99:99 9999] abc\r\n";
+  const std::string text = content(path);
+  ASSERT_EQ(text.size(), shape.size()) << text;
+  for (size_t i = 0; i < shape.size(); ++i) {
+    if (shape[i] == '9') {
+      EXPECT_TRUE(text[i] >= '0' && text[i] <= '9') << text;
+    } else if (shape[i] != 'W' && shape[i] != 'M') {
+      EXPECT_EQ(text[i], shape[i]) << text;
+    }
+  }
+  EXPECT_NE(std::string("SunMonTueWedThuFriSat").find(text.substr(1, 3)), std::string::npos);
+  EXPECT_NE(std::string("JanFebMarAprMayJunJulAugSepOctNovDec").find(text.substr(5, 3)),
+            std::string::npos);
 }
 
 TEST(LogTimeText, AsctimeFormWithTwoDigitDay) {
