@@ -40,16 +40,32 @@ bool scandatefield(const char*& cursor, char separator, int32_t maximum, int32_t
   return true;
 }
 
-// A year written with exactly two characters means one of 2000..2099.
-void widentwodigityear(const char* start, const char* end, int32_t& year) {
-  if (end - start == 2) year += 2000;
-}
+// The two written date forms differ in field order, separator and year range;
+// the German one also takes a signed year.
+struct DateForm {
+  char separator;
+  bool dayfirst;
+  bool signedyear;
+  int32_t minimumyear;
+  int32_t maximumyear;
+};
 
-// Shared tail of both readers: only blanks may follow, and the fields must form a
-// real date.
-bool finishdate(const char* cursor, const std::string& text, const DateValue& date) {
-  cursor = skipblanks(cursor);
-  return atend(cursor, text) && isdatevalid(date);
+bool parsedateform(const std::string& text, const DateForm& form, DateValue& date) {
+  date = DateValue{};
+  if (text.empty()) return false;
+  const char* cursor = skipblanks(text.c_str());
+  int32_t& first = form.dayfirst ? date.day : date.month;
+  int32_t& second = form.dayfirst ? date.month : date.day;
+  if (!scandatefield(cursor, form.separator, form.dayfirst ? 31 : 12, first)) return false;
+  if (!scandatefield(cursor, form.separator, form.dayfirst ? 12 : 31, second)) return false;
+  const char* yearstart = cursor;
+  const bool scanned = form.signedyear ? scansignedint(cursor, date.year)
+                                       : scanunsigned(cursor, date.year);
+  if (!scanned || date.year < form.minimumyear || date.year > form.maximumyear) return false;
+  // A year written with exactly two characters means one of 2000..2099; " 24"
+  // and "-24" take three and stay as written.
+  if (cursor - yearstart == 2) date.year += 2000;
+  return atend(skipblanks(cursor), text) && isdatevalid(date);
 }
 
 }  // namespace
@@ -77,29 +93,11 @@ bool istimevalid(const TimeValue& time) {
 }
 
 bool parsedategerman(const std::string& text, DateValue& date) {
-  date = DateValue{};
-  if (text.empty()) return false;
-  const char* cursor = skipblanks(text.c_str());
-  if (!scandatefield(cursor, '.', 31, date.day)) return false;
-  if (!scandatefield(cursor, '.', 12, date.month)) return false;
-  const char* yearstart = cursor;
-  if (!scansignedint(cursor, date.year)) return false;
-  if (date.year < -3000 || date.year > 3000) return false;
-  widentwodigityear(yearstart, cursor, date.year);
-  return finishdate(cursor, text, date);
+  return parsedateform(text, DateForm{'.', true, true, -3000, 3000}, date);
 }
 
 bool parsedateenglish(const std::string& text, DateValue& date) {
-  date = DateValue{};
-  if (text.empty()) return false;
-  const char* cursor = skipblanks(text.c_str());
-  if (!scandatefield(cursor, '/', 12, date.month)) return false;
-  if (!scandatefield(cursor, '/', 31, date.day)) return false;
-  const char* yearstart = cursor;
-  if (!scanunsigned(cursor, date.year)) return false;
-  if (date.year < 1 || date.year > 3000) return false;
-  widentwodigityear(yearstart, cursor, date.year);
-  return finishdate(cursor, text, date);
+  return parsedateform(text, DateForm{'/', false, false, 1, 3000}, date);
 }
 
 DateValue parsedatetext(const std::string& text) {
