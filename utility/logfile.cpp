@@ -3,8 +3,8 @@
 
 #include <cinttypes>
 #include <cstdio>
-#include <memory>
 
+#include "utility/fileops.h"
 #include "utility/paths.h"
 #include "utility/stringbasics.h"
 
@@ -19,16 +19,6 @@ namespace {
 const char* const kWeekdayNames[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 const char* const kMonthNames[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                      "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-// The log is a text-mode file: every line ends in CR LF, also for a text that
-// already held CR LF.
-std::string textmodelineends(const std::string& text) {
-  return replaceall(replaceall(text, "\r\n", "\n"), "\n", "\r\n");
-}
 
 }  // namespace
 
@@ -83,12 +73,9 @@ void VyLogFile::logtimestamp() {
 void VyLogFile::flushlog() {
   if (buffer.empty() || filename.empty()) return;
   // Text that cannot be written is dropped all the same: a log that cannot be
-  // opened must not hold memory for the rest of the run.
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(filename.c_str(), "abe"));
-  if (file) {
-    const std::string text = textmodelineends(buffer);
-    std::fwrite(text.data(), 1, text.size(), file.get());
-  }
+  // opened must not hold memory for the rest of the run. Appended in text mode,
+  // so every line ends in CR LF.
+  writetextfile("at", buffer, filename);
   buffer.clear();
 }
 

@@ -2,53 +2,34 @@
 #include "utility/logfile.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include "platform/tests/scratchfolder.h"
 
 namespace vivuzaderez {
 namespace {
 
+using ostrel::testing::filebytes;
+using ostrel::testing::pathexists;
+using ostrel::testing::putfile;
+
 class LogFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp ? tmp : ".") + "/logfile-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder = pattern + "/";
-  }
-  void TearDown() override { std::filesystem::remove_all(folder); }
-
-  static std::string content(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-  static void write(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-  }
-  static bool exists(const std::string& path) {
-    struct stat info;
-    return stat(path.c_str(), &info) == 0;
-  }
-
-  std::string folder;
+  ostrel::testing::ScratchFolder scratch;
+  const std::string folder = scratch.path() + "/";
 };
 
 TEST_F(LogFileTest, LinesAreAppendedWithTextModeLineEnds) {
   const std::string path = folder + "x.log";
-  write(path, "old\r\n");
+  putfile(path, "old\r\n");
   VyLogFile log;
   log.setlogfilename(path);
   log.logline("abc", false);
-  EXPECT_EQ(content(path), "old\r\nabc\r\n");  // written at once, not at exit
+  EXPECT_EQ(filebytes(path), "old\r\nabc\r\n");  // written at once, not at exit
   log.logline("def", false);
   log.logline("two\r\nlines", false);
-  EXPECT_EQ(content(path), "old\r\nabc\r\ndef\r\ntwo\r\nlines\r\n");
+  EXPECT_EQ(filebytes(path), "old\r\nabc\r\ndef\r\ntwo\r\nlines\r\n");
   EXPECT_TRUE(log.islogfileset());
   EXPECT_EQ(log.getlogfilename(), path);
 }
@@ -60,7 +41,7 @@ TEST_F(LogFileTest, TimeStampedLine) {
   log.logline("abc", true);
   // "[Www Mmm dd hh:mm:ss yyyy] abc" with CR LF; 9 stands for any digit.
   const std::string shape = "[WWW MMM 99 99:99:99 9999] abc\r\n";
-  const std::string text = content(path);
+  const std::string text = filebytes(path);
   ASSERT_EQ(text.size(), shape.size()) << text;
   for (size_t i = 0; i < shape.size(); ++i) {
     if (shape[i] == '9') {
@@ -96,9 +77,9 @@ TEST_F(LogFileTest, LinesBeforeTheNameReachTheFileWithTheNextLine) {
   log.logline("one", false);
   log.logline("two", false);
   log.setlogfilename(path);
-  EXPECT_FALSE(exists(path));
+  EXPECT_FALSE(pathexists(path));
   log.logline("three", false);
-  EXPECT_EQ(content(path), "one\r\ntwo\r\nthree\r\n");
+  EXPECT_EQ(filebytes(path), "one\r\ntwo\r\nthree\r\n");
 }
 
 TEST_F(LogFileTest, HeldLinesAreWrittenAtDestruction) {
@@ -108,12 +89,12 @@ TEST_F(LogFileTest, HeldLinesAreWrittenAtDestruction) {
     log.logline("held", false);
     log.setlogfilename(path);
   }
-  EXPECT_EQ(content(path), "held\r\n");
+  EXPECT_EQ(filebytes(path), "held\r\n");
   {
     VyLogFile log;
     log.logline("never named", false);
   }
-  EXPECT_EQ(content(path), "held\r\n");
+  EXPECT_EQ(filebytes(path), "held\r\n");
 }
 
 TEST_F(LogFileTest, HeldLinesKeepOnlyTheNewestWholeLines) {
@@ -125,7 +106,7 @@ TEST_F(LogFileTest, HeldLinesKeepOnlyTheNewestWholeLines) {
   log.setlogfilename(path);
   log.logline("last", false);
 
-  const std::string text = content(path);
+  const std::string text = filebytes(path);
   EXPECT_LE(text.size(), VyLogFile::kMaxHeldBytes * 2);  // LF became CR LF
   EXPECT_GT(text.size(), VyLogFile::kMaxHeldBytes / 2);
   const std::string tail = "line " + std::to_string(lines - 1) + padding + "\r\nlast\r\n";
@@ -146,7 +127,7 @@ TEST_F(LogFileTest, ALongLineWrittenUnderANameIsNotCut) {
   log.setlogfilename(path);
   const std::string big(3 * VyLogFile::kMaxHeldBytes, 'x');
   log.logline(big, false);
-  EXPECT_EQ(content(path), big + "\r\n");
+  EXPECT_EQ(filebytes(path), big + "\r\n");
 }
 
 TEST_F(LogFileTest, FolderOfTheNameIsCreated) {
@@ -155,7 +136,7 @@ TEST_F(LogFileTest, FolderOfTheNameIsCreated) {
   log.setlogfilename(path);
   EXPECT_TRUE(std::filesystem::is_directory(folder + "a/b"));
   log.logline("deep", false);
-  EXPECT_EQ(content(path), "deep\r\n");
+  EXPECT_EQ(filebytes(path), "deep\r\n");
 }
 
 TEST_F(LogFileTest, EmptyNameWritesOutUnderTheOldNameAndHoldsAgain) {
@@ -165,13 +146,13 @@ TEST_F(LogFileTest, EmptyNameWritesOutUnderTheOldNameAndHoldsAgain) {
   log.logline("early", false);
   log.setlogfilename(first);
   log.setlogfilename("");
-  EXPECT_EQ(content(first), "early\r\n");
+  EXPECT_EQ(filebytes(first), "early\r\n");
   EXPECT_FALSE(log.islogfileset());
   log.logline("later", false);
-  EXPECT_EQ(content(first), "early\r\n");
+  EXPECT_EQ(filebytes(first), "early\r\n");
   log.setlogfilename(second);
   log.logline("end", false);
-  EXPECT_EQ(content(second), "later\r\nend\r\n");
+  EXPECT_EQ(filebytes(second), "later\r\nend\r\n");
 }
 
 TEST_F(LogFileTest, UnwritableFileDropsTheText) {
@@ -181,7 +162,7 @@ TEST_F(LogFileTest, UnwritableFileDropsTheText) {
   const std::string path = folder + "x.log";
   log.setlogfilename(path);
   log.logline("kept", false);
-  EXPECT_EQ(content(path), "kept\r\n");
+  EXPECT_EQ(filebytes(path), "kept\r\n");
 }
 
 TEST_F(LogFileTest, ProgramLogFunctionsUseTheGlobalLog) {
@@ -191,7 +172,7 @@ TEST_F(LogFileTest, ProgramLogFunctionsUseTheGlobalLog) {
   EXPECT_EQ(getlogfilename(), path);
   logline("via the program's log", false);
   setlogfilename("");
-  EXPECT_EQ(content(path), "via the program's log\r\n");
+  EXPECT_EQ(filebytes(path), "via the program's log\r\n");
 }
 
 }  // namespace

@@ -4,10 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-
+#include "platform/tests/scratchfolder.h"
 #include "utility/translatable.h"
 
 namespace vivuzaderez {
@@ -28,7 +25,6 @@ class OptionsTest : public ::testing::Test {
   void TearDown() override {
     optionparserstate = OptionParserState{};
     settingsfilepath.clear();
-    if (!folder.empty()) std::filesystem::remove_all(folder);
   }
 
   // Parses the arguments after a program path.
@@ -42,14 +38,8 @@ class OptionsTest : public ::testing::Test {
 
   // Writes the settings file into a scratch folder and points the parser at it.
   void writesettings(const std::string& text) {
-    if (folder.empty()) {
-      const char* tmp = std::getenv("TMPDIR");
-      std::string pattern = std::string(tmp ? tmp : ".") + "/options-XXXXXX";
-      ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-      folder = pattern + "/";
-    }
-    settingsfilepath = folder + "ostrel.ini";
-    std::ofstream(settingsfilepath, std::ios::binary) << text;
+    settingsfilepath = scratch.file("ostrel.ini");
+    ostrel::testing::putfile(settingsfilepath, text);
   }
 
   const std::map<std::string, std::string>& values() const {
@@ -60,7 +50,7 @@ class OptionsTest : public ::testing::Test {
   }
 
   std::string error;
-  std::string folder;
+  ostrel::testing::ScratchFolder scratch;
 };
 
 TEST_F(OptionsTest, DefinitionsSplitAtTheStar) {
@@ -289,8 +279,8 @@ TEST_F(OptionsTest, EmptyIniValueCountsAsGiven) {
 
 TEST_F(OptionsTest, IniFileCanBeSwitchedOffOrReplaced) {
   writesettings("[Settings]\nlang=fromsettings\n");
-  const std::string other = folder + "other.ini";
-  std::ofstream(other, std::ios::binary) << "[Settings]\nlang=fromother\n";
+  const std::string other = scratch.file("other.ini");
+  ostrel::testing::putfile(other, "[Settings]\nlang=fromother\n");
   defineoption("noini", kOptionYesNo);
   defineoption("ini", kOptionText);
   optionparserstate.switchoffoptionname = "noini";
