@@ -64,7 +64,9 @@ TEST_F(AllocationTest, UnknownIdsFail) {
                             vivuzaderez::hugeval2str(unknown) + "]\r\n");
     // Ids are whole addresses: the low half alone names no handler.
     for (const int64_t cut : {int64_t(uint32_t(id)), int64_t(int32_t(id))}) {
-        if (cut != id) EXPECT_EQ(getremembereddatahandler(cut), nullptr);
+        if (cut != id) {
+            EXPECT_EQ(getremembereddatahandler(cut), nullptr);
+        }
     }
 
     rememberdatahandler(nullptr);  // nothing, not even a log line
