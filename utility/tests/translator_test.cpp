@@ -19,6 +19,9 @@ class Translator : public ::testing::Test {
 protected:
     void SetUp() override {
         currenttranslator = nullptr;
+        // Lines that earlier tests left in memory go elsewhere.
+        setlogfilename(scratch.file("earlier.log"));
+        flushlog();
         setlogfilename(scratch.file("test.log"));
     }
     void TearDown() override {

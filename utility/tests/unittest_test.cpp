@@ -7,6 +7,9 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/tests/scratchfolder.h"
+#include "utility/logfile.h"
+
 using namespace vivuzaderez;
 
 TEST(UnitTestChecks, ComparingChecksShowBothSidesEscaped) {
@@ -130,4 +133,30 @@ TEST(UnitTestRunner, AllBecomesEmptyFilterAndReportIsRenewedButCountGoesOn) {
     EXPECT_EQ(t.getresults(), "");
     EXPECT_EQ(filters, (std::vector<std::string>{"", ""}));
     EXPECT_EQ(t.getcount(), 2);
+}
+
+TEST(UnitTestRunner, FailuresGoToTheLogWithATimeStamp) {
+    ostrel::testing::ScratchFolder scratch;
+    const std::string log = scratch.file("tests.log");
+    setlogfilename(log);
+    vyunittest t;
+    t.addtest([](vyunittest& u, const std::string&) {
+        u.areequal("ok", "x", "x");
+        return true;
+    });
+    EXPECT_TRUE(t.runtests(""));
+    EXPECT_FALSE(ostrel::testing::pathexists(log));  // nothing failed, nothing logged
+
+    t.addtest([](vyunittest& u, const std::string&) { return u.fail("bad", "why"); });
+    EXPECT_FALSE(t.runtests(""));
+    setlogfilename("");
+    const std::string written = ostrel::testing::filebytes(log);
+    // Lines logged earlier in this process may come first. Then "[", the
+    // 24-character local time and "] ", the report and one more line end; the
+    // log is a text file, so its line ends are CR LF.
+    size_t stamp = written.rfind('[');
+    ASSERT_NE(stamp, std::string::npos);
+    EXPECT_EQ(written.substr(stamp + 25, 2), "] ");
+    EXPECT_EQ(written.substr(stamp + 27),
+              "unit test bad failed:  why\r\nerror: unittests have been aborted\r\n\r\n");
 }
