@@ -31,7 +31,7 @@ std::string withslash(std::string folder) {
 // The folder of the file store, created private to the user when missing.
 bool makestorefolder(const std::string& path) {
     std::string folder = path.substr(0, path.rfind('/'));
-    for (size_t slash = folder.find('/', 1); ; slash = folder.find('/', slash + 1)) {
+    for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
         std::string part = folder.substr(0, slash);
         if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
         if (slash == std::string::npos) break;

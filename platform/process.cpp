@@ -80,7 +80,9 @@ public:
         posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY,
                                          0);
     }
-    void pipestream(int fd, int pipeend) { posix_spawn_file_actions_adddup2(&actions, pipeend, fd); }
+    void pipestream(int fd, int pipeend) {
+        posix_spawn_file_actions_adddup2(&actions, pipeend, fd);
+    }
 
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributes;

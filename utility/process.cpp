@@ -22,8 +22,9 @@ namespace {
 
 // Kept as names only: nothing on this system runs them.
 const char* const builtincommands[] = {
-    "del",   "erase",    "color",    "cd", "chdir", "md",    "mkdir", "prompt", "pushd", "popd", "set",
-    "setlocal", "endlocal", "if", "for",   "call",  "shift", "goto",  "start",  "assoc", "ftype",
+    "del",    "erase", "color", "cd",   "chdir",    "md",       "mkdir",
+    "prompt", "pushd", "popd",  "set",  "setlocal", "endlocal", "if",
+    "for",    "call",  "shift", "goto", "start",    "assoc",    "ftype",
 };
 
 // The outcomes of opening a file, numbered as the error codes of the shell
@@ -41,17 +42,28 @@ std::string shellerrortext(int32_t code, const std::string& file) {
     const char* phrase = nullptr;
     switch (code) {
         case 0:
-        case 8: return TranslatableText("The operating system is out of memory or resources",
-                                        "vyprocess").totext();
+        case 8:
+            return TranslatableText("The operating system is out of memory or resources",
+                                    "vyprocess")
+                .totext();
         case 1:
         case 2:
-        case 3: phrase = "The file was not found"; break;
+        case 3:
+            phrase = "The file was not found";
+            break;
         case 5:
-        case 26: phrase = "The operating system denied access to file"; break;
-        case 11: phrase = "The file name is invalid"; break;
+        case 26:
+            phrase = "The operating system denied access to file";
+            break;
+        case 11:
+            phrase = "The file name is invalid";
+            break;
         case 27:
-        case 31: phrase = "There is no application associated with the extension of file"; break;
-        default: return TranslatableText("cannot run application", "vyprocess").totext();
+        case 31:
+            phrase = "There is no application associated with the extension of file";
+            break;
+        default:
+            return TranslatableText("cannot run application", "vyprocess").totext();
     }
     return TranslatableText(phrase, "vyprocess") + ": " + file;
 }
@@ -59,15 +71,21 @@ std::string shellerrortext(int32_t code, const std::string& file) {
 int32_t outcomeoferrno(int code) {
     switch (code) {
         case ENOENT:
-        case ENOTDIR: return shellfilenotfound;
+        case ENOTDIR:
+            return shellfilenotfound;
         case EACCES:
-        case EPERM: return shellaccessdenied;
+        case EPERM:
+            return shellaccessdenied;
         case ENAMETOOLONG:
-        case ELOOP: return shellbadname;
+        case ELOOP:
+            return shellbadname;
         case ENOMEM:
-        case EAGAIN: return shellnomemory;
-        case ENOEXEC: return shellnoassociation;
-        default: return shellcannotrun;
+        case EAGAIN:
+            return shellnomemory;
+        case ENOEXEC:
+            return shellnoassociation;
+        default:
+            return shellcannotrun;
     }
 }
 
@@ -75,9 +93,12 @@ int32_t outcomeoferrno(int code) {
 // with, 4 the tool failed.
 int32_t outcomeofxdgopen(int32_t status) {
     switch (status) {
-        case 2: return shellfilenotfound;
-        case 3: return shellnoassociation;
-        default: return shellcannotrun;
+        case 2:
+            return shellfilenotfound;
+        case 3:
+            return shellnoassociation;
+        default:
+            return shellcannotrun;
     }
 }
 
@@ -157,8 +178,8 @@ bool shellopenfile(const std::string& file, std::string& error, const std::strin
         int rc = ostrel::platform::startdetached(target, argv);
         return rc == 0 || failwith(outcomeoferrno(rc));
     }
-    int rc = ostrel::platform::runprogram("xdg-open", {"xdg-open", target}, nullptr, nullptr,
-                                          exitcode);
+    int rc =
+        ostrel::platform::runprogram("xdg-open", {"xdg-open", target}, nullptr, nullptr, exitcode);
     if (rc == ENOENT) return failwith(shellnoassociation);
     if (rc != 0) return failwith(outcomeoferrno(rc));
     return exitcode == 0 || failwith(outcomeofxdgopen(exitcode));

@@ -32,8 +32,7 @@ std::string lasterrortext();
 // Opens the file with its associated application (xdg-open), or starts it
 // with the parameters when it is an executable program. On failure the error
 // text says why, in the words of the "vyprocess" messages.
-bool shellopenfile(const std::string& file, std::string& error,
-                   const std::string& parameters = "");
+bool shellopenfile(const std::string& file, std::string& error, const std::string& parameters = "");
 
 // Starts the command line as a new process and does not wait for it. The
 // program started is exactly the file that findprograminpath finds for the

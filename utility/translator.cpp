@@ -83,10 +83,18 @@ std::u16string unescapetranslationtext(const std::u16string& text) {
         }
         c = text[++i];
         switch (c) {
-            case u'n': result += u'\n'; break;
-            case u'r': result += u'\r'; break;
-            case u't': result += u'\t'; break;
-            default: result += c; break;
+            case u'n':
+                result += u'\n';
+                break;
+            case u'r':
+                result += u'\r';
+                break;
+            case u't':
+                result += u'\t';
+                break;
+            default:
+                result += c;
+                break;
         }
     }
     return result;
@@ -142,8 +150,8 @@ void VyTranslateStd::resetlanguage() {
     entries_.clear();
 }
 
-bool VyTranslateStd::loadtranslationfile(const std::string& path,
-                                         const std::string& sectionfilter, bool clearfirst) {
+bool VyTranslateStd::loadtranslationfile(const std::string& path, const std::string& sectionfilter,
+                                         bool clearfirst) {
     if (clearfirst) resetlanguage();
     std::set<std::string> reading;
     return loadfile(path, sectionfilter, 0, reading);

@@ -94,10 +94,9 @@ bool vyunittest::istrue(const std::string& name, bool value) {
 bool vyunittest::mustcontaintext(const std::string& result, const std::string& text,
                                  bool ignorecase, const std::string& name) {
     ++count_;
-    if (text.empty())
-        return failed(name, "text part that must be inside result must not be empty");
-    bool found = ignorecase ? containsnocase(result, text, 0)
-                            : result.find(text) != std::string::npos;
+    if (text.empty()) return failed(name, "text part that must be inside result must not be empty");
+    bool found =
+        ignorecase ? containsnocase(result, text, 0) : result.find(text) != std::string::npos;
     return found ||
            failed(name, "result did not contain text " + text + " (result was " + result + ")");
 }

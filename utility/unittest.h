@@ -52,11 +52,9 @@ public:
     bool resultsfetched() const { return resultsfetched_; }
 
     // The checks. Each counts one check first and returns whether it passed.
-    bool areequal(const std::string& name, const std::string& result,
-                  const std::string& expected);
+    bool areequal(const std::string& name, const std::string& result, const std::string& expected);
     bool areequalvalues(const std::string& name, int64_t result, int64_t expected);
-    bool arenearvalues(const std::string& name, double result, double expected,
-                       double tolerance);
+    bool arenearvalues(const std::string& name, double result, double expected, double tolerance);
     bool areequalbool(const std::string& name, bool result, bool expected);
     bool istrue(const std::string& name, bool value);
     bool mustcontaintext(const std::string& result, const std::string& text, bool ignorecase,
@@ -71,7 +69,6 @@ public:
                          const std::string&) = delete;
 
 private:
-
     bool comparefailed(const std::string& name, const std::string& result,
                        const std::string& expected);
     bool failed(const std::string& name, const std::string& message);

@@ -89,11 +89,18 @@ TEST(ClipboardStore, UsesXclipWithUtf8AndFallsBackWithoutIt) {
 
     // A stand-in xclip that keeps the selection in a file.
     std::string selection = scratch.file("selection");
-    scratch.script("xclip", "case \"$3\" in\n"
-                            "-i) IFS= read -r line; printf '%s' \"$line\" > '" + selection + "';;\n"
-                            "-o) [ -f '" + selection + "' ] || exit 1\n"
-                            "    IFS= read -r line < '" + selection + "'; printf '%s' \"$line\";;\n"
-                            "esac\n");
+    scratch.script("xclip",
+                   "case \"$3\" in\n"
+                   "-i) IFS= read -r line; printf '%s' \"$line\" > '" +
+                       selection +
+                       "';;\n"
+                       "-o) [ -f '" +
+                       selection +
+                       "' ] || exit 1\n"
+                       "    IFS= read -r line < '" +
+                       selection +
+                       "'; printf '%s' \"$line\";;\n"
+                       "esac\n");
     ASSERT_TRUE(clipboardgettext(text, isutf8));
     EXPECT_EQ(text, "");  // xclip fails while the clipboard holds no text
     ASSERT_TRUE(clipboardsettext("ansi", "utf8\xC3\xBC"));

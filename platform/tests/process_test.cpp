@@ -55,10 +55,13 @@ TEST(SplitCommandLine, FollowsTheWindowsRules) {
 TEST(StartDetached, PassesArgumentsAndLeavesNoZombie) {
     ScratchFiles scratch;
     std::string out = scratch.file("out");
-    std::string prog = scratch.script(
-        "prog", "if read x; then s=data; else s=eof; fi\n"
-                "printf '%s|' \"$0\" \"$@\" \"$s\" > '" + out + "'\n"
-                "echo >> '" + out + "'\n");
+    std::string prog = scratch.script("prog",
+                                      "if read x; then s=data; else s=eof; fi\n"
+                                      "printf '%s|' \"$0\" \"$@\" \"$s\" > '" +
+                                          out +
+                                          "'\n"
+                                          "echo >> '" +
+                                          out + "'\n");
     ASSERT_EQ(startdetached(prog, {"name", "a b", "", "c\"d"}), 0);
     // Standard input is /dev/null: the read meets the end at once.
     EXPECT_EQ(waitforfile(out), prog + "|a b||c\"d|eof|\n");
@@ -85,10 +88,11 @@ TEST(RunProgram, FeedsInputAndCollectsOutputTogether) {
     for (int i = 0; i < 3000; ++i) input += std::string(99, 'x') + "\n";
     std::string output;
     int32_t exitcode = -1;
-    ASSERT_EQ(runprogram("/bin/sh",
-                         {"sh", "-c", "while IFS= read -r l; do printf '%s\\n' \"$l\"; done; exit 3"},
-                         &input, &output, exitcode),
-              0);
+    ASSERT_EQ(
+        runprogram("/bin/sh",
+                   {"sh", "-c", "while IFS= read -r l; do printf '%s\\n' \"$l\"; done; exit 3"},
+                   &input, &output, exitcode),
+        0);
     EXPECT_EQ(exitcode, 3);
     EXPECT_EQ(output, input);
 }

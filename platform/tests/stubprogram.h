@@ -13,8 +13,7 @@ namespace ostrel::testing {
 class ScratchFiles : public ScratchFolder {
 public:
     // Writes the bytes to the named file with the mode; returns its path.
-    std::string write(const std::string& name, const std::string& bytes,
-                      mode_t mode = 0644) const {
+    std::string write(const std::string& name, const std::string& bytes, mode_t mode = 0644) const {
         std::string path = file(name);
         putfile(path, bytes);
         ::chmod(path.c_str(), mode);

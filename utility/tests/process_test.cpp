@@ -60,10 +60,12 @@ TEST(IsExecutableCommand, KnowsExtensionsAndBuiltIns) {
         const char* name;
         bool executable;
     } cases[] = {
-        {"Setup.EXE", true},       {"\"my tool.bat\"", true}, {"x.com", true},
-        {"del", true},             {"Del", true},             {"ftype", true},
-        {"dir", false},            {"C:\\tools\\del", false}, {"readme.txt", false},
-        {"\"del\"", true},         {"", false},               {"exe", false},
+        {"Setup.EXE", true},   {"\"my tool.bat\"", true},
+        {"x.com", true},       {"del", true},
+        {"Del", true},         {"ftype", true},
+        {"dir", false},        {"C:\\tools\\del", false},
+        {"readme.txt", false}, {"\"del\"", true},
+        {"", false},           {"exe", false},
     };
     for (const auto& c : cases) EXPECT_EQ(isexecutablecommand(c.name), c.executable) << c.name;
 }
@@ -75,8 +77,8 @@ TEST(FindProgramInPath, SearchesEveryFolderInOrder) {
     mkdir(scratch.file("first/tool.sh").c_str(), 0755);  // a folder is no match
     std::string tool = scratch.script("second/tool.sh", "exit 0\n");
     // A long search path is read whole.
-    std::string path = std::string(3000, 'x') + ":" + scratch.file("first") + ":" +
-                       scratch.file("second");
+    std::string path =
+        std::string(3000, 'x') + ":" + scratch.file("first") + ":" + scratch.file("second");
     EnvironmentScope environment("PATH", path.c_str());
 
     std::string found = "old";

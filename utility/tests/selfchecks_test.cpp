@@ -36,8 +36,8 @@ TEST(SelfChecks, FilterSelectsByNameInEveryGroup) {
     } cases[] = {
         // A filter selects every name that contains it: "right2" also selects
         // padright2, and "mid" shortmiddlecut1 to 3.
-        {"", 185},   {"all", 185},       {"right2", 4}, {"time", 9},
-        {"mid", 15}, {"contains5", 2},   {"nomatch", 0}, {"Time", 0},
+        {"", 185},   {"all", 185},     {"right2", 4},  {"time", 9},
+        {"mid", 15}, {"contains5", 2}, {"nomatch", 0}, {"Time", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(countunder(c.filter), c.checks) << c.filter;
 }

@@ -136,24 +136,23 @@ TEST_F(Translator, OwnContextWinsElseTheLastOtherContext) {
 }
 
 TEST_F(Translator, LineRules) {
-    std::string file = scratch.write(
-        "t_v1.0_de.translation",
-        "orphan = before any section\r\n"
-        "[INIT]\r\n"
-        "\r\n"
-        "just text\n"
-        "-- note\n"
-        "   \n"
-        "abc -- note\n"
-        " [x]\n"
-        "[interpreter\n"
-        "a =b\n"
-        "hello=\\tworld\\n\n"
-        "x = y = z\n"
-        "k\\=ey=v\n"
-        " = no text\n"
-        "[second] trailing\n"
-        "\xC3\xBC = \xC3\x96\n");
+    std::string file = scratch.write("t_v1.0_de.translation",
+                                     "orphan = before any section\r\n"
+                                     "[INIT]\r\n"
+                                     "\r\n"
+                                     "just text\n"
+                                     "-- note\n"
+                                     "   \n"
+                                     "abc -- note\n"
+                                     " [x]\n"
+                                     "[interpreter\n"
+                                     "a =b\n"
+                                     "hello=\\tworld\\n\n"
+                                     "x = y = z\n"
+                                     "k\\=ey=v\n"
+                                     " = no text\n"
+                                     "[second] trailing\n"
+                                     "\xC3\xBC = \xC3\x96\n");
     VyTranslateStd store;
     ASSERT_TRUE(store.loadtranslationfile(file, "", true));
     const auto& entries = store.entries();
@@ -231,7 +230,9 @@ TEST_F(Translator, ChoosesTheBestVersionPerLanguage) {
     scratch.write("ostrel_v1.0_de.translation", "[INIT]\nlanguage = Eins-Null\n");
     scratch.write("ostrel_v1.1_de.translation", "[INIT]\nlanguage = Eins-Eins\n");
     scratch.write("ostrel_v2.0_de.translation", "[INIT]\nlanguage = Zwei\n");
-    scratch.write("ostrel_v1.0_FR.Translation", "[INIT]\nlanguage = Fran\xC3\xA7" "ais\n");
+    scratch.write("ostrel_v1.0_FR.Translation",
+                  "[INIT]\nlanguage = Fran\xC3\xA7"
+                  "ais\n");
     scratch.write("ostrel_v1.0_pt-br.translation", "[INIT]\nlanguage = Portugu\xC3\xAAs\n");
     scratch.write("other_v1.0_it.translation", "[INIT]\nlanguage = Italiano\n");
     TranslationLanguage chosen;
@@ -250,7 +251,9 @@ TEST_F(Translator, ChoosesTheBestVersionPerLanguage) {
     std::vector<std::string> found;
     for (const auto& language : translationstore.languages())
         found.push_back(language.code + "=" + language.name);
-    EXPECT_EQ(found, (std::vector<std::string>{"=English", "de=Eins-Eins", "FR=Fran\xC3\xA7" "ais"}));
+    EXPECT_EQ(found, (std::vector<std::string>{"=English", "de=Eins-Eins",
+                                               "FR=Fran\xC3\xA7"
+                                               "ais"}));
     // Reading the names loaded scratch stores, which installed the translator.
     EXPECT_NE(currenttranslator, nullptr);
     EXPECT_TRUE(translationstore.entries().empty());

@@ -89,8 +89,8 @@ TEST(UnitTestFilter, SelectsBySubstringCaseSensitive) {
         const char* name;
         bool selected;
     } cases[] = {
-        {"", "trim1", true},     {"all", "trim1", true},   {"trim", "trim1", true},
-        {"Trim", "trim1", false}, {"all", "", true},        {"1", "trim1", true},
+        {"", "trim1", true},        {"all", "trim1", true},  {"trim", "trim1", true},
+        {"Trim", "trim1", false},   {"all", "", true},       {"1", "trim1", true},
         {"trim12", "trim1", false}, {"ALL", "trim1", false}, {"x", "", false},
     };
     for (const auto& c : cases)
