@@ -87,20 +87,7 @@ TEST(ClipboardStore, UsesXclipWithUtf8AndFallsBackWithoutIt) {
     EXPECT_EQ(text, "ansi");
     EXPECT_FALSE(isutf8);
 
-    // A stand-in xclip that keeps the selection in a file.
-    std::string selection = scratch.file("selection");
-    scratch.script("xclip",
-                   "case \"$3\" in\n"
-                   "-i) IFS= read -r line; printf '%s' \"$line\" > '" +
-                       selection +
-                       "';;\n"
-                       "-o) [ -f '" +
-                       selection +
-                       "' ] || exit 1\n"
-                       "    IFS= read -r line < '" +
-                       selection +
-                       "'; printf '%s' \"$line\";;\n"
-                       "esac\n");
+    std::string selection = scratch.xclipstub("selection");
     ASSERT_TRUE(clipboardgettext(text, isutf8));
     EXPECT_EQ(text, "");  // xclip fails while the clipboard holds no text
     ASSERT_TRUE(clipboardsettext("ansi", "utf8\xC3\xBC"));

@@ -23,6 +23,16 @@ public:
     std::string script(const std::string& name, const std::string& body) const {
         return write(name, "#!/bin/sh\n" + body, 0755);
     }
+    // A stand-in xclip that keeps one line of selection in the named file and
+    // fails to give text while there is none; returns the selection file.
+    std::string xclipstub(const std::string& selectionname) const {
+        std::string selection = file(selectionname);
+        script("xclip", "case \"$3\" in\n-i) IFS= read -r line; printf '%s' \"$line\" > '" +
+                            selection + "';;\n-o) [ -f '" + selection +
+                            "' ] || exit 1\n    IFS= read -r line < '" + selection +
+                            "'; printf '%s' \"$line\";;\nesac\n");
+        return selection;
+    }
 };
 
 }  // namespace ostrel::testing

@@ -42,16 +42,7 @@ TEST(Clipboard, X11ExchangesUtf8) {
     EnvironmentScope display("DISPLAY", ":5");
     EnvironmentScope select("OSTREL_CLIPBOARD", nullptr);
     EnvironmentScope path("PATH", scratch.path().c_str());
-    std::string selection = scratch.file("selection");
-    scratch.script("xclip",
-                   "case \"$3\" in\n"
-                   "-i) IFS= read -r line; printf '%s' \"$line\" > '" +
-                       selection +
-                       "';;\n"
-                       "-o) IFS= read -r line < '" +
-                       selection +
-                       "'; printf '%s' \"$line\";;\n"
-                       "esac\n");
+    std::string selection = scratch.xclipstub("selection");
     ASSERT_TRUE(copytexttoclipboard("M\xFCller \x80"));
     EXPECT_EQ(ostrel::testing::filebytes(selection), "M\xC3\xBCller \xE2\x82\xAC");
     scratch.write("selection", "\xC3\x96l");
