@@ -15,11 +15,6 @@ using vivuzaderez::isasciiblank;
 
 namespace {
 
-// The name of a pattern or signature: everything before its first "(".
-std::string_view nameofpattern(std::string_view pattern) {
-    return pattern.substr(0, std::min(pattern.find('('), pattern.size()));
-}
-
 bool hasname(std::string_view pattern, std::string_view name) {
     return pattern.size() > name.size() && pattern.compare(0, name.size(), name) == 0 &&
            pattern[name.size()] == '(';
@@ -30,6 +25,10 @@ std::unique_ptr<SystemFunctionRegistry> registryinstance;
 }  // namespace
 
 // ---- Pure texts ----
+
+std::string_view patternname(std::string_view pattern) {
+    return pattern.substr(0, std::min(pattern.find('('), pattern.size()));
+}
 
 std::string signaturepattern(std::string_view signature) {
     const size_t open = signature.find('(');
@@ -139,7 +138,7 @@ bool SystemFunctionRegistry::extendpatternlist() {
     }
     if (patternlist.size() == rowcount) {
         for (size_t i = 0; i < rowcount; ++i) {
-            const std::string_view name = nameofpattern(patternlist[i]);
+            const std::string_view name = patternname(patternlist[i]);
             auto found = rowsbyname.find(name);
             if (found == rowsbyname.end()) {
                 found = rowsbyname.emplace(std::string(name), std::vector<int32_t>()).first;

@@ -24,6 +24,8 @@ namespace ostrel {
 // ")" or a "." inside a parameter name gives a pattern ending in "<error>", which no call
 // key matches.
 std::string signaturepattern(std::string_view signature);
+// Everything before the first "(" of a pattern or signature: the function's name.
+std::string_view patternname(std::string_view pattern);
 // The name, "(", one "$" per argument, ")": the form of a fixed pattern.
 std::string callkey(std::string_view name, size_t count);
 // Appends the call key to text, for callers that reuse one buffer.
