@@ -31,6 +31,7 @@
 // fatal one and every other exception pass through.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
