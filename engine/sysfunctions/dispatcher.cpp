@@ -3,6 +3,7 @@
 #include "engine/sysfunctions/dispatcher.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "engine/sysfunctions/families.h"
 #include "engine/sysfunctions/registry.h"
