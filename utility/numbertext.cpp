@@ -282,12 +282,20 @@ bool scanbool(const char*& cursor, bool& value) {
     return false;
 }
 
-bool scanintranges(const char*& cursor, std::vector<int32_t>& values) {
+bool scanintranges(const char*& cursor, std::vector<int32_t>& values, size_t maximum,
+                   bool& toolarge) {
     values.clear();
-    return scanranges(cursor, [&values](int32_t first, int32_t second) {
+    toolarge = false;
+    return scanranges(cursor, [&values, maximum, &toolarge](int32_t first, int32_t second) {
         const size_t count = static_cast<size_t>(std::abs(int64_t{second} - first)) + 1;
-        if (count > maxintrangecount - values.size()) return false;
-        values.reserve(values.size() + count);
+        if (count > maximum - std::min(maximum, values.size())) {
+            toolarge = true;
+            return false;
+        }
+        // Grown geometrically: reserving exactly for every item would copy the whole list
+        // again for each of "1,2,3,...".
+        if (values.capacity() - values.size() < count)
+            values.reserve(std::max(values.size() + count, 2 * values.capacity()));
         const int32_t step = second < first ? -1 : 1;
         for (int32_t v = first;; v += step) {
             values.push_back(v);
@@ -295,6 +303,11 @@ bool scanintranges(const char*& cursor, std::vector<int32_t>& values) {
         }
         return true;
     });
+}
+
+bool scanintranges(const char*& cursor, std::vector<int32_t>& values) {
+    bool toolarge = false;
+    return scanintranges(cursor, values, maxintrangecount, toolarge);
 }
 
 bool scanintrangeset(const char*& cursor, std::set<int32_t>& values) {
@@ -361,11 +374,18 @@ bool parsehex(const std::string& text, uint64_t& value) {
     return true;
 }
 
-bool parseintranges(const std::string& text, std::vector<int32_t>& values) {
+bool parseintranges(const std::string& text, std::vector<int32_t>& values, size_t maximum,
+                    bool& toolarge) {
     values.clear();
+    toolarge = false;
     if (text.empty()) return false;
     const char* p = text.c_str();
-    return scanintranges(p, values) && onlyblanksfollow(p);
+    return scanintranges(p, values, maximum, toolarge) && onlyblanksfollow(p);
+}
+
+bool parseintranges(const std::string& text, std::vector<int32_t>& values) {
+    bool toolarge = false;
+    return parseintranges(text, values, maxintrangecount, toolarge);
 }
 
 bool isNumber(const char* text) {

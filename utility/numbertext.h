@@ -41,6 +41,9 @@ bool scanhex32(const char*& cursor, uint32_t& value);
 // "0", "1", TRUE/JA/YES, FALSE/NEIN/NO in any case, else a number (true when not 0).
 bool scanbool(const char*& cursor, bool& value);
 // Numbers and ranges "a-b", separated by blanks, ',' or ';'. Descending ranges count down.
+// The forms with a maximum fail with toolarge set when the list would hold more numbers.
+bool scanintranges(const char*& cursor, std::vector<int32_t>& values, size_t maximum,
+                   bool& toolarge);
 bool scanintranges(const char*& cursor, std::vector<int32_t>& values);
 // The same into a set; a descending range adds nothing.
 bool scanintrangeset(const char*& cursor, std::set<int32_t>& values);
@@ -56,6 +59,8 @@ bool parsedouble(const std::string& text, double& value);
 bool parseunsigneddouble(const std::string& text, double& value);
 // Hexadecimal digits and nothing else, not even blanks.
 bool parsehex(const std::string& text, uint64_t& value);
+bool parseintranges(const std::string& text, std::vector<int32_t>& values, size_t maximum,
+                    bool& toolarge);
 bool parseintranges(const std::string& text, std::vector<int32_t>& values);
 // Blanks, digits, an optional exponent, blanks; no sign and no decimal point.
 bool isNumber(const char* text);

@@ -5,6 +5,11 @@
 
 #include <array>
 
+#include "engine/sysfunctions/charfunctions.h"
+#include "engine/sysfunctions/rangelistfunctions.h"
+#include "engine/sysfunctions/textslicefunctions.h"
+#include "engine/sysfunctions/textsplitfunctions.h"
+
 namespace ostrel {
 
 namespace {
@@ -39,16 +44,16 @@ constexpr std::array families = {
     SystemFunctionFamily{
         "Integer range lists",
         "parseintrangelist",
-        nullptr},
+        &registerrangelistfunctions},
     SystemFunctionFamily{
         "Text slicing and searching",
         "mid left right index fill containstext textcontains textstartswith textendswith "
         "rindex reservespace trim trimleft trimright",
-        nullptr},
+        &registertextslicefunctions},
     SystemFunctionFamily{
         "Splitting and joining text",
         "split splitlines splitwords join concat",
-        nullptr},
+        &registertextsplitfunctions},
     SystemFunctionFamily{
         "Replace and regular expressions",
         "replace defaultreplaceoptions match match2 substitute",
@@ -70,7 +75,7 @@ constexpr std::array families = {
         "Character tests, case, character codes and wildcard match",
         "ord isnumber ishexnumber isalpha isalphanumeric iswhitespace chr toupper tolower "
         "like",
-        nullptr},
+        &registercharfunctions},
     SystemFunctionFamily{
         "Collection size and vector functions",
         "strlen length size isempty push pushreference pop shift insert unshift clear swap",

@@ -210,6 +210,17 @@ TEST(NumberText, IntRangesHaveALimit) {
     std::set<int32_t> set;
     const char* cursor = "0-2147483647";
     EXPECT_FALSE(scanintrangeset(cursor, set));
+
+    // A caller's own maximum, and whether the size or the syntax failed.
+    bool toolarge = false;
+    EXPECT_TRUE(parseintranges("1-9, 10", values, 10, toolarge));
+    EXPECT_FALSE(toolarge);
+    EXPECT_FALSE(parseintranges("1-9, 10, 11", values, 10, toolarge));
+    EXPECT_TRUE(toolarge);
+    EXPECT_FALSE(parseintranges("1-3 x", values, 10, toolarge));
+    EXPECT_FALSE(toolarge);
+    EXPECT_FALSE(parseintranges("1-20 x", values, 10, toolarge));
+    EXPECT_TRUE(toolarge);
 }
 
 TEST(NumberText, WholeTextParsers) {

@@ -1,0 +1,23 @@
+// Integer range lists: parseintrangelist turns a list such as "1,3-5 9" into a vector of long
+// values in the order written.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/values/datahandler.h"
+
+namespace ostrel {
+
+class SystemFunctionHandlers;
+
+// More numbers than this fail with "range list too large": a short text such as
+// "1-2000000000" must not be able to exhaust memory.
+inline constexpr size_t maxrangelistcount = size_t(1) << 26;
+
+bool parseintrangelisthandler(const OstrelObjectPtr& text, OstrelObjectPtr& result,
+                              std::string& error);
+
+void registerrangelistfunctions(SystemFunctionHandlers& handlers);
+
+}  // namespace ostrel
