@@ -10,7 +10,7 @@
 #include "engine/values/factories.h"
 #include "engine/values/object.h"
 
-namespace ostrel::testing {
+namespace ostrel::calltest {
 
 namespace {
 
@@ -70,4 +70,4 @@ void expectcalls(std::initializer_list<CallCase> cases) {
     }
 }
 
-}  // namespace ostrel::testing
+}  // namespace ostrel::calltest
