@@ -53,20 +53,39 @@ void OstrelExpressionBase::raisenotimplemented(OstrelContextBase* context) const
     raiseerror(context, "not implemented", false);
 }
 
+namespace {
+
+// How many releases are running inside each other on this thread. Up to a modest depth a child
+// is released at once; deeper children wait in a list that the outermost release works off in
+// a loop, so the stack never holds more than that many levels of destructors.
+constexpr int32_t maxreleasedepth = 256;
+thread_local int32_t releasedepth = 0;
+
+ExpressionList& pendingreleases() {
+    thread_local ExpressionList pending;
+    return pending;
+}
+
+}  // namespace
+
 void OstrelExpressionBase::releaselater(ExpressionPtr& child) {
     if (!child) return;
-    thread_local ExpressionList pending;
-    thread_local bool releasing = false;
-    pending.push_back(std::move(child));
-    if (releasing) return;
-    releasing = true;
+    if (releasedepth >= maxreleasedepth) {
+        pendingreleases().push_back(std::move(child));
+        return;
+    }
+    ++releasedepth;
+    child.reset();
+    --releasedepth;
+    if (releasedepth > 0) return;
+    ExpressionList& pending = pendingreleases();
     while (!pending.empty()) {
         ExpressionPtr next = std::move(pending.back());
         pending.pop_back();
-        // When this is the last share, the node's destructor adds its own children to pending.
+        ++releasedepth;
         next.reset();
+        --releasedepth;
     }
-    releasing = false;
 }
 
 void OstrelExpressionBase::releaselater(ExpressionList& children) {

@@ -60,9 +60,8 @@ public:
     int64_t evaluationcount = 0;
 
 protected:
-    // A node's destructor hands its children here instead of letting them go one inside the
-    // other: the release then runs as a loop, so a tree of any depth is destroyed without deep
-    // recursion.
+    // A node's destructor releases its children here instead of letting them go one inside
+    // the other without bound: a tree of any depth is destroyed with a bounded stack.
     static void releaselater(ExpressionPtr& child);
     static void releaselater(ExpressionList& children);
 };
