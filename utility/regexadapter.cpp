@@ -1,0 +1,301 @@
+// The regular-expression adapter: pattern checks, compiling in the "C" locale, and matching
+// with a stack check at every subject byte, on the caller's thread or on a helper thread with a
+// large stack.
+// GCC 12 misreads the state copies inside libstdc++'s regex compiler as possibly uninitialised;
+// the warning points into the library's own headers, which this file is the first to include.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include "utility/regexadapter.h"
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <iterator>
+#include <locale>
+
+#include "utility/stringbasics.h"
+#pragma GCC diagnostic pop
+
+namespace vivuzaderez {
+
+namespace {
+
+// Stack the matcher may use on the caller's thread before the work moves to the helper.
+constexpr uintptr_t callerstackbudget = uintptr_t{1} << 20;
+// The helper's stack is reserved address space; only the pages a match really touches are
+// ever backed by memory.
+constexpr size_t helperstacksize = size_t{512} << 20;
+// Kept free below the helper's last byte check: the frames of one step between two subject
+// bytes grow with the size of the compiled expression (libstdc++ allows up to 100000 states,
+// some tens of megabytes of frames), and the compiler itself recurses once per term.
+constexpr uintptr_t helperstackreserve = uintptr_t{128} << 20;
+// How deep the matcher may go on the helper. AddressSanitizer does not clean up after an
+// exception thrown more than 64 MB below the top of a stack and then reports its own stale
+// poisoning, so sanitized builds stop well before that.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr uintptr_t helperstackdepth = uintptr_t{48} << 20;
+#else
+constexpr uintptr_t helperstackdepth = helperstacksize - helperstackreserve;
+#endif
+// An expression whose length, multiplied by the growth of its '+' and counted repeats, stays
+// under this compiles into a few thousand states at most, so its steps between two bytes need
+// well under the caller's budget. Anything heavier starts on the helper right away.
+constexpr uint64_t smallpatternweight = 256;
+
+// Thrown by the iterator when the stack budget is used up. Deliberately no std::exception, so
+// nothing between the matcher and runmatcher can mistake it for an ordinary failure.
+struct StackExhausted {};
+
+uintptr_t stackaddress() { return reinterpret_cast<uintptr_t>(__builtin_frame_address(0)); }
+
+uintptr_t stacklimitbelowhere(uintptr_t budget) {
+    const uintptr_t here = stackaddress();
+    return here > budget ? here - budget : 0;
+}
+
+// A plain byte iterator, except that reading a byte first checks how deep the stack has grown.
+// The backtracking matcher reads the subject byte before it recurses for it, so the check
+// comes once per level of subject depth.
+class GuardedIterator {
+public:
+    using iterator_category = std::bidirectional_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
+
+    GuardedIterator() = default;
+    GuardedIterator(const char* position, uintptr_t stacklimit)
+        : position_(position), stacklimit_(stacklimit) {}
+
+    reference operator*() const {
+        if (stackaddress() < stacklimit_) throw StackExhausted{};
+        return *position_;
+    }
+    GuardedIterator& operator++() {
+        ++position_;
+        return *this;
+    }
+    GuardedIterator operator++(int) {
+        GuardedIterator old = *this;
+        ++position_;
+        return old;
+    }
+    GuardedIterator& operator--() {
+        --position_;
+        return *this;
+    }
+    GuardedIterator operator--(int) {
+        GuardedIterator old = *this;
+        --position_;
+        return old;
+    }
+    friend bool operator==(const GuardedIterator& a, const GuardedIterator& b) {
+        return a.position_ == b.position_;
+    }
+    const char* base() const { return position_; }
+
+private:
+    const char* position_ = nullptr;
+    uintptr_t stacklimit_ = 0;
+};
+
+uint64_t grown(uint64_t weight, uint64_t factor) {
+    return weight > smallpatternweight / factor ? smallpatternweight + 1 : weight * factor;
+}
+
+// The factor a counted repeat "{m}", "{m,}" or "{m,n}" at position i multiplies its atom by,
+// and the position behind it; 1 and i when no counted repeat stands there.
+uint64_t countedrepeat(std::string_view pattern, size_t& i) {
+    size_t j = i + 1;
+    uint64_t largest = 0;
+    bool digits = false;
+    for (bool second = false;; second = true) {
+        uint64_t count = 0;
+        while (j < pattern.size() && isasciidigit(pattern[j])) {
+            count = std::min<uint64_t>(count * 10 + static_cast<uint64_t>(pattern[j] - '0'),
+                                       smallpatternweight + 1);
+            digits = true;
+            ++j;
+        }
+        largest = std::max(largest, count);
+        if (second || j >= pattern.size() || pattern[j] != ',') break;
+        ++j;
+    }
+    if (!digits || j >= pattern.size() || pattern[j] != '}') return 1;
+    i = j;
+    return largest + 1;
+}
+
+// Refuses what the library would accept but ostrel must not: a "\x" escape above 7F, and
+// groups nested deeper than maxregexnesting (the compiler recurses for every level). Returns
+// the weight that decides where the expression may run.
+uint64_t checkpattern(std::string_view pattern) {
+    uint64_t weight = std::max<uint64_t>(1, std::min<uint64_t>(pattern.size(),
+                                                               smallpatternweight + 1));
+    int depth = 0;
+    bool inbracket = false;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        const char c = pattern[i];
+        if (c == '\\') {
+            if (i + 3 < pattern.size() && pattern[i + 1] == 'x' &&
+                isasciihexdigit(pattern[i + 2]) && isasciihexdigit(pattern[i + 3])) {
+                // Above 7F exactly when the first digit is 8 or more (a letter included).
+                if (pattern[i + 2] >= '8') {
+                    throw RegexError(std::regex_constants::error_escape);
+                }
+                i += 3;
+            } else {
+                ++i;
+            }
+            continue;
+        }
+        if (inbracket) {
+            inbracket = c != ']';
+            continue;
+        }
+        switch (c) {
+            case '[':
+                inbracket = true;
+                break;
+            case '(':
+                if (++depth > maxregexnesting) {
+                    throw RegexError(std::regex_constants::error_complexity);
+                }
+                break;
+            case ')':
+                if (depth > 0) --depth;
+                break;
+            case '+':
+                weight = grown(weight, 2);
+                break;
+            case '{':
+                weight = grown(weight, countedrepeat(pattern, i));
+                break;
+            default:
+                break;
+        }
+    }
+    return weight;
+}
+
+std::regex compileregex(std::string_view pattern, bool ignorecase) {
+    std::regex::flag_type flags = std::regex::ECMAScript;
+    if (ignorecase) flags |= std::regex::icase;
+    std::regex expression;
+    // Letter case and character classes follow the "C" locale, whatever the process uses.
+    expression.imbue(std::locale::classic());
+    try {
+        expression.assign(pattern.data(), pattern.size(), flags);
+    } catch (const std::regex_error& e) {
+        throw RegexError(e.code());
+    }
+    return expression;
+}
+
+struct HelperTask {
+    const std::function<void()>* work;
+    std::exception_ptr failure;
+};
+
+void* runhelpertask(void* argument) {
+    auto* task = static_cast<HelperTask*>(argument);
+    try {
+        (*task->work)();
+    } catch (...) {
+        task->failure = std::current_exception();
+    }
+    return nullptr;
+}
+
+// Runs work on a new thread with a stack of helperstacksize and waits for it; an exception of
+// work is thrown again here.
+void runonhelperthread(const std::function<void()>& work) {
+    pthread_attr_t attributes;
+    if (pthread_attr_init(&attributes) != 0) throw RegexError(std::regex_constants::error_stack);
+    HelperTask task{&work, nullptr};
+    pthread_t thread;
+    int rc = pthread_attr_setstacksize(&attributes, helperstacksize);
+    if (rc == 0) rc = pthread_create(&thread, &attributes, runhelpertask, &task);
+    pthread_attr_destroy(&attributes);
+    if (rc != 0) throw RegexError(std::regex_constants::error_stack);
+    pthread_join(thread, nullptr);
+    if (task.failure) std::rethrow_exception(task.failure);
+}
+
+// work(stacklimit) compiles and matches with iterators that stop below stacklimit. A small
+// expression first tries the caller's thread; the work is pure, so starting it again on the
+// helper is safe.
+template <typename Result, typename Work>
+Result runmatcher(std::string_view pattern, const Work& work) {
+    if (checkpattern(pattern) <= smallpatternweight) {
+        try {
+            return work(stacklimitbelowhere(callerstackbudget));
+        } catch (const StackExhausted&) {
+        }
+    }
+    Result result{};
+    runonhelperthread([&] {
+        try {
+            result = work(stacklimitbelowhere(helperstackdepth));
+        } catch (const StackExhausted&) {
+            throw RegexError(std::regex_constants::error_stack);
+        }
+    });
+    return result;
+}
+
+}  // namespace
+
+bool regexsearchfirst(std::string_view text, std::string_view pattern, bool ignorecase,
+                      std::vector<std::string>& groups) {
+    groups.clear();
+    return runmatcher<bool>(pattern, [&](uintptr_t stacklimit) {
+        const std::regex expression = compileregex(pattern, ignorecase);
+        const GuardedIterator first(text.data(), stacklimit);
+        const GuardedIterator last(text.data() + text.size(), stacklimit);
+        std::match_results<GuardedIterator> match;
+        bool found = false;
+        try {
+            found = std::regex_search(first, last, match, expression);
+        } catch (const std::regex_error& e) {
+            throw RegexError(e.code());
+        }
+        groups.clear();
+        if (found) {
+            groups.reserve(match.size());
+            for (const auto& group : match) {
+                groups.emplace_back(group.matched ? std::string(group.first.base(),
+                                                                group.second.base())
+                                                  : std::string());
+            }
+        }
+        return found;
+    });
+}
+
+std::string regexreplaceformat(std::string_view text, std::string_view pattern,
+                               std::string_view format, bool ignorecase, bool replaceall) {
+    const std::string formattext(format);
+    const auto flags = replaceall ? std::regex_constants::format_default
+                                  : std::regex_constants::format_first_only;
+    return runmatcher<std::string>(pattern, [&](uintptr_t stacklimit) {
+        const std::regex expression = compileregex(pattern, ignorecase);
+        const GuardedIterator first(text.data(), stacklimit);
+        const GuardedIterator last(text.data() + text.size(), stacklimit);
+        std::string result;
+        result.reserve(text.size());
+        try {
+            std::regex_replace(std::back_inserter(result), first, last, expression, formattext,
+                               flags);
+        } catch (const std::regex_error& e) {
+            throw RegexError(e.code());
+        }
+        return result;
+    });
+}
+
+}  // namespace vivuzaderez
