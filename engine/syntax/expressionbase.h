@@ -60,11 +60,22 @@ public:
     int64_t evaluationcount = 0;
 
 protected:
+    static int32_t nochildren(ExpressionList& children) {
+        children.clear();
+        return 0;
+    }
     // A node's destructor releases its children here instead of letting them go one inside
     // the other without bound: a tree of any depth is destroyed with a bounded stack.
     static void releaselater(ExpressionPtr& child);
     static void releaselater(ExpressionList& children);
 };
+
+// The operations every node class overrides, declared in one place.
+#define OSTREL_NODE_OPERATIONS                                                  \
+    std::string getclassname() const override;                                  \
+    int32_t getchildren(ExpressionList& children) const override;               \
+    void dumpto(std::string& out, int32_t indent) const override;               \
+    void evaluate(OstrelObjectPtr& result, OstrelContextBase& context) override;
 
 // Raises the script error at an explicit position; no hook is called.
 [[noreturn]] void raiseerrorat(const std::string& message, bool fatal,

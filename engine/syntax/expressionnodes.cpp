@@ -102,15 +102,13 @@ OstrelConstValue::OstrelConstValue(std::string constanttext) : text(std::move(co
 std::string OstrelConstValue::getclassname() const { return "OstrelConstValue"; }
 
 int32_t OstrelConstValue::getchildren(ExpressionList& children) const {
-    children.clear();
-    return 0;
+    return nochildren(children);
 }
 
 std::string OstrelConstNull::getclassname() const { return "OstrelConstNull"; }
 
 int32_t OstrelConstNull::getchildren(ExpressionList& children) const {
-    children.clear();
-    return 0;
+    return nochildren(children);
 }
 
 OstrelVariableReference::OstrelVariableReference(std::string variablename)
@@ -119,8 +117,7 @@ OstrelVariableReference::OstrelVariableReference(std::string variablename)
 std::string OstrelVariableReference::getclassname() const { return "OstrelVariableReference"; }
 
 int32_t OstrelVariableReference::getchildren(ExpressionList& children) const {
-    children.clear();
-    return 0;
+    return nochildren(children);
 }
 
 // OstrelPostExpression
@@ -200,8 +197,7 @@ OstrelCollectionInit::~OstrelCollectionInit() {
 std::string OstrelCollectionInit::getclassname() const { return "OstrelCollectionInit"; }
 
 int32_t OstrelCollectionInit::getchildren(ExpressionList& children) const {
-    children.clear();
-    return 0;
+    return nochildren(children);
 }
 
 bool isnotvariablereference(const ExpressionPtr& node) {

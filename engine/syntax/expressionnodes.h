@@ -16,12 +16,9 @@ class OstrelFunctionCall : public OstrelExpressionBase {
 public:
     OstrelFunctionCall(std::string name, ExpressionList arguments);
     ~OstrelFunctionCall() override;
-    std::string getclassname() const override;
-    int32_t getchildren(ExpressionList& children) const override;
+    OSTREL_NODE_OPERATIONS
     // A call is a place to stop wherever it stands, also nested in an expression.
     bool isbreakable() const override { return true; }
-    void dumpto(std::string& out, int32_t indent) const override;
-    void evaluate(OstrelObjectPtr& result, OstrelContextBase& context) override;
     std::string getfunctionname() const { return name; }
     // "f(a,b,c)": one letter per argument, at most 26, then ",..." for more.
     std::string signaturetext() const;
@@ -34,10 +31,7 @@ class OstrelUnaryExpression : public OstrelExpressionBase {
 public:
     OstrelUnaryExpression(TokenType op, ExpressionPtr operand);
     ~OstrelUnaryExpression() override;
-    std::string getclassname() const override;
-    int32_t getchildren(ExpressionList& children) const override;
-    void dumpto(std::string& out, int32_t indent) const override;
-    void evaluate(OstrelObjectPtr& result, OstrelContextBase& context) override;
+    OSTREL_NODE_OPERATIONS
 
     TokenType op;  // '!', '-' or '~'
     ExpressionPtr operand;
@@ -47,10 +41,7 @@ class OstrelTypeCastExpression : public OstrelExpressionBase {
 public:
     OstrelTypeCastExpression(std::string type, ExpressionPtr operand);
     ~OstrelTypeCastExpression() override;
-    std::string getclassname() const override;
-    int32_t getchildren(ExpressionList& children) const override;
-    void dumpto(std::string& out, int32_t indent) const override;
-    void evaluate(OstrelObjectPtr& result, OstrelContextBase& context) override;
+    OSTREL_NODE_OPERATIONS
 
     std::string typename_;  // the type name written in the cast
     ExpressionPtr operand;
@@ -60,10 +51,7 @@ class OstrelBinaryExpression : public OstrelExpressionBase {
 public:
     OstrelBinaryExpression(TokenType op, ExpressionPtr leftoperand, ExpressionPtr rightoperand);
     ~OstrelBinaryExpression() override;
-    std::string getclassname() const override;
-    int32_t getchildren(ExpressionList& children) const override;
-    void dumpto(std::string& out, int32_t indent) const override;
-    void evaluate(OstrelObjectPtr& result, OstrelContextBase& context) override;
+    OSTREL_NODE_OPERATIONS
 
     TokenType op;
     ExpressionPtr leftoperand;
@@ -75,10 +63,7 @@ class OstrelAssignmentExpression : public OstrelExpressionBase {
 public:
     OstrelAssignmentExpression(TokenType op, ExpressionPtr lvaluenode, ExpressionPtr rightoperand);
     ~OstrelAssignmentExpression() override;
-    std::string getclassname() const override;
-    int32_t getchildren(ExpressionList& children) const override;
-    void dumpto(std::string& out, int32_t indent) const override;
-    void evaluate(OstrelObjectPtr& result, OstrelContextBase& context) override;
+    OSTREL_NODE_OPERATIONS
 
     TokenType op;
     ExpressionPtr lvaluenode;
@@ -88,10 +73,7 @@ public:
 class OstrelConstValue : public OstrelExpressionBase {
 public:
     explicit OstrelConstValue(std::string text);
-    std::string getclassname() const override;
-    int32_t getchildren(ExpressionList& children) const override;
-    void dumpto(std::string& out, int32_t indent) const override;
-    void evaluate(OstrelObjectPtr& result, OstrelContextBase& context) override;
+    OSTREL_NODE_OPERATIONS
     std::string getconstanttext() const { return text; }
 
     std::string text;
@@ -102,19 +84,13 @@ public:
 class OstrelConstNull : public OstrelExpressionBase {
 public:
     OstrelConstNull() = default;
-    std::string getclassname() const override;
-    int32_t getchildren(ExpressionList& children) const override;
-    void dumpto(std::string& out, int32_t indent) const override;
-    void evaluate(OstrelObjectPtr& result, OstrelContextBase& context) override;
+    OSTREL_NODE_OPERATIONS
 };
 
 class OstrelVariableReference : public OstrelExpressionBase {
 public:
     explicit OstrelVariableReference(std::string name);
-    std::string getclassname() const override;
-    int32_t getchildren(ExpressionList& children) const override;
-    void dumpto(std::string& out, int32_t indent) const override;
-    void evaluate(OstrelObjectPtr& result, OstrelContextBase& context) override;
+    OSTREL_NODE_OPERATIONS
 
     std::string name;  // possibly with a leading "::" for the root scope
 };
@@ -126,10 +102,7 @@ public:
     // The queued operation the evaluation builds from the evaluated operand.
     OstrelPostExpression(OstrelObjectPtr lvalueobject, TokenType op);
     ~OstrelPostExpression() override;
-    std::string getclassname() const override;
-    int32_t getchildren(ExpressionList& children) const override;
-    void dumpto(std::string& out, int32_t indent) const override;
-    void evaluate(OstrelObjectPtr& result, OstrelContextBase& context) override;
+    OSTREL_NODE_OPERATIONS
 
     ExpressionPtr operand;  // empty for a queued operation
     TokenType op;           // "++" or "--"
@@ -143,10 +116,7 @@ public:
     // s{expression}: the member is chosen by the expression's value.
     OstrelStructureMemberReference(ExpressionPtr structure, ExpressionPtr member);
     ~OstrelStructureMemberReference() override;
-    std::string getclassname() const override;
-    int32_t getchildren(ExpressionList& children) const override;
-    void dumpto(std::string& out, int32_t indent) const override;
-    void evaluate(OstrelObjectPtr& result, OstrelContextBase& context) override;
+    OSTREL_NODE_OPERATIONS
 
     ExpressionPtr structure;
     ExpressionPtr member;
@@ -156,10 +126,7 @@ class OstrelVectorReference : public OstrelExpressionBase {
 public:
     OstrelVectorReference(ExpressionPtr vector, ExpressionPtr index);
     ~OstrelVectorReference() override;
-    std::string getclassname() const override;
-    int32_t getchildren(ExpressionList& children) const override;
-    void dumpto(std::string& out, int32_t indent) const override;
-    void evaluate(OstrelObjectPtr& result, OstrelContextBase& context) override;
+    OSTREL_NODE_OPERATIONS
 
     ExpressionPtr vector;
     ExpressionPtr index;
@@ -185,10 +152,7 @@ class OstrelCollectionInit : public OstrelExpressionBase {
 public:
     OstrelCollectionInit(std::vector<OstrelItemInit> items, int32_t kind);
     ~OstrelCollectionInit() override;
-    std::string getclassname() const override;
-    int32_t getchildren(ExpressionList& children) const override;
-    void dumpto(std::string& out, int32_t indent) const override;
-    void evaluate(OstrelObjectPtr& result, OstrelContextBase& context) override;
+    OSTREL_NODE_OPERATIONS
 
     int32_t kind;
     std::vector<OstrelItemInit> items;

@@ -361,6 +361,12 @@ void ScriptScanner::readoperator() {
         kind = code;
         return true;
     };
+    // A third character after a two-character operator: "...", "<<=", ">>=".
+    auto extends = [&](unsigned char third, TokenType code) {
+        if (peek() != third) return;
+        take();
+        kind = code;
+    };
     switch (c) {
     case '!': follows('=', token::notequal) || follows('~', token::notmatch); break;
     case '%': follows('=', token::modassign); break;
@@ -372,30 +378,15 @@ void ScriptScanner::readoperator() {
     case '+': follows('+', token::increment) || follows('=', token::addassign); break;
     case '-': follows('-', token::decrement) || follows('=', token::subassign); break;
     case '.':
-        if (follows('.', token::range) && peek() == '.') {
-            take();
-            kind = token::ellipsis;
-        }
+        if (follows('.', token::range)) extends('.', token::ellipsis);
         break;
     case '<':
-        if (follows('<', token::shiftleft)) {
-            if (peek() == '=') {
-                take();
-                kind = token::shiftleftassign;
-            }
-        } else {
-            follows('=', token::lessequal);
-        }
+        if (follows('<', token::shiftleft)) extends('=', token::shiftleftassign);
+        else follows('=', token::lessequal);
         break;
     case '>':
-        if (follows('>', token::shiftright)) {
-            if (peek() == '=') {
-                take();
-                kind = token::shiftrightassign;
-            }
-        } else {
-            follows('=', token::greaterequal);
-        }
+        if (follows('>', token::shiftright)) extends('=', token::shiftrightassign);
+        else follows('=', token::greaterequal);
         break;
     case '=':
         follows('=', token::equal) || follows('~', token::match) ||

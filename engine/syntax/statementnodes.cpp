@@ -183,8 +183,7 @@ OstrelLoopBreak::OstrelLoopBreak(TokenType kind) : keyword(kind) {}
 std::string OstrelLoopBreak::getclassname() const { return "OstrelLoopBreak"; }
 
 int32_t OstrelLoopBreak::getchildren(ExpressionList& children) const {
-    children.clear();
-    return 0;
+    return nochildren(children);
 }
 
 OstrelLoopContinue::OstrelLoopContinue(TokenType kind) : keyword(kind) {}
@@ -192,8 +191,7 @@ OstrelLoopContinue::OstrelLoopContinue(TokenType kind) : keyword(kind) {}
 std::string OstrelLoopContinue::getclassname() const { return "OstrelLoopContinue"; }
 
 int32_t OstrelLoopContinue::getchildren(ExpressionList& children) const {
-    children.clear();
-    return 0;
+    return nochildren(children);
 }
 
 // OstrelFunctionReturn
@@ -303,8 +301,7 @@ OstrelGotoLabelDefinition::OstrelGotoLabelDefinition(std::string labelname)
 std::string OstrelGotoLabelDefinition::getclassname() const { return "OstrelLabel"; }
 
 int32_t OstrelGotoLabelDefinition::getchildren(ExpressionList& children) const {
-    children.clear();
-    return 0;
+    return nochildren(children);
 }
 
 OstrelGotoStatement::OstrelGotoStatement(std::string labelname) : label(std::move(labelname)) {}
@@ -312,8 +309,7 @@ OstrelGotoStatement::OstrelGotoStatement(std::string labelname) : label(std::mov
 std::string OstrelGotoStatement::getclassname() const { return "OstrelGoto"; }
 
 int32_t OstrelGotoStatement::getchildren(ExpressionList& children) const {
-    children.clear();
-    return 0;
+    return nochildren(children);
 }
 
 }  // namespace ostrel

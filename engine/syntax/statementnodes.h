@@ -17,12 +17,9 @@ class OstrelStatements : public OstrelExpressionBase {
 public:
     explicit OstrelStatements(ExpressionList statements);
     ~OstrelStatements() override;
-    std::string getclassname() const override;
-    int32_t getchildren(ExpressionList& children) const override;
+    OSTREL_NODE_OPERATIONS
     bool isbreakable() const override { return false; }
-    void dumpto(std::string& out, int32_t indent) const override;
     void prepare(OstrelContextBase& context) override;
-    void evaluate(OstrelObjectPtr& result, OstrelContextBase& context) override;
 
     ExpressionList statements;
 };
@@ -33,11 +30,8 @@ public:
                           std::vector<ScriptPosition> namepositions, ExpressionList initvalues,
                           std::vector<int32_t> assignoperators, bool isauto);
     ~OstrelDefineVariables() override;
-    std::string getclassname() const override;
-    int32_t getchildren(ExpressionList& children) const override;
+    OSTREL_NODE_OPERATIONS
     bool isbreakable() const override { return true; }
-    void dumpto(std::string& out, int32_t indent) const override;
-    void evaluate(OstrelObjectPtr& result, OstrelContextBase& context) override;
 
     TokenType keyword;  // var or undef
     std::vector<std::string> names;
@@ -52,12 +46,9 @@ public:
     OstrelFunctionDefinition(std::string name, std::vector<std::string> parameters,
                              std::vector<bool> byreference, bool variadic, ExpressionPtr body);
     ~OstrelFunctionDefinition() override;
-    std::string getclassname() const override;
-    int32_t getchildren(ExpressionList& children) const override;
+    OSTREL_NODE_OPERATIONS
     bool isbreakable() const override { return false; }
-    void dumpto(std::string& out, int32_t indent) const override;
     void prepare(OstrelContextBase& context) override;
-    void evaluate(OstrelObjectPtr& result, OstrelContextBase& context) override;
     // "f(a,&b,...)"
     std::string prototypetext() const;
 
@@ -74,11 +65,8 @@ public:
     OstrelIfThenElse(TokenType keyword, ExpressionPtr condition, ExpressionPtr thenbranch,
                      ExpressionPtr elsebranch);
     ~OstrelIfThenElse() override;
-    std::string getclassname() const override;
-    int32_t getchildren(ExpressionList& children) const override;
+    OSTREL_NODE_OPERATIONS
     bool isbreakable() const override { return true; }
-    void dumpto(std::string& out, int32_t indent) const override;
-    void evaluate(OstrelObjectPtr& result, OstrelContextBase& context) override;
 
     TokenType keyword;
     ExpressionPtr condition;
@@ -92,11 +80,8 @@ public:
     OstrelForLoop(TokenType keyword, ExpressionPtr init, ExpressionPtr condition,
                   ExpressionPtr step, ExpressionPtr body);
     ~OstrelForLoop() override;
-    std::string getclassname() const override;
-    int32_t getchildren(ExpressionList& children) const override;
+    OSTREL_NODE_OPERATIONS
     bool isbreakable() const override { return true; }
-    void dumpto(std::string& out, int32_t indent) const override;
-    void evaluate(OstrelObjectPtr& result, OstrelContextBase& context) override;
 
     TokenType keyword;
     ExpressionPtr init;
@@ -110,11 +95,8 @@ class OstrelUntilLoop : public OstrelExpressionBase {
 public:
     OstrelUntilLoop(TokenType keyword, ExpressionPtr condition, ExpressionPtr body);
     ~OstrelUntilLoop() override;
-    std::string getclassname() const override;
-    int32_t getchildren(ExpressionList& children) const override;
+    OSTREL_NODE_OPERATIONS
     bool isbreakable() const override { return true; }
-    void dumpto(std::string& out, int32_t indent) const override;
-    void evaluate(OstrelObjectPtr& result, OstrelContextBase& context) override;
 
     TokenType keyword;
     ExpressionPtr condition;
@@ -126,11 +108,8 @@ public:
     OstrelForeachLoop(std::string variable, ScriptPosition variableposition, bool isvar,
                       ExpressionPtr collection, ExpressionPtr body);
     ~OstrelForeachLoop() override;
-    std::string getclassname() const override;
-    int32_t getchildren(ExpressionList& children) const override;
+    OSTREL_NODE_OPERATIONS
     bool isbreakable() const override { return true; }
-    void dumpto(std::string& out, int32_t indent) const override;
-    void evaluate(OstrelObjectPtr& result, OstrelContextBase& context) override;
     ScriptPosition getvariableposition() const { return variableposition; }
 
     std::string variable;
@@ -144,11 +123,8 @@ public:
 class OstrelLoopBreak : public OstrelExpressionBase {
 public:
     explicit OstrelLoopBreak(TokenType keyword);
-    std::string getclassname() const override;
-    int32_t getchildren(ExpressionList& children) const override;
+    OSTREL_NODE_OPERATIONS
     bool isbreakable() const override { return true; }
-    void dumpto(std::string& out, int32_t indent) const override;
-    void evaluate(OstrelObjectPtr& result, OstrelContextBase& context) override;
 
     TokenType keyword;
 };
@@ -157,11 +133,8 @@ public:
 class OstrelLoopContinue : public OstrelExpressionBase {
 public:
     explicit OstrelLoopContinue(TokenType keyword);
-    std::string getclassname() const override;
-    int32_t getchildren(ExpressionList& children) const override;
+    OSTREL_NODE_OPERATIONS
     bool isbreakable() const override { return true; }
-    void dumpto(std::string& out, int32_t indent) const override;
-    void evaluate(OstrelObjectPtr& result, OstrelContextBase& context) override;
 
     TokenType keyword;
 };
@@ -170,11 +143,8 @@ class OstrelFunctionReturn : public OstrelExpressionBase {
 public:
     explicit OstrelFunctionReturn(ExpressionPtr value);
     ~OstrelFunctionReturn() override;
-    std::string getclassname() const override;
-    int32_t getchildren(ExpressionList& children) const override;
+    OSTREL_NODE_OPERATIONS
     bool isbreakable() const override { return true; }
-    void dumpto(std::string& out, int32_t indent) const override;
-    void evaluate(OstrelObjectPtr& result, OstrelContextBase& context) override;
 
     ExpressionPtr value;  // empty for a bare return
 };
@@ -184,11 +154,8 @@ class OstrelSwitchStatement : public OstrelExpressionBase {
 public:
     OstrelSwitchStatement(ExpressionPtr expression, ExpressionList body);
     ~OstrelSwitchStatement() override;
-    std::string getclassname() const override;
-    int32_t getchildren(ExpressionList& children) const override;
+    OSTREL_NODE_OPERATIONS
     bool isbreakable() const override { return true; }
-    void dumpto(std::string& out, int32_t indent) const override;
-    void evaluate(OstrelObjectPtr& result, OstrelContextBase& context) override;
 
     ExpressionPtr expression;
     // Case-label text -> index in body; refilled by every evaluation.
@@ -202,11 +169,8 @@ public:
     OstrelCaseStatement(ExpressionPtr rangefrom, ExpressionPtr rangetill);
     OstrelCaseStatement();  // default
     ~OstrelCaseStatement() override;
-    std::string getclassname() const override;
-    int32_t getchildren(ExpressionList& children) const override;
+    OSTREL_NODE_OPERATIONS
     bool isbreakable() const override { return true; }
-    void dumpto(std::string& out, int32_t indent) const override;
-    void evaluate(OstrelObjectPtr& result, OstrelContextBase& context) override;
     // The label's texts when its bounds are constants written in the script.
     bool getconstantrange(std::string& fromtext, std::string& tilltext) const;
 
@@ -220,11 +184,8 @@ public:
     OstrelTryCatch(ExpressionPtr tryblock, std::string catchvariable, bool isvar,
                    ExpressionPtr catchblock);
     ~OstrelTryCatch() override;
-    std::string getclassname() const override;
-    int32_t getchildren(ExpressionList& children) const override;
+    OSTREL_NODE_OPERATIONS
     bool isbreakable() const override { return true; }
-    void dumpto(std::string& out, int32_t indent) const override;
-    void evaluate(OstrelObjectPtr& result, OstrelContextBase& context) override;
 
     ExpressionPtr tryblock;
     std::string catchvariable;  // empty without catch
@@ -237,11 +198,8 @@ class OstrelEnterScope : public OstrelExpressionBase {
 public:
     explicit OstrelEnterScope(ExpressionPtr inner);
     ~OstrelEnterScope() override;
-    std::string getclassname() const override;
-    int32_t getchildren(ExpressionList& children) const override;
+    OSTREL_NODE_OPERATIONS
     bool isbreakable() const override { return false; }
-    void dumpto(std::string& out, int32_t indent) const override;
-    void evaluate(OstrelObjectPtr& result, OstrelContextBase& context) override;
 
     ExpressionPtr inner;
 };
@@ -249,12 +207,9 @@ public:
 class OstrelGotoLabelDefinition : public OstrelExpressionBase {
 public:
     explicit OstrelGotoLabelDefinition(std::string label);
-    std::string getclassname() const override;
-    int32_t getchildren(ExpressionList& children) const override;
+    OSTREL_NODE_OPERATIONS
     bool isbreakable() const override { return true; }
-    void dumpto(std::string& out, int32_t indent) const override;
     void prepare(OstrelContextBase& context) override;
-    void evaluate(OstrelObjectPtr& result, OstrelContextBase& context) override;
 
     std::string label;
 };
@@ -262,11 +217,8 @@ public:
 class OstrelGotoStatement : public OstrelExpressionBase {
 public:
     explicit OstrelGotoStatement(std::string label);
-    std::string getclassname() const override;
-    int32_t getchildren(ExpressionList& children) const override;
+    OSTREL_NODE_OPERATIONS
     bool isbreakable() const override { return true; }
-    void dumpto(std::string& out, int32_t indent) const override;
-    void evaluate(OstrelObjectPtr& result, OstrelContextBase& context) override;
 
     std::string label;
 };
