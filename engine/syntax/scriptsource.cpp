@@ -2,6 +2,7 @@
 #include "engine/syntax/scriptsource.h"
 
 #include "utility/numbertext.h"
+#include "utility/paths.h"
 #include "utility/translatable.h"
 
 namespace ostrel {
@@ -11,13 +12,6 @@ namespace {
 const std::string& emptyscripttext() {
     static const std::string empty;
     return empty;
-}
-
-// The name part of a path: what follows the last '\', '/' or ':'. Script names keep the
-// separators of whatever system wrote them, so all three count.
-std::string shortsourcename(const std::string& name) {
-    const size_t cut = name.find_last_of("\\/:");
-    return cut == std::string::npos ? name : name.substr(cut + 1);
 }
 
 std::string withpositiontext(const std::string& name, const std::string& linecolumn) {
@@ -53,7 +47,7 @@ std::string ScriptPosition::totext() const {
 }
 
 std::string ScriptPosition::toshorttext() const {
-    return withpositiontext(shortsourcename(filename), linecolumntext());
+    return withpositiontext(vivuzaderez::extractfilename(filename), linecolumntext());
 }
 
 }  // namespace ostrel
