@@ -4,8 +4,8 @@
 #include "engine/interpreter/contextbase.h"
 #include "engine/syntax/expressionnodes.h"
 #include "engine/syntax/statementnodes.h"
+#include "engine/values/conversions.h"
 #include "engine/values/factories.h"
-#include "engine/values/numbertexts.h"
 #include "engine/values/object.h"
 
 namespace ostrel {
@@ -17,16 +17,6 @@ void OstrelConstValue::evaluate(OstrelObjectPtr& result, OstrelContextBase& /*co
 void OstrelConstNull::evaluate(OstrelObjectPtr& result, OstrelContextBase& /*context*/) {
     result = makenullobject();
 }
-
-namespace {
-
-bool iszerodouble(const std::string& text) {
-    double number = 0.0;
-    std::string error;
-    return !texttodouble(text, number, error) || number == 0.0;
-}
-
-}  // namespace
 
 // Negation works on the number's text: "-5" loses its sign, "5" gains one, and zero stays
 // unsigned.
@@ -43,16 +33,16 @@ void OstrelUnaryExpression::evaluate(OstrelObjectPtr& result, OstrelContextBase&
     if (!text.empty()) {
         if (text[0] == '-') {
             text.erase(0, 1);
-        } else if (value->isdouble() ? !iszerodouble(text) : text != "0") {
+        } else if (value->isdouble() ? valuetodoubleorzero(value) != 0.0 : text != "0") {
             text.insert(0, 1, '-');
         }
     }
     result = makestringobject(std::move(text), typetagnone);
 }
 
-#define OSTREL_NOT_YET_EVALUATED(nodeclass)                                        \
+#define OSTREL_NOT_YET_EVALUATED(nodeclass)                                              \
     void nodeclass::evaluate(OstrelObjectPtr& /*result*/, OstrelContextBase& context) { \
-        raisenotimplemented(&context);                                             \
+        raisenotimplemented(&context);                                                   \
     }
 
 OSTREL_NOT_YET_EVALUATED(OstrelStatements)

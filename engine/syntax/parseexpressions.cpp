@@ -7,8 +7,7 @@
 #include "engine/syntax/expressionnodes.h"
 #include "engine/syntax/scriptparser.h"
 #include "engine/syntax/statementnodes.h"
-#include "engine/values/numbertexts.h"
-#include "engine/values/object.h"
+#include "engine/values/conversions.h"
 #include "engine/values/simplevalues.h"
 #include "utility/numbertext.h"
 #include "utility/translatable.h"
@@ -71,14 +70,6 @@ int binarylevel(TokenType kind) {
     default:
         return 0;
     }
-}
-
-// A range bound read as a 64-bit integer: no value, a vector or a structure is none; any other
-// value's text must be a number text.
-bool boundtolong(const OstrelObjectPtr& value, int64_t& result) {
-    if (!value || value->getkind() == kindvector || value->getkind() == kindstructure) return false;
-    std::string error;
-    return texttolong(value->tostring(), result, error);
 }
 
 }  // namespace
@@ -496,9 +487,10 @@ void ScriptParser::expandrange(const ExpressionPtr& first, const ExpressionPtr& 
     OstrelObjectPtr till;
     evaluatenode(first, from, globalconstcontext);
     evaluatenode(last, till, globalconstcontext);
+    std::string error;
     int64_t low = 0;
     int64_t high = 0;
-    if (boundtolong(from, low) && boundtolong(till, high)) {
+    if (valuetolong(from, low, error) && valuetolong(till, high, error)) {
         if (low > high) first->raiseerror(nullptr, "invalid number range", false);
         // Counted unsigned: the span of two 64-bit values may not fit a signed one.
         const uint64_t span = static_cast<uint64_t>(high) - static_cast<uint64_t>(low);
@@ -516,9 +508,10 @@ void ScriptParser::expandrange(const ExpressionPtr& first, const ExpressionPtr& 
     }
     // A character range: one byte each, compared as signed bytes. A bound without any value
     // has no text and fails like any bound that is not one character.
-    const std::string fromtext = from ? from->tostring() : std::string();
-    const std::string tilltext = till ? till->tostring() : std::string();
-    if (!from || !till || fromtext.size() != 1 || tilltext.size() != 1 ||
+    std::string fromtext;
+    std::string tilltext;
+    if (!valuetostring(from, fromtext, error) || !valuetostring(till, tilltext, error) ||
+        fromtext.size() != 1 || tilltext.size() != 1 ||
         static_cast<signed char>(fromtext[0]) > static_cast<signed char>(tilltext[0])) {
         first->raiseerror(nullptr, "invalid character range", false);
     }

@@ -36,10 +36,10 @@ struct ParseCase {
     std::string expected;
 };
 
-class ParserTable : public testing::TestWithParam<ParseCase> {};
-
-TEST_P(ParserTable, DumpsTheTreeOrFailsAtTheToken) {
-    EXPECT_EQ(parsetreedump(GetParam().text), GetParam().expected) << "text: " << GetParam().text;
+void checktable(const ParseCase* begin, const ParseCase* end) {
+    for (const ParseCase* c = begin; c != end; ++c) {
+        EXPECT_EQ(parsetreedump(c->text), c->expected) << "text: " << c->text;
+    }
 }
 
 const ParseCase statementcases[] = {
@@ -190,7 +190,9 @@ const ParseCase statementcases[] = {
     {"x = 'open", "<error> Line 1 Col 5 invalid syntax: string is not ending before end of line"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Statements, ParserTable, testing::ValuesIn(statementcases));
+TEST(Parser, StatementsDumpOrFailAtTheToken) {
+    checktable(std::begin(statementcases), std::end(statementcases));
+}
 
 const ParseCase expressioncases[] = {
     // Precedence and grouping.
@@ -360,7 +362,9 @@ const ParseCase expressioncases[] = {
     {"f([1, 2", "<error> Line 1 Col 8 invalid syntax: missing ]"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Expressions, ParserTable, testing::ValuesIn(expressioncases));
+TEST(Parser, ExpressionsDumpOrFailAtTheToken) {
+    checktable(std::begin(expressioncases), std::end(expressioncases));
+}
 
 ExpressionPtr parse(const std::string& text, const std::string& name = "") {
     ScriptSource source;

@@ -34,12 +34,6 @@ struct ScanCase {
     const char* expected;
 };
 
-class ScannerTable : public testing::TestWithParam<ScanCase> {};
-
-TEST_P(ScannerTable, ListsTokensOrFailsAtTheToken) {
-    EXPECT_EQ(listing(GetParam().text), GetParam().expected) << "text: " << GetParam().text;
-}
-
 const ScanCase scancases[] = {
     // Empty texts and comments only.
     {"", ""},
@@ -152,7 +146,9 @@ const ScanCase scancases[] = {
     {"a\r\nb\rc\td", "L1C1 IDENTIFIER a\nL2C1 IDENTIFIER b\nL2C1 IDENTIFIER c\nL2C3 IDENTIFIER d\n"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Scanner, ScannerTable, testing::ValuesIn(scancases));
+TEST(Scanner, ListsTokensOrFailsAtTheToken) {
+    for (const ScanCase& c : scancases) EXPECT_EQ(listing(c.text), c.expected) << "text: " << c.text;
+}
 
 TEST(Scanner, ListingLinesCarryTheSourceName) {
     EXPECT_EQ(listing("var x = 42;", "demo.ostrel"),
