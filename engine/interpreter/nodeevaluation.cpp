@@ -11,7 +11,7 @@
 namespace ostrel {
 
 void OstrelConstValue::evaluate(OstrelObjectPtr& result, OstrelContextBase& /*context*/) {
-    result = makestringobject(text, static_cast<ValueTypeTag>(typetag));
+    result = makestringobject(text, typetag);
 }
 
 void OstrelConstNull::evaluate(OstrelObjectPtr& result, OstrelContextBase& /*context*/) {

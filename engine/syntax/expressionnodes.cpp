@@ -187,7 +187,7 @@ OstrelItemInit::OstrelItemInit(std::string itemkey, ExpressionPtr itemvalue)
 OstrelItemInit::~OstrelItemInit() = default;
 
 OstrelCollectionInit::OstrelCollectionInit(std::vector<OstrelItemInit> inititems,
-                                           int32_t objectkind)
+                                           ObjectKind objectkind)
     : kind(objectkind), items(std::move(inititems)) {}
 
 OstrelCollectionInit::~OstrelCollectionInit() {

@@ -9,6 +9,7 @@
 
 #include "engine/syntax/expressionbase.h"
 #include "engine/syntax/tokentype.h"
+#include "engine/values/datahandler.h"
 
 namespace ostrel {
 
@@ -77,8 +78,8 @@ public:
     std::string getconstanttext() const { return text; }
 
     std::string text;
-    // 0: the text decides; 1: a string whatever the text.
-    int32_t typetag = 0;
+    // typetagnone: the text decides; typetagstring: a string whatever the text.
+    ValueTypeTag typetag = typetagnone;
 };
 
 class OstrelConstNull : public OstrelExpressionBase {
@@ -146,15 +147,15 @@ public:
     ExpressionPtr value;
 };
 
-// Vector (kind 2) and structure (kind 3) initialisers. The item values are no children, so
+// Vector and structure initialisers. The item values are no children, so
 // prepare and the tree walks do not visit them.
 class OstrelCollectionInit : public OstrelExpressionBase {
 public:
-    OstrelCollectionInit(std::vector<OstrelItemInit> items, int32_t kind);
+    OstrelCollectionInit(std::vector<OstrelItemInit> items, ObjectKind kind);
     ~OstrelCollectionInit() override;
     OSTREL_NODE_OPERATIONS
 
-    int32_t kind;
+    ObjectKind kind;  // kindvector or kindstructure
     std::vector<OstrelItemInit> items;
 };
 

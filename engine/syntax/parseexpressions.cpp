@@ -392,7 +392,7 @@ ExpressionPtr ScriptParser::parseconstant() {
     case token::literal: {
         auto constant = std::make_shared<OstrelConstValue>(scanner.tokentext);
         // A literal that is no number stays a string whatever is done with it.
-        if (constant->text.empty() || !isnumbertext(constant->text)) constant->typetag = 1;
+        if (constant->text.empty() || !isnumbertext(constant->text)) constant->typetag = typetagstring;
         node = std::move(constant);
         break;
     }
@@ -447,7 +447,7 @@ ExpressionPtr ScriptParser::parsestructureinit() {
         scanner.nexttoken();
     }
     scanner.expect('}');
-    return built(std::make_shared<OstrelCollectionInit>(std::move(items), 3), height + 1);
+    return built(std::make_shared<OstrelCollectionInit>(std::move(items), kindstructure), height + 1);
 }
 
 // '[' already read. Keys count the items, including those a range expands into.
@@ -473,7 +473,7 @@ ExpressionPtr ScriptParser::parsevectorinit() {
         }
     }
     scanner.expect(']');
-    return built(std::make_shared<OstrelCollectionInit>(std::move(items), 2), height + 1);
+    return built(std::make_shared<OstrelCollectionInit>(std::move(items), kindvector), height + 1);
 }
 
 // The bounds are evaluated now, in the program's constant context; anything that needs no

@@ -256,7 +256,7 @@ void OstrelVectorReference::dumpto(std::string& out, int32_t indent) const {
 }
 
 void OstrelCollectionInit::dumpto(std::string& out, int32_t indent) const {
-    line(out, indent, kind == 2 ? "VECTORINIT\n" : "STRUCTUREINIT\n");
+    line(out, indent, kind == kindvector ? "VECTORINIT\n" : "STRUCTUREINIT\n");
     for (const OstrelItemInit& item : items) {
         line(out, indent + 1, "KEY:");
         out += item.key;

@@ -74,7 +74,7 @@ TEST(EvaluateNode, NegationWorksOnTheNumberText) {
         EXPECT_EQ(result->tostring(), c.negated) << c.operand;
     }
     auto text = std::make_shared<OstrelConstValue>("abc");
-    text->typetag = 1;
+    text->typetag = typetagstring;
     const ExpressionPtr node = std::make_shared<OstrelUnaryExpression>('-', text);
     OstrelObjectPtr result;
     EXPECT_THROW(evaluatenode(node, result, globalconstcontext), OstrelErrorException);

@@ -55,7 +55,7 @@ TEST(Nodes, ListChildrenInTheirClassOrder) {
     EXPECT_EQ(children(OstrelTryCatch(a, "", false, nullptr)), "CONSTVALUE a\n|-");
     EXPECT_EQ(children(OstrelStructureMemberReference(a, "m")), "CONSTVALUE m\n|CONSTVALUE a\n");
     EXPECT_EQ(children(OstrelVectorReference(a, b)), "CONSTVALUE b\n|CONSTVALUE a\n");
-    EXPECT_EQ(children(OstrelCollectionInit({OstrelItemInit("0", a)}, 2)), "");
+    EXPECT_EQ(children(OstrelCollectionInit({OstrelItemInit("0", a)}, kindvector)), "");
     EXPECT_EQ(children(OstrelPostExpression(makenullobject(), token::increment)), "-");
     EXPECT_EQ(children(OstrelDefineVariables(token::kwvar, {"x", "y"}, {{}, {}}, {nullptr, d},
                                              {'=', '='}, false)),
@@ -109,7 +109,7 @@ TEST(Nodes, ClassNames) {
     EXPECT_EQ(OstrelGotoStatement("a").getclassname(), "OstrelGoto");
     EXPECT_EQ(OstrelStructureMemberReference(nullptr, "m").getclassname(),
               "OstrelStructureMemberReference");
-    EXPECT_EQ(OstrelCollectionInit({}, 3).getclassname(), "OstrelCollectionInit");
+    EXPECT_EQ(OstrelCollectionInit({}, kindstructure).getclassname(), "OstrelCollectionInit");
     EXPECT_EQ(OstrelUntilLoop(token::kwuntil, nullptr, nullptr).getclassname(), "OstrelUntilLoop");
 }
 
@@ -228,7 +228,7 @@ TEST(Nodes, DumpFormsOutsideTheParserTables) {
               "  AUTO VAR  x\nASSIGNREFERENCE     VARIABLE y\n  y\n    CONSTVALUE 2\n");
     EXPECT_EQ(OstrelCaseStatement(constant("1"), nullptr).dump(0), "CASE\n  CONSTVALUE 1\n");
     EXPECT_EQ(OstrelTryCatch(nullptr, "", false, nullptr).dump(0), "TRY {\n}\nCATCH() {\n}\n");
-    EXPECT_EQ(OstrelCollectionInit({OstrelItemInit("k", nullptr)}, 3).dump(0), "STRUCTUREINIT\n  KEY:k\n");
+    EXPECT_EQ(OstrelCollectionInit({OstrelItemInit("k", nullptr)}, kindstructure).dump(0), "STRUCTUREINIT\n  KEY:k\n");
     EXPECT_EQ(OstrelForeachLoop("v", {}, false, nullptr, nullptr).dump(1),
               "  FOREACH v IN\n  LOOP:{\n  }\n");
 }

@@ -400,7 +400,8 @@ TEST(Parser, RangeErrorsAreNotSyntaxErrors) {
 TEST(Parser, LiteralsThatAreNoNumbersAreStrings) {
     const ExpressionPtr node = first("f('42', '', 'abc', 42, '-1.5')");
     const auto& call = static_cast<OstrelFunctionCall&>(*node);
-    const int32_t expected[] = {0, 1, 1, 0, 0};
+    const ValueTypeTag expected[] = {typetagnone, typetagstring, typetagstring, typetagnone,
+                                     typetagnone};
     for (size_t i = 0; i < 5; ++i) {
         EXPECT_EQ(static_cast<OstrelConstValue&>(*call.arguments[i]).typetag, expected[i]) << i;
     }
