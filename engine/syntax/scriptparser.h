@@ -18,8 +18,9 @@ class OstrelItemInit;
 // built) is refused as "expression nested too deeply": recursion over such a tree would need
 // more stack than even the large script stack holds.
 inline constexpr int32_t maxnestingdepth = 10000;
-// The most items one vector initialiser may get from number ranges.
-inline constexpr int64_t maxrangeitems = int64_t{1} << 26;
+// The most items one vector initialiser may get from number ranges. Each item becomes a tree
+// node, so the cap keeps a one-line script from asking for gigabytes of nodes.
+inline constexpr int64_t maxrangeitems = int64_t{1} << 20;
 
 class ScriptParser {
 public:

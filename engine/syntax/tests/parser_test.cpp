@@ -357,7 +357,7 @@ const ParseCase expressioncases[] = {
     {"f([ 'z'..'a'])", "<error> Line 1 Col 5 invalid character range"},
     {"f(['a'..'\\xE4'])", "<error> Line 1 Col 4 invalid character range"},
     {"f([null..'a'])", "<error> Line 1 Col 4 invalid character range"},
-    {"f([0..67108864])", "<error> Line 1 Col 4 number range too large"},
+    {"f([0..1048576])", "<error> Line 1 Col 4 number range too large"},
     {"f([-9223372036854775807..9223372036854775807])", "<error> Line 1 Col 4 number range too large"},
     {"f([1, 2", "<error> Line 1 Col 8 invalid syntax: missing ]"},
 };
