@@ -12,8 +12,9 @@ namespace ostrel {
 class SystemFunctionHandlers;
 
 // More numbers than this fail with "range list too large": a short text such as
-// "1-2000000000" must not be able to exhaust memory.
-inline constexpr size_t maxrangelistcount = size_t(1) << 26;
+// "1-2000000000" must not be able to exhaust memory. Each number becomes a value of about 200
+// bytes, so this is the cap of the number ranges in vector initialisers.
+inline constexpr size_t maxrangelistcount = size_t(1) << 20;
 
 bool parseintrangelisthandler(const OstrelObjectPtr& text, OstrelObjectPtr& result,
                               std::string& error);

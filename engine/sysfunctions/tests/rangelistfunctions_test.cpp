@@ -49,9 +49,10 @@ TEST(RangeListFunctions, TooLargeFailsBeforeBuilding) {
     expectcalls({
         {"parseintrangelist", {text("1-2000000000")}, "range list too large", true},
         {"parseintrangelist", {text("2147483647-0")}, "range list too large", true},
-        {"parseintrangelist", {text("0-67108864")}, "range list too large", true},
+        {"parseintrangelist", {text("0-1048576")}, "range list too large", true},
+        {"parseintrangelist", {text("1-1048576, 7")}, "range list too large", true},
         // Refused as the range is read, before the rest of the text.
-        {"parseintrangelist", {text("0-67108864x")}, "range list too large", true},
+        {"parseintrangelist", {text("0-1048576 x")}, "range list too large", true},
     });
 }
 
