@@ -1,0 +1,398 @@
+// The script value: construction, the kind checks in front of the handler's
+// operations, the number and boolean tests, and assignment.
+#include "engine/values/object.h"
+
+#include <memory>
+
+#include "engine/values/factories.h"
+#include "engine/values/numbertexts.h"
+#include "engine/values/simplevalues.h"
+#include "engine/values/structurehandler.h"
+#include "engine/values/vectorhandler.h"
+#include "utility/numbertext.h"
+
+namespace ostrel {
+
+namespace {
+
+const char* const constmessage = "const object must not be changed";
+const char* const invalidhandler = "invalid datahandler";
+
+bool fail(const char* message, std::string& error) {
+    error = message;
+    return false;
+}
+
+std::string hexaddress(const void* address) {
+    static const char digits[] = "0123456789ABCDEF";
+    auto value = reinterpret_cast<uintptr_t>(address);
+    std::string text(sizeof(uintptr_t) * 2, '0');
+    for (size_t i = text.size(); i-- > 0; value >>= 4) text[i] = digits[value & 0xF];
+    return text;
+}
+
+
+}  // namespace
+
+const char* objectkindname(ObjectKind kind) {
+    switch (kind) {
+        case kindnull: return "undef";
+        case kindsimple: return "string";
+        case kindvector: return "vector";
+        case kindstructure: return "structure";
+    }
+    return "unknowntype";
+}
+
+ObjectKind objectkindofhandler(const OstrelDataHandler* handler) {
+    if (!handler) return kindnull;
+    if (handler->isstructure()) return kindstructure;
+    if (handler->isvector()) return kindvector;
+    if (handler->isstring()) return kindsimple;
+    return kindnull;
+}
+
+OstrelObject::OstrelObject(ObjectKind objectkind) : kind(objectkind) {
+    switch (objectkind) {
+        case kindsimple: datahandler = std::make_shared<OstrelObjectStringHandler>(); break;
+        case kindvector: datahandler = std::make_shared<OstrelObjectVectorHandler>(); break;
+        case kindstructure: datahandler = std::make_shared<OstrelObjectStructureHandler>(); break;
+        default: break;
+    }
+}
+
+OstrelObject::OstrelObject(const std::string& text)
+    : kind(kindsimple), datahandler(std::make_shared<OstrelObjectStringHandler>(text)) {}
+
+OstrelObject::OstrelObject(std::string&& text)
+    : kind(kindsimple),
+      datahandler(std::make_shared<OstrelObjectStringHandler>(std::move(text))) {}
+
+OstrelObject::OstrelObject(double value)
+    : kind(kindsimple),
+      datahandler(std::make_shared<OstrelObjectStringHandler>(
+          vivuzaderez::doubleval2str(value, 6), typetagdouble)) {}
+
+OstrelObject::OstrelObject(int64_t value)
+    : kind(kindsimple),
+      datahandler(std::make_shared<OstrelObjectStringHandler>(vivuzaderez::hugeval2str(value),
+                                                              typetaglong)) {}
+
+OstrelObject::OstrelObject(OstrelDataHandlerPtr handler)
+    : kind(objectkindofhandler(handler.get())), datahandler(std::move(handler)) {}
+
+// Members go in reverse order: the handler first, then the name, then the
+// referenced value.
+OstrelObject::~OstrelObject() = default;
+
+OstrelObjectPtr OstrelObject::duplicate() const {
+    if (kind != kindnull && datahandler) return datahandler->duplicate();
+    return makenullobject();
+}
+
+bool OstrelObject::islive() const { return datahandler && datahandler->islive(); }
+
+bool OstrelObject::copyreference() const { return datahandler && datahandler->copyreference(); }
+
+void OstrelObject::settypetag(ValueTypeTag tag) {
+    if (datahandler) datahandler->settypetag(tag);
+}
+
+ValueTypeTag OstrelObject::gettypetag() const {
+    ValueTypeTag tag = typetagnone;
+    if (datahandler && datahandler->gettypetag(tag)) return tag;
+    return typetagnone;
+}
+
+bool OstrelObject::checkvector(std::string& error) const {
+    if (kind != kindvector) return fail("vector expected", error);
+    if (!datahandler) return fail(invalidhandler, error);
+    return true;
+}
+
+bool OstrelObject::checkstructure(std::string& error) const {
+    if (kind != kindstructure) return fail("structure expected", error);
+    if (!datahandler) return fail(invalidhandler, error);
+    return true;
+}
+
+bool OstrelObject::vectorsize(int64_t& size, std::string& error) const {
+    size = 0;
+    if (!checkvector(error)) return false;
+    return datahandler->vectorsize(size, error);
+}
+
+bool OstrelObject::accessvectorelement(int64_t index, OstrelObjectPtr& result,
+                                       std::string& error) {
+    result.reset();
+    if (!checkvector(error)) return false;
+    return datahandler->accessvectorelement(index, result, error);
+}
+
+bool OstrelObject::getvectorelement(int64_t index, OstrelObjectPtr& result,
+                                    std::string& error) const {
+    result.reset();
+    if (!checkvector(error)) return false;
+    return datahandler->getvectorelement(index, result, error);
+}
+
+bool OstrelObject::getvectorelements(OstrelObjectList& list, std::string& error) const {
+    if (!checkvector(error)) {
+        list.clear();
+        return false;
+    }
+    return datahandler->getvectorelements(list, error);
+}
+
+bool OstrelObject::pushvectorelement(const OstrelObjectPtr& value, bool byreference,
+                                     std::string& error) {
+    // No text on purpose: callers check the kind before they push.
+    if (kind != kindvector) return false;
+    if (!datahandler) return fail(invalidhandler, error);
+    return datahandler->pushvectorelement(value, byreference, error);
+}
+
+bool OstrelObject::popvectorelement(OstrelObjectPtr& result, std::string& error) {
+    result.reset();
+    if (!checkvector(error)) return false;
+    return datahandler->popvectorelement(result, error);
+}
+
+bool OstrelObject::insertvectorelement(int64_t index, const OstrelObjectPtr& value,
+                                       std::string& error) {
+    if (kind != kindvector) return false;
+    if (index < 0) return fail("index must be a positive integer value", error);
+    if (!datahandler) return fail(invalidhandler, error);
+    return datahandler->insertvectorelement(index, value, error);
+}
+
+bool OstrelObject::removevectorelements(int64_t first, int64_t last, std::string& error) {
+    if (!checkvector(error)) return false;
+    return datahandler->removevectorelements(first, last, error);
+}
+
+bool OstrelObject::accessstructuremember(const std::string& membername, OstrelObjectPtr& result,
+                                         std::string& error) {
+    result.reset();
+    if (!checkstructure(error)) return false;
+    return datahandler->accessstructuremember(membername, result, error);
+}
+
+bool OstrelObject::getstructurefields(std::vector<std::string>& names, std::string& error) const {
+    if (!datahandler) {
+        names.clear();
+        return fail(invalidhandler, error);
+    }
+    return datahandler->getstructurefields(names, error);
+}
+
+bool OstrelObject::getstructuremember(const std::string& membername, OstrelObjectPtr& result,
+                                      std::string& error) const {
+    result.reset();
+    if (!datahandler) return fail(invalidhandler, error);
+    return datahandler->getstructuremember(membername, result, error);
+}
+
+bool OstrelObject::insertstructuremember(const std::string& membername,
+                                         const OstrelObjectPtr& value, std::string& error) {
+    if (!checkstructure(error)) return false;
+    return datahandler->insertstructuremember(membername, value, error);
+}
+
+bool OstrelObject::removestructuremember(const std::string& membername, std::string& error) {
+    if (!checkstructure(error)) return false;
+    return datahandler->removestructuremember(membername, error);
+}
+
+void OstrelObject::normalize() {
+    if (datahandler) datahandler->normalize();
+}
+
+std::string OstrelObject::debuginfo() const {
+    std::string info = "OBJECT TYPE=";
+    info += objectkindname(kind);
+    if (lvalue) info += " L-VALUE";
+    if (!name.empty()) {
+        info += " NAME=";
+        info += name;
+    }
+    if (!datahandler) {
+        info += " data=null";
+        return info;
+    }
+    info += " data=0x";
+    info += hexaddress(datahandler.get());
+    info += ' ';
+    info += datahandler->debuginfo();
+    return info;
+}
+
+std::string OstrelObject::tostring() const {
+    if (kind == kindnull) return {};
+    if (!datahandler) return invalidhandler;
+    return datahandler->tostring();
+}
+
+std::string OstrelObject::toliteral() const {
+    if (kind == kindnull) return {};
+    if (!datahandler) return invalidhandler;
+    return datahandler->toliteral();
+}
+
+bool OstrelObject::getbool() const {
+    bool value = false;
+    return readbooltoken(tostring(), value) && value;
+}
+
+namespace {
+
+// 1 or 0 when the handler's tag decides, -1 when the text must. Tags 1 to 3
+// are never numbers; a number tag answers for its own test only.
+int numberbytag(OstrelDataHandler& handler, bool longcounts, bool doublecounts) {
+    ValueTypeTag tag = typetagnone;
+    if (!handler.gettypetag(tag)) return -1;
+    switch (tag) {
+        case typetagstring:
+        case typetagvector:
+        case typetagstructure: return 0;
+        case typetaglong: return longcounts ? 1 : -1;
+        case typetagdouble: return doublecounts ? 1 : -1;
+        default: return -1;
+    }
+}
+
+// The text as it is, without normalisation.
+bool numbertext(OstrelDataHandler& handler, bool (*test)(const std::string&)) {
+    if (OstrelObjectStringHandler* plain = asplainstringhandler(&handler))
+        return test(plain->textref());
+    return test(handler.tostring());
+}
+
+}  // namespace
+
+bool OstrelObject::isnumber() const {
+    if (kind != kindsimple || !datahandler) return false;
+    int bytag = numberbytag(*datahandler, true, true);
+    return bytag >= 0 ? bytag == 1 : numbertext(*datahandler, isnumbertext);
+}
+
+bool OstrelObject::isdouble() const {
+    if (kind != kindsimple || !datahandler) return false;
+    int bytag = numberbytag(*datahandler, false, true);
+    return bytag >= 0 ? bytag == 1 : numbertext(*datahandler, isdoubletext);
+}
+
+bool OstrelObject::islong() const {
+    if (kind != kindsimple || !datahandler) return false;
+    int bytag = numberbytag(*datahandler, true, false);
+    return bytag >= 0 ? bytag == 1 : numbertext(*datahandler, islongtext);
+}
+
+void OstrelObject::setnull() {
+    referenced.reset();
+    datahandler.reset();
+    kind = kindnull;
+}
+
+void OstrelObject::setreferencednull() {
+    if (referenced) referenced->setnull();
+}
+
+bool OstrelObject::setstring(const std::string& text, std::string& error) {
+    if (constflag) return fail(constmessage, error);
+    if (!datahandler) {
+        datahandler = std::make_shared<OstrelObjectStringHandler>(text);
+        kind = kindsimple;
+        error.clear();
+        return true;
+    }
+    // The kind changes only when the handler takes the text: a vector or
+    // structure that refuses stays what it was.
+    if (!datahandler->setstring(text, error)) return false;
+    kind = kindsimple;
+    return true;
+}
+
+bool OstrelObject::assignreference(const OstrelObjectPtr& value, std::string& error) {
+    if (constflag) return fail(constmessage, error);
+    if (!value) return fail("cannot assign null reference", error);
+    // Copy before resetting: the value may be the one referenced here.
+    OstrelDataHandlerPtr handler = value->datahandler;
+    kind = value->kind;
+    datahandler = std::move(handler);
+    referenced.reset();
+    error.clear();
+    return true;
+}
+
+// The assignment of a simple value over the plain string handler, without
+// making the r-value copy that the general rule describes: the copy would be
+// a new plain handler with the same text and tag, so its text and tag are
+// written directly. When nobody else can see the source (the caller handed
+// over its last reference), its text or its whole handler is taken over.
+bool OstrelObject::assignsimple(OstrelObjectPtr& value, std::string& error) {
+    auto* source = static_cast<OstrelObjectStringHandler*>(value->datahandler.get());
+    const bool unique = value.use_count() == 1 && value->datahandler.use_count() == 1;
+    if (datahandler && kind != kindnull && kind != kindvector && kind != kindstructure) {
+        // In place, into this value's own handler.
+        if (datahandler.get() == source) {
+            error.clear();
+            return true;
+        }
+        if (OstrelObjectStringHandler* target = asplainstringhandler(datahandler.get())) {
+            if (unique) {
+                target->assigntext(source->taketext(), source->tagvalue());
+            } else {
+                target->assigntext(source->textref(), source->tagvalue());
+            }
+            error.clear();
+            return true;
+        }
+        if (!datahandler->setstring(source->textref(), error)) return false;
+        datahandler->settypetag(source->tagvalue());
+        error.clear();
+        return true;
+    }
+    if (unique) {
+        datahandler = std::move(value->datahandler);
+    } else {
+        datahandler = std::make_shared<OstrelObjectStringHandler>(source->textref(),
+                                                                  source->tagvalue());
+    }
+    kind = kindsimple;
+    error.clear();
+    return true;
+}
+
+bool OstrelObject::assign(OstrelObjectPtr value, std::string& error) {
+    if (constflag) return fail(constmessage, error);
+    if (value && value->copyreference()) return assignreference(value, error);
+    if (value && value->kind == kindsimple && asplainstringhandler(value->datahandler.get()))
+        return assignsimple(value, error);
+
+    OstrelObjectPtr copy = castrvalueobject(value);  // throws when the copy is refused
+    if (datahandler && copy) {
+        const ObjectKind copykind = copy->kind;
+        const bool takeover = kind == kindnull || kind == kindvector || kind == kindstructure ||
+                              copykind == kindvector || copykind == kindstructure;
+        if (!takeover && copykind == kindnull) {
+            setnull();
+        } else if (!takeover && copykind == kindsimple) {
+            // In place: a live simple target sees the text and the tag.
+            if (!datahandler->setstring(copy->tostring(), error)) return false;
+            datahandler->settypetag(copy->gettypetag());
+        } else {
+            datahandler = std::move(copy->datahandler);
+            kind = copykind;
+        }
+    } else if (copy) {
+        datahandler = std::move(copy->datahandler);
+        kind = copy->kind;
+    } else {
+        setnull();
+    }
+    error.clear();
+    return true;
+}
+
+}  // namespace ostrel

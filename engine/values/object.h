@@ -1,0 +1,123 @@
+// OstrelObject: the one type of every script value (a variable's cell, a
+// vector element, a structure member, an argument, a result). Always held by a
+// shared pointer; an empty pointer means "no value at all" and differs from a
+// value of kind null. The value keeps a kind, a name, two flags and a shared
+// data handler, and forwards every operation on its data to that handler after
+// its own kind checks. Assignment semantics live here:
+//
+//   assign           copies: a simple value's text and tag are written into
+//                    a simple target's own handler; anything else replaces
+//                    the target's handler by an r-value copy; a source whose
+//                    handler copies by reference is shared instead.
+//   assignreference  shares the source's handler (and takes its kind).
+//
+// Neither touches the name, the l-value flag or the constant flag.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/values/datahandler.h"
+
+namespace ostrel {
+
+// "undef", "string", "vector", "structure", else "unknowntype".
+const char* objectkindname(ObjectKind kind);
+
+// The kind a value over this handler takes: structure, vector and string
+// tests in this order; no shape (or no handler) is null.
+ObjectKind objectkindofhandler(const OstrelDataHandler* handler);
+
+class OstrelObject final {
+public:
+    // Kind 1 gets an empty text (tag 0), 2 an empty vector, 3 an empty
+    // structure; any other kind gets no handler.
+    explicit OstrelObject(ObjectKind kind);
+    // A simple value holding the text, tag 0.
+    explicit OstrelObject(const std::string& text);
+    explicit OstrelObject(std::string&& text);
+    // The double in fixed notation with 6 decimals, tag 5.
+    explicit OstrelObject(double value);
+    // The decimal text, tag 4.
+    explicit OstrelObject(int64_t value);
+    // Over the given handler, shared; the kind comes from the handler.
+    explicit OstrelObject(OstrelDataHandlerPtr handler);
+    OstrelObject(const OstrelObject&) = delete;
+    OstrelObject& operator=(const OstrelObject&) = delete;
+    ~OstrelObject();
+
+    std::string getname() const { return name; }
+    void setname(const std::string& newname) { name = newname; }
+    void setname(std::string&& newname) { name = std::move(newname); }
+
+    OstrelObjectPtr duplicate() const;
+    bool islive() const;
+    bool copyreference() const;
+    void settypetag(ValueTypeTag tag);
+    ValueTypeTag gettypetag() const;
+
+    bool vectorsize(int64_t& size, std::string& error) const;
+    bool accessvectorelement(int64_t index, OstrelObjectPtr& result, std::string& error);
+    bool getvectorelement(int64_t index, OstrelObjectPtr& result, std::string& error) const;
+    bool getvectorelements(OstrelObjectList& list, std::string& error) const;
+    // On a value that is no vector: false with the error text untouched.
+    bool pushvectorelement(const OstrelObjectPtr& value, bool byreference, std::string& error);
+    bool popvectorelement(OstrelObjectPtr& result, std::string& error);
+    // On a value that is no vector: false with the error text untouched.
+    bool insertvectorelement(int64_t index, const OstrelObjectPtr& value, std::string& error);
+    bool removevectorelements(int64_t first, int64_t last, std::string& error);
+
+    bool accessstructuremember(const std::string& name, OstrelObjectPtr& result,
+                               std::string& error);
+    // No kind check: on a simple value the handler's default answers.
+    bool getstructurefields(std::vector<std::string>& names, std::string& error) const;
+    bool getstructuremember(const std::string& name, OstrelObjectPtr& result,
+                            std::string& error) const;
+    bool insertstructuremember(const std::string& name, const OstrelObjectPtr& value,
+                               std::string& error);
+    bool removestructuremember(const std::string& name, std::string& error);
+
+    void normalize();
+    std::string debuginfo() const;
+    std::string tostring() const;
+    std::string toliteral() const;
+    // The text read as one boolean token; anything but blanks behind it is false.
+    bool getbool() const;
+    bool isnull() const { return kind == kindnull; }
+    bool isnumber() const;
+    bool isdouble() const;
+    bool islong() const;
+    bool islvalue() const { return lvalue; }
+    bool isconst() const { return constflag; }
+    void setconst(bool flag) { constflag = flag; }
+    const OstrelDataHandlerPtr& getdatahandler() const { return datahandler; }
+    // No const check: a constant can still be emptied.
+    void setnull();
+    void setreferencednull();
+    bool setstring(const std::string& text, std::string& error);
+    // Taken by value: a caller that hands over its last reference (std::move)
+    // lets a simple value's text move instead of being copied.
+    bool assign(OstrelObjectPtr value, std::string& error);
+    bool assignreference(const OstrelObjectPtr& value, std::string& error);
+    ObjectKind getkind() const { return kind; }
+    OstrelObject* getobject() { return this; }
+
+    // Cleared on the copies made for reading (buildrvalueobject).
+    void setlvalue(bool flag) { lvalue = flag; }
+
+private:
+    bool checkvector(std::string& error) const;
+    bool checkstructure(std::string& error) const;
+    bool assignsimple(OstrelObjectPtr& value, std::string& error);
+
+    OstrelObjectPtr referenced;
+    ObjectKind kind;
+    std::string name;
+    OstrelDataHandlerPtr datahandler;
+    bool lvalue = true;
+    bool constflag = false;
+};
+
+}  // namespace ostrel

@@ -1,0 +1,178 @@
+// Simple values: the string base, the plain string handler, the base of
+// integer-backed live values, and the text classification tests.
+#include "engine/values/simplevalues.h"
+
+#include <typeinfo>
+
+#include "engine/values/factories.h"
+#include "engine/values/numbertexts.h"
+#include "engine/values/object.h"
+#include "utility/numbertext.h"
+#include "utility/stringbasics.h"
+
+namespace ostrel {
+
+namespace {
+
+using vivuzaderez::isasciialnum;
+using vivuzaderez::isasciiblank;
+using vivuzaderez::isasciidigit;
+using vivuzaderez::isasciihexdigit;
+using vivuzaderez::isasciiletter;
+
+bool iswordbyte(char c) { return isasciialnum(c) || c == '_'; }
+
+// Not empty, and every byte passes the test.
+bool allbytes(const std::string& text, bool (*test)(char)) {
+    if (text.empty()) return false;
+    for (char c : text)
+        if (!test(c)) return false;
+    return true;
+}
+
+}  // namespace
+
+// ---- the string base ---------------------------------------------------
+
+bool OstrelObjectStringHandlerAbstractBase::castrvalue(OstrelObjectPtr& result,
+                                                       std::string& error) {
+    result.reset();
+    std::string text;
+    if (!getstring(text, error)) return false;
+    ValueTypeTag tag = typetagnone;
+    if (!gettypetag(tag)) tag = typetagnone;
+    result = makestringobject(std::move(text), tag);
+    error.clear();
+    return true;
+}
+
+void OstrelObjectStringHandlerAbstractBase::normalize() {
+    ValueTypeTag tag = typetagnone;
+    if (gettypetag(tag) && tag != typetagnone) return;
+    std::string text;
+    std::string error;
+    if (!getstring(text, error)) return;
+    std::string normalized;
+    if (normalizenumbertextchanges(text, normalized)) setstring(normalized, error);
+}
+
+std::string OstrelObjectStringHandlerAbstractBase::tostring() {
+    std::string text;
+    std::string error;
+    if (!getstring(text, error)) return error;
+    return text;
+}
+
+bool OstrelObjectStringHandlerAbstractBase::clear(std::string& error) {
+    settypetag(typetagnone);
+    return setstring(std::string(), error);
+}
+
+// ---- the plain string handler --------------------------------------------
+
+OstrelObjectStringHandler* asplainstringhandler(OstrelDataHandler* handler) {
+    if (handler && typeid(*handler) == typeid(OstrelObjectStringHandler))
+        return static_cast<OstrelObjectStringHandler*>(handler);
+    return nullptr;
+}
+
+OstrelObjectPtr OstrelObjectStringHandler::duplicate() {
+    return std::make_shared<OstrelObject>(std::make_shared<OstrelObjectStringHandler>(text, typetag));
+}
+
+bool OstrelObjectStringHandler::castrvalue(OstrelObjectPtr& result, std::string& error) {
+    result = makestringobject(text, typetag);
+    error.clear();
+    return true;
+}
+
+bool OstrelObjectStringHandler::settypetag(ValueTypeTag tag) {
+    typetag = tag;
+    return true;
+}
+
+bool OstrelObjectStringHandler::gettypetag(ValueTypeTag& tag) {
+    tag = typetag;
+    return true;
+}
+
+bool OstrelObjectStringHandler::getstring(std::string& value, std::string& error) {
+    error.clear();
+    value = text;
+    return true;
+}
+
+bool OstrelObjectStringHandler::setstring(const std::string& value, std::string& error) {
+    error.clear();
+    text = value;
+    return true;
+}
+
+void OstrelObjectStringHandler::normalize() {
+    if (typetag != typetagnone) return;
+    std::string normalized;
+    if (normalizenumbertextchanges(text, normalized)) text = std::move(normalized);
+}
+
+std::string OstrelObjectStringHandler::tostring() { return text; }
+
+void OstrelObjectStringHandler::reservespace(int64_t capacity) {
+    // std::string::reserve may shrink in some library modes: only ever grow.
+    // Nothing for 0, for less than the length, or for the current capacity.
+    if (capacity <= 0 || static_cast<uint64_t>(capacity) <= text.capacity()) return;
+    text.reserve(static_cast<size_t>(capacity));
+}
+
+// ---- the long base ---------------------------------------------------------
+
+bool OstrelObjectLongHandlerAbstractBase::getstring(std::string& text, std::string& error) {
+    int64_t value = 0;
+    if (!getlong(value, error)) return false;
+    error.clear();
+    text = vivuzaderez::hugeval2str(value);
+    return true;
+}
+
+bool OstrelObjectLongHandlerAbstractBase::setstring(const std::string& text, std::string& error) {
+    int64_t value = 0;
+    if (!texttolong(text, value, error)) return false;
+    return setlong(value, error);
+}
+
+// ---- classification ----------------------------------------------------------
+
+bool islongtext(const std::string& text) {
+    int64_t value = 0;
+    return vivuzaderez::parseint64(text, value);
+}
+
+bool isdoubletext(const std::string& text) {
+    double value = 0;
+    return text.find('.') != std::string::npos && vivuzaderez::parsedouble(text, value);
+}
+
+bool isnumbertext(const std::string& text) {
+    return !text.empty() && (islongtext(text) || isdoubletext(text));
+}
+
+bool isdecimalnumbertext(const std::string& text) {
+    size_t i = 0;
+    const size_t n = text.size();
+    if (i < n && text[i] == '-') ++i;
+    const size_t digits = i;
+    while (i < n && isasciidigit(text[i])) ++i;
+    if (i == digits) return false;
+    if (i == n) return true;
+    if (text[i] != '.') return false;
+    const size_t fraction = ++i;
+    while (i < n && isasciidigit(text[i])) ++i;
+    return i > fraction && i == n;
+}
+
+bool ishexnumbertext(const std::string& text) { return allbytes(text, isasciihexdigit); }
+bool isalphatext(const std::string& text) { return allbytes(text, isasciiletter); }
+bool isalphanumerictext(const std::string& text) { return allbytes(text, isasciialnum); }
+bool iswordtext(const std::string& text) { return allbytes(text, iswordbyte); }
+bool iswhitespacetext(const std::string& text) { return allbytes(text, isasciiblank); }
+
+}  // namespace ostrel

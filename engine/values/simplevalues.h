@@ -1,0 +1,93 @@
+// Simple values: strings, integers and doubles are all held as text, with a
+// type tag that says how the text is to be taken. Offers the string base that
+// every simple-value handler inherits (r-value copy, normalisation, text form,
+// clearing), the string handler that stores text and tag, the base for live
+// values backed by a 64-bit integer, and the text classification tests.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/values/datahandler.h"
+
+namespace ostrel {
+
+class OstrelObjectStringHandlerAbstractBase : public OstrelDataHandler {
+public:
+    bool isstring() const override { return true; }
+    // A new simple value holding this text and tag.
+    bool castrvalue(OstrelObjectPtr& result, std::string& error) override;
+    // Untagged texts only: a tagged value keeps its text as it is.
+    void normalize() override;
+    std::string tostring() override;
+    // Tag 0, then the empty text.
+    virtual bool clear(std::string& error);
+};
+
+class OstrelObjectStringHandler final : public OstrelObjectStringHandlerAbstractBase {
+public:
+    OstrelObjectStringHandler() = default;
+    explicit OstrelObjectStringHandler(const std::string& value) : text(value) {}
+    explicit OstrelObjectStringHandler(std::string&& value) : text(std::move(value)) {}
+    OstrelObjectStringHandler(std::string value, ValueTypeTag tag)
+        : text(std::move(value)), typetag(tag) {}
+
+    OstrelObjectPtr duplicate() override;
+    bool castrvalue(OstrelObjectPtr& result, std::string& error) override;
+    bool settypetag(ValueTypeTag tag) override;
+    bool gettypetag(ValueTypeTag& tag) override;
+    bool getstring(std::string& value, std::string& error) override;
+    // The tag stays as it was.
+    bool setstring(const std::string& value, std::string& error) override;
+    void normalize() override;
+    std::string tostring() override;
+
+    // Grows the reserved storage, never shrinks it, never changes the text.
+    void reservespace(int64_t capacity);
+
+    // Direct access for the value layer's own fast paths (assignment, text
+    // forms); every other caller goes through the virtual operations.
+    const std::string& textref() const { return text; }
+    ValueTypeTag tagvalue() const { return typetag; }
+    // Moves the text out; only for a handler that is about to be dropped.
+    std::string taketext() { return std::move(text); }
+    void assigntext(const std::string& value, ValueTypeTag tag) { text = value; typetag = tag; }
+    void assigntext(std::string&& value, ValueTypeTag tag) { text = std::move(value); typetag = tag; }
+
+private:
+    std::string text;
+    ValueTypeTag typetag = typetagnone;
+};
+
+// Is this handler exactly the plain string handler (not some live value that
+// merely behaves like text)? Only then may the value layer touch its fields.
+OstrelObjectStringHandler* asplainstringhandler(OstrelDataHandler* handler);
+
+// A simple value whose integer lives elsewhere (a window attribute, say).
+// Keeps no tag, so its r-value copy is an untagged decimal text.
+class OstrelObjectLongHandlerAbstractBase : public OstrelObjectStringHandlerAbstractBase {
+public:
+    // The decimal text of getlong.
+    bool getstring(std::string& text, std::string& error) override;
+    // Through texttolong: "long value expected" without calling setlong.
+    bool setstring(const std::string& text, std::string& error) override;
+    virtual bool getlong(int64_t& value, std::string& error) = 0;
+    virtual bool setlong(int64_t value, std::string& error) = 0;
+};
+
+// Text classification. Character tests are ASCII only: a byte of 0x80 or more
+// fails every class.
+bool isnumbertext(const std::string& text);
+bool islongtext(const std::string& text);
+bool isdoubletext(const std::string& text);
+// Strict: an optional "-", digits, optionally "." and digits, nothing else.
+// Decides whether a literal is written bare or quoted.
+bool isdecimalnumbertext(const std::string& text);
+bool ishexnumbertext(const std::string& text);
+bool isalphatext(const std::string& text);
+bool isalphanumerictext(const std::string& text);
+// Letters, digits and "_"; a leading digit is allowed.
+bool iswordtext(const std::string& text);
+bool iswhitespacetext(const std::string& text);
+
+}  // namespace ostrel

@@ -1,0 +1,58 @@
+// Structures: the generic behaviour every structure-like handler inherits
+// (r-value copy, insertion through access, debug text, clearing) and the
+// concrete handler that keeps its members in byte order of their names.
+// A member whose value is of kind null is invisible: not listed, not read,
+// not copied. A member holding an empty pointer is listed (and prints null).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/values/datahandler.h"
+
+namespace ostrel {
+
+class OstrelObjectStructureHandlerAbstractBase : public OstrelDataHandler {
+public:
+    bool isstructure() const override { return true; }
+    // Every listed member is copied, also those that copy by reference; a
+    // member that refuses its copy makes the whole copy throw.
+    bool castrvalue(OstrelObjectPtr& result, std::string& error) override;
+    // Through access: the accessed member must itself be a structure.
+    bool insertstructuremember(const std::string& name, const OstrelObjectPtr& value,
+                               std::string& error) override;
+    // "FIELDS(n)=" and the first names.
+    std::string debuginfo() override;
+    std::string tostring() override;
+    virtual bool clear(std::string& error);
+};
+
+class OstrelObjectStructureHandler final : public OstrelObjectStructureHandlerAbstractBase {
+public:
+    OstrelObjectStructureHandler() = default;
+    // Copies the map: the members are shared with it.
+    explicit OstrelObjectStructureHandler(const OstrelObjectMap& map) : members(map) {}
+    explicit OstrelObjectStructureHandler(OstrelObjectMap&& map) : members(std::move(map)) {}
+    ~OstrelObjectStructureHandler() override;
+
+    // Throws OstrelErrorException when the names cannot be read; members
+    // holding an empty pointer are left out.
+    OstrelObjectPtr duplicate() override;
+    // A missing name gets a new null member (invisible until assigned).
+    bool accessstructuremember(const std::string& name, OstrelObjectPtr& result,
+                               std::string& error) override;
+    // Empty for a missing name or a member of kind null; always true.
+    bool getstructuremember(const std::string& name, OstrelObjectPtr& result,
+                            std::string& error) override;
+    bool getstructurefields(std::vector<std::string>& names, std::string& error) override;
+    // Stores the object itself.
+    bool insertstructuremember(const std::string& name, const OstrelObjectPtr& value,
+                               std::string& error) override;
+    bool removestructuremember(const std::string& name, std::string& error) override;
+    bool clear(std::string& error) override;
+
+private:
+    OstrelObjectMap members;
+};
+
+}  // namespace ostrel

@@ -1,0 +1,218 @@
+// Vectors: the generic vector base (r-value copy, push, pop, debug text,
+// clearing) and the concrete handler over a list of element slots.
+#include "engine/values/vectorhandler.h"
+
+#include <algorithm>
+#include <typeinfo>
+
+#include "engine/values/factories.h"
+#include "engine/values/nesting.h"
+#include "engine/values/object.h"
+#include "engine/values/simplevalues.h"
+#include "engine/values/structurehandler.h"
+#include "utility/numbertext.h"
+
+namespace ostrel {
+
+namespace {
+
+bool negativeindex(std::string& error) {
+    error = "index must be a positive integer value";
+    return false;
+}
+
+// The plain handlers copy into plain handlers, and such a copy is already in
+// the form its own copy would give (every slot filled, elements fresh), so the
+// element that pushing it creates may take it as it is instead of copying it
+// once more. Without this, copying nested vectors would cost twice as much
+// per level of nesting.
+bool isplainhandler(const OstrelDataHandler* handler) {
+    if (!handler) return false;
+    const std::type_info& type = typeid(*handler);
+    return type == typeid(OstrelObjectStringHandler) || type == typeid(OstrelObjectVectorHandler) ||
+           type == typeid(OstrelObjectStructureHandler);
+}
+
+// The new element that pushing `element` by copy into the copied vector
+// gives: an empty slot or a null element a new null value, an element that
+// copies by reference a new value sharing its handler, any other element its
+// r-value copy.
+bool elementcopy(OstrelObjectPtr element, OstrelObjectPtr& slot, std::string& error) {
+    if (!element || element->isnull()) {
+        slot = makenullobject();
+        return true;
+    }
+    const bool byreference = element->copyreference();
+    const bool plainsource = isplainhandler(element->getdatahandler().get());
+    if (!byreference) {
+        OstrelObjectPtr copy;
+        if (!buildrvalueobject(element, copy, error)) return false;
+        // A fresh plain copy is what the element would hold after the push;
+        // the copy itself becomes the element (an element is an l-value).
+        if (plainsource && copy) {
+            copy->setlvalue(true);
+            slot = std::move(copy);
+            return true;
+        }
+        element = std::move(copy);
+    }
+    slot = makenullobject();
+    return byreference ? slot->assignreference(element, error)
+                       : slot->assign(std::move(element), error);
+}
+
+}  // namespace
+
+// ---- the vector base -----------------------------------------------------
+
+bool OstrelObjectVectorHandlerAbstractBase::castrvalue(OstrelObjectPtr& result,
+                                                       std::string& error) {
+    result.reset();
+    OstrelNestingGuard guard(this);
+    if (!guard.admits(error)) return false;
+    int64_t size = 0;
+    if (!vectorsize(size, error)) return false;
+    auto copy = std::make_shared<OstrelObjectVectorHandler>();
+    for (int64_t i = 0; i < size; ++i) {
+        OstrelObjectPtr element;
+        if (!getvectorelement(i, element, error)) return false;
+        OstrelObjectPtr slot;
+        if (!elementcopy(std::move(element), slot, error)) return false;
+        copy->appendelement(std::move(slot));
+    }
+    result = std::make_shared<OstrelObject>(std::move(copy));
+    error.clear();
+    return true;
+}
+
+bool OstrelObjectVectorHandlerAbstractBase::pushvectorelement(const OstrelObjectPtr& value,
+                                                              bool byreference,
+                                                              std::string& error) {
+    int64_t size = 0;
+    if (!vectorsize(size, error)) return false;
+    OstrelObjectPtr element;
+    if (!accessvectorelement(size, element, error)) return false;
+    if (element) {
+        if (byreference ? !element->assignreference(value, error) : !element->assign(value, error))
+            return false;
+    }
+    error.clear();
+    return true;
+}
+
+bool OstrelObjectVectorHandlerAbstractBase::popvectorelement(OstrelObjectPtr& result,
+                                                             std::string& error) {
+    result.reset();
+    int64_t size = 0;
+    if (!vectorsize(size, error)) return false;
+    if (size == 0) {
+        result = makenullobject();
+        error.clear();
+        return true;
+    }
+    if (!getvectorelement(size - 1, result, error)) result = makenullobject();
+    return removevectorelements(size - 1, size - 1, error);
+}
+
+std::string OstrelObjectVectorHandlerAbstractBase::debuginfo() {
+    int64_t size = 0;
+    std::string error;
+    if (!vectorsize(size, error)) return error;
+    return "SIZE=" + vivuzaderez::hugeval2str(size);
+}
+
+std::string OstrelObjectVectorHandlerAbstractBase::tostring() { return vectortostring(); }
+
+bool OstrelObjectVectorHandlerAbstractBase::clear(std::string& error) {
+    int64_t size = 0;
+    if (!vectorsize(size, error)) return false;
+    if (size > 0 && !removevectorelements(0, size - 1, error)) return false;
+    error.clear();
+    return true;
+}
+
+// ---- the concrete vector ---------------------------------------------------
+
+OstrelObjectVectorHandler::~OstrelObjectVectorHandler() { releaseobjectslater(elements); }
+
+OstrelObjectPtr OstrelObjectVectorHandler::duplicate() {
+    OstrelNestingGuard guard(this);
+    guard.admitsorthrows();
+    auto copy = std::make_shared<OstrelObjectVectorHandler>();
+    copy->elements.reserve(elements.size());
+    for (const OstrelObjectPtr& element : elements)
+        copy->elements.push_back(element ? element->duplicate() : OstrelObjectPtr());
+    return std::make_shared<OstrelObject>(std::move(copy));
+}
+
+bool OstrelObjectVectorHandler::vectorsize(int64_t& size, std::string& error) {
+    size = static_cast<int64_t>(elements.size());
+    error.clear();
+    return true;
+}
+
+bool OstrelObjectVectorHandler::cangrowto(int64_t lastindex, std::string& error) const {
+    // Compared before adding to the index, which may be as large as INT64_MAX.
+    const auto count = static_cast<int64_t>(elements.size());
+    if (lastindex >= maxvectorelements || lastindex - count >= maxvectorgrowth) {
+        error = "vector index too large";
+        return false;
+    }
+    return true;
+}
+
+bool OstrelObjectVectorHandler::accessvectorelement(int64_t index, OstrelObjectPtr& result,
+                                                    std::string& error) {
+    result.reset();
+    if (index < 0) return negativeindex(error);
+    if (index >= static_cast<int64_t>(elements.size())) {
+        if (!cangrowto(index, error)) return false;
+        elements.resize(static_cast<size_t>(index) + 1);
+    }
+    OstrelObjectPtr& slot = elements[static_cast<size_t>(index)];
+    if (!slot) slot = std::make_shared<OstrelObject>(kindnull);
+    result = slot;
+    error.clear();
+    return true;
+}
+
+bool OstrelObjectVectorHandler::getvectorelement(int64_t index, OstrelObjectPtr& result,
+                                                 std::string& error) {
+    error.clear();
+    if (index >= 0 && index < static_cast<int64_t>(elements.size())) {
+        result = elements[static_cast<size_t>(index)];
+    } else {
+        result.reset();
+    }
+    return true;
+}
+
+bool OstrelObjectVectorHandler::insertvectorelement(int64_t index, const OstrelObjectPtr& value,
+                                                    std::string& error) {
+    if (index < 0) return negativeindex(error);
+    const auto count = static_cast<int64_t>(elements.size());
+    if (!cangrowto(std::max(index, count), error)) return false;
+    if (index > count) elements.resize(static_cast<size_t>(index));
+    elements.insert(elements.begin() + index, value);
+    error.clear();
+    return true;
+}
+
+bool OstrelObjectVectorHandler::removevectorelements(int64_t first, int64_t last,
+                                                     std::string& error) {
+    error.clear();
+    const auto count = static_cast<int64_t>(elements.size());
+    if (count == 0 || first > last || first >= count || last < 0) return true;
+    first = std::max<int64_t>(first, 0);
+    last = std::min(last, count - 1);
+    elements.erase(elements.begin() + first, elements.begin() + last + 1);
+    return true;
+}
+
+bool OstrelObjectVectorHandler::clear(std::string& error) {
+    elements.clear();
+    error.clear();
+    return true;
+}
+
+}  // namespace ostrel

@@ -1,0 +1,75 @@
+// Vectors: the generic behaviour every vector-like handler inherits (r-value
+// copy, append, pop, debug text, clearing) and the concrete handler that
+// stores the elements. A slot may hold an empty pointer: a position that was
+// skipped over when the vector grew. Element objects may be shared with other
+// holders: insertvectorelement stores the given object itself and
+// popvectorelement hands out the stored object itself.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/values/datahandler.h"
+
+namespace ostrel {
+
+// The element count is a 32-bit number. One access never adds more than
+// maxvectorgrowth slots: a script cannot ask for gigabytes by one index.
+inline constexpr int64_t maxvectorelements = int64_t(1) << 32;
+inline constexpr int64_t maxvectorgrowth = int64_t(1) << 26;
+
+class OstrelObjectVectorHandlerAbstractBase : public OstrelDataHandler {
+public:
+    bool isvector() const override { return true; }
+    // Elements that are empty or copy by reference are reused, the others
+    // copied; the result holds new element objects throughout.
+    bool castrvalue(OstrelObjectPtr& result, std::string& error) override;
+    // A new element at the end receives a copy (or, by reference, a share).
+    bool pushvectorelement(const OstrelObjectPtr& value, bool byreference,
+                           std::string& error) override;
+    // The stored object itself; an empty vector gives a new null value.
+    bool popvectorelement(OstrelObjectPtr& result, std::string& error) override;
+    std::string debuginfo() override;
+    std::string tostring() override;
+    virtual bool clear(std::string& error);
+};
+
+class OstrelObjectVectorHandler final : public OstrelObjectVectorHandlerAbstractBase {
+public:
+    using iterator = OstrelObjectList::iterator;
+
+    OstrelObjectVectorHandler() = default;
+    ~OstrelObjectVectorHandler() override;
+
+    // Keeps empty slots empty; null elements become new null values.
+    OstrelObjectPtr duplicate() override;
+    bool vectorsize(int64_t& size, std::string& error) override;
+    // Grows with empty slots up to the index; only the slot at the index
+    // receives a new null value when it is empty.
+    bool accessvectorelement(int64_t index, OstrelObjectPtr& result, std::string& error) override;
+    // Outside the vector: an empty result and true.
+    bool getvectorelement(int64_t index, OstrelObjectPtr& result, std::string& error) override;
+    // Pads with empty slots up to the index, then inserts the object itself.
+    bool insertvectorelement(int64_t index, const OstrelObjectPtr& value,
+                             std::string& error) override;
+    // Clamps to the vector and always succeeds.
+    bool removevectorelements(int64_t first, int64_t last, std::string& error) override;
+    bool clear(std::string& error) override;
+
+    iterator begin() { return elements.begin(); }
+    iterator end() { return elements.end(); }
+
+    // Appends the object itself, unchecked; for builders that already hold
+    // fresh element objects.
+    void appendelement(OstrelObjectPtr element) { elements.push_back(std::move(element)); }
+
+private:
+    // Whether the vector may grow until it has a slot at lastindex: refuses
+    // a count beyond the 32-bit range and more than maxvectorgrowth new
+    // slots at once.
+    bool cangrowto(int64_t lastindex, std::string& error) const;
+
+    OstrelObjectList elements;
+};
+
+}  // namespace ostrel
