@@ -1,0 +1,76 @@
+// File operations on whole files and stdio streams: copy, move, compare, read and write whole
+// files as bytes, text or lines, sizes and last-write times, deletion (at once or into the
+// trash) and time-stamped backup copies.
+//
+// Text mode: a file opened for writing without 'b' in its mode gets every LF written as CR LF,
+// as the original platform's runtime does, so files and byte counts are the same everywhere.
+// Text reading accepts CR LF and LF.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace vivuzaderez {
+
+// A last-write time as UTC calendar fields.
+struct CalendarTime {
+  int32_t year = 0;
+  int32_t month = 0;
+  int32_t dayofweek = 0;  // 0 = Sunday
+  int32_t day = 0;
+  int32_t hour = 0;
+  int32_t minute = 0;
+  int32_t second = 0;
+  int32_t milliseconds = 0;
+};
+
+// Streams.
+int64_t copystreambytes(FILE* source, FILE* destination, int64_t count);
+bool equalstreams(FILE* a, FILE* b, int64_t count);
+bool equalstreamcontents(FILE* a, FILE* b);
+int64_t streamsize(FILE* stream);
+bool readline(std::string& line, FILE* stream);
+bool readstreambytes(FILE* stream, std::string& text, int64_t count);
+bool readwholestream(FILE* stream, std::string& text);
+bool readtextstream(FILE* stream, std::string& text);
+bool writetexttostream(const std::string& text, FILE* stream);
+
+// Copying and moving. Two names of one file (the same path, "./a" and "a", a link) are one
+// file: copying it onto itself changes nothing and succeeds, moving it has nothing to do.
+bool copyfilecontents(const std::string& source, const std::string& destination);
+// Renames where it can, copies across devices; false when the source could not be removed.
+bool movefilebycopy(const std::string& source, const std::string& destination);
+bool equalfilecontents(const std::string& a, const std::string& b);
+
+// Tests.
+int64_t getfilesize(const std::string& path);
+bool isexistingfile(const std::string& path);
+bool getfilewritetime(const std::string& path, CalendarTime& time);
+bool isearliertime(const CalendarTime& a, const CalendarTime& b);
+// True when a was last written before b.
+bool isfileolder(const std::string& a, const std::string& b);
+
+// Whole files.
+bool readtextlines(std::vector<std::string>& lines, const std::string& path, std::string& error);
+bool writetextlines(const std::string& path, const std::vector<std::string>& lines);
+bool readwholefile(std::string& text, const std::string& path);
+bool readtextfile(const std::string& path, std::string& text);
+bool writetextfile(const std::string& mode, const std::string& text, const std::string& path);
+bool writebinaryfile(const std::string& path, size_t size, const void* bytes);
+bool writebinaryfile(const std::string& text, const std::string& path);
+
+// Deleting. Both are true when no regular file of that name remains; the trash never falls back
+// to deleting for good.
+bool deletefilepermanently(const std::string& path);
+bool deletefiletorecyclebin(const std::string& path);
+
+// Backups: TITLE + "_ " + "[YYYY_MM_DD hh_mm_ss UTC]" + EXT beside the source or in the target
+// folder; the stamp is the source's last-write time ("[]" when it cannot be read).
+std::string backupstamp(const CalendarTime& time);
+std::string makebackupcopy(const std::string& source, const std::string& targetfolder);
+bool parsebackupname(const std::string& path, std::string& sourcename);
+bool hasbackupstamp(const std::string& path);
+
+}  // namespace vivuzaderez
