@@ -23,6 +23,7 @@
 
 #include "engine/debugger/debuggerbase.h"
 #include "engine/extensions/userextension.h"
+#include "engine/interpreter/runscript.h"
 #include "engine/interpreter/scope.h"
 #include "engine/syntax/scriptsource.h"
 

@@ -79,7 +79,8 @@ TEST(CallResolution, AScriptFunctionHidesABuiltInOfItsCount) {
 TEST(CallResolution, ParametersAreCopiesOrTheCallersObjects) {
     OstrelContextBase context;
     std::string scopes;
-    addfunction(context, "change", {"byvalue", "byref", "missing"}, {false, true, false}, false,
+    // Variadic, so that a call may leave fixed parameters out.
+    addfunction(context, "change", {"byvalue", "byref", "missing"}, {false, true, false}, true,
                 [&scopes](OstrelObjectPtr&, OstrelContextBase& inner) {
                     std::string error;
                     inner.findvariable("byvalue", true)->setstring("inside", error);

@@ -49,7 +49,9 @@ TEST(FunctionPrototype, ParsesNamesParametersReferencesAndTheVariadicMark) {
         std::string error = "stale";
         const std::unique_ptr<UserFunction> function = parsefunctionprototype(c.text, error);
         EXPECT_EQ(function ? describe(*function) : error, c.parsed) << c.text;
-        if (function) EXPECT_EQ(error, "");
+        if (function) {
+            EXPECT_EQ(error, "");
+        }
     }
 }
 

@@ -86,8 +86,10 @@ TEST_F(IncludeSearch, AFileIsReadOncePerContextAndPermissionIsAsked) {
     const std::string hidden = scratch.write("caller/hidden.ostrel",
                                              std::string(scrambledscriptmarker) + "\x2A\x3B");
     ASSERT_TRUE(context.readincludefile("hidden.ostrel", caller, source, error));
-    EXPECT_EQ(source.gettext(), std::string{static_cast<char>(0x2A ^ scrambledscriptmask),
-                                            static_cast<char>(0x3B ^ scrambledscriptmask)});
+    const std::string plain{static_cast<char>(0x2A ^ scrambledscriptmask),
+                            static_cast<char>(0x3B ^ scrambledscriptmask)};
+    EXPECT_EQ(source.gettext(), plain);
+    EXPECT_EQ(source.name, hidden);
 }
 
 TEST(SourceCache, NamesCompareExactlyAndTheFirstNamedSourceGivesAnIncludeFolder) {
