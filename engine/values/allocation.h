@@ -1,0 +1,44 @@
+// The allocation registry: this file's (program's or module's) id in the
+// value exchange with extension modules, and the data handlers it has handed
+// out. A handler handed to another file is remembered under its id, which
+// keeps it alive; an id that comes back is turned into the handler again only
+// by looking it up here, so an id from elsewhere can never be used as a
+// pointer. Ids are the handler's full 64-bit address (unique while the
+// handler is remembered, and remembered handlers are never released before
+// the file ends); 0 is never a handler's id.
+//
+// Each file has its own theallocation; the program's moduleid stays 0.
+#pragma once
+
+#include <cstdint>
+#include <map>
+
+#include "engine/values/datahandler.h"
+
+namespace ostrel {
+
+class OstrelAllocation {
+public:
+    OstrelAllocation() = default;
+    OstrelAllocation(const OstrelAllocation&) = delete;
+    OstrelAllocation& operator=(const OstrelAllocation&) = delete;
+    // Releases every remembered handler.
+    virtual ~OstrelAllocation();
+
+    int64_t moduleid = 0;
+    std::map<int64_t, OstrelDataHandlerPtr> rememberedhandlers;
+};
+
+extern OstrelAllocation theallocation;
+
+// The id under which the handler is remembered and handed out.
+int64_t datahandlerid(const OstrelDataHandler* handler);
+// Logs "remember datahandler [id]"; remembering a handler again keeps one entry.
+void rememberdatahandler(const OstrelDataHandlerPtr& handler);
+// The remembered handler, or empty for 0 (not logged) and for an unknown id
+// (logged as failed). The entry stays.
+OstrelDataHandlerPtr getremembereddatahandler(int64_t id);
+// Takes ownership of a newly created handler; empty for null.
+OstrelDataHandlerPtr wrapdatahandler(OstrelDataHandler* handler);
+
+}  // namespace ostrel

@@ -1,0 +1,229 @@
+// The open-file value: opening by mode letters, reading one line, closing for
+// every copy at once, and the read-only structure scripts see.
+#include "engine/values/openfile.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "engine/values/factories.h"
+#include "engine/values/object.h"
+#include "utility/numbertext.h"
+#include "utility/translatable.h"
+
+namespace ostrel {
+
+namespace {
+
+using vivuzaderez::TranslatableText;
+
+constexpr size_t readlineblock = 1024;
+constexpr size_t maxsystemtext = 99;
+
+// Both flavours of strerror_r: the GNU one returns the text (which need not
+// be the buffer), the POSIX one fills the buffer and returns 0.
+[[maybe_unused]] const char* errortextof(const char* text, const char*) { return text; }
+[[maybe_unused]] const char* errortextof(int result, const char* buffer) {
+    return result == 0 ? buffer : "Unknown error";
+}
+
+std::string systemtext(int errnumber) {
+    char buffer[256] = {};
+    std::string text = errortextof(strerror_r(errnumber, buffer, sizeof buffer), buffer);
+    if (text.size() > maxsystemtext) text.resize(maxsystemtext);
+    return text;
+}
+
+// Closes the descriptor unless it was handed on.
+class DescriptorGuard {
+public:
+    explicit DescriptorGuard(int fd) : fd_(fd) {}
+    ~DescriptorGuard() {
+        if (fd_ >= 0) {
+            const int saved = errno;  // the caller still reports the error that led here
+            ::close(fd_);
+            errno = saved;
+        }
+    }
+    DescriptorGuard(const DescriptorGuard&) = delete;
+    DescriptorGuard& operator=(const DescriptorGuard&) = delete;
+    int release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+
+private:
+    int fd_;
+};
+
+bool isregularfile(const std::string& path) {
+    struct stat status {};
+    return !path.empty() && ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+int openretrying(const char* path, int flags) {
+    int fd;
+    do fd = ::open(path, flags, 0666);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// The share denial of the mode as an advisory lock. Only a lock held by
+// someone else refuses the open, with the text a sharing violation has on the
+// original platform; a file system without locks leaves the file unlocked.
+bool lockforsharing(int fd, bool exclusive) {
+    if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0) return true;
+    if (errno != EWOULDBLOCK) return true;
+    errno = EACCES;
+    return false;
+}
+
+OstrelObjectPtr openfailed(const std::string& path, int errnumber, std::string& error) {
+    error = TranslatableText("file open failed", "interpreter") + ": " + path + " (" +
+            systemtext(errnumber) + ")";
+    return nullptr;
+}
+
+}  // namespace
+
+OstrelOpenFile::OstrelOpenFile(int32_t descriptor, std::string path)
+    : record(std::make_shared<DescriptorRecord>(DescriptorRecord{descriptor})),
+      filepath(std::move(path)) {}
+
+OstrelOpenFile::OstrelOpenFile(std::shared_ptr<DescriptorRecord> shared, std::string path)
+    : record(std::move(shared)), filepath(std::move(path)) {}
+
+OstrelOpenFile::~OstrelOpenFile() = default;
+
+OstrelObjectPtr OstrelOpenFile::open(const std::string& path, const std::string& mode,
+                                     std::string& error) {
+    const bool reads = mode.find('r') != std::string::npos;
+    const bool empties = mode.find('w') != std::string::npos;
+    const bool appends = mode.find('a') != std::string::npos;
+    const bool writes = empties || appends;
+
+    // A name with a zero byte would silently open a shorter name.
+    if (path.find('\0') != std::string::npos) return openfailed(path, EINVAL, error);
+
+    int flags = O_CLOEXEC;
+    if (reads && writes) {
+        flags |= O_RDWR;
+    } else if (writes) {
+        flags |= O_WRONLY;
+    } else {
+        flags |= O_RDONLY;
+    }
+    if (appends) flags |= O_APPEND;
+    // Whatever the mode, a missing file is created, so "r" on a new name
+    // gives an empty file. Emptying waits for the lock: a file in use by a
+    // cooperating opener must not lose its content to a refused open.
+    bool truncate = false;
+    if (!isregularfile(path)) {
+        flags |= O_CREAT;
+    } else if (empties) {
+        truncate = true;
+    }
+
+    const int fd = openretrying(path.c_str(), flags);
+    if (fd < 0) return openfailed(path, errno, error);
+    DescriptorGuard opened(fd);
+    if (!lockforsharing(fd, writes)) return openfailed(path, errno, error);
+    if (truncate && ::ftruncate(fd, 0) != 0) return openfailed(path, errno, error);
+
+    OstrelObjectPtr value = makeobjectfromhandler(std::make_shared<OstrelOpenFile>(fd, path));
+    opened.release();
+    error.clear();
+    return value;
+}
+
+bool OstrelOpenFile::readline(std::string& line, std::string& error) {
+    line.clear();
+    const int fd = record->descriptor;
+    const off_t start = ::lseek(fd, 0, SEEK_CUR);
+    char block[readlineblock];
+    for (;;) {
+        const ssize_t got = ::read(fd, block, sizeof block);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            error = "openfilereadline failed\n" + systemtext(errno);
+            return false;
+        }
+        if (got == 0) break;
+        // By length: a zero byte in the line is kept like any other byte.
+        const auto* linefeed = static_cast<const char*>(std::memchr(block, '\n', size_t(got)));
+        if (!linefeed) {
+            line.append(block, size_t(got));
+            continue;
+        }
+        line.append(block, size_t(linefeed - block) + 1);
+        // Give back what was read beyond the line.
+        if (start >= 0) ::lseek(fd, start + off_t(line.size()), SEEK_SET);
+        break;
+    }
+    error.clear();
+    return true;
+}
+
+bool OstrelOpenFile::close(std::string& error) {
+    const int fd = record->descriptor;
+    record->descriptor = -1;
+    error.clear();
+    // On Linux the descriptor is gone even when close reports EINTR, so it is
+    // never closed twice.
+    if (fd < 0 || ::close(fd) == 0 || errno == EINTR) return true;
+    error = systemtext(errno);
+    return false;
+}
+
+OstrelObjectPtr OstrelOpenFile::duplicate() {
+    return makeobjectfromrawhandler(new OstrelOpenFile(record, filepath));
+}
+
+bool OstrelOpenFile::castrvalue(OstrelObjectPtr& result, std::string& error) {
+    result.reset();
+    error = TranslatableText("casting open file is not allowed", "interpreter").translated();
+    return false;
+}
+
+bool OstrelOpenFile::accessstructuremember(const std::string& name, OstrelObjectPtr& result,
+                                           std::string& error) {
+    return getstructuremember(name, result, error);
+}
+
+bool OstrelOpenFile::getstructuremember(const std::string& name, OstrelObjectPtr& result,
+                                        std::string& error) {
+    if (name == "filepath") {
+        result = makestringobject(filepath, typetagnone);
+    } else if (name == "filehandle") {
+        result = makelongobject(record->descriptor);
+    } else {
+        error = "exception has no structure member " + name;
+        return false;
+    }
+    error.clear();
+    return true;
+}
+
+bool OstrelOpenFile::getstructurefields(std::vector<std::string>& names, std::string& error) {
+    names = {"filepath", "filehandle"};
+    error.clear();
+    return true;
+}
+
+bool OstrelOpenFile::removestructuremember(const std::string&, std::string& error) {
+    error = "not allowed to remove structure members";
+    return false;
+}
+
+std::string OstrelOpenFile::debuginfo() {
+    return "OPENFILE filepath=" + filepath + " filehandle=" + vivuzaderez::val2str(record->descriptor);
+}
+
+std::string OstrelOpenFile::tostring() { return filepath; }
+
+}  // namespace ostrel
