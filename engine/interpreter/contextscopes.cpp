@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/interpreter/contextbase.h"
+#include "engine/values/conversions.h"
 #include "engine/values/factories.h"
 #include "engine/values/object.h"
 #include "utility/translatable.h"
@@ -204,14 +205,7 @@ bool OstrelContextBase::getvariable(std::string_view name, OstrelObjectPtr& valu
 bool OstrelContextBase::getvariabletext(std::string_view name, std::string& text,
                                         std::string& error, bool searchoutward) {
     OstrelObjectPtr value;
-    if (!getvariable(name, value, error, searchoutward)) return false;
-    if (!value) {
-        error = "string expected";
-        return false;
-    }
-    text = value->tostring();
-    error.clear();
-    return true;
+    return getvariable(name, value, error, searchoutward) && valuetostring(value, text, error);
 }
 
 bool OstrelContextBase::undefinevariable(std::string_view name, std::string& error) {
