@@ -215,7 +215,9 @@ public:
     int32_t runnesting = 0;
 
 private:
-    OstrelObjectPtr* findvariableslot(std::string_view name, bool searchoutward);
+    // The slot of the variable the lookup rules find, and the scope holding it.
+    OstrelObjectPtr* findvariableslot(std::string_view name, bool searchoutward,
+                                      OstrelScope** scopefound);
 
     // The stack is scopes[0 .. depth-1]; the scopes above it wait, emptied, for reuse, so
     // that a call does not allocate its two scopes anew.

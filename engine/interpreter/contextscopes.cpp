@@ -52,58 +52,39 @@ OstrelScope* OstrelContextBase::findfunctionscope() {
 
 // ---- Lookup ----
 
-OstrelObjectPtr* OstrelContextBase::findvariableslot(std::string_view name, bool searchoutward) {
-    if (isqualified(name)) {
-        const std::string_view key = name.substr(2);
-        for (int32_t i = depth - 1; i >= 0; --i) {
+OstrelObjectPtr* OstrelContextBase::findvariableslot(std::string_view name, bool searchoutward,
+                                                    OstrelScope** scopefound) {
+    const auto lookin = [scopefound](OstrelScope& scope, std::string_view key) {
+        OstrelObjectPtr* slot = scope.variables.find(key);
+        if (slot != nullptr && scopefound != nullptr) *scopefound = &scope;
+        return slot;
+    };
+    // The root and the scopes named "::", from the scope below index `from` downward.
+    const auto lookinglobals = [this, &lookin](int32_t from, std::string_view key) {
+        for (int32_t i = from - 1; i >= 0; --i) {
             OstrelScope& scope = *scopes[i];
             if (i != 0 && !isglobalscope(scope)) continue;
-            if (OstrelObjectPtr* slot = scope.variables.find(key)) return slot;
+            if (OstrelObjectPtr* slot = lookin(scope, key)) return slot;
         }
-        return nullptr;
-    }
+        return static_cast<OstrelObjectPtr*>(nullptr);
+    };
+    if (isqualified(name)) return lookinglobals(depth, name.substr(2));
     if (name.empty() || depth == 0) return nullptr;
-    if (!searchoutward) return scopes[depth - 1]->variables.find(name);
+    if (!searchoutward) return lookin(*scopes[depth - 1], name);
     int32_t boundary = depth - 1;
     for (; boundary >= 0; --boundary) {
         OstrelScope& scope = *scopes[boundary];
-        if (OstrelObjectPtr* slot = scope.variables.find(name)) return slot;
+        if (OstrelObjectPtr* slot = lookin(scope, name)) return slot;
         if (!scope.name.empty()) break;
     }
     // Stopped at a function's scope: only the global scopes outside it remain.
-    for (int32_t i = boundary - 1; i >= 0; --i) {
-        OstrelScope& scope = *scopes[i];
-        if (i != 0 && !isglobalscope(scope)) continue;
-        if (OstrelObjectPtr* slot = scope.variables.find(name)) return slot;
-    }
-    return nullptr;
+    return lookinglobals(boundary, name);
 }
 
 OstrelScope* OstrelContextBase::findvariablescope(std::string_view name, bool searchoutward) {
-    if (isqualified(name)) {
-        const std::string_view key = name.substr(2);
-        for (int32_t i = depth - 1; i >= 0; --i) {
-            OstrelScope& scope = *scopes[i];
-            if ((i == 0 || isglobalscope(scope)) && scope.variables.contains(key)) return &scope;
-        }
-        return nullptr;
-    }
-    if (name.empty() || depth == 0) return nullptr;
-    if (!searchoutward) {
-        OstrelScope& scope = *scopes[depth - 1];
-        return scope.variables.contains(name) ? &scope : nullptr;
-    }
-    int32_t boundary = depth - 1;
-    for (; boundary >= 0; --boundary) {
-        OstrelScope& scope = *scopes[boundary];
-        if (scope.variables.contains(name)) return &scope;
-        if (!scope.name.empty()) break;
-    }
-    for (int32_t i = boundary - 1; i >= 0; --i) {
-        OstrelScope& scope = *scopes[i];
-        if ((i == 0 || isglobalscope(scope)) && scope.variables.contains(name)) return &scope;
-    }
-    return nullptr;
+    OstrelScope* scope = nullptr;
+    findvariableslot(name, searchoutward, &scope);
+    return scope;
 }
 
 OstrelObjectPtr OstrelContextBase::findvariable(std::string_view name, bool searchoutward) {
@@ -113,7 +94,7 @@ OstrelObjectPtr OstrelContextBase::findvariable(std::string_view name, bool sear
         const OstrelObjectPtr* slot = scopes[0]->variables.find(name.substr(2));
         return slot != nullptr ? *slot : OstrelObjectPtr();
     }
-    if (const OstrelObjectPtr* slot = findvariableslot(name, searchoutward)) return *slot;
+    if (const OstrelObjectPtr* slot = findvariableslot(name, searchoutward, nullptr)) return *slot;
     if (searchoutward && !name.empty()) {
         const std::string variablename(name);
         if (existslivevariable(variablename)) {

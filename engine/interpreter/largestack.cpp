@@ -3,28 +3,9 @@
 
 #include <pthread.h>
 
-#include <exception>
+#include "utility/stackthread.h"
 
 namespace ostrel {
-
-namespace {
-
-struct LargeStackWork {
-    const std::function<void()>* work;
-    std::exception_ptr failure;
-};
-
-void* runwork(void* argument) {
-    auto* job = static_cast<LargeStackWork*>(argument);
-    try {
-        (*job->work)();
-    } catch (...) {
-        job->failure = std::current_exception();
-    }
-    return nullptr;
-}
-
-}  // namespace
 
 thread_local constinit uintptr_t stackfloor = 0;
 
@@ -44,21 +25,7 @@ uintptr_t learnstackfloor() {
 }
 
 void runonlargestack(const std::function<void()>& work) {
-    LargeStackWork job{&work, nullptr};
-    pthread_attr_t attributes;
-    bool started = false;
-    pthread_t thread{};
-    if (pthread_attr_init(&attributes) == 0) {
-        started = pthread_attr_setstacksize(&attributes, largestacksize) == 0 &&
-                  pthread_create(&thread, &attributes, runwork, &job) == 0;
-        pthread_attr_destroy(&attributes);
-    }
-    if (!started) {
-        work();
-        return;
-    }
-    pthread_join(thread, nullptr);
-    if (job.failure) std::rethrow_exception(job.failure);
+    if (!vivuzaderez::runonstackthread(largestacksize, work)) work();
 }
 
 }  // namespace ostrel
