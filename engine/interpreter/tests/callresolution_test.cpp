@@ -8,6 +8,7 @@
 #include "engine/interpreter/callresolution.h"
 #include "engine/interpreter/contextbase.h"
 #include "engine/interpreter/tests/testsupport.h"
+#include "engine/sysfunctions/signaturetable.h"
 #include "engine/values/factories.h"
 #include "engine/values/object.h"
 #include "engine/values/scripterror.h"
@@ -238,8 +239,21 @@ TEST(ConstantContext, RefusesWhatHasASideEffect) {
         EXPECT_FALSE(done.outcome) << c.name;
         EXPECT_EQ(done.error, "not allowed in constant expression") << c.name;
     }
+    // Whole families are refused, every row of them; pure functions are not.
     std::string error;
-    EXPECT_TRUE(globalconstcontext.checksystemfunction("sqr", error));
+    for (size_t row = 0; systemfunctionsignatures[row][0] != '\0'; ++row) {
+        const std::string signature = systemfunctionsignatures[row];
+        const std::string name = signature.substr(0, signature.find('('));
+        const bool sideeffect = name.rfind("print", 0) == 0 || name.rfind("unittest_", 0) == 0 ||
+                                name.rfind("openfile", 0) == 0 ||
+                                name.rfind("closedfile", 0) == 0 ||
+                                name.rfind("picture", 0) == 0 ||
+                                name.rfind("shellexecute", 0) == 0;
+        if (sideeffect) EXPECT_FALSE(globalconstcontext.checksystemfunction(name, error)) << name;
+    }
+    for (const char* pure : {"sqr", "abs", "mid", "sprintf", "tostring", "max", "join"}) {
+        EXPECT_TRUE(globalconstcontext.checksystemfunction(pure, error)) << pure;
+    }
     EXPECT_FALSE(globalconstcontext.checkfileaccess("/tmp/x", 'r'));
     EXPECT_FALSE(globalconstcontext.checkexecutecommand("ls", error));
     EXPECT_EQ(error, "not allowed in constant expression");
