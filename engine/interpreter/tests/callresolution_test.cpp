@@ -249,7 +249,9 @@ TEST(ConstantContext, RefusesWhatHasASideEffect) {
                                 name.rfind("closedfile", 0) == 0 ||
                                 name.rfind("picture", 0) == 0 ||
                                 name.rfind("shellexecute", 0) == 0;
-        if (sideeffect) EXPECT_FALSE(globalconstcontext.checksystemfunction(name, error)) << name;
+        if (sideeffect) {
+            EXPECT_FALSE(globalconstcontext.checksystemfunction(name, error)) << name;
+        }
     }
     for (const char* pure : {"sqr", "abs", "mid", "sprintf", "tostring", "max", "join"}) {
         EXPECT_TRUE(globalconstcontext.checksystemfunction(pure, error)) << pure;
