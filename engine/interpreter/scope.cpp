@@ -22,8 +22,10 @@ const std::vector<uint32_t>* OstrelScope::functionsnamed(std::string_view name) 
 
 void OstrelScope::reset(std::string_view newname) {
     variables.clear();
-    functions.clear();
-    functionindex.clear();
+    if (!functions.empty()) {
+        functions.clear();
+        functionindex.clear();
+    }
     postexpressions.clear();
     name.assign(newname);
 }

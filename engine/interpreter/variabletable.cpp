@@ -11,9 +11,12 @@ namespace ostrel {
 
 namespace {
 
+// Names are short and mostly differ in length or first byte, which settles most comparisons
+// before the byte compare.
 bool samename(const std::string& stored, std::string_view name) {
     return stored.size() == name.size() &&
-           (name.empty() || std::memcmp(stored.data(), name.data(), name.size()) == 0);
+           (name.empty() || (stored[0] == name[0] &&
+                             std::memcmp(stored.data(), name.data(), name.size()) == 0));
 }
 
 }  // namespace
