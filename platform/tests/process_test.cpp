@@ -1,0 +1,132 @@
+// Starting programs: argument splitting by the Windows rules, detached starts
+// without zombies, running with pipes, and shell commands.
+#include "platform/process.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <thread>
+
+#include "platform/tests/stubprogram.h"
+
+using namespace ostrel::platform;
+using ostrel::testing::ScratchFiles;
+
+namespace {
+
+// Waits up to five seconds for a file that a detached program writes.
+std::string waitforfile(const std::string& path) {
+    for (int i = 0; i < 500; ++i) {
+        std::string content = ostrel::testing::filebytes(path);
+        if (!content.empty() && content.back() == '\n') return content;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return "";
+}
+
+}  // namespace
+
+TEST(SplitCommandLine, FollowsTheWindowsRules) {
+    struct Case {
+        const char* line;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"prog a  b", {"prog", "a", "b"}},
+        {"  \t ", {}},
+        {"\"C:\\Program Files\\x.exe\" \"a b\" c", {"C:\\Program Files\\x.exe", "a b", "c"}},
+        {"C:\\dir\\\"p\" x", {"C:\\dir\\\"p\"", "x"}},  // no escapes in the program name
+        {"p a\\\\\\\"b", {"p", "a\\\"b"}},              // 3 backslashes + quote: \ and "
+        {"p \"a\\\\\" b", {"p", "a\\", "b"}},           // 2 backslashes + quote: \ and end
+        {"p a\\b\\\\c", {"p", "a\\b\\\\c"}},            // backslashes before no quote stay
+        {"p \"a\"\"b\" c", {"p", "a\"b", "c"}},         // doubled quote inside quotes
+        {"p \"\" x", {"p", "", "x"}},
+        {"p ab\"c d\"e", {"p", "abc de"}},
+        {"p \"open end", {"p", "open end"}},
+        {"\"open program", {"open program"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(splitcommandline(c.line), c.args) << c.line;
+    EXPECT_EQ(splitcommandarguments(" a \"b c\" "), (std::vector<std::string>{"a", "b c"}));
+    EXPECT_TRUE(splitcommandarguments("").empty());
+}
+
+TEST(StartDetached, PassesArgumentsAndLeavesNoZombie) {
+    ScratchFiles scratch;
+    std::string out = scratch.file("out");
+    std::string prog = scratch.script("prog",
+                                      "if read x; then s=data; else s=eof; fi\n"
+                                      "printf '%s|' \"$0\" \"$@\" \"$s\" > '" +
+                                          out +
+                                          "'\n"
+                                          "echo >> '" +
+                                          out + "'\n");
+    ASSERT_EQ(startdetached(prog, {"name", "a b", "", "c\"d"}), 0);
+    // Standard input is /dev/null: the read meets the end at once.
+    EXPECT_EQ(waitforfile(out), prog + "|a b||c\"d|eof|\n");
+    // The middle process was reaped and the program belongs to init.
+    errno = 0;
+    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
+}
+
+TEST(StartDetached, ReportsWhyAProgramCannotStart) {
+    ScratchFiles scratch;
+    EXPECT_EQ(startdetached(scratch.file("missing"), {"missing"}), ENOENT);
+    std::string plain = scratch.write("plain", "not a program\n", 0644);
+    EXPECT_EQ(startdetached(plain, {"plain"}), EACCES);
+    // A bare name is taken in the current folder, never looked up in PATH.
+    EXPECT_EQ(startdetached("true", {"true"}), ENOENT);
+    EXPECT_EQ(startdetached("", {}), ENOENT);
+}
+
+TEST(RunProgram, FeedsInputAndCollectsOutputTogether) {
+    // Big enough in both directions that writing everything first and then
+    // reading would block on full pipes.
+    std::string input;
+    for (int i = 0; i < 3000; ++i) input += std::string(99, 'x') + "\n";
+    std::string output;
+    int32_t exitcode = -1;
+    ASSERT_EQ(
+        runprogram("/bin/sh",
+                   {"sh", "-c", "while IFS= read -r l; do printf '%s\\n' \"$l\"; done; exit 3"},
+                   &input, &output, exitcode),
+        0);
+    EXPECT_EQ(exitcode, 3);
+    EXPECT_EQ(output, input);
+}
+
+TEST(RunProgram, SurvivesAProgramThatIgnoresItsInput) {
+    std::string input(1 << 20, 'y');
+    int32_t exitcode = -1;
+    EXPECT_EQ(runprogram("/bin/sh", {"sh", "-c", "exit 0"}, &input, nullptr, exitcode), 0);
+    EXPECT_EQ(exitcode, 0);
+}
+
+TEST(RunProgram, SearchesPathForABareNameAndReportsMissingPrograms) {
+    int32_t exitcode = -1;
+    EXPECT_EQ(runprogram("true", {"true"}, nullptr, nullptr, exitcode), 0);
+    EXPECT_EQ(exitcode, 0);
+    ScratchFiles scratch;
+    EXPECT_EQ(runprogram(scratch.file("none"), {"none"}, nullptr, nullptr, exitcode), ENOENT);
+    EXPECT_EQ(exitcode, 1);
+}
+
+TEST(RunShellCommand, CapturesAllBytesAndTheExitCode) {
+    std::string output;
+    int32_t exitcode = -1;
+    ASSERT_TRUE(runshellcommand("printf 'a\\000b\\n'; echo two; exit 3", exitcode, output));
+    EXPECT_EQ(output, std::string("a\0b\ntwo\n", 8));
+    EXPECT_EQ(exitcode, 3);
+
+    ASSERT_TRUE(runshellcommand("echo gone >&2; kill -TERM $$", exitcode, output));
+    EXPECT_EQ(output, "");  // standard error is not captured
+    EXPECT_EQ(exitcode, 128 + 15);
+}
+
+TEST(ErrorText, IsTheSystemMessageWithoutLineBreak) {
+    EXPECT_EQ(errortext(ENOENT), "No such file or directory");
+    EXPECT_EQ(errortext(0), "");
+    EXPECT_EQ(errortext(987654), "");
+}

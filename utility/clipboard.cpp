@@ -1,0 +1,27 @@
+// Clipboard text over the platform's clipboard store. Texts are in the
+// program's code page; X11 programs exchange UTF-8, so the text is converted
+// on the way to and from them.
+#include "utility/clipboard.h"
+
+#include "platform/clipboardstore.h"
+#include "utility/textconversions.h"
+
+namespace vivuzaderez {
+
+namespace {
+std::string uptonul(const std::string& text) { return text.substr(0, text.find('\0')); }
+}  // namespace
+
+bool copytexttoclipboard(const std::string& text) {
+    std::string cut = uptonul(text);
+    return ostrel::platform::clipboardsettext(cut, wstring2utf8(ansi2wstring(cut)));
+}
+
+std::string gettextfromclipboard() {
+    std::string text;
+    bool isutf8 = false;
+    if (!ostrel::platform::clipboardgettext(text, isutf8)) return {};
+    return uptonul(isutf8 ? wstring2ansi(utf82wstring(text)) : text);
+}
+
+}  // namespace vivuzaderez

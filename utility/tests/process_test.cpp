@@ -1,0 +1,241 @@
+// Starting programs from scripts: the program part of a command line, the
+// PATH search, starting exactly the program that was found, opening files
+// through xdg-open, capturing output and the message pump.
+#include "utility/process.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "platform/messagequeue.h"
+#include "platform/tests/stubprogram.h"
+
+using namespace vivuzaderez;
+using ostrel::testing::EnvironmentScope;
+using ostrel::testing::ScratchFiles;
+
+namespace {
+
+// Waits up to five seconds for the file of an argument recorder.
+std::string waitforfile(const std::string& path) {
+    for (int i = 0; i < 500; ++i) {
+        std::string content = ostrel::testing::filebytes(path);
+        if (content.size() >= 4 && content.compare(content.size() - 4, 4, "end\n") == 0)
+            return content;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return "";
+}
+
+// A stub program that writes its arguments, one per line, to a file.
+std::string argumentrecorder(const ScratchFiles& scratch, const std::string& name,
+                             const std::string& out) {
+    return scratch.script(name, "printf '%s\\n' \"$@\" end > '" + out + "'\n");
+}
+
+}  // namespace
+
+TEST(ExtractCommandProgram, TakesTheProgramPart) {
+    struct Case {
+        const char* line;
+        const char* program;
+    } cases[] = {
+        {"   \"C:\\Program Files\\app.exe\" -x", "C:\\Program Files\\app.exe"},
+        {"notepad.exe readme.txt", "notepad.exe"},
+        {"\"no closing quote here", "\"no closing quote here"},
+        {"   ", ""},
+        {"", ""},
+        {"prog\targ", "prog"},
+        {"prog\r\nnext", "prog"},
+        {"\" spaced \" x", "spaced"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(extractcommandprogram(c.line), c.program) << c.line;
+}
+
+TEST(IsExecutableCommand, KnowsExtensionsAndBuiltIns) {
+    struct Case {
+        const char* name;
+        bool executable;
+    } cases[] = {
+        {"Setup.EXE", true},   {"\"my tool.bat\"", true},
+        {"x.com", true},       {"del", true},
+        {"Del", true},         {"ftype", true},
+        {"dir", false},        {"C:\\tools\\del", false},
+        {"readme.txt", false}, {"\"del\"", true},
+        {"", false},           {"exe", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(isexecutablecommand(c.name), c.executable) << c.name;
+}
+
+TEST(FindProgramInPath, SearchesEveryFolderInOrder) {
+    ScratchFiles scratch;
+    mkdir(scratch.file("first").c_str(), 0755);
+    mkdir(scratch.file("second").c_str(), 0755);
+    mkdir(scratch.file("first/tool.sh").c_str(), 0755);  // a folder is no match
+    std::string tool = scratch.script("second/tool.sh", "exit 0\n");
+    // A long search path is read whole.
+    std::string path =
+        std::string(3000, 'x') + ":" + scratch.file("first") + ":" + scratch.file("second");
+    EnvironmentScope environment("PATH", path.c_str());
+
+    std::string found = "old";
+    EXPECT_TRUE(findprograminpath("tool.sh", found));
+    EXPECT_EQ(found, tool);
+    EXPECT_FALSE(findprograminpath("tool", found));  // no extension is added
+    EXPECT_EQ(found, "");
+    EXPECT_TRUE(findprograminpath(tool, found));  // an absolute name is tested as it is
+    EXPECT_EQ(found, tool);
+}
+
+TEST(FindProgramInPath, EmptyFieldMeansTheCurrentFolderAndNoPathFindsNothing) {
+    ScratchFiles scratch;
+    scratch.script("here", "exit 0\n");
+    std::string found;
+    {
+        EnvironmentScope environment("PATH", ":/nonexistent");
+        ostrel::testing::CurrentFolderScope here(scratch.path());
+        EXPECT_TRUE(findprograminpath("here", found));
+        EXPECT_EQ(found, "here");
+    }
+    EnvironmentScope unset("PATH", nullptr);
+    EXPECT_FALSE(findprograminpath("sh", found));
+    EnvironmentScope empty("PATH", "");
+    EXPECT_FALSE(findprograminpath("sh", found));
+}
+
+TEST(StartProgram, StartsExactlyTheProgramFoundWithItsArguments) {
+    ScratchFiles scratch;
+    mkdir(scratch.file("bin").c_str(), 0755);
+    std::string out = scratch.file("out");
+    argumentrecorder(scratch, "bin/recorder", out);
+    std::string path = scratch.file("bin");
+    EnvironmentScope environment("PATH", path.c_str());
+
+    std::string error = "old";
+    ASSERT_TRUE(startprogram("  recorder \"a b\" c\\\"d", error));
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(waitforfile(out), "a b\nc\"d\nend\n");
+
+    // The program a caller has checked is the one that runs, whatever the
+    // command line names.
+    std::string checked = scratch.file("checked");
+    std::string other = argumentrecorder(scratch, "other", checked);
+    ASSERT_TRUE(startprogram("recorder x", error, other));
+    EXPECT_EQ(waitforfile(checked), "x\nend\n");
+}
+
+TEST(StartProgram, FailsWithTheSystemMessage) {
+    ScratchFiles scratch;
+    EnvironmentScope environment("PATH", scratch.path().c_str());
+    std::string error;
+    EXPECT_FALSE(startprogram("doesnotexist arg", error));
+    EXPECT_EQ(error, "No such file or directory");
+    EXPECT_FALSE(startprogram("   ", error));
+    EXPECT_EQ(error, "No such file or directory");
+    scratch.write("plain", "text\n", 0644);
+    EXPECT_FALSE(startprogram("plain", error));
+    EXPECT_EQ(error, "Permission denied");
+}
+
+TEST(ShellOpenFile, OpensDocumentsThroughXdgOpen) {
+    ScratchFiles scratch;
+    mkdir(scratch.file("bin").c_str(), 0755);
+    EnvironmentScope environment("PATH", scratch.file("bin").c_str());
+    std::string document = scratch.write("notes.txt", "hello\n");
+    std::string out = scratch.file("opened");
+    std::string error = "old";
+
+    // No xdg-open at all: nothing is associated.
+    EXPECT_FALSE(shellopenfile(document, error));
+    EXPECT_EQ(error, "There is no application associated with the extension of file: " + document);
+
+    argumentrecorder(scratch, "bin/xdg-open", out);
+    EXPECT_TRUE(shellopenfile(document, error, "ignored"));
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(ostrel::testing::filebytes(out), document + "\nend\n");
+
+    struct Case {
+        const char* status;
+        std::string error;
+    } cases[] = {
+        {"3", "There is no application associated with the extension of file: " + document},
+        {"4", "cannot run application"},
+        {"2", "The file was not found: " + document},
+    };
+    for (const auto& c : cases) {
+        scratch.script("bin/xdg-open", std::string("exit ") + c.status + "\n");
+        EXPECT_FALSE(shellopenfile(document, error));
+        EXPECT_EQ(error, c.error) << c.status;
+    }
+}
+
+TEST(ShellOpenFile, MissingFilesAndPrograms) {
+    ScratchFiles scratch;
+    mkdir(scratch.file("bin").c_str(), 0755);
+    EnvironmentScope environment("PATH", scratch.file("bin").c_str());
+    std::string error;
+    std::string missing = scratch.file("missing.txt");
+    EXPECT_FALSE(shellopenfile(missing, error));
+    EXPECT_EQ(error, "The file was not found: " + missing);
+    EXPECT_FALSE(shellopenfile("", error));
+    EXPECT_EQ(error, "The file was not found: ");
+
+    // An executable program is started with the parameters; a bare name is
+    // found along PATH.
+    std::string out = scratch.file("out");
+    argumentrecorder(scratch, "bin/tool", out);
+    EXPECT_TRUE(shellopenfile("tool", error, "-a \"b c\""));
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(waitforfile(out), "-a\nb c\nend\n");
+}
+
+TEST(RunAndCaptureOutput, GivesOutputAndExitCode) {
+    int32_t exitcode = 0;
+    std::string output = "old";
+    ASSERT_TRUE(runandcaptureoutput(exitcode, output, "echo one; echo two; exit 3"));
+    EXPECT_EQ(output, "one\ntwo\n");
+    EXPECT_EQ(exitcode, 3);
+    ASSERT_TRUE(runandcaptureoutput(exitcode, output, "printf 'x\\000y'"));
+    EXPECT_EQ(output, std::string("x\0y", 3));
+    EXPECT_EQ(exitcode, 0);
+    ASSERT_TRUE(runandcaptureoutput(exitcode, output, "true"));
+    EXPECT_EQ(output, "");
+    EXPECT_EQ(exitcode, 0);
+}
+
+// One test: the quit flag, once set, stays set for the whole process.
+TEST(DispatchPendingMessages, PumpsFiveAtATimeUntilQuit) {
+    namespace platform = ostrel::platform;
+    platform::HeadlessMessageQueue queue;
+    std::vector<uint32_t> dispatched;
+    queue.handler = [&](const platform::QueuedMessage& m) { dispatched.push_back(m.message); };
+    platform::setmessagequeue(&queue);
+    for (uint32_t i = 1; i <= 7; ++i) queue.post({0, 0x400 + i, 0, 0});
+
+    using clock = std::chrono::steady_clock;
+    auto start = clock::now();
+    EXPECT_TRUE(dispatchpendingmessages());
+    EXPECT_GE(clock::now() - start, std::chrono::milliseconds(50));
+    EXPECT_EQ(dispatched.size(), 5u);
+    EXPECT_TRUE(dispatchpendingmessages());
+    EXPECT_EQ(dispatched.size(), 7u);
+    EXPECT_TRUE(dispatchpendingmessages());  // an empty queue
+
+    queue.post({0, 0x500, 0, 0});
+    platform::postquitmessage();
+    queue.post({0, 0x501, 0, 0});
+    EXPECT_FALSE(dispatchpendingmessages());
+    EXPECT_EQ(dispatched.back(), 0x500u);
+    platform::QueuedMessage next;
+    ASSERT_TRUE(queue.peek(next));
+    EXPECT_EQ(next.message, platform::quitmessage);  // the quit message stays queued
+
+    start = clock::now();
+    EXPECT_FALSE(dispatchpendingmessages());
+    EXPECT_LT(clock::now() - start, std::chrono::milliseconds(50));
+    EXPECT_TRUE(platform::quitflag());
+    platform::setmessagequeue(nullptr);
+}
