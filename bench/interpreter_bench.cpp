@@ -39,26 +39,15 @@ void preparecall(OstrelContextBase& context, int32_t globals) {
     context.pushscope("");
 }
 
-void BM_FindLocalVariable(benchmark::State& state) {
+// A local of the running body, a parameter of the call, a global outside the call.
+void BM_FindVariable(benchmark::State& state, const char* name) {
     OstrelContextBase context;
     preparecall(context, static_cast<int32_t>(state.range(0)));
-    for (auto _ : state) benchmark::DoNotOptimize(context.findvariable("local", true));
+    for (auto _ : state) benchmark::DoNotOptimize(context.findvariable(name, true));
 }
-BENCHMARK(BM_FindLocalVariable)->Arg(10)->Arg(10000);
-
-void BM_FindParameter(benchmark::State& state) {
-    OstrelContextBase context;
-    preparecall(context, static_cast<int32_t>(state.range(0)));
-    for (auto _ : state) benchmark::DoNotOptimize(context.findvariable("parameter", true));
-}
-BENCHMARK(BM_FindParameter)->Arg(10)->Arg(10000);
-
-void BM_FindGlobalFromFunction(benchmark::State& state) {
-    OstrelContextBase context;
-    preparecall(context, static_cast<int32_t>(state.range(0)));
-    for (auto _ : state) benchmark::DoNotOptimize(context.findvariable("global7", true));
-}
-BENCHMARK(BM_FindGlobalFromFunction)->Arg(10)->Arg(10000);
+BENCHMARK_CAPTURE(BM_FindVariable, local, "local")->Arg(10)->Arg(10000);
+BENCHMARK_CAPTURE(BM_FindVariable, parameter, "parameter")->Arg(10)->Arg(10000);
+BENCHMARK_CAPTURE(BM_FindVariable, global, "global7")->Arg(10)->Arg(10000);
 
 void BM_CallScriptFunction(benchmark::State& state) {
     OstrelContextBase context;
