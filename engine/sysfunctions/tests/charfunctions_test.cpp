@@ -131,4 +131,37 @@ TEST(CharFunctions, LikeWithManyStarsStaysFast) {
     expectcalls({{"like", {text(many), text("*a*a*a*a*a*a*a*a*a*a*b")}, "0"}});
 }
 
+TEST(CharFunctions, Scripts) {
+    expectscripts({
+        {"isnumber(-13)", "1"},
+        {"isnumber('')", "0"},
+        {"isnumber(null)", "0"},
+        {"isnumber(13.76)", "1"},
+        {"ishexnumber('3abcdef')", "1"},
+        {"ishexnumber('x13')", "0"},
+        {"isalpha('x3')", "0"},
+        {"isalphanumeric('x3')", "1"},
+        {R"(iswhitespace(' \t\r\n'))", "1"},
+        {"iswhitespace(null)", "0"},
+        {"toupper('abcDEF1_')", "ABCDEF1_"},
+        {"tolower('abcDEF1_')", "abcdef1_"},
+        {"'abc'.toupper()", "ABC"},
+        {"ord('A')", "65"},
+        {"ord(chr(255))", "255"},
+        {"ord(chr(0))", "0"},
+        {"ord('AB')", "t Line 1 Col 1 function ord(text) requires a string with length 1 as argument"},
+        {"chr(65)", "A"},
+        {"chr(43)", "+"},
+        {"chr(256)", "t Line 1 Col 1 function chr(value) expects a number between 0 and 255"},
+        {"chr(-1)", "t Line 1 Col 1 function chr(value) expects a number between 0 and 255"},
+        {"var x = 'hellohello'; var pattern= '*ello*h*'; like(x, pattern) ? 'true' : 'false'",
+         "true"},
+        {"var x = 'hello3hello'; var pattern= 'h[ae]llo#h[ae]llo'; like(x, pattern)", "1"},
+        {"var x = 'hellohello'; var pattern= '*ello*h*h***'; like(x, pattern)", "0"},
+        {"like(17, '[0-9]+') ? 'true' : 'false'", "false"},
+        {"like('Hello', 'hello')", "0"},
+        {"like('', '')", "0"},
+    });
+}
+
 }  // namespace

@@ -56,4 +56,18 @@ TEST(RangeListFunctions, TooLargeFailsBeforeBuilding) {
     });
 }
 
+TEST(RangeListFunctions, Scripts) {
+    expectscripts({
+        {"parseintrangelist('1,2 3;5-7 9');", "[1,2,3,5,6,7,9]"},
+        {"parseintrangelist(' 5 - 1 ');", "[5,4,3,2,1]"},
+        {"parseintrangelist('  10  ');", "[10]"},
+        {"var v = parseintrangelist('3-1'); v[0] + v[2];", "4"},
+        {"parseintrangelist('');", "t Line 1 Col 1 parseintrangelist invalid range list syntax"},
+        {"var x = 1; parseintrangelist('1,a');",
+         "t Line 1 Col 12 parseintrangelist invalid range list syntax"},
+        {"parseintrangelist('-3');", "t Line 1 Col 1 parseintrangelist invalid range list syntax"},
+        {"parseintrangelist('1-2000000000');", "t Line 1 Col 1 range list too large"},
+    });
+}
+
 }  // namespace

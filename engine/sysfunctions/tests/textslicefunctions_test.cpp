@@ -175,4 +175,48 @@ TEST(TextSliceFunctions, ReserveSpace) {
     });
 }
 
+TEST(TextSliceFunctions, Scripts) {
+    expectscripts({
+        {"mid('abcdef', 3)", "def"},
+        {"mid('abcdef', 3, 2)", "de"},
+        {"'abcdef'.mid(1, 2)", "bc"},
+        {"mid('abc', -1)", "t Line 1 Col 1 mid position argument must be a positive number"},
+        {"mid('abc', 0, -1)",
+         "t Line 1 Col 1 mid optional length argument must be a positive number"},
+        {"left('abcdef', 3)", "abc"},
+        {"concat('<', left('01234', 2), '>')", "<01>"},
+        {"left('abc', 5)", "abc"},
+        {"var x = 12; var y = left(x, 5); y + 1", "13"},
+        {"right('abcdef', 3)", "def"},
+        {"right('abc', 5)", ""},
+        {"right('abcdef', -3)",
+         "t Line 1 Col 1 right optional length position argument must be a positive number"},
+        {"index('abcdef', 'bcd', 1)", "1"},
+        {"index('abcdef', 'bcd', 2)", "-1"},
+        {"index('abc', 'b', 40000)", "t Line 1 Col 1 value out of range 0-32767"},
+        {"rindex('abcdef', 'bcd', 10)", "1"},
+        {"rindex('abcdef', 'bcd', 0)", "-1"},
+        {"rindex('abc', '')", "3"},
+        {"containstext('abc', '')", "1"},
+        {"textcontains('abcdef', 'd')", "1"},
+        {"textstartswith('abc', '')", "1"},
+        {"textendswith('abc', '')", "0"},
+        {R"(textendswith('c:\\Windows\\', '\\'))", "1"},
+        {"fill('abcdefg', 1,5,'AB')", "aABABAg"},
+        {"fill('abc', 1, 10, 'x')", "axx"},
+        {"fill('', 0, 1, 'x')", "t Line 1 Col 1 fill pos must be a positive number inside text"},
+        {"fill('abc', 0, 0, 'x')", "t Line 1 Col 1 fill size must be a positive number"},
+        {"fill('abc', 0, 1, '')", "t Line 1 Col 1 fill text must not be empty"},
+        {R"(trim(' a b \t\r\n'))", "a b"},
+        {"trim('.')", "."},
+        {"trimleft('  ab  ')", "ab  "},
+        {"trimright('  ab  ')", "  ab"},
+        {"var s = 'abc'; reservespace(s, 1000)", "1"},
+        {"var s = 'abc'; reservespace(s, 1000); s", "abc"},
+        {"var v = [1]; reservespace(v, 10)", "0"},
+        {"reservespace('abc', 0)",
+         "t Line 1 Col 1 reservespace length argument must be a positive number"},
+    });
+}
+
 }  // namespace

@@ -131,4 +131,33 @@ TEST(TextSplitFunctions, JoinedTextsStayTexts) {
     EXPECT_EQ(callbuiltin("concat", {text("0"), text("1")}).text, "01");
 }
 
+TEST(TextSplitFunctions, Scripts) {
+    expectscripts({
+        {"split('a,b,c,d,e')", "['a','b','c','d','e']"},
+        {"split('a,,b')", "['a','','b']"},
+        {"split('a,')", "['a','']"},
+        {"split('')", "[]"},
+        {"split('a--b', '--')", "['a','b']"},
+        {"split('a,b', '')", "['a','b']"},
+        {R"(splitlines('a \r\n b\n c\r\n\r\nd e', false))",
+         R"(['a \r\n',' b\n',' c\r\n','\r\n','d e'])"},
+        {R"(splitlines('a \r\n b\n c\r\n\r\nd e', true))", "['a',' b',' c','','d e']"},
+        {"splitlines('', true)", "[]"},
+        {"splitlines('a', 'maybe')", "t Line 1 Col 1 boolean value expected"},
+        {R"(splitwords('a \r\n b\n c,d\r\n\r\nd?e'))", "['a','b','c','d','d?e']"},
+        {R"(splitwords('a b\n c\r\n\r\nd, e', '\t\r\n?,;!'))", "['a b',' c','d',' e']"},
+        {"splitwords(',,,')", "[]"},
+        {"var arr; arr[0] = 'hello'; arr[1] = 'world'; join(' ',arr, '!')", "hello world !"},
+        {"var arr; arr[0] = 'hello'; arr[1] = 'world'; join(' ', arr)", "hello world"},
+        {"var arr; arr[0] = 'hello'; arr[1] = 'world'; concat('<', arr, '>')", "<helloworld>"},
+        {"var arr; arr[0] = 'hello'; arr[1] = 'world'; concat(arr)", "helloworld"},
+        {"join(',', '', 'a')", "a"},
+        {"join(',', 'a', '', 'b')", "a,,b"},
+        {"join(',', 'a', '')", "a,"},
+        {"join(',', 'a', null, 'b')", "a,,b"},
+        {"var s = {b: 2, a: 1}; join('-', s)", "1-2"},
+        {"var c = concat('0', '1'); c", "01"},
+    });
+}
+
 }  // namespace
