@@ -1,0 +1,165 @@
+// Node classes for expressions: calls, unary, cast, binary and assignment operators, constants,
+// null, variable references, postfix increment and decrement, member and element access, and
+// the vector and structure initialisers. Operator fields hold TokenType codes, fixed at parse
+// time, so evaluation branches on integers.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/syntax/expressionbase.h"
+#include "engine/syntax/tokentype.h"
+#include "engine/values/datahandler.h"
+
+namespace ostrel {
+
+class OstrelFunctionCall : public OstrelExpressionBase {
+public:
+    OstrelFunctionCall(std::string name, ExpressionList arguments);
+    ~OstrelFunctionCall() override;
+    OSTREL_NODE_OPERATIONS
+    // A call is a place to stop wherever it stands, also nested in an expression.
+    bool isbreakable() const override { return true; }
+    std::string getfunctionname() const { return name; }
+    // "f(a,b,c)": one letter per argument, at most 26, then ",..." for more.
+    std::string signaturetext() const;
+
+    std::string name;  // as written, namespace included
+    ExpressionList arguments;
+};
+
+class OstrelUnaryExpression : public OstrelExpressionBase {
+public:
+    OstrelUnaryExpression(TokenType op, ExpressionPtr operand);
+    ~OstrelUnaryExpression() override;
+    OSTREL_NODE_OPERATIONS
+
+    TokenType op;  // '!', '-' or '~'
+    ExpressionPtr operand;
+};
+
+class OstrelTypeCastExpression : public OstrelExpressionBase {
+public:
+    OstrelTypeCastExpression(std::string type, ExpressionPtr operand);
+    ~OstrelTypeCastExpression() override;
+    OSTREL_NODE_OPERATIONS
+
+    std::string typename_;  // the type name written in the cast
+    ExpressionPtr operand;
+};
+
+class OstrelBinaryExpression : public OstrelExpressionBase {
+public:
+    OstrelBinaryExpression(TokenType op, ExpressionPtr leftoperand, ExpressionPtr rightoperand);
+    ~OstrelBinaryExpression() override;
+    OSTREL_NODE_OPERATIONS
+
+    TokenType op;
+    ExpressionPtr leftoperand;
+    ExpressionPtr rightoperand;
+};
+
+// "=", "=&" and the compound assignments; the parser also builds one for prefix ++ and --.
+class OstrelAssignmentExpression : public OstrelExpressionBase {
+public:
+    OstrelAssignmentExpression(TokenType op, ExpressionPtr lvaluenode, ExpressionPtr rightoperand);
+    ~OstrelAssignmentExpression() override;
+    OSTREL_NODE_OPERATIONS
+
+    TokenType op;
+    ExpressionPtr lvaluenode;
+    ExpressionPtr rightoperand;
+};
+
+class OstrelConstValue : public OstrelExpressionBase {
+public:
+    explicit OstrelConstValue(std::string text);
+    OSTREL_NODE_OPERATIONS
+    std::string getconstanttext() const { return text; }
+
+    std::string text;
+    // typetagnone: the text decides; typetagstring: a string whatever the text.
+    ValueTypeTag typetag = typetagnone;
+};
+
+class OstrelConstNull : public OstrelExpressionBase {
+public:
+    OstrelConstNull() = default;
+    OSTREL_NODE_OPERATIONS
+};
+
+class OstrelVariableReference : public OstrelExpressionBase {
+public:
+    explicit OstrelVariableReference(std::string name);
+    OSTREL_NODE_OPERATIONS
+
+    std::string name;  // possibly with a leading "::" for the root scope
+};
+
+class OstrelPostExpression : public OstrelExpressionBase {
+public:
+    // The node the parser builds for postfix ++ or --.
+    OstrelPostExpression(ExpressionPtr operand, TokenType op);
+    // The queued operation the evaluation builds from the evaluated operand.
+    OstrelPostExpression(OstrelObjectPtr lvalueobject, TokenType op);
+    ~OstrelPostExpression() override;
+    OSTREL_NODE_OPERATIONS
+
+    ExpressionPtr operand;  // empty for a queued operation
+    TokenType op;           // "++" or "--"
+    OstrelObjectPtr lvalueobject;  // the last evaluated operand
+};
+
+class OstrelStructureMemberReference : public OstrelExpressionBase {
+public:
+    // s.name: the member becomes a constant of the name, without a source slice of its own.
+    OstrelStructureMemberReference(ExpressionPtr structure, std::string membername);
+    // s{expression}: the member is chosen by the expression's value.
+    OstrelStructureMemberReference(ExpressionPtr structure, ExpressionPtr member);
+    ~OstrelStructureMemberReference() override;
+    OSTREL_NODE_OPERATIONS
+
+    ExpressionPtr structure;
+    ExpressionPtr member;
+};
+
+class OstrelVectorReference : public OstrelExpressionBase {
+public:
+    OstrelVectorReference(ExpressionPtr vector, ExpressionPtr index);
+    ~OstrelVectorReference() override;
+    OSTREL_NODE_OPERATIONS
+
+    ExpressionPtr vector;
+    ExpressionPtr index;
+};
+
+// One item of an initialiser: the member name, or for a vector the element's position.
+class OstrelItemInit {
+public:
+    OstrelItemInit(std::string key, ExpressionPtr value);
+    OstrelItemInit(const OstrelItemInit&) = default;
+    OstrelItemInit(OstrelItemInit&&) noexcept = default;
+    OstrelItemInit& operator=(const OstrelItemInit&) = default;
+    OstrelItemInit& operator=(OstrelItemInit&&) noexcept = default;
+    virtual ~OstrelItemInit();
+
+    std::string key;
+    ExpressionPtr value;
+};
+
+// Vector and structure initialisers. The item values are no children, so
+// prepare and the tree walks do not visit them.
+class OstrelCollectionInit : public OstrelExpressionBase {
+public:
+    OstrelCollectionInit(std::vector<OstrelItemInit> items, ObjectKind kind);
+    ~OstrelCollectionInit() override;
+    OSTREL_NODE_OPERATIONS
+
+    ObjectKind kind;  // kindvector or kindstructure
+    std::vector<OstrelItemInit> items;
+};
+
+// False for an empty pointer and for a variable reference; true for every other node.
+bool isnotvariablereference(const ExpressionPtr& node);
+
+}  // namespace ostrel
