@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/interpreter/contextbase.h"
 #include "engine/sysfunctions/mergesort.h"
 #include "engine/sysfunctions/sortfunctions.h"
 #include "engine/sysfunctions/tests/systemcall.h"
@@ -104,10 +105,10 @@ TEST(SortFunctions, CompareFunctionThatCannotBeCalled) {
 
 // ---- Compare functions through a caller of our own ----
 
-// The calls reach no context; the sort only hands it on.
-OstrelContextBase* standincontext() {
-    alignas(std::max_align_t) static unsigned char storage[64];
-    return reinterpret_cast<OstrelContextBase*>(storage);
+// The sort hands the context on to the caller, which does not need it.
+OstrelContextBase* testcontext() {
+    static OstrelContextBase context;
+    return &context;
 }
 
 size_t lastargumentcount = 0;
@@ -168,7 +169,7 @@ FunctionSort sortwith(const char* function, const OstrelObjectPtr& vector, bool 
     std::string error;
     try {
         outcome.ok = sorthandler(arguments[1], arguments, 2, SortMode::standard, inverse,
-                                 outcome.value, error, standincontext(), &testcaller);
+                                 outcome.value, error, testcontext(), &testcaller);
         outcome.text = outcome.ok ? outcome.value->tostring() : error;
     } catch (const OstrelErrorException& exception) {
         // As the dispatcher reports a non-fatal error.
