@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "engine/interpreter/callresolution.h"
 #include "engine/sysfunctions/dispatcher.h"
 #include "engine/sysfunctions/mergesort.h"
 #include "engine/values/conversions.h"
@@ -157,7 +158,7 @@ bool sortentry(SystemFunctionCall& call) {
 template <bool inverse>
 bool comparefunctionsortentry(SystemFunctionCall& call) {
     return sorthandler(call.argument(1), call.arguments, 2, SortMode::standard, inverse,
-                       call.result, call.error, &call.context, nullptr);
+                       call.result, call.error, &call.context, &evaluatefunctioncall);
 }
 
 }  // namespace

@@ -5,11 +5,12 @@
 
 #include <cstdint>
 
+#include "engine/sysfunctions/tests/scriptrun.h"
 #include "engine/sysfunctions/tests/systemcall.h"
 #include "engine/values/factories.h"
 #include "engine/values/object.h"
 
-namespace ostrel::testing {
+namespace ostrel::calltest {
 namespace {
 
 OstrelObjectPtr constant(OstrelObjectPtr value) {
@@ -209,5 +210,48 @@ TEST(CollectionFunctions, SwapRefusesBeforeChangingAnything) {
     });
 }
 
+TEST(CollectionFunctions, Scripts) {
+    expectscripts({
+        {"isempty('abcdef'+'ghijklmnopqrst'+'uvwxyz')", "0"},
+        {"var e; isempty(e)", "1"},
+        {"var e; push(e, 'ja'); pop(e); isempty(e)", "1"},
+        {"isempty({})", "0"},
+        {"var e; var sizelist = e.size(); push(e, 'ja'); sizelist += '|'+e.size(); pop(e); "
+         "sizelist += '|'+e.size(); sizelist",
+         "0|1|0"},
+        {"var x = 13; var e; pushreference(e, x); e.pop() = 14; x;", "14"},
+        {"var x = 13; var e; pushreference(e, x); var j; j =& e.pop(); j=14; x;", "14"},
+        {"var e = [ 1 .. 5 ]; var first = e.shift(); 'first='+first+' list='+e.tostring()",
+         "first=1 list=[2,3,4,5]"},
+        {"var e = [ 1  ]; var s = shift(e); s = shift(e);", ""},
+        {"var e = [ 1,2,3  ]; var s = unshift(e, 4); e.tostring();", "[4,1,2,3]"},
+        {"var e = [ 1,2,3  ]; var s = insert(e, 2, 4); e.tostring();", "[1,2,4,3]"},
+        {"var e = [ 1,2,3  ]; var s = insert(e, 5, 4); e.tostring();", "[1,2,3,,,4]"},
+        {"var e = [ 1,2,3  ]; insert(e, 5, 4);", "5"},
+        {"var arr; arr[0] = 1; arr[2] = 1; arr[3] = 2; length(arr)", "4"},
+        {"var structure; structure['a'] = 1; structure['z'] = 26; length(structure)", "2"},
+        {"var arr; push(arr, 'x'); push(arr, 'y'); arr.tostring(); ", "['x','y']"},
+        {"var arr; push(arr, 'x'); push(arr, 'y'); var pop1 = pop(arr); var pop2 = pop(arr); "
+         "var pop3 = pop(arr); pop1+'+'+pop2+'+'+pop3.tostring()",
+         "y+x+"},
+        {"var arr; push(arr, 'x'); push(arr, 'y'); clear(arr); arr.tostring(); ", "[]"},
+        {"var n; strlen([1,2]) + '|' + length('abc') + '|' + size(n)", "5|3|0"},
+        // push, insert and unshift store copies; a later assignment leaves the vector alone.
+        {"var v; var x = 1; push(v, x); insert(v, 0, x); unshift(v, x); x = 5; v.tostring();",
+         "[1,1,1]"},
+        // clear empties the data every alias sees.
+        {"var v = [1,2]; var w; w =& v; clear(v); w.tostring();", "[]"},
+        {"var a = 'A'; var b='B'; swap(a,b); a+b", "BA"},
+        {"var a = { name: 'dorvik'; age:51;};  var b=[ 1,2,3]; swap(a,b); a+b",
+         "[1,2,3]{age: 51, name: 'dorvik'}"},
+        {"push('abc', 1)", "script Line 1 Col 1 function push requires a vector"},
+        {"pop('abc')", "script Line 1 Col 1 vector expected"},
+        {"shift('abc')", "script Line 1 Col 1 function shift(vector) requires a vector"},
+        {"var v; insert(v, -1, 1)",
+         "script Line 1 Col 8 function insert(vector,index,value) requires a positive index number"},
+        {"unshift(1, 2)", "script Line 1 Col 1 function unshift(vector,value) requires a vector"},
+    });
+}
+
 }  // namespace
-}  // namespace ostrel::testing
+}  // namespace ostrel::calltest

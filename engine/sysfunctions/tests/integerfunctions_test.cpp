@@ -5,11 +5,12 @@
 
 #include <cstdint>
 
+#include "engine/sysfunctions/tests/scriptrun.h"
 #include "engine/sysfunctions/tests/systemcall.h"
 #include "engine/values/factories.h"
 #include "engine/values/object.h"
 
-namespace ostrel::testing {
+namespace ostrel::calltest {
 namespace {
 
 const char* const minmessage = "function min requires a number argument";
@@ -145,5 +146,40 @@ TEST(IntegerFunctions, Div) {
     });
 }
 
+TEST(IntegerFunctions, Scripts) {
+    expectscripts({
+        {"abs(-3)", "3"},
+        {"abs(-3.5)", "3.500000"},
+        {"min(0, -3, 2)", "-3"},
+        {"min(-3, 3.5, 2)", "-3"},
+        {"var a = [-3, 3.5, 2]; min(a);", "-3"},
+        {"max(0, -3, 2)", "2"},
+        {"max(-3, 1.5, 2)", "2"},
+        {"var a = [-3, 3.5, 2]; max(a);", "3.5"},
+        {"sum(0, -3, 2)", "-1"},
+        {"sum(-3, 1.5, 2)", "0.500000"},
+        {"average(1,2,3,4,5,6,7,8,9,10)", "5.500000"},
+        {"average(1, 2, 3)", "2"},
+        {"div(16,3)", "5"},
+        {"div(16.5,3.2)", "5"},
+        {"div(16,0.000)", "script Line 1 Col 1 division by 0"},
+        {"odd(65)", "1"},
+        {"odd(65+1)", "0"},
+        {"odd(3.7)", "script Line 1 Col 1 function odd($) requires an integer number argument"},
+        {"round(3.1)", "3"},
+        {"round(3.5)", "4"},
+        {"round(-3.9)", "-4"},
+        {"round(3.75, 1)", "3.800000"},
+        {"round(3.753211, 2)", "3.750000"},
+        {"round('13a', 2)",
+         "script Line 1 Col 1 function round($) requires a number as first argument"},
+        {"round(3.753211, 17)",
+         "script Line 1 Col 1 function round($$) requires an integer number 0-10 as second "
+         "argument"},
+        {"sum([1,2], 3)", "script Line 1 Col 1 function sum requires a number argument"},
+        {"min([])", "script Line 1 Col 1 function min requires a number argument"},
+    });
+}
+
 }  // namespace
-}  // namespace ostrel::testing
+}  // namespace ostrel::calltest

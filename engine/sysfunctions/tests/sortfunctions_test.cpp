@@ -13,13 +13,14 @@
 #include "engine/interpreter/contextbase.h"
 #include "engine/sysfunctions/mergesort.h"
 #include "engine/sysfunctions/sortfunctions.h"
+#include "engine/sysfunctions/tests/scriptrun.h"
 #include "engine/sysfunctions/tests/systemcall.h"
 #include "engine/values/conversions.h"
 #include "engine/values/factories.h"
 #include "engine/values/object.h"
 #include "engine/values/scripterror.h"
 
-namespace ostrel::testing {
+namespace ostrel::calltest {
 namespace {
 
 OstrelObjectPtr texts(const std::vector<const char*>& items) {
@@ -273,5 +274,63 @@ TEST(MergeSort, NeverComparesOutsideTheRange) {
     }
 }
 
+TEST(SortFunctions, Scripts) {
+// The values of a record in the order of its keys.
+#define VALUES "var values = ['blue', 13, 5, 'Muerbel', 1967]; "
+    expectscripts({
+        {VALUES "sort(values);", "[5,13,1967,'Muerbel','blue']"},
+        {"sort([100,20,3])", "[3,20,100]"},
+        {VALUES "sortalphabetic(values);", "[13,1967,5,'Muerbel','blue']"},
+        {"sortalphabetic([100,20,3])", "[100,20,3]"},
+        {VALUES "inversesort(values);", "['blue','Muerbel',1967,13,5]"},
+        {"inversesort([100,20,3])", "[100,20,3]"},
+        {VALUES "inversesortalphabetic(values);", "['blue','Muerbel',5,1967,13]"},
+        {"inversesortalphabetic([100,20,3])", "[3,20,100]"},
+        {VALUES "sortnumeric(values);", "[5,13,1967,'blue','Muerbel']"},
+        {"sortnumeric([100,20,3])", "[3,20,100]"},
+        {VALUES "inversesortnumeric(values);", "['Muerbel','blue',1967,13,5]"},
+        {"inversesortnumeric([100,20,3])", "[100,20,3]"},
+        {VALUES "sortignorecase(values);", "[13,1967,5,'blue','Muerbel']"},
+        {VALUES "inversesortignorecase(values);", "['Muerbel','blue',5,1967,13]"},
+        {VALUES "values.tostring();", "['blue',13,5,'Muerbel',1967]"},
+        {"function lessthan(a,b){ if (a == 'first') return true; return false; } "
+         "sort(['second','first'],'lessthan');",
+         "['first','second']"},
+        {VALUES "sort(values,'missingcomparefunc');",
+         "script Line 1 Col 48 compare function missingcomparefunc($$) not found"},
+        {"sort([1], 'missingcomparefunc')", "[1]"},
+        {"var usedop = 0; function less(a,b,op) { usedop = op; return a < b; } "
+         "sort([3,1,2],'less', 'test') + '|'+usedop;",
+         "[1,2,3]|test"},
+        {"var compares = 0; var v; for (var i = 100; i >= 0; i--) v.push(i); function less(a,b) "
+         "{ compares++; return a < b; } var s= sort(v,'less'); var result= 'correct'; for (var "
+         "j = 0; j < 100; j++) if (s[j]+1 != s[j+1]) result= 'fail'; result + '|'+ (compares >= "
+         "50 ? 'ok':'fail');",
+         "correct|ok"},
+        {"var compares = 0; var v; for (var i = 100; i >= 0; i--) v.push(i); function less(a,b) "
+         "{ compares++; return a < b; } var s= inversesort(v,'less'); var result= 'correct'; "
+         "for (var j = 0; j < 100; j++) if (s[j] != s[j+1]+1) result= 'fail'; result + '|'+ "
+         "(compares >= 50 ? 'ok':'fail');",
+         "correct|ok"},
+        {"var list; list.sort();", "[]"},
+        {"var list = []; list.sort();", "[]"},
+        {"sort('abc')", "script Line 1 Col 1 function sortvector requires an vector variable"},
+        // A compare function that calls everything less still gives every element once.
+        {"function always(a,b) { return true; } var v = [1 .. 200]; var s = sort(v, 'always'); "
+         "length(s) == 200 && sortnumeric(s).tostring() == v.tostring()",
+         "1"},
+        // A sort inside a compare function leaves the outer sort's function alone.
+        {"function inner(a,b) { return a > b; } function outer(a,b) { var t = sort([1,3,2], "
+         "'inner'); return a < b; } inversesort([2,1,3], 'outer').tostring() + sort([2,1,3], "
+         "'outer').tostring()",
+         "[3,2,1][1,2,3]"},
+        // An error in the compare function leaves the argument as it was.
+        {"function bad(a,b) { return 'perhaps'; } var v = [3,1,2]; try { sort(v, 'bad'); } "
+         "catch (e) { } v.tostring()",
+         "[3,1,2]"},
+    });
+#undef VALUES
+}
+
 }  // namespace
-}  // namespace ostrel::testing
+}  // namespace ostrel::calltest

@@ -4,22 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <map>
 
+#include "engine/interpreter/contextbase.h"
 #include "engine/sysfunctions/dispatcher.h"
 #include "engine/values/factories.h"
 #include "engine/values/object.h"
 
-namespace ostrel::testing {
+namespace ostrel::calltest {
 
 namespace {
-
-// The handlers of the text families never touch the context; until the script context is part
-// of this layer's tests, the calls get a stand-in that nothing reads.
-OstrelContextBase& standincontext() {
-    alignas(std::max_align_t) static unsigned char storage[64];
-    return *reinterpret_cast<OstrelContextBase*>(storage);
-}
 
 std::string describe(const char* function, const OstrelObjectList& arguments) {
     std::string call = std::string(function) + "(";
@@ -50,7 +43,7 @@ OstrelObjectPtr record(std::initializer_list<std::pair<const char*, OstrelObject
 CallOutcome callbuiltin(const std::string& name, OstrelObjectList arguments) {
     CallOutcome outcome;
     std::string error;
-    outcome.ok = callsystemfunction(name, arguments, outcome.value, error, standincontext(),
+    outcome.ok = callsystemfunction(name, arguments, outcome.value, error, globalconstcontext,
                                     nullptr);
     if (!outcome.ok)
         outcome.text = error;
@@ -70,4 +63,4 @@ void expectcalls(std::initializer_list<CallCase> cases) {
     }
 }
 
-}  // namespace ostrel::testing
+}  // namespace ostrel::calltest

@@ -10,7 +10,7 @@
 
 #include "engine/values/datahandler.h"
 
-namespace ostrel::testing {
+namespace ostrel::calltest {
 
 OstrelObjectPtr text(const std::string& value);
 OstrelObjectPtr number(int64_t value);
@@ -44,4 +44,4 @@ void PrintTo(const CallCase& c, std::ostream* out);
 // Runs every row and reports each difference with the row's call.
 void expectcalls(std::initializer_list<CallCase> cases);
 
-}  // namespace ostrel::testing
+}  // namespace ostrel::calltest
