@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstddef>
 #include <cstdint>
 #include <random>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "engine/interpreter/contextbase.h"
+#include "engine/interpreter/tests/testsupport.h"
+#include "engine/sysfunctions/dispatcher.h"
 #include "engine/sysfunctions/mergesort.h"
 #include "engine/sysfunctions/sortfunctions.h"
 #include "engine/sysfunctions/tests/scriptrun.h"
@@ -233,6 +236,57 @@ TEST(SortFunctions, InconsistentCompareFunctionsStillGiveAPermutation) {
 
 TEST(SortFunctions, SortInsideACompareFunctionLeavesTheOuterSortAlone) {
     EXPECT_EQ(sortwith("nested", numbers({5, 2, 4, 1, 3}), false).text, "[1,2,3,4,5]");
+}
+
+// ---- Script functions as compare functions, through the call resolution ----
+
+// Registers name(a, b) or name(a, b, extra) whose body answers from the parameters.
+void definecomparefunction(OstrelContextBase& context, const std::string& name, bool extra,
+                           bool (*answer)(int64_t a, int64_t b, const std::string& extra)) {
+    std::vector<std::string> parameters = {"a", "b"};
+    if (extra) parameters.push_back("extra");
+    registerfunction(context, name, parameters, std::vector<bool>(parameters.size(), false),
+                     false,
+                     testing::codenode([answer, extra](OstrelObjectPtr& result,
+                                                       OstrelContextBase& context) {
+                         int64_t a = 0;
+                         int64_t b = 0;
+                         std::string error;
+                         valuetolong(context.findvariable("a", true), a, error);
+                         valuetolong(context.findvariable("b", true), b, error);
+                         const std::string text =
+                             extra ? context.findvariable("extra", true)->tostring() : "";
+                         result = makeboolobject(answer(a, b, text));
+                     }));
+}
+
+CallOutcome callin(OstrelContextBase& context, const std::string& name,
+                   OstrelObjectList arguments) {
+    CallOutcome outcome;
+    std::string error;
+    outcome.ok = callsystemfunction(name, arguments, outcome.value, error, context, nullptr);
+    outcome.text = outcome.ok ? outcome.value->tostring() : error;
+    return outcome;
+}
+
+TEST(SortFunctions, ScriptCompareFunctions) {
+    OstrelContextBase context;
+    definecomparefunction(context, "greater", false,
+                          [](int64_t a, int64_t b, const std::string&) { return a > b; });
+    definecomparefunction(context, "closerto", true,
+                          [](int64_t a, int64_t b, const std::string& extra) {
+                              const int64_t target = std::stoll(extra);
+                              return std::abs(a - target) < std::abs(b - target);
+                          });
+    EXPECT_EQ(callin(context, "sort", {numbers({2, 3, 1}), text("greater")}).text, "[3,2,1]");
+    EXPECT_EQ(callin(context, "inversesort", {numbers({2, 3, 1}), text("greater")}).text,
+              "[1,2,3]");
+    EXPECT_EQ(callin(context, "sort", {numbers({1, 9, 4, 6}), text("closerto"), number(5)}).text,
+              "[4,6,1,9]");
+    // The name and count must match a function: greater takes no extra argument.
+    EXPECT_EQ(callin(context, "sort", {numbers({2, 1}), text("greater"), number(5)}).text,
+              "compare function greater($$) not found");
+    EXPECT_EQ(context.scopedepth(), 1);
 }
 
 // ---- The merge sort ----
