@@ -346,7 +346,7 @@ TEST(SortFunctions, Scripts) {
         {"inversesortnumeric([100,20,3])", "[100,20,3]"},
         {VALUES "sortignorecase(values);", "[13,1967,5,'blue','Muerbel']"},
         {VALUES "inversesortignorecase(values);", "['Muerbel','blue',5,1967,13]"},
-        {VALUES "values.tostring();", "['blue',13,5,'Muerbel',1967]"},
+        {VALUES "values;", "['blue',13,5,'Muerbel',1967]"},
         {"function lessthan(a,b){ if (a == 'first') return true; return false; } "
          "sort(['second','first'],'lessthan');",
          "['first','second']"},
@@ -371,16 +371,16 @@ TEST(SortFunctions, Scripts) {
         {"sort('abc')", "script Line 1 Col 1 function sortvector requires an vector variable"},
         // A compare function that calls everything less still gives every element once.
         {"function always(a,b) { return true; } var v = [1 .. 200]; var s = sort(v, 'always'); "
-         "length(s) == 200 && sortnumeric(s).tostring() == v.tostring()",
+         "length(s) == 200 && (string)sortnumeric(s) == (string)v",
          "1"},
         // A sort inside a compare function leaves the outer sort's function alone.
         {"function inner(a,b) { return a > b; } function outer(a,b) { var t = sort([1,3,2], "
-         "'inner'); return a < b; } inversesort([2,1,3], 'outer').tostring() + sort([2,1,3], "
-         "'outer').tostring()",
+         "'inner'); return a < b; } (string)inversesort([2,1,3], 'outer') + sort([2,1,3], "
+         "'outer')",
          "[3,2,1][1,2,3]"},
         // An error in the compare function leaves the argument as it was.
-        {"function bad(a,b) { return 'perhaps'; } var v = [3,1,2]; try { sort(v, 'bad'); } "
-         "catch (e) { } v.tostring()",
+        {"function bad(a,b) { return 'perhaps'; } var v = [3,1,2]; var e; try { sort(v, 'bad'); "
+         "} catch (e) { } v",
          "[3,1,2]"},
     });
 #undef VALUES
