@@ -14,9 +14,12 @@
 
 #include "engine/extensions/userextension.h"
 #include "engine/interpreter/contextbase.h"
+#include "engine/interpreter/runscript.h"
+#include "engine/syntax/scriptparser.h"
 #include "engine/syntax/expressionbase.h"
 #include "engine/values/factories.h"
 #include "engine/values/object.h"
+#include "engine/values/scripterror.h"
 
 namespace ostrel::testing {
 
@@ -100,6 +103,22 @@ public:
     bool selftestpasses = true;
     std::string selftestreport;
 };
+
+// Parses and runs the script, named "t", in a fresh context: the result text ("<none>" when
+// there is no value) or the full text of its error.
+inline std::string runscripttext(const std::string& text) {
+    OstrelContextBase context;
+    try {
+        ScriptSource source{"t", nullptr};
+        source.settext(text);
+        ScriptParser parser(source);
+        OstrelObjectPtr result;
+        runscript(parser.parsescript(), result, &context);
+        return result ? result->tostring() : "<none>";
+    } catch (const OstrelErrorException& error) {
+        return error.getfulltext();
+    }
+}
 
 // A fresh folder under $TMPDIR, removed with everything in it.
 class ScratchFolder {

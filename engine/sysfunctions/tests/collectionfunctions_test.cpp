@@ -5,7 +5,6 @@
 
 #include <cstdint>
 
-#include "engine/sysfunctions/tests/scriptrun.h"
 #include "engine/sysfunctions/tests/systemcall.h"
 #include "engine/values/factories.h"
 #include "engine/values/object.h"
@@ -244,12 +243,12 @@ TEST(CollectionFunctions, Scripts) {
         {"var a = 'A'; var b='B'; swap(a,b); a+b", "BA"},
         {"var a = { name: 'dorvik'; age:51;};  var b=[ 1,2,3]; swap(a,b); a+b",
          "[1,2,3]{age: 51, name: 'dorvik'}"},
-        {"push('abc', 1)", "script Line 1 Col 1 function push requires a vector"},
-        {"pop('abc')", "script Line 1 Col 1 vector expected"},
-        {"shift('abc')", "script Line 1 Col 1 function shift(vector) requires a vector"},
+        {"push('abc', 1)", "t Line 1 Col 1 function push requires a vector"},
+        {"pop('abc')", "t Line 1 Col 1 vector expected"},
+        {"shift('abc')", "t Line 1 Col 1 function shift(vector) requires a vector"},
         {"var v; insert(v, -1, 1)",
-         "script Line 1 Col 8 function insert(vector,index,value) requires a positive index number"},
-        {"unshift(1, 2)", "script Line 1 Col 1 function unshift(vector,value) requires a vector"},
+         "t Line 1 Col 8 function insert(vector,index,value) requires a positive index number"},
+        {"unshift(1, 2)", "t Line 1 Col 1 function unshift(vector,value) requires a vector"},
     });
 }
 

@@ -2,7 +2,6 @@
 // arguments must be numbers by tag or text, and infinities and NaN come out as values.
 #include <gtest/gtest.h>
 
-#include "engine/sysfunctions/tests/scriptrun.h"
 #include "engine/sysfunctions/tests/systemcall.h"
 #include "engine/values/factories.h"
 #include "engine/values/object.h"
@@ -87,7 +86,7 @@ TEST(FloatFunctions, Scripts) {
         {"sin(pi)", "-0.000000"},
         {"cos(pi)", "-1.000000"},
         {"sqr(sqrt(16))", "16"},
-        {"sqrt(-16)", "script Line 1 Col 1 function sqrt requires a positive number argument"},
+        {"sqrt(-16)", "t Line 1 Col 1 function sqrt requires a positive number argument"},
         {"ceil(3.2)", "4"},
         {"ceil(-3.2)", "-3"},
         {"floor(3.14)", "3"},
@@ -96,12 +95,12 @@ TEST(FloatFunctions, Scripts) {
         {"fract(-3.14)", "-0.140000"},
         {"modf(3.14)", "3"},
         {"fmod(5.1, 3)", "2.100000"},
-        {"fmod(5.1, 0)", "script Line 1 Col 1 division by 0"},
+        {"fmod(5.1, 0)", "t Line 1 Col 1 division by 0"},
         {"atan2(1,-1)", "2.356194"},
         {"log(0)", "-inf"},
         {"log(-1)", "nan"},
-        {"sin('x')", "script Line 1 Col 1 function sin($) requires a number argument"},
-        {"pow('x', 2)", "script Line 1 Col 1 function pow($$) requires two number arguments"},
+        {"sin('x')", "t Line 1 Col 1 function sin($) requires a number argument"},
+        {"pow('x', 2)", "t Line 1 Col 1 function pow($$) requires two number arguments"},
     });
 }
 

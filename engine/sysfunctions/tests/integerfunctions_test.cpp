@@ -5,7 +5,6 @@
 
 #include <cstdint>
 
-#include "engine/sysfunctions/tests/scriptrun.h"
 #include "engine/sysfunctions/tests/systemcall.h"
 #include "engine/values/factories.h"
 #include "engine/values/object.h"
@@ -162,22 +161,22 @@ TEST(IntegerFunctions, Scripts) {
         {"average(1, 2, 3)", "2"},
         {"div(16,3)", "5"},
         {"div(16.5,3.2)", "5"},
-        {"div(16,0.000)", "script Line 1 Col 1 division by 0"},
+        {"div(16,0.000)", "t Line 1 Col 1 division by 0"},
         {"odd(65)", "1"},
         {"odd(65+1)", "0"},
-        {"odd(3.7)", "script Line 1 Col 1 function odd($) requires an integer number argument"},
+        {"odd(3.7)", "t Line 1 Col 1 function odd($) requires an integer number argument"},
         {"round(3.1)", "3"},
         {"round(3.5)", "4"},
         {"round(-3.9)", "-4"},
         {"round(3.75, 1)", "3.800000"},
         {"round(3.753211, 2)", "3.750000"},
         {"round('13a', 2)",
-         "script Line 1 Col 1 function round($) requires a number as first argument"},
+         "t Line 1 Col 1 function round($) requires a number as first argument"},
         {"round(3.753211, 17)",
-         "script Line 1 Col 1 function round($$) requires an integer number 0-10 as second "
+         "t Line 1 Col 1 function round($$) requires an integer number 0-10 as second "
          "argument"},
-        {"sum([1,2], 3)", "script Line 1 Col 1 function sum requires a number argument"},
-        {"min([])", "script Line 1 Col 1 function min requires a number argument"},
+        {"sum([1,2], 3)", "t Line 1 Col 1 function sum requires a number argument"},
+        {"min([])", "t Line 1 Col 1 function min requires a number argument"},
     });
 }
 

@@ -16,7 +16,6 @@
 #include "engine/sysfunctions/dispatcher.h"
 #include "engine/sysfunctions/mergesort.h"
 #include "engine/sysfunctions/sortfunctions.h"
-#include "engine/sysfunctions/tests/scriptrun.h"
 #include "engine/sysfunctions/tests/systemcall.h"
 #include "engine/values/conversions.h"
 #include "engine/values/factories.h"
@@ -351,7 +350,7 @@ TEST(SortFunctions, Scripts) {
          "sort(['second','first'],'lessthan');",
          "['first','second']"},
         {VALUES "sort(values,'missingcomparefunc');",
-         "script Line 1 Col 48 compare function missingcomparefunc($$) not found"},
+         "t Line 1 Col 48 compare function missingcomparefunc($$) not found"},
         {"sort([1], 'missingcomparefunc')", "[1]"},
         {"var usedop = 0; function less(a,b,op) { usedop = op; return a < b; } "
          "sort([3,1,2],'less', 'test') + '|'+usedop;",
@@ -368,7 +367,7 @@ TEST(SortFunctions, Scripts) {
          "correct|ok"},
         {"var list; list.sort();", "[]"},
         {"var list = []; list.sort();", "[]"},
-        {"sort('abc')", "script Line 1 Col 1 function sortvector requires an vector variable"},
+        {"sort('abc')", "t Line 1 Col 1 function sortvector requires an vector variable"},
         // A compare function that calls everything less still gives every element once.
         {"function always(a,b) { return true; } var v = [1 .. 200]; var s = sort(v, 'always'); "
          "length(s) == 200 && (string)sortnumeric(s) == (string)v",

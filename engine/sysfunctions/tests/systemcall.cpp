@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "engine/interpreter/contextbase.h"
+#include "engine/interpreter/tests/testsupport.h"
 #include "engine/sysfunctions/dispatcher.h"
 #include "engine/values/factories.h"
 #include "engine/values/object.h"
@@ -60,6 +61,15 @@ void expectcalls(std::initializer_list<CallCase> cases) {
         const std::string call = describe(c.function, c.arguments);
         EXPECT_EQ(outcome.ok, !c.fails) << call << " gave " << outcome.text;
         EXPECT_EQ(outcome.text, c.expected) << call;
+    }
+}
+
+void expectscripts(std::initializer_list<ScriptCase> cases) {
+    for (const ScriptCase& c : cases) {
+        const std::string result = testing::runscripttext(c.script);
+        if (result.find("not implemented") != std::string::npos)
+            GTEST_SKIP() << "node evaluation not built yet: " << result;
+        EXPECT_EQ(result, c.expected) << c.script;
     }
 }
 

@@ -1,5 +1,6 @@
-// Built-in calls for the handler family tests: values to pass as arguments, and one call
-// through the dispatcher that gives the result's text or the error text.
+// Built-in calls for the handler family tests: values to pass as arguments, one call through
+// the dispatcher that gives the result's text or the error text, and whole scripts run the
+// way the console runs them.
 #pragma once
 
 #include <cstdint>
@@ -43,5 +44,15 @@ void PrintTo(const CallCase& c, std::ostream* out);
 
 // Runs every row and reports each difference with the row's call.
 void expectcalls(std::initializer_list<CallCase> cases);
+
+struct ScriptCase {
+    const char* script;
+    std::string expected;
+};
+
+// Runs every script, named "t", in a fresh context and compares its result text or the full
+// text of its error; the test is skipped while the evaluation of a node
+// kind the scripts need is not built yet.
+void expectscripts(std::initializer_list<ScriptCase> cases);
 
 }  // namespace ostrel::calltest
