@@ -5,6 +5,9 @@
 
 #include <array>
 
+#include "engine/sysfunctions/membershipfunctions.h"
+#include "engine/sysfunctions/replacefunctions.h"
+
 namespace ostrel {
 
 namespace {
@@ -52,7 +55,7 @@ constexpr std::array families = {
     SystemFunctionFamily{
         "Replace and regular expressions",
         "replace defaultreplaceoptions match match2 substitute",
-        nullptr},
+        &registerreplacefunctions},
     SystemFunctionFamily{
         "Escaping, quoting and CSV",
         "escapestring unescapestring quotestring unquotestring makecsvline parsecsvline "
@@ -78,7 +81,7 @@ constexpr std::array families = {
     SystemFunctionFamily{
         "Membership and removal",
         "containskey containsvalue removekey removevalue",
-        nullptr},
+        &registermembershipfunctions},
     SystemFunctionFamily{
         "Keys, values and filtering",
         "collectionkeys collectionvalues grepkeys grepvalues",
