@@ -7,8 +7,6 @@
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include "utility/regexadapter.h"
 
-#include <pthread.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <exception>
@@ -16,6 +14,7 @@
 #include <iterator>
 #include <locale>
 
+#include "utility/stackthread.h"
 #include "utility/stringbasics.h"
 #pragma GCC diagnostic pop
 
@@ -196,34 +195,12 @@ std::regex compileregex(std::string_view pattern, bool ignorecase) {
     return expression;
 }
 
-struct HelperTask {
-    const std::function<void()>* work;
-    std::exception_ptr failure;
-};
-
-void* runhelpertask(void* argument) {
-    auto* task = static_cast<HelperTask*>(argument);
-    try {
-        (*task->work)();
-    } catch (...) {
-        task->failure = std::current_exception();
-    }
-    return nullptr;
-}
-
 // Runs work on a new thread with a stack of helperstacksize and waits for it; an exception of
 // work is thrown again here.
 void runonhelperthread(const std::function<void()>& work) {
-    pthread_attr_t attributes;
-    if (pthread_attr_init(&attributes) != 0) throw RegexError(std::regex_constants::error_stack);
-    HelperTask task{&work, nullptr};
-    pthread_t thread;
-    int rc = pthread_attr_setstacksize(&attributes, helperstacksize);
-    if (rc == 0) rc = pthread_create(&thread, &attributes, runhelpertask, &task);
-    pthread_attr_destroy(&attributes);
-    if (rc != 0) throw RegexError(std::regex_constants::error_stack);
-    pthread_join(thread, nullptr);
-    if (task.failure) std::rethrow_exception(task.failure);
+    if (!runonstackthread(helperstacksize, work)) {
+        throw RegexError(std::regex_constants::error_stack);
+    }
 }
 
 // work(stacklimit) compiles and matches with iterators that stop below stacklimit. A small

@@ -1,79 +1,247 @@
-// The script context as far as the syntax tree and the parser reach it: the debugger base with
-// its evaluation hooks, OstrelContextBase with its label names and function registrations, the
-// constant context the parser evaluates range bounds in, and evaluatenode, the one caller of a
-// node's evaluate. This is the first, small form of the context; the interpreter grows it
-// behind the same names.
+// OstrelContextBase: the state of one script run and the object through which everything that
+// runs a script talks to the interpreter: the scope stack with the variables and script
+// functions, the run-control flags, the registered extensions, options and script parameters,
+// the loop and recursion limits, the file and command permissions, the output and error
+// streams, the include folders and the source cache, the settings path, the MIDI output handle
+// and the unit-test object of the run.
+//
+// Its first base is the debugger base; its second is the extension interface, which the context
+// answers by asking its registered extensions in registration order.
+//
+// OstrelConstContext is the context in which the parser evaluates the constant bounds of number
+// ranges: nothing with a side effect may run there.
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <ostream>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "engine/syntax/expressionbase.h"
+#include "engine/debugger/debuggerbase.h"
+#include "engine/extensions/userextension.h"
+#include "engine/interpreter/runscript.h"
+#include "engine/interpreter/scope.h"
 #include "engine/syntax/scriptsource.h"
+
+namespace vivuzaderez {
+class vyunittest;
+}
 
 namespace ostrel {
 
-// Debugger and profiler state built into every context as its first base. Without a debugger
-// front end (run mode 0) the hooks do nothing visible.
-class OstrelDebuggerBase {
+class OstrelGotoStatement;
+
+class OstrelContextBase : public OstrelDebuggerBase, public OstrelUserExtension {
 public:
-    OstrelDebuggerBase() = default;
-    OstrelDebuggerBase(const OstrelDebuggerBase&) = delete;
-    OstrelDebuggerBase& operator=(const OstrelDebuggerBase&) = delete;
-    virtual ~OstrelDebuggerBase();
-
-    // Milliseconds of a monotonic clock, for node timing and the profiler.
-    virtual int64_t currentticks();
-    virtual void beforeevaluate(OstrelExpressionBase& node, OstrelContextBase& context);
-    virtual void afterevaluate(OstrelExpressionBase& node, const OstrelObjectPtr& value,
-                               OstrelContextBase& context);
-    // Sees every error a node raises with a context, just before it is thrown.
-    virtual void onexception(const std::string& message, OstrelContextBase* context,
-                             const ScriptPosition& position);
-};
-
-// One callable script function.
-struct UserFunction {
-    std::string name;
-    std::vector<std::string> parameters;
-    std::vector<bool> byreference;
-    bool variadic = false;
-    ExpressionPtr body;
-};
-
-class OstrelContextBase : public OstrelDebuggerBase {
-public:
-    OstrelContextBase() = default;
+    OstrelContextBase();
     ~OstrelContextBase() override;
 
-    // Appends a postfix ++/-- to the pending operations run after the statement.
-    virtual void queuepostexpression(ExpressionPtr node);
+    // ---- Operations a derived context may replace ----
 
-    // Every label name defined in the tree, filled by the preparation of label definitions.
+    // Appends the text as one line to the program's log file.
+    virtual void writelog(const std::string& text);
+    // May the script access the path? mode 'r' read, 'i' read an include file or information
+    // about a file, 'w' write (create, replace, move, delete), 'a' append. The base lets a
+    // script read anywhere and write only under the temporary folder.
+    virtual bool checkfileaccess(const std::string& path, char mode);
+    // May the script start the command? The base refuses every command.
+    virtual bool checkexecutecommand(const std::string& command, std::string& error);
+    // Queues a postfix ++/-- on the current scope, run when the statement has finished.
+    virtual void queuepostexpression(ExpressionPtr node);
+    virtual bool definevariable(std::string_view name, const OstrelObjectPtr& value,
+                                std::string& error, bool reuse);
+    virtual bool bindvariable(std::string_view name, const OstrelObjectPtr& value,
+                              std::string& error, bool searchoutward);
+    virtual bool setvariabletext(std::string_view name, const std::string& text,
+                                 std::string& error, bool searchoutward, bool byreference);
+    virtual bool setvariable(std::string_view name, const OstrelObjectPtr& value,
+                             std::string& error, bool searchoutward, bool byreference,
+                             bool definewhenmissing);
+    virtual bool getvariabletext(std::string_view name, std::string& text, std::string& error,
+                                 bool searchoutward);
+    virtual bool getvariable(std::string_view name, OstrelObjectPtr& value, std::string& error,
+                             bool searchoutward);
+    // How include obtains a source; the base reads the file (readincludefile).
+    virtual bool loadincludesource(const std::string& includename, const std::string& folder,
+                                   ScriptSource& source, std::string& error);
+    virtual bool exitscript(int32_t code, std::string& error);
+    virtual bool readincludefile(const std::string& includename, const std::string& folder,
+                                 ScriptSource& source, std::string& error);
+    virtual bool findincludefile(const std::string& includename, const std::string& folder,
+                                 std::string& path, std::string& error);
+    // May the built-in function of that name run in this context? Every one may, except in
+    // the constant context.
+    virtual bool checksystemfunction(const std::string& functionname, std::string& error);
+
+    // ---- The extension role: forwarded to the registered extensions in order ----
+
+    bool existslivevariable(const std::string& variablename) override;
+    OstrelDataHandlerPtr livevariable_create(const std::string& variablename) override;
+    bool existsconstant(const std::string& constantname) override;
+    bool getconstantvalue(const std::string& constantname, OstrelObjectPtr& value) override;
+    const UserFunction* finduserfunction(const std::string& functionname,
+                                         int32_t argumentcount) override;
+    bool calluserfunction(const std::string& functionname, const OstrelObjectList& arguments,
+                          OstrelObjectPtr& result, std::string& error,
+                          const ScriptPosition* position) override;
+    bool unittests(std::string& report) override;
+
+    // Appends an extension; the context owns it from then on.
+    void registerextension(std::unique_ptr<OstrelUserExtension> extension);
+    // The first extension whose file title equals that of the name, ignoring case.
+    OstrelUserExtension* findextension(const std::string& extensionname) const;
+
+    // ---- Scopes ----
+
+    void pushscope(std::string_view scopename);
+    // Releases the innermost scope's variables, functions and queued operations.
+    void popscope();
+    // The number of scopes; this, currentscope and globalscope create the root "::" first
+    // when the stack is empty. A scope reference stays valid until that scope is popped.
+    int32_t scopedepth() {
+        if (depth == 0) pushscope("::");
+        return depth;
+    }
+    OstrelScope& currentscope() {
+        if (depth == 0) pushscope("::");
+        return *scopes[depth - 1];
+    }
+    OstrelScope& globalscope() {
+        if (depth == 0) pushscope("::");
+        return *scopes[0];
+    }
+    // Scope i of the stack, 0 the root; i must be below scopedepth().
+    OstrelScope& scopeat(int32_t index) { return *scopes[index]; }
+    // The scope of the running function call: the innermost above the root with a name.
+    OstrelScope* findfunctionscope();
+    static bool holdsvalue(const OstrelScope& scope, const OstrelObject* value) {
+        return scope.variables.holds(value);
+    }
+
+    // ---- Variables ----
+
+    OstrelScope* findvariablescope(std::string_view name, bool searchoutward);
+    OstrelObjectPtr findvariable(std::string_view name, bool searchoutward);
+    // The root scope's variable of that name.
+    OstrelObjectPtr getglobalvariable(std::string_view name);
+    // Removes a variable found searching outward; succeeds also when there is none.
+    bool undefinevariable(std::string_view name, std::string& error);
+    void markvariablechanged(std::string_view name);
+    // The value a function returns: an r-value copy when it is one of the current scope's
+    // variables, else the value itself.
+    OstrelObjectPtr copyiflocalvariable(const OstrelObjectPtr& value);
+
+    // Applies the postfix operations queued on the current scope, after the statement node;
+    // keeps them queued when an application fails.
+    void runpostexpressions(const ExpressionPtr& statement);
+    void clearpostexpressions() { currentscope().postexpressions.clear(); }
+
+    // ---- Script functions ----
+
+    const UserFunction* findscopefunction(const OstrelScope& scope, std::string_view name,
+                                          int32_t count) const;
+    const UserFunction* findscriptfunction(std::string_view name, int32_t count);
+    bool isscriptfunctiondefined(std::string_view name, int32_t count);
+    // The argument counts under which the name can be called, script functions and built-ins,
+    // sorted ascending; false when there are none.
+    bool getfunctionarities(const std::string& functionname, int32_t minimum, int32_t maximum,
+                            std::vector<int32_t>& counts);
+
+    // ---- Options, parameters, limits ----
+
+    bool applyoptions(const std::map<std::string, std::string>& newoptions, std::string& error);
+    bool setscriptparameters(const std::vector<std::string>& parameters, std::string& error);
+    std::vector<std::string> getscriptparameters() const { return scriptparameters; }
+    std::map<std::string, std::string> getoptions() const { return options; }
+    std::string getsettingspath() const { return settingspath; }
+    static std::string getversion();
+
+    // ---- Streams, log, unit tests, MIDI ----
+
+    // A null stream restores standard output.
+    void setoutputstream(std::ostream* stream);
+    std::ostream& getoutputstream() const { return *outstream; }
+    std::ostream& geterrorstream() const { return *errstream; }
+    // Made on first use.
+    vivuzaderez::vyunittest& getunittest();
+    // Opens MIDI output device 1, else 0; 0 with the error when neither opens.
+    int64_t openmidioutput(std::string& error);
+
+    // ---- Include folders and the source cache ----
+
+    bool addincludefolder(const std::string& folder, std::string& error);
+    // The first cached source of exactly that file name.
+    bool findcachedsource(const std::string& filename, ScriptSource& source) const;
+    void addsourcetocache(const ScriptSource& source);
+    // The source line that holds the position, from its first character, without the line
+    // feed and without white space at its end.
+    bool getsourceline(const ScriptPosition& position, std::string& text) const;
+
+    // ---- Run state ----
+
+    bool returnpending = false;
+    bool breakpending = false;
+    bool continuepending = false;
+    bool exitrequested = false;
+    int32_t exitcode = 0;
+    // A goto whose label has not been found yet; not owned.
+    const OstrelGotoStatement* pendinggoto = nullptr;
+    // Every label name defined in the prepared trees.
     std::set<std::string> labelnames;
-    // The function list of the root scope.
-    std::vector<UserFunction> functions;
+    // Names of variables created or assigned since the debugger last looked.
+    std::set<std::string, std::less<>> changedvariables;
+    std::vector<std::unique_ptr<OstrelUserExtension>> extensions;
+    std::vector<std::string> scriptparameters;
+    std::map<std::string, std::string> options;
+    // The ini file of the program that owns the context; empty for none.
+    std::string settingspath;
+    // Where the print and printerror functions write; not owned. Whoever redirects them puts
+    // both back.
+    std::ostream* outstream;
+    std::ostream* errstream;
+    std::vector<std::string> includefolders;
+    std::vector<ScriptSource> sourcecache;
+    int64_t midioutputhandle = 0;
+    std::unique_ptr<vivuzaderez::vyunittest> unittest;
+    // The most passes of one loop (and jumps in one statement list).
+    int64_t maxloopcount = 10000;
+    // A call is refused when the scope stack holds this many scopes.
+    int32_t maxrecursions = 100;
+    // How many runs of this context are in progress; the outermost one is 1.
+    int32_t runnesting = 0;
+
+private:
+    // The slot of the variable the lookup rules find, and the scope holding it.
+    OstrelObjectPtr* findvariableslot(std::string_view name, bool searchoutward,
+                                      OstrelScope** scopefound);
+
+    // The stack is scopes[0 .. depth-1]; the scopes above it wait, emptied, for reuse, so
+    // that a call does not allocate its two scopes anew.
+    std::vector<std::unique_ptr<OstrelScope>> scopes;
+    int32_t depth = 0;
 };
 
-// A context in which nothing of a script runs: no variables, no script functions, no
-// extensions, no debugger; postfix operations are not queued. The parser evaluates range
-// bounds in it.
+// A context in which nothing of a script runs but pure expressions: no postfix operations are
+// queued, no live variables exist, files and commands are refused, and built-in functions with
+// a side effect fail with "not allowed in constant expression".
 class OstrelConstContext : public OstrelContextBase {
 public:
     void queuepostexpression(ExpressionPtr node) override;
+    bool existslivevariable(const std::string& variablename) override;
+    bool checkfileaccess(const std::string& path, char mode) override;
+    bool checkexecutecommand(const std::string& command, std::string& error) override;
+    bool checksystemfunction(const std::string& functionname, std::string& error) override;
 };
 
 // The program's one constant context.
 extern OstrelConstContext globalconstcontext;
 
-// Evaluates a node into result (emptied first) through the context's hooks, counting and
-// timing the evaluation; an OstrelErrorException still gets its time and after-hook, then
-// passes on unchanged.
-void evaluatenode(const ExpressionPtr& node, OstrelObjectPtr& result, OstrelContextBase& context);
-
-// Adds a function to the context's root scope, the name without a leading "::".
+// Adds a script function to the root scope (the name without a leading "::"). Duplicates are
+// not tested: every preparation of a definition appends, and the lookups decide.
 void registerfunction(OstrelContextBase& context, const std::string& name,
                       const std::vector<std::string>& parameters,
                       const std::vector<bool>& byreference, bool variadic,

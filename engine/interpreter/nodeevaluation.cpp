@@ -2,6 +2,7 @@
 // number and character ranges evaluates: constants, null and unary minus. Every other node
 // reports "not implemented" at its position.
 #include "engine/interpreter/contextbase.h"
+#include "engine/interpreter/runscript.h"
 #include "engine/syntax/expressionnodes.h"
 #include "engine/syntax/statementnodes.h"
 #include "engine/values/conversions.h"
@@ -72,5 +73,10 @@ OSTREL_NOT_YET_EVALUATED(OstrelVectorReference)
 OSTREL_NOT_YET_EVALUATED(OstrelCollectionInit)
 
 #undef OSTREL_NOT_YET_EVALUATED
+
+void applypostexpression(const ExpressionPtr& /*statement*/, OstrelPostExpression& post,
+                         OstrelContextBase& context) {
+    post.raisenotimplemented(&context);
+}
 
 }  // namespace ostrel

@@ -83,7 +83,7 @@ TEST(EvaluateNode, NegationWorksOnTheNumberText) {
 TEST(ConstContext, IgnoresQueuedPostOperations) {
     OstrelConstContext context;
     context.queuepostexpression(std::make_shared<OstrelConstNull>());
-    EXPECT_TRUE(context.functions.empty());
+    EXPECT_TRUE(context.currentscope().postexpressions.empty());
 }
 
 }  // namespace

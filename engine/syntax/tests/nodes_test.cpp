@@ -202,11 +202,12 @@ TEST(Nodes, PrepareRegistersFunctionsAndLabelsAndSkipsEmptyEntries) {
                            label("first")});
     root.prepare(context);
     EXPECT_EQ(context.labelnames, (std::set<std::string>{"body", "first", "init", "inside", "step"}));
-    ASSERT_EQ(context.functions.size(), 1u);
-    EXPECT_EQ(context.functions[0].name, "f");
-    EXPECT_EQ(context.functions[0].byreference, std::vector<bool>{true});
-    EXPECT_TRUE(context.functions[0].variadic);
-    EXPECT_EQ(context.functions[0].body, body);
+    const auto& functions = context.globalscope().functions;
+    ASSERT_EQ(functions.size(), 1u);
+    EXPECT_EQ(functions[0]->name, "f");
+    EXPECT_EQ(functions[0]->byreference, std::vector<bool>{true});
+    EXPECT_TRUE(functions[0]->variadic);
+    EXPECT_EQ(functions[0]->body, body);
 }
 
 TEST(Nodes, DumpFormsOutsideTheParserTables) {

@@ -1,0 +1,79 @@
+// Base behaviour of the extension interface and the table-driven function lookup.
+#include "engine/extensions/userextension.h"
+
+#include <cstring>
+
+#include "engine/interpreter/functionprototype.h"
+#include "engine/values/scripterror.h"
+
+namespace ostrel {
+
+OstrelUserExtension::~OstrelUserExtension() = default;
+
+bool OstrelUserExtension::module_init() { return true; }
+
+void OstrelUserExtension::module_exit() {}
+
+bool OstrelUserExtension::existslivevariable(const std::string& /*variablename*/) {
+    return false;
+}
+
+OstrelDataHandlerPtr OstrelUserExtension::livevariable_create(
+    const std::string& /*variablename*/) {
+    return {};
+}
+
+bool OstrelUserExtension::existsconstant(const std::string& constantname) {
+    OstrelObjectPtr value;
+    return getconstantvalue(constantname, value);
+}
+
+bool OstrelUserExtension::getconstantvalue(const std::string& /*constantname*/,
+                                           OstrelObjectPtr& value) {
+    value.reset();
+    return false;
+}
+
+std::string OstrelUserExtension::getsummary() { return "UserExtension " + name + "\n"; }
+
+bool OstrelUserExtension::unittests(std::string& /*report*/) { return true; }
+
+namespace {
+
+// A fast filter only: "Box(" is found inside "win32::MessageBox(options)", and the exact name
+// comparison afterwards rejects it.
+bool mentionscall(const char* entry, const std::string& functionname) {
+    const char* hit = std::strstr(entry, functionname.c_str());
+    while (hit != nullptr) {
+        if (hit[functionname.size()] == '(') return true;
+        hit = std::strstr(hit + 1, functionname.c_str());
+    }
+    return false;
+}
+
+}  // namespace
+
+const UserFunction* findextensionfunction(const char* const* table, ExtensionFunctionCache& cache,
+                                          const std::string& functionname,
+                                          int32_t argumentcount) {
+    if (table == nullptr || functionname.empty()) return nullptr;
+    for (uint32_t i = 0; table[i] != nullptr && table[i][0] != '\0'; ++i) {
+        if (!mentionscall(table[i], functionname)) continue;
+        std::unique_ptr<UserFunction>& record = cache[i];
+        if (!record) {
+            std::string error;
+            record = parsefunctionprototype(table[i], error);
+            if (!record || !error.empty()) {
+                record.reset();
+                throw OstrelErrorException(error, "", 0, 0, false);
+            }
+        }
+        const auto parametercount = static_cast<int32_t>(record->parameters.size());
+        const bool takescount = record->variadic ? argumentcount >= parametercount
+                                                 : argumentcount == parametercount;
+        if (record->name == functionname && takescount) return record.get();
+    }
+    return nullptr;
+}
+
+}  // namespace ostrel

@@ -1,0 +1,216 @@
+// The scope stack and the variable operations of the context.
+//
+// An unqualified name is searched from the innermost scope outward up to the first scope with a
+// name (the running function's scope, or the root); from a function scope the search goes on
+// only in the global scopes: the root and the scopes named "::". A caller's locals are thus
+// invisible to the function it calls. A name written "::x" means the root's x.
+#include <utility>
+
+#include "engine/interpreter/contextbase.h"
+#include "engine/values/conversions.h"
+#include "engine/values/factories.h"
+#include "engine/values/object.h"
+#include "utility/translatable.h"
+
+namespace ostrel {
+
+namespace {
+
+bool isqualified(std::string_view name) { return name.size() >= 2 && name[0] == ':' && name[1] == ':'; }
+
+std::string_view unqualified(std::string_view name) {
+    return isqualified(name) ? name.substr(2) : name;
+}
+
+bool isglobalscope(const OstrelScope& scope) { return scope.name == "::"; }
+
+}  // namespace
+
+// ---- The stack ----
+
+void OstrelContextBase::pushscope(std::string_view scopename) {
+    if (static_cast<size_t>(depth) == scopes.size()) {
+        scopes.push_back(std::make_unique<OstrelScope>(std::string(scopename)));
+    } else {
+        scopes[depth]->name.assign(scopename);
+    }
+    ++depth;
+}
+
+void OstrelContextBase::popscope() {
+    if (depth == 0) return;
+    --depth;
+    scopes[depth]->reset("");
+}
+
+OstrelScope* OstrelContextBase::findfunctionscope() {
+    for (int32_t i = depth - 1; i >= 1; --i) {
+        if (!scopes[i]->name.empty()) return scopes[i].get();
+    }
+    return nullptr;
+}
+
+// ---- Lookup ----
+
+OstrelObjectPtr* OstrelContextBase::findvariableslot(std::string_view name, bool searchoutward,
+                                                    OstrelScope** scopefound) {
+    const auto lookin = [scopefound](OstrelScope& scope, std::string_view key) {
+        OstrelObjectPtr* slot = scope.variables.find(key);
+        if (slot != nullptr && scopefound != nullptr) *scopefound = &scope;
+        return slot;
+    };
+    // The root and the scopes named "::", from the scope below index `from` downward.
+    const auto lookinglobals = [this, &lookin](int32_t from, std::string_view key) {
+        for (int32_t i = from - 1; i >= 0; --i) {
+            OstrelScope& scope = *scopes[i];
+            if (i != 0 && !isglobalscope(scope)) continue;
+            if (OstrelObjectPtr* slot = lookin(scope, key)) return slot;
+        }
+        return static_cast<OstrelObjectPtr*>(nullptr);
+    };
+    if (isqualified(name)) return lookinglobals(depth, name.substr(2));
+    if (name.empty() || depth == 0) return nullptr;
+    if (!searchoutward) return lookin(*scopes[depth - 1], name);
+    int32_t boundary = depth - 1;
+    for (; boundary >= 0; --boundary) {
+        OstrelScope& scope = *scopes[boundary];
+        if (OstrelObjectPtr* slot = lookin(scope, name)) return slot;
+        if (!scope.name.empty()) break;
+    }
+    // Stopped at a function's scope: only the global scopes outside it remain.
+    return lookinglobals(boundary, name);
+}
+
+OstrelScope* OstrelContextBase::findvariablescope(std::string_view name, bool searchoutward) {
+    OstrelScope* scope = nullptr;
+    findvariableslot(name, searchoutward, &scope);
+    return scope;
+}
+
+OstrelObjectPtr OstrelContextBase::findvariable(std::string_view name, bool searchoutward) {
+    if (isqualified(name)) {
+        // Only the root: unlike findvariablescope, other "::" scopes are not consulted.
+        if (depth == 0) return {};
+        const OstrelObjectPtr* slot = scopes[0]->variables.find(name.substr(2));
+        return slot != nullptr ? *slot : OstrelObjectPtr();
+    }
+    if (const OstrelObjectPtr* slot = findvariableslot(name, searchoutward, nullptr)) return *slot;
+    if (searchoutward && !name.empty()) {
+        const std::string variablename(name);
+        if (existslivevariable(variablename)) {
+            // Every lookup makes a new object around a new handler.
+            return makeobjectfromhandler(livevariable_create(variablename));
+        }
+    }
+    return {};
+}
+
+OstrelObjectPtr OstrelContextBase::getglobalvariable(std::string_view name) {
+    if (depth == 0) return {};
+    const OstrelObjectPtr* slot = scopes[0]->variables.find(name);
+    return slot != nullptr ? *slot : OstrelObjectPtr();
+}
+
+// ---- Variable operations ----
+
+bool OstrelContextBase::definevariable(std::string_view name, const OstrelObjectPtr& value,
+                                       std::string& error, bool reuse) {
+    OstrelObjectPtr variable = findvariable(name, reuse);
+    if (variable && !reuse) {
+        error = vivuzaderez::TranslatableText("variable is defined multiple", "interpreter") +
+                ": " + std::string(name);
+        return false;
+    }
+    const bool isnew = !variable;
+    if (isnew) {
+        const std::string_view key = unqualified(name);
+        OstrelScope& scope = isqualified(name) ? globalscope() : currentscope();
+        variable = makeemptyobject(kindnull);
+        variable->setname(std::string(key));
+        scope.variables.assign(key, variable);
+    }
+    variable->setlvalue(true);
+    if (isnew && !name.empty()) markvariablechanged(name);
+    if (value && !variable->assignreference(value, error)) return false;
+    error.clear();
+    return true;
+}
+
+bool OstrelContextBase::bindvariable(std::string_view name, const OstrelObjectPtr& value,
+                                     std::string& error, bool searchoutward) {
+    OstrelScope* scope = isqualified(name) ? &globalscope()
+                                           : findvariablescope(name, searchoutward);
+    if (scope == nullptr) scope = &currentscope();
+    const std::string_view key = unqualified(name);
+    // A name never stands for nothing: binding an absent value gives a null variable.
+    OstrelObjectPtr object = value ? value : makenullobject();
+    if (object->getname().empty()) object->setname(std::string(key));
+    object->setlvalue(true);
+    scope->variables.assign(key, std::move(object));
+    error.clear();
+    return true;
+}
+
+bool OstrelContextBase::setvariable(std::string_view name, const OstrelObjectPtr& value,
+                                    std::string& error, bool searchoutward, bool byreference,
+                                    bool definewhenmissing) {
+    OstrelObjectPtr variable = findvariable(name, searchoutward);
+    if (variable) {
+        const OstrelObjectPtr source = value ? value : makenullobject();
+        return byreference ? variable->assignreference(source, error)
+                           : variable->assign(source, error);
+    }
+    if (definewhenmissing) return definevariable(name, value, error, false);
+    error = "variable is not defined";
+    return false;
+}
+
+bool OstrelContextBase::setvariabletext(std::string_view name, const std::string& text,
+                                        std::string& error, bool searchoutward,
+                                        bool byreference) {
+    return setvariable(name, makestringobject(text, typetagnone), error, searchoutward,
+                       byreference, true);
+}
+
+bool OstrelContextBase::getvariable(std::string_view name, OstrelObjectPtr& value,
+                                    std::string& error, bool searchoutward) {
+    value = findvariable(name, searchoutward);
+    if (!value) {
+        error = "variable is not defined";
+        return false;
+    }
+    error.clear();
+    return true;
+}
+
+bool OstrelContextBase::getvariabletext(std::string_view name, std::string& text,
+                                        std::string& error, bool searchoutward) {
+    OstrelObjectPtr value;
+    return getvariable(name, value, error, searchoutward) && valuetostring(value, text, error);
+}
+
+bool OstrelContextBase::undefinevariable(std::string_view name, std::string& error) {
+    if (OstrelScope* scope = findvariablescope(name, true)) {
+        scope->variables.erase(unqualified(name));
+    }
+    error.clear();
+    return true;
+}
+
+void OstrelContextBase::markvariablechanged(std::string_view name) {
+    if (name.empty() || changedvariables.find(name) != changedvariables.end()) return;
+    changedvariables.emplace(name);
+}
+
+OstrelObjectPtr OstrelContextBase::copyiflocalvariable(const OstrelObjectPtr& value) {
+    if (value && holdsvalue(currentscope(), value.get())) return castrvalueobject(value);
+    return value;
+}
+
+// ---- Postfix operations ----
+
+void OstrelContextBase::queuepostexpression(ExpressionPtr node) {
+    if (node) currentscope().postexpressions.push_back(std::move(node));
+}
+
+}  // namespace ostrel

@@ -1,0 +1,31 @@
+// The large-stack thread and the per-thread stack floor that the stack guard compares with.
+#include "engine/interpreter/largestack.h"
+
+#include <pthread.h>
+
+#include "utility/stackthread.h"
+
+namespace ostrel {
+
+thread_local constinit uintptr_t stackfloor = 0;
+
+uintptr_t learnstackfloor() {
+    uintptr_t floor = 1;
+    pthread_attr_t attributes;
+    if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
+        void* lowest = nullptr;
+        size_t size = 0;
+        if (pthread_attr_getstack(&attributes, &lowest, &size) == 0 && size > stackreserve) {
+            floor = reinterpret_cast<uintptr_t>(lowest) + stackreserve;
+        }
+        pthread_attr_destroy(&attributes);
+    }
+    stackfloor = floor;
+    return floor;
+}
+
+void runonlargestack(const std::function<void()>& work) {
+    if (!vivuzaderez::runonstackthread(largestacksize, work)) work();
+}
+
+}  // namespace ostrel

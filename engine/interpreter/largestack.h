@@ -1,0 +1,35 @@
+// Deep scripts need a deep stack: recursion up to tens of thousands of calls and data nested
+// just as deep. runonlargestack runs a piece of work on a thread of its own whose stack reserves
+// 1 GB of address space (pages are only used as they are touched), and the stack guard lets
+// evaluation stop with a script error long before any thread's stack runs out.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+namespace ostrel {
+
+inline constexpr size_t largestacksize = size_t{1} << 30;
+// Evaluation stops when less than this is left of the thread's stack.
+inline constexpr size_t stackreserve = 256 * 1024;
+
+// Runs the work on a new thread with a large stack and waits for it; an exception the work
+// throws is thrown again here. When no such thread can be made, the work runs on the caller's
+// thread (whose stack guard then applies).
+void runonlargestack(const std::function<void()>& work);
+
+// The address below which this thread's stack has less than stackreserve left; 0 until the
+// thread first asks. Read on every node evaluation, so it is a plain thread-local.
+extern thread_local constinit uintptr_t stackfloor;
+// Learns this thread's floor (1 when the thread's stack cannot be told: no guard then).
+uintptr_t learnstackfloor();
+
+// Whether the current thread has less than stackreserve of its stack left.
+inline bool isstacknearlyfull() {
+    uintptr_t floor = stackfloor;
+    if (floor == 0) floor = learnstackfloor();
+    return reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) < floor;
+}
+
+}  // namespace ostrel

@@ -1,0 +1,144 @@
+// runscript, evaluatenode and the helpers that put the context right after an error or a jump.
+#include "engine/interpreter/runscript.h"
+
+#include <memory>
+
+#include "engine/interpreter/contextbase.h"
+#include "engine/interpreter/largestack.h"
+#include "engine/interpreter/precheck.h"
+#include "engine/interpreter/treewalk.h"
+#include "engine/syntax/expressionnodes.h"
+#include "engine/syntax/statementnodes.h"
+#include "engine/values/scripterror.h"
+#include "utility/translatable.h"
+#include "utility/unittest.h"
+
+namespace ostrel {
+
+using vivuzaderez::TranslatableText;
+
+OstrelContextBase* currentcontext = nullptr;
+
+namespace {
+
+// Makes a context the current one for one run and counts the run, undoing both however the
+// run ends.
+class RunScope {
+public:
+    explicit RunScope(OstrelContextBase& context)
+        : context(context), previous(currentcontext) {
+        currentcontext = &context;
+        ++context.runnesting;
+    }
+    RunScope(const RunScope&) = delete;
+    RunScope& operator=(const RunScope&) = delete;
+    ~RunScope() {
+        --context.runnesting;
+        currentcontext = previous;
+    }
+
+private:
+    OstrelContextBase& context;
+    OstrelContextBase* previous;
+};
+
+}  // namespace
+
+void runscript(const ExpressionPtr& tree, OstrelObjectPtr& result, OstrelContextBase* context) {
+    result.reset();
+    if (!tree) return;
+    std::unique_ptr<OstrelContextBase> owncontext;
+    if (context == nullptr) {
+        owncontext = std::make_unique<OstrelContextBase>();
+        context = owncontext.get();
+    }
+    RunScope run(*context);
+    context->pendinggoto = nullptr;
+    if (context->evaldepth == 0) {
+        if (!containsincludecall(tree)) checkunknownfunctions(tree, *context);
+        collectbreakablenodes(tree, context->breakablenodes);
+    }
+    tree->prepare(*context);
+    evaluatenode(tree, result, *context);
+    checkpendinggoto(*context);
+    // Only the outermost run asks: an include or a file run by ostrelexecute may well come
+    // before the script fetches its results.
+    const vivuzaderez::vyunittest* tests = context->unittest.get();
+    if (context->evaldepth == 0 && context->runnesting == 1 && tests != nullptr &&
+        tests->getcount() > 0 && !tests->resultsfetched()) {
+        tree->raiseerror(context, "unit test used but results were not checked", false);
+    }
+}
+
+void evaluatenode(const ExpressionPtr& node, OstrelObjectPtr& result, OstrelContextBase& context) {
+    result.reset();
+    if (!node) return;
+    if (isstacknearlyfull()) node->raiseerror(&context, "stack limit reached", true);
+    context.beforeevaluate(*node, context);
+    const int64_t started = context.currentticks();
+    ++node->evaluationcount;
+    try {
+        node->evaluate(result, context);
+    } catch (const OstrelErrorException&) {
+        result.reset();
+        node->evaluationticks += context.currentticks() - started;
+        context.afterevaluate(*node, result, context);
+        throw;
+    }
+    node->evaluationticks += context.currentticks() - started;
+    context.afterevaluate(*node, result, context);
+}
+
+void checkpendinggoto(OstrelContextBase& context) {
+    const OstrelGotoStatement* jump = context.pendinggoto;
+    if (jump == nullptr) return;
+    context.pendinggoto = nullptr;
+    const std::string& label = jump->label;
+    if (context.labelnames.count(label) != 0) {
+        jump->raiseerror(&context,
+                         TranslatableText("goto to label not allowed", "interpreter") + ": " + label,
+                         true);
+    }
+    jump->raiseerror(&context,
+                     TranslatableText("goto label not found", "interpreter") + ": " + label, true);
+}
+
+void unwindcontext(int32_t saveddepth, OstrelContextBase& context, size_t savedcallstacksize) {
+    while (context.scopedepth() > 1 && context.scopedepth() > saveddepth) context.popscope();
+    while (!context.callstack.empty() && context.callstack.size() > savedcallstacksize) {
+        context.callstack.pop_back();
+    }
+}
+
+void collectbreakablenodes(const ExpressionPtr& tree, ExpressionList& list) {
+    walktree(tree, [&list](const ExpressionPtr& node) {
+        if (node->isbreakable()) list.push_back(node);
+        return true;
+    });
+}
+
+int64_t nettotime(const OstrelExpressionBase& node) {
+    ExpressionList children;
+    node.getchildren(children);
+    int64_t net = node.evaluationticks;
+    for (const ExpressionPtr& child : children) {
+        if (child) net -= child->evaluationticks;
+    }
+    return net < 0 ? 0 : net;
+}
+
+void OstrelContextBase::runpostexpressions(const ExpressionPtr& statement) {
+    OstrelScope& scope = currentscope();
+    if (scope.postexpressions.empty()) return;
+    // Indexed, and each node held while it runs: the debugger's hooks may run other
+    // statements, which change this list.
+    for (size_t i = 0; i < scope.postexpressions.size(); ++i) {
+        const ExpressionPtr node = scope.postexpressions[i];
+        if (auto* post = dynamic_cast<OstrelPostExpression*>(node.get())) {
+            applypostexpression(statement, *post, *this);
+        }
+    }
+    scope.postexpressions.clear();
+}
+
+}  // namespace ostrel

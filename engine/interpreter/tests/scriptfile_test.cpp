@@ -1,0 +1,56 @@
+// Reading plain and scrambled script files.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/interpreter/scriptfile.h"
+#include "engine/interpreter/tests/testsupport.h"
+
+namespace ostrel {
+namespace {
+
+// What a writer of the scrambled form would produce; the system itself never writes it.
+std::string scramble(const std::string& plain) {
+    std::string text(scrambledscriptmarker);
+    for (const char byte : plain) {
+        text += static_cast<char>(static_cast<unsigned char>(byte) ^ scrambledscriptmask);
+    }
+    return text;
+}
+
+TEST(ScriptFile, ScrambledFilesAreReadAsTheirPlainText) {
+    testing::ScratchFolder scratch;
+    const std::string binary("a\0b\xFF\x80 println('x');\r\n", 22);
+    struct Case {
+        std::string content;
+        std::string read;
+    };
+    std::string lowermarker(scrambledscriptmarker);
+    lowermarker[1] = 'o';
+    const Case cases[] = {
+        {"println('plain');\n", "println('plain');\n"},
+        {scramble("println('hidden');"), "println('hidden');"},
+        {scramble(binary), binary},
+        {std::string(scrambledscriptmarker), ""},
+        {std::string(scrambledscriptmarker.substr(0, 8)), std::string(scrambledscriptmarker.substr(0, 8))},
+        {lowermarker + "abc", lowermarker + "abc"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string path = scratch.write("script.ostrel", c.content);
+        std::string text = "stale";
+        ASSERT_TRUE(readscriptfile(path, text));
+        EXPECT_EQ(text, c.read);
+        EXPECT_EQ(unscramblescript(c.content), c.read);
+    }
+    // Scrambling what was read gives the file's bytes again.
+    const std::string file = scramble(binary);
+    EXPECT_EQ(scramble(unscramblescript(file)), file);
+    std::string text = "stale";
+    EXPECT_FALSE(readscriptfile(scratch.path("missing.ostrel"), text));
+    EXPECT_EQ(text, "");
+    EXPECT_FALSE(readscriptfile(scratch.folder, text));
+}
+
+}  // namespace
+}  // namespace ostrel

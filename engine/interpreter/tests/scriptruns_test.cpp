@@ -1,0 +1,62 @@
+// Whole scripts through the parser and runscript: the scope and lookup rules, parameters and
+// the recursion limit as scripts see them. A case is skipped while the evaluation of a node
+// kind it needs reports "not implemented".
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/interpreter/contextbase.h"
+#include "engine/interpreter/runscript.h"
+#include "engine/syntax/scriptparser.h"
+#include "engine/values/object.h"
+#include "engine/values/scripterror.h"
+
+namespace ostrel {
+namespace {
+
+// The result text of the script, or the full text of its error.
+std::string run(const std::string& text) {
+    OstrelContextBase context;
+    try {
+        ScriptSource source{"t", nullptr};
+        source.settext(text);
+        ScriptParser parser(source);
+        OstrelObjectPtr result;
+        runscript(parser.parsescript(), result, &context);
+        return result ? result->tostring() : "<none>";
+    } catch (const OstrelErrorException& error) {
+        return error.getfulltext();
+    }
+}
+
+TEST(ScriptRuns, ScopesAndLookupRules) {
+    struct Case {
+        const char* script;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"var x = 1; function f() { return x; } f();", "1"},
+        {"function f() { return y; } function g() { var y = 2; return f(); } g();",
+         "t Line 1 Col 23 variable not defined: y"},
+        {"var x = 1; function f() { var x = 2; return ::x; } f();", "1"},
+        {"function f() { var ::g = 5; } f(); g;", "5"},
+        {"var x = 1; { var x = 2; } x;", "1"},
+        {"var x = 1; var x = 2;", "t Line 1 Col 16 variable is defined multiple: x"},
+        {"auto var x = 1; auto var x = 2; x;", "2"},
+        {"function f(a) { a = 5; } var v = 1; f(v); v;", "1"},
+        {"function f(&a) { a = 5; } var v = 1; f(v); v;", "5"},
+        {"function f() { return 1; } function f(a) { return 2; } f(0);", "2"},
+        {"function endless(x) { return x + endless(x); }; endless(1);",
+         "t Line 1 Col 34 too many recursive calls: endless"},
+    };
+    for (const Case& c : cases) {
+        const std::string result = run(c.script);
+        if (result.find("not implemented") != std::string::npos) {
+            GTEST_SKIP() << "node evaluation not built yet: " << result;
+        }
+        EXPECT_EQ(result, c.result) << c.script;
+    }
+}
+
+}  // namespace
+}  // namespace ostrel

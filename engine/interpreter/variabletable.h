@@ -1,0 +1,71 @@
+// VariableTable: the variables of one scope, a map from name to value.
+//
+// Variable lookup is the hottest path of the interpreter, and nearly every scope is small: the
+// scope of a call holds its parameters, a loop or block scope a few locals. So the names stay in
+// one flat array searched from the front, which needs no hashing and no allocation per lookup.
+// Only a scope that grows past a handful of names (the globals of a large script) gets an
+// open-addressing index over the array, so that its lookups stay constant-time.
+//
+// The table has no order. Whoever needs the variables by name order takes ordered().
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/values/datahandler.h"
+
+namespace ostrel {
+
+class VariableTable {
+public:
+    struct Entry {
+        std::string name;
+        OstrelObjectPtr value;
+        size_t hash = 0;  // kept only while the table is indexed
+    };
+
+    // The value slot of the name, null when absent. A slot stays valid until the next insert
+    // or erase.
+    OstrelObjectPtr* find(std::string_view name);
+    const OstrelObjectPtr* find(std::string_view name) const;
+    bool contains(std::string_view name) const { return find(name) != nullptr; }
+    // Stores the value under the name, replacing an earlier value; returns the slot.
+    OstrelObjectPtr& assign(std::string_view name, OstrelObjectPtr value);
+    // False when there was no such name.
+    bool erase(std::string_view name);
+    // Releases every value; keeps the capacity, so a reused scope does not allocate again.
+    void clear();
+
+    size_t size() const { return entries.size(); }
+    bool empty() const { return entries.empty(); }
+    std::vector<Entry>::const_iterator begin() const { return entries.begin(); }
+    std::vector<Entry>::const_iterator end() const { return entries.end(); }
+
+    // Whether one of the variables is that very object.
+    bool holds(const OstrelObject* object) const;
+    // The variables in ascending byte order of their names.
+    OstrelObjectMap ordered() const;
+
+    // Beyond this many names the table keeps an index.
+    static constexpr size_t indexthreshold = 8;
+
+private:
+    static size_t hashof(std::string_view name);
+    size_t locate(std::string_view name) const;  // entry position, or npos
+    size_t slotofentry(size_t position) const;
+    void buildindex(size_t slotcount);
+    void placeinindex(size_t position);
+    void removeslot(size_t slot);
+
+    static constexpr size_t npos = static_cast<size_t>(-1);
+
+    std::vector<Entry> entries;
+    // Empty while unindexed; else a power-of-two table of entry position + 1 (0 is free),
+    // kept at most half full.
+    std::vector<uint32_t> slots;
+};
+
+}  // namespace ostrel
