@@ -17,6 +17,7 @@
 #include "engine/values/numbertexts.h"
 #include "engine/values/object.h"
 #include "engine/values/simplevalues.h"
+#include "engine/values/vectorhandler.h"
 #include "utility/translatable.h"
 
 namespace ostrel {
@@ -56,6 +57,16 @@ void makecollection(OstrelObject& collection, const std::string& index,
                            error)) {
         collectionnode.raiseerror(&context, error, false);
     }
+}
+
+// A vector is not grown past maxvectorgrowth elements by an index: a script cannot make the
+// process allocate gigabytes with one read.
+void refusegrowth(const OstrelObject& vector, int64_t position,
+                  const OstrelExpressionBase& indexnode, OstrelContextBase& context) {
+    int64_t size = 0;
+    std::string error;
+    if (vector.vectorsize(size, error) && position < size) return;
+    indexnode.raiseerror(&context, "vector index too large", false);
 }
 
 }  // namespace
@@ -137,6 +148,7 @@ void OstrelVectorReference::evaluate(OstrelObjectPtr& result, OstrelContextBase&
         if (position < 0) {
             index->raiseerror(&context, "vector index must be a positive number", false);
         }
+        if (position >= maxvectorgrowth) refusegrowth(*collection, position, *index, context);
         if (!collection->accessvectorelement(position, result, error) || !result) {
             index->raiseerror(&context, error, false);
         }
