@@ -7,7 +7,9 @@
 // (INT64_MIN / -1), become doubles; shifts work on the unsigned bit pattern.
 #include "engine/interpreter/evaloperators.h"
 
+#include <charconv>
 #include <cstdint>
+#include <system_error>
 #include <string>
 #include <utility>
 
@@ -30,6 +32,24 @@ namespace ostrel {
 namespace {
 
 using vivuzaderez::TranslatableText;
+
+// Nearly every long in a running script has the canonical decimal text the value layer
+// writes, which std::from_chars reads directly; false for any other form (blanks, a plus
+// sign, an exponent), which the callers read the general way.
+bool readcanonicallong(const std::string& text, int64_t& value) {
+    const char* end = text.data() + text.size();
+    const auto [stop, failure] = std::from_chars(text.data(), end, value);
+    return failure == std::errc() && stop == end;
+}
+
+bool readlongoperand(const OstrelObject& value, int64_t& result) {
+    const std::string text = value.tostring();
+    return readcanonicallong(text, result) || vivuzaderez::parseint64(text, result);
+}
+
+bool readlongcompared(const OstrelObjectPtr& value, int64_t& result, std::string& error) {
+    return readcanonicallong(value->tostring(), result) || valuetolong(value, result, error);
+}
 
 [[noreturn]] void raisedivisionbyzero(const OstrelExpressionBase& node, OstrelContextBase& context,
                                       bool fatal) {
@@ -182,8 +202,7 @@ OstrelObjectPtr evaluatearithmetic(TokenType op, const OstrelObjectPtr& left,
     if (left->islong() && right->islong()) {
         int64_t leftvalue = 0;
         int64_t rightvalue = 0;
-        if (!vivuzaderez::parseint64(left->tostring(), leftvalue) ||
-            !vivuzaderez::parseint64(right->tostring(), rightvalue)) {
+        if (!readlongoperand(*left, leftvalue) || !readlongoperand(*right, rightvalue)) {
             node.raiseerror(&context, "number expected", false);
         }
         return longarithmetic(leftvalue, op, rightvalue, node, rightplace, context);
@@ -211,7 +230,8 @@ bool evaluatecomparison(const OstrelObjectPtr& left, TokenType op, bool orequal,
         if (!left->isdouble() && !right->isdouble()) {
             int64_t leftvalue = 0;
             int64_t rightvalue = 0;
-            if (!valuetolong(left, leftvalue, error) || !valuetolong(right, rightvalue, error)) {
+            if (!readlongcompared(left, leftvalue, error) ||
+                !readlongcompared(right, rightvalue, error)) {
                 node.raiseerror(&context, error, false);
             }
             return comparevalues(leftvalue, op, orequal, rightvalue, node, context,

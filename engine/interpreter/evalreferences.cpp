@@ -5,6 +5,7 @@
 // holds it (an assignment, a reference parameter, a postfix operation) changes the variable,
 // member or element in place. Member and element references create what they name.
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "engine/interpreter/contextbase.h"
@@ -57,6 +58,36 @@ void makecollection(OstrelObject& collection, const std::string& index,
                            error)) {
         collectionnode.raiseerror(&context, error, false);
     }
+}
+
+// Names a member or an element after its owner: "a.b", "a[3]". A part read again usually has
+// its name already, so the name is only built when it differs.
+void namepart(OstrelObject& part, const std::string& owner, char separator,
+              const std::string& key, std::string_view closing) {
+    const std::string name = part.getname();
+    const size_t size = owner.size() + 1 + key.size() + closing.size();
+    if (name.size() == size && name.starts_with(owner) && name[owner.size()] == separator &&
+        name.compare(owner.size() + 1, key.size(), key) == 0 && name.ends_with(closing)) {
+        return;
+    }
+    std::string built;
+    built.reserve(size);
+    built.append(owner).append(1, separator).append(key).append(closing);
+    part.setname(std::move(built));
+}
+
+// Appends the text to a plain text value in place, typed by its content: what assigning the
+// concatenation would give, without copying the text built so far, so that building a text
+// piece by piece stays linear. False (nothing done) for any other target.
+bool appendtext(OstrelObject& target, const OstrelObject& addition) {
+    if (target.isconst() || target.getkind() != kindsimple) return false;
+    OstrelObjectStringHandler* handler = asplainstringhandler(target.getdatahandler().get());
+    if (handler == nullptr) return false;
+    std::string tail = addition.tostring();
+    std::string text = handler->taketext();
+    text += tail;
+    handler->assigntext(std::move(text), typetagnone);
+    return true;
 }
 
 // A vector is not grown past maxvectorgrowth elements by an index: a script cannot make the
@@ -118,7 +149,7 @@ void OstrelStructureMemberReference::evaluate(OstrelObjectPtr& result,
     if (!owner->accessstructuremember(membername, result, error) || !result) {
         structure->raiseerror(&context, error, false);
     }
-    result->setname(owner->getname() + "." + membername);
+    namepart(*result, owner->getname(), '.', membername, "");
     result->setlvalue(true);
 }
 
@@ -153,7 +184,7 @@ void OstrelVectorReference::evaluate(OstrelObjectPtr& result, OstrelContextBase&
             index->raiseerror(&context, error, false);
         }
     }
-    result->setname(collection->getname() + "[" + indextext + "]");
+    namepart(*result, collection->getname(), '[', indextext, "]");
     result->setlvalue(true);
 }
 
@@ -186,9 +217,10 @@ void OstrelAssignmentExpression::evaluate(OstrelObjectPtr& result, OstrelContext
         }
         return;
     case token::addassign: {
+        const bool numbers = result->isnumber() && right->isnumber();
+        if (!numbers && appendtext(*result, *right)) return;
         OstrelObjectPtr sum =
-            result->isnumber() && right->isnumber()
-                ? evaluatearithmetic('+', result, right, *this, rightoperand.get(), context)
+            numbers ? evaluatearithmetic('+', result, right, *this, rightoperand.get(), context)
                 : makestringobject(result->tostring() + right->tostring(), typetagnone);
         if (!result->assign(std::move(sum), error)) lvaluenode->raiseerror(&context, error, false);
         return;

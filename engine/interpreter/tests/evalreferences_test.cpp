@@ -57,6 +57,10 @@ TEST(ReferenceEvaluation, Assignment) {
         // "+=" concatenates into a text typed by its content, unlike the binary "+".
         {"t", "var a = 'x'; a += 5; a", "x5"},
         {"t", "var a = ''; a += 5; a < 10", "1"},
+        // Appending writes into the data the value shares, as an assignment would.
+        {"t", "var x = 'a'; var v; v['k'] =& x; v['k'] += 'b'; x", "ab"},
+        {"t", "pi += 'x'", "<error> t Line 1 Col 1 const object must not be changed"},
+        {"t", "var s = 'ab'; s += s; s += s; s", "abababab"},
         {"t", "var a = 5; a += 2.5; a", "7.500000"},
         {"t", "var a = 5; a -= 'x'", "<error> t Line 1 Col 17 double value expected"},
         {"t", "var a; a *= 2", "<error> t Line 1 Col 8 undefined value"},
