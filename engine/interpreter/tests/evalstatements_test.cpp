@@ -2,7 +2,11 @@
 // of them, beyond the suite cases.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
 #include "engine/interpreter/tests/scriptrun.h"
+#include "engine/interpreter/tests/testsupport.h"
 
 namespace ostrel {
 namespace {
@@ -81,6 +85,43 @@ TEST(StatementEvaluation, StandardExceptionsBecomeScriptErrors) {
          "exception occured: regular expression error"},
         {"t", "'abc' =~ '('", "<error> t Line 1 Col 1 exception occured: regular expression error"},
     });
+}
+
+}  // namespace
+}  // namespace ostrel
+
+namespace ostrel {
+namespace {
+
+// Exit requested ends every list and loop at once, with no value; the rest never runs.
+TEST(StatementEvaluation, ExitEndsEverything) {
+    const char* scripts[] = {
+        "var n = 0; for (var i = 0; i < 5; i++) { n++; if (i == 2) cube(1); } n = 100; n",
+        "var n = 0; function f() { foreach (var x in [1,2,3]) { n++; if (x == 3) { cube(1); n = 50; } } } "
+        "f(); n = 100; n",
+        "var n = 0; { { n = 3; switch (1) { case 1: cube(1); n = 50; } } n = 60; } n = 100; n",
+        "var n = 0; do { n = 3; cube(1); n = 50; } while (false); n = 100; n",
+    };
+    for (const char* script : scripts) {
+        OstrelContextBase context;
+        auto extension = std::make_unique<testing::SampleExtension>("sample");
+        OstrelContextBase* running = &context;
+        extension->oncall = [running](const std::string&, const OstrelObjectList&,
+                                      OstrelObjectPtr&, std::string&) {
+            running->exitrequested = true;
+            return true;
+        };
+        context.registerextension(std::move(extension));
+        ScriptSource source{"t", nullptr};
+        source.settext(script);
+        ScriptParser parser(source);
+        OstrelObjectPtr result;
+        runscript(parser.parsescript(), result, &context);
+        EXPECT_FALSE(result) << script;
+        const OstrelObjectPtr n = context.getglobalvariable("n");
+        ASSERT_TRUE(n) << script;
+        EXPECT_EQ(n->tostring(), "3") << script;
+    }
 }
 
 }  // namespace
