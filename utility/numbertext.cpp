@@ -339,9 +339,11 @@ bool parseint64(const std::string& text, int64_t& value) {
     if (text.empty()) return false;
     const char* p = text.c_str();
     const int32_t sign = scansign(p);
-    int64_t scanned = 0;
-    if (!scanunsigned64(p, scanned) || !onlyblanksfollow(p)) return false;
-    value = sign < 0 ? -scanned : scanned;
+    // The magnitude of the smallest value is one above the largest, so it is read unsigned.
+    const uint64_t limit = sign < 0 ? uint64_t{1} << 63 : static_cast<uint64_t>(int64limit);
+    uint64_t scanned = 0;
+    if (!scandecimal<uint64_t>(p, scanned, limit) || !onlyblanksfollow(p)) return false;
+    value = static_cast<int64_t>(sign < 0 ? 0 - scanned : scanned);
     return true;
 }
 

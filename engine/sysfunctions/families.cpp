@@ -9,7 +9,9 @@
 #include "engine/sysfunctions/collectionfunctions.h"
 #include "engine/sysfunctions/floatfunctions.h"
 #include "engine/sysfunctions/integerfunctions.h"
+#include "engine/sysfunctions/membershipfunctions.h"
 #include "engine/sysfunctions/rangelistfunctions.h"
+#include "engine/sysfunctions/replacefunctions.h"
 #include "engine/sysfunctions/sortfunctions.h"
 #include "engine/sysfunctions/textslicefunctions.h"
 #include "engine/sysfunctions/textsplitfunctions.h"
@@ -61,7 +63,7 @@ constexpr std::array families = {
     SystemFunctionFamily{
         "Replace and regular expressions",
         "replace defaultreplaceoptions match match2 substitute",
-        nullptr},
+        &registerreplacefunctions},
     SystemFunctionFamily{
         "Escaping, quoting and CSV",
         "escapestring unescapestring quotestring unquotestring makecsvline parsecsvline "
@@ -87,7 +89,7 @@ constexpr std::array families = {
     SystemFunctionFamily{
         "Membership and removal",
         "containskey containsvalue removekey removevalue",
-        nullptr},
+        &registermembershipfunctions},
     SystemFunctionFamily{
         "Keys, values and filtering",
         "collectionkeys collectionvalues grepkeys grepvalues",

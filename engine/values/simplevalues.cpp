@@ -148,7 +148,9 @@ bool islongtext(const std::string& text) {
 
 bool isdoubletext(const std::string& text) {
     double value = 0;
-    return text.find('.') != std::string::npos && vivuzaderez::parsedouble(text, value);
+    // Parsed first: it gives up at the first byte that cannot be part of a number, where a
+    // search for the point would read the whole of a long text.
+    return vivuzaderez::parsedouble(text, value) && text.find('.') != std::string::npos;
 }
 
 bool isnumbertext(const std::string& text) {

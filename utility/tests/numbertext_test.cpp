@@ -238,6 +238,11 @@ TEST(NumberText, WholeTextParsers) {
     int64_t i = 0;
     EXPECT_TRUE(parseint64(" - 9223372036854775807 ", i));
     EXPECT_EQ(i, -INT64_MAX);
+    // The smallest value reads too; one past either end does not.
+    EXPECT_TRUE(parseint64("-9223372036854775808", i));
+    EXPECT_EQ(i, INT64_MIN);
+    EXPECT_FALSE(parseint64("-9223372036854775809", i));
+    EXPECT_FALSE(parseint64("9223372036854775808", i));
     EXPECT_TRUE(parseint64("+12", i));
     EXPECT_EQ(i, 12);
     EXPECT_FALSE(parseint64("12 3", i));

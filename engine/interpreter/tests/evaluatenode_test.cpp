@@ -52,7 +52,7 @@ TEST(EvaluateNode, AFailedEvaluationIsTimedAndPassesOnUnchanged) {
         evaluatenode(node, result, context);
         ADD_FAILURE();
     } catch (const OstrelErrorException& error) {
-        EXPECT_EQ(error.getfulltext(), "s Line 2 Col 4 not implemented");
+        EXPECT_EQ(error.getfulltext(), "s Line 2 Col 4 variable not defined: v");
     }
     EXPECT_FALSE(result);
     EXPECT_EQ(context.trace, "before OstrelVariableReference;after OstrelVariableReference none;");

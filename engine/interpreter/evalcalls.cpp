@@ -1,0 +1,169 @@
+// The call node and try/catch.
+//
+// A call evaluates its arguments, applies their postfix operations, enforces the recursion
+// limit, keeps the debugger's call stack and step mode right across the call and turns
+// failures and foreign exceptions into script errors at the call. Try/catch turns a non-fatal
+// script error into the caught-exception value. Both put the scope stack and the debugger's
+// call stack back after an error.
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <utility>
+
+#include "engine/interpreter/callresolution.h"
+#include "engine/interpreter/contextbase.h"
+#include "engine/interpreter/runscript.h"
+#include "engine/syntax/expressionnodes.h"
+#include "engine/syntax/statementnodes.h"
+#include "engine/sysfunctions/registry.h"
+#include "engine/values/exceptionstructure.h"
+#include "engine/values/factories.h"
+#include "engine/values/object.h"
+#include "engine/values/scripterror.h"
+#include "utility/regexadapter.h"
+#include "utility/translatable.h"
+
+namespace ostrel {
+
+using vivuzaderez::TranslatableText;
+
+namespace {
+
+// What a call remembers of the context. Whenever the call is left by an error, the scope
+// stack and the call stack are unwound and the run mode and the return flag put back.
+class CallFrame {
+public:
+    explicit CallFrame(OstrelContextBase& context)
+        : context(context), runmode(context.runmode), depth(context.scopedepth()),
+          callstacksize(context.callstack.size()), returnpending(context.returnpending) {
+        context.returnpending = false;
+    }
+    CallFrame(const CallFrame&) = delete;
+    CallFrame& operator=(const CallFrame&) = delete;
+    ~CallFrame() {
+        if (!open) return;
+        unwind();
+        context.runmode = runmode;
+        context.returnpending = returnpending;
+    }
+
+    void unwind() { unwindcontext(depth, context, callstacksize); }
+
+    OstrelContextBase& context;
+    const int32_t runmode;
+    const int32_t depth;
+    const size_t callstacksize;
+    const bool returnpending;
+    bool open = true;
+};
+
+// Runs the call proper and gives its result; every failure is raised at the call node.
+OstrelObjectPtr callfunction(const OstrelFunctionCall& call, OstrelObjectList& arguments,
+                             CallFrame& frame) {
+    OstrelContextBase& context = frame.context;
+    if (context.scopedepth() >= context.maxrecursions) {
+        frame.unwind();
+        call.raiseerror(&context,
+                        TranslatableText("too many recursive calls", "interpreter") + ": " +
+                            call.name,
+                        false);
+    }
+    // Stepping over the call must not stop inside it.
+    if (context.runmode == runmode_stepover) context.runmode = runmode_continue;
+    int32_t breakable = -1;
+    const bool pushed = context.findbreakablenode(&call, breakable);
+    if (pushed) context.callstack.push_back(breakable);
+    OstrelObjectPtr result;
+    std::string error;
+    if (!evaluatefunctioncall(call.name, arguments, result, error, context, &call.position)) {
+        if (error.empty()) {
+            error = TranslatableText("function not existing", "interpreter") + ": " +
+                    callkey(call.name, arguments.size());
+        }
+        frame.unwind();
+        call.raiseerror(&context, error, false);
+    }
+    if (pushed && !context.callstack.empty()) context.callstack.pop_back();
+    if (frame.runmode == runmode_stepover) context.runmode = runmode_stepover;
+    if (context.runmode == runmode_return && context.scopedepth() < context.returnscopedepth) {
+        context.runmode = runmode_stepinto;
+    }
+    return result;
+}
+
+}  // namespace
+
+void OstrelFunctionCall::evaluate(OstrelObjectPtr& result, OstrelContextBase& context) {
+    CallFrame frame(context);
+    try {
+        OstrelObjectList values(arguments.size());
+        for (size_t i = 0; i < arguments.size(); ++i) {
+            evaluatenode(arguments[i], values[i], context);
+        }
+        context.runpostexpressions(arguments.empty() ? ExpressionPtr() : arguments.front());
+        checkpendinggoto(context);
+        result = callfunction(*this, values, frame);
+    } catch (const OstrelErrorException&) {
+        throw;
+    } catch (const std::exception& exception) {
+        frame.unwind();
+        const std::string message = exception.what();
+        // The one foreign failure a script must not catch: an invalid regular expression.
+        raiseerror(&context,
+                   TranslatableText("exception occured", "interpreter") + ": " +
+                       (message.empty() ? std::string("unknown") : message),
+                   message == vivuzaderez::regexerrortext);
+    } catch (...) {
+        frame.unwind();
+        raiseerror(&context, TranslatableText("exception occured", "interpreter").totext(), false);
+    }
+    frame.open = false;
+    context.returnpending = frame.returnpending;
+    if (context.scopedepth() != frame.depth || context.callstack.size() != frame.callstacksize) {
+        frame.unwind();
+        raiseerror(&context, "wrong scope after function call" + callkey(name, arguments.size()),
+                   false);
+    }
+}
+
+void OstrelTryCatch::evaluate(OstrelObjectPtr& result, OstrelContextBase& context) {
+    const int32_t depth = context.scopedepth();
+    const size_t callstacksize = context.callstack.size();
+    result.reset();
+    OstrelObjectPtr caught;
+    try {
+        if (tryblock) evaluatenode(tryblock, result, context);
+        // A goto out of the try block is an error, and a fatal one: not caught here.
+        checkpendinggoto(context);
+        return;
+    } catch (const OstrelErrorException& error) {
+        unwindcontext(depth, context, callstacksize);
+        if (error.fatal) throw;
+        caught = makeobjectfromrawhandler(new OstrelExceptionStructure(error));
+    }
+    result = caught;
+    if (!catchblock) return;
+    try {
+        context.pushscope("");
+        std::string error;
+        if (isvar) {
+            if (!context.definevariable(catchvariable, caught, error, false)) {
+                raiseerror(&context, error, false);
+            }
+        } else {
+            const OstrelObjectPtr variable = context.findvariable(catchvariable, true);
+            if (!variable) {
+                raiseerror(&context, "variable " + catchvariable + " is not defined", true);
+            }
+            if (!variable->assign(caught, error)) raiseerror(&context, error, false);
+        }
+        evaluatenode(catchblock, result, context);
+        context.popscope();
+    } catch (...) {
+        // Not caught by this try: the context goes back to where the try started.
+        unwindcontext(depth, context, callstacksize);
+        throw;
+    }
+}
+
+}  // namespace ostrel

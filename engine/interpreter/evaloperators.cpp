@@ -1,0 +1,387 @@
+// Operators and casts: the binary, unary and cast nodes, and the arithmetic and comparison
+// engines they share with assignment, postfix operations and switch.
+//
+// Values are texts with a type tag, so every operator first decides from tag and text whether
+// it has numbers in hand. Integer arithmetic never overflows silently and never traps: sums,
+// differences and products that leave the 64-bit range, and the one quotient that does
+// (INT64_MIN / -1), become doubles; shifts work on the unsigned bit pattern.
+#include "engine/interpreter/evaloperators.h"
+
+#include <charconv>
+#include <cstdint>
+#include <system_error>
+#include <string>
+#include <utility>
+
+#include "engine/interpreter/contextbase.h"
+#include "engine/interpreter/runscript.h"
+#include "engine/interpreter/typedvalues.h"
+#include "engine/syntax/expressionnodes.h"
+#include "engine/sysfunctions/membershipfunctions.h"
+#include "engine/sysfunctions/replacefunctions.h"
+#include "engine/values/casts.h"
+#include "engine/values/conversions.h"
+#include "engine/values/factories.h"
+#include "engine/values/numbertexts.h"
+#include "engine/values/object.h"
+#include "utility/numbertext.h"
+#include "utility/translatable.h"
+
+namespace ostrel {
+
+namespace {
+
+using vivuzaderez::TranslatableText;
+
+// Nearly every long in a running script has the canonical decimal text the value layer
+// writes, which std::from_chars reads directly; false for any other form (blanks, a plus
+// sign, an exponent), which the callers read the general way.
+bool readcanonicallong(const std::string& text, int64_t& value) {
+    const char* end = text.data() + text.size();
+    const auto [stop, failure] = std::from_chars(text.data(), end, value);
+    return failure == std::errc() && stop == end;
+}
+
+bool readlongoperand(const OstrelObject& value, int64_t& result) {
+    const std::string text = value.tostring();
+    return readcanonicallong(text, result) || vivuzaderez::parseint64(text, result);
+}
+
+bool readlongcompared(const OstrelObjectPtr& value, int64_t& result, std::string& error) {
+    return readcanonicallong(value->tostring(), result) || valuetolong(value, result, error);
+}
+
+[[noreturn]] void raisedivisionbyzero(const OstrelExpressionBase& node, OstrelContextBase& context,
+                                      bool fatal) {
+    node.raiseerror(&context, TranslatableText("division by", "interpreter") + " 0", fatal);
+}
+
+// comparelongs, comparedoubles and comparetexts in one: longs as signed integers, doubles by
+// the IEEE operators (with a NaN everything but "!=" is false), texts by std::string, which
+// orders unsigned bytes with a prefix before the longer text.
+template <class Value>
+bool comparevalues(const Value& left, TokenType op, bool orequal, const Value& right,
+                   const OstrelExpressionBase& node, OstrelContextBase& context,
+                   const char* illegal) {
+    switch (op) {
+    case '<': return orequal ? left <= right : left < right;
+    case '>': return orequal ? left >= right : left > right;
+    case token::equal: return left == right;
+    case token::notequal: return left != right;
+    default: node.raiseerror(&context, illegal, true);
+    }
+}
+
+constexpr const char* illegalnumbercompare = "illegal number compare operator";
+
+OstrelObjectPtr longarithmetic(int64_t left, TokenType op, int64_t right,
+                               const OstrelExpressionBase& node,
+                               const OstrelExpressionBase& rightnode, OstrelContextBase& context) {
+    int64_t value = 0;
+    switch (op) {
+    case '+':
+        if (__builtin_add_overflow(left, right, &value)) {
+            return makedoubleobject(static_cast<double>(left) + static_cast<double>(right));
+        }
+        return makelongobject(value);
+    case '-':
+        if (__builtin_sub_overflow(left, right, &value)) {
+            return makedoubleobject(static_cast<double>(left) - static_cast<double>(right));
+        }
+        return makelongobject(value);
+    case '*':
+        if (__builtin_mul_overflow(left, right, &value)) {
+            return makedoubleobject(static_cast<double>(left) * static_cast<double>(right));
+        }
+        return makelongobject(value);
+    case '/':
+        if (right == 0) raisedivisionbyzero(rightnode, context, false);
+        if (right == 1) return makelongobject(left);
+        // The one quotient outside the range; computing it would trap.
+        if (right == -1 && left == INT64_MIN) return makedoubleobject(9223372036854775808.0);
+        if (left % right == 0) return makelongobject(left / right);
+        return makenumberobject(static_cast<double>(left) / static_cast<double>(right));
+    case '%': {
+        if (right == 0) raisedivisionbyzero(rightnode, context, false);
+        if (right == -1) return makelongobject(0);
+        // Floored: the remainder takes the sign of the divisor.
+        int64_t remainder = left % right;
+        if (remainder != 0 && ((remainder < 0) != (right < 0))) remainder += right;
+        return makelongobject(remainder);
+    }
+    case '&': return makelongobject(left & right);
+    case '|': return makelongobject(left | right);
+    case '^': return makelongobject(left ^ right);
+    case token::shiftleft: {
+        const uint64_t count = static_cast<uint64_t>(right) & 255;
+        if (count >= 64) return makelongobject(0);
+        return makelongobject(static_cast<int64_t>(static_cast<uint64_t>(left) << count));
+    }
+    case token::shiftright: {
+        const uint64_t count = static_cast<uint64_t>(right) & 255;
+        if (count >= 64) return makelongobject(left < 0 ? -1 : 0);
+        return makelongobject(left >> count);
+    }
+    default: node.raiseerror(&context, "invalid number operation", false);
+    }
+}
+
+OstrelObjectPtr doublearithmetic(double left, TokenType op, double right,
+                                 const OstrelExpressionBase& node, OstrelContextBase& context) {
+    switch (op) {
+    case '%': node.raiseerror(&context, "operator % requires integer numbers", false);
+    case '/':
+        if (right == 0.0) raisedivisionbyzero(node, context, true);
+        return makenumberobject(right == 1.0 ? left : left / right);
+    case '*': return makenumberobject(left * right);
+    case '+': return makenumberobject(left + right);
+    case '-': return makenumberobject(left - right);
+    case '&':
+    case '^':
+    case '|':
+    case token::shiftleft:
+    case token::shiftright:
+        node.raiseerror(&context, "operation requires integer numbers", false);
+    default: node.raiseerror(&context, "invalid number operation", false);
+    }
+}
+
+// A null or missing operand of a binary operator: '+' reads it as the empty text, "==" and
+// "!=" compare it as it is, every other operator refuses it.
+void checkoperand(TokenType op, OstrelObjectPtr& value, const OstrelExpressionBase& operand,
+                  OstrelContextBase& context) {
+    if (!isnullvalue(value)) return;
+    if (op == '+') {
+        value = makestringobject(std::string(), typetagnone);
+    } else if (op != token::equal && op != token::notequal) {
+        operand.raiseerror(&context, "value is undefined", false);
+    }
+}
+
+bool membership(const OstrelObjectPtr& left, const OstrelObjectPtr& right,
+                const OstrelExpressionBase& rightnode, OstrelContextBase& context) {
+    std::string error;
+    bool found = false;
+    const ObjectKind kind = right ? right->getkind() : kindnull;
+    if (kind == kindstructure || kind == kindvector) {
+        OstrelObjectPtr answer;
+        if (!containshandler(answer, right, left, kind == kindstructure, error)) {
+            rightnode.raiseerror(&context, error, false);
+        }
+        found = answer && answer->getbool();
+    } else if (!isinlist(left ? left->tostring() : std::string(),
+                         right ? right->tostring() : std::string(), found, error)) {
+        rightnode.raiseerror(&context, error, false);
+    }
+    return found;
+}
+
+OstrelObjectPtr regexmatch(const OstrelObjectPtr& left, const OstrelObjectPtr& right,
+                           const OstrelExpressionBase& leftnode, OstrelContextBase& context) {
+    OstrelObjectList arguments = {left, right};
+    OstrelObjectPtr result;
+    std::string error;
+    if (!matchhandler("match", arguments, result, error)) {
+        leftnode.raiseerror(&context, error, false);
+    }
+    return result;
+}
+
+}  // namespace
+
+OstrelObjectPtr evaluatearithmetic(TokenType op, const OstrelObjectPtr& left,
+                                   const OstrelObjectPtr& right, const OstrelExpressionBase& node,
+                                   const OstrelExpressionBase* rightnode,
+                                   OstrelContextBase& context) {
+    if (!left || !right) return {};
+    const OstrelExpressionBase& rightplace = rightnode != nullptr ? *rightnode : node;
+    left->normalize();
+    right->normalize();
+    if (left->isnull()) node.raiseerror(&context, "undefined value", false);
+    if (right->isnull()) rightplace.raiseerror(&context, "undefined value", false);
+    if (left->islong() && right->islong()) {
+        int64_t leftvalue = 0;
+        int64_t rightvalue = 0;
+        if (!readlongoperand(*left, leftvalue) || !readlongoperand(*right, rightvalue)) {
+            node.raiseerror(&context, "number expected", false);
+        }
+        return longarithmetic(leftvalue, op, rightvalue, node, rightplace, context);
+    }
+    std::string error;
+    double leftvalue = 0;
+    double rightvalue = 0;
+    if (!valuetodouble(left, leftvalue, error)) node.raiseerror(&context, error, false);
+    if (!valuetodouble(right, rightvalue, error)) rightplace.raiseerror(&context, error, false);
+    return doublearithmetic(leftvalue, op, rightvalue, node, context);
+}
+
+bool evaluatecomparison(const OstrelObjectPtr& left, TokenType op, bool orequal,
+                        const OstrelObjectPtr& right, const OstrelExpressionBase& node,
+                        OstrelContextBase& context) {
+    const bool leftnull = isnullvalue(left);
+    const bool rightnull = isnullvalue(right);
+    if (leftnull || rightnull) {
+        if (op == token::equal) return leftnull && rightnull;
+        if (op == token::notequal) return !(leftnull && rightnull);
+    }
+    if (!left || !right) node.raiseerror(&context, "number expected", false);
+    if (left->isnumber() && right->isnumber()) {
+        std::string error;
+        if (!left->isdouble() && !right->isdouble()) {
+            int64_t leftvalue = 0;
+            int64_t rightvalue = 0;
+            if (!readlongcompared(left, leftvalue, error) ||
+                !readlongcompared(right, rightvalue, error)) {
+                node.raiseerror(&context, error, false);
+            }
+            return comparevalues(leftvalue, op, orequal, rightvalue, node, context,
+                                 illegalnumbercompare);
+        }
+        double leftvalue = 0;
+        double rightvalue = 0;
+        if (!valuetodouble(left, leftvalue, error) || !valuetodouble(right, rightvalue, error)) {
+            node.raiseerror(&context, error, false);
+        }
+        return comparevalues(leftvalue, op, orequal, rightvalue, node, context,
+                             illegalnumbercompare);
+    }
+    if (op != token::equal && op != token::notequal &&
+        (left->getkind() != kindsimple || right->getkind() != kindsimple)) {
+        node.raiseerror(&context, "numbers or casted strings expected", false);
+    }
+    return comparevalues(left->tostring(), op, orequal, right->tostring(), node, context,
+                         "illegal string compare operator");
+}
+
+void OstrelBinaryExpression::evaluate(OstrelObjectPtr& result, OstrelContextBase& context) {
+    if (!leftoperand) raiseerror(&context, "binary expression missing a value at left side", true);
+    if (!rightoperand) {
+        raiseerror(&context, "binary expression missing a value at right side", true);
+    }
+    OstrelObjectPtr left;
+    evaluatenode(leftoperand, left, context);
+    checkoperand(op, left, *leftoperand, context);
+    if (op == token::logicaland || op == token::logicalor) {
+        const bool decided = valueasbool(*leftoperand, left);
+        if (op == token::logicaland && !decided) {
+            result = makeboolobject(false);
+            return;
+        }
+        if (op == token::logicalor && decided) {
+            result = makeboolobject(true);
+            return;
+        }
+    }
+    OstrelObjectPtr right;
+    evaluatenode(rightoperand, right, context);
+    checkoperand(op, right, *rightoperand, context);
+    switch (op) {
+    case token::kwin:
+        result = makeboolobject(membership(left, right, *rightoperand, context));
+        return;
+    case '+':
+        if (left->isnumber() && right->isnumber()) {
+            result = evaluatearithmetic(op, left, right, *this, rightoperand.get(), context);
+        } else {
+            result = makestringobject(left->tostring() + right->tostring(), typetagstring);
+        }
+        return;
+    case '%':
+    case '&':
+    case '*':
+    case '-':
+    case '/':
+    case '^':
+    case '|':
+    case token::shiftleft:
+    case token::shiftright:
+        result = evaluatearithmetic(op, left, right, *this, rightoperand.get(), context);
+        return;
+    case '<':
+    case '>':
+    case token::equal:
+    case token::notequal:
+        result = makeboolobject(evaluatecomparison(left, op, false, right, *this, context));
+        return;
+    case token::lessequal:
+        result = makeboolobject(evaluatecomparison(left, '<', true, right, *this, context));
+        return;
+    case token::greaterequal:
+        result = makeboolobject(evaluatecomparison(left, '>', true, right, *this, context));
+        return;
+    case token::match:
+        result = regexmatch(left, right, *leftoperand, context);
+        return;
+    case token::notmatch: {
+        const OstrelObjectPtr matched = regexmatch(left, right, *leftoperand, context);
+        result = makeboolobject(!(matched && matched->getbool()));
+        return;
+    }
+    case token::logicaland:
+    case token::logicalor:
+        result = makeboolobject(right->getbool());
+        return;
+    default: raisenotimplemented(&context);
+    }
+}
+
+// Negation works on the number's text: "-5" loses its sign, "5" gains one, and zero stays
+// unsigned.
+void OstrelUnaryExpression::evaluate(OstrelObjectPtr& result, OstrelContextBase& context) {
+    if (!operand) raiseerror(&context, "factor missing in expression", false);
+    OstrelObjectPtr value;
+    evaluatenode(operand, value, context);
+    if (isnullvalue(value) || (op != '!' && !value->isnumber())) {
+        operand->raiseerror(&context, "number required", false);
+    }
+    switch (op) {
+    case '-': {
+        value->normalize();
+        std::string text = value->tostring();
+        if (!text.empty()) {
+            if (text[0] == '-') {
+                text.erase(0, 1);
+            } else if (value->isdouble() ? valuetodoubleorzero(value) != 0.0 : text != "0") {
+                text.insert(0, 1, '-');
+            }
+        }
+        result = makestringobject(std::move(text), typetagnone);
+        return;
+    }
+    case '!':
+        result = makeboolobject(!valueasbool(*this, value));
+        return;
+    case '~':
+        value->normalize();
+        result = makelongobject(~valueaslong(*this, value));
+        return;
+    default: return;
+    }
+}
+
+void OstrelTypeCastExpression::evaluate(OstrelObjectPtr& result, OstrelContextBase& context) {
+    // A cast without an operand casts 0; the constant is made once and kept.
+    if (!operand) {
+        auto zero = std::make_shared<OstrelConstValue>("0");
+        zero->position = position;
+        operand = std::move(zero);
+    }
+    OstrelObjectPtr value;
+    evaluatenode(operand, value, context);
+    if (!value) operand->raiseerror(&context, "number required", true);
+    if (typename_ == "string") {
+        result = makestringobject(value->tostring(), typetagstring);
+    } else if (typename_ == "double" || typename_ == "float") {
+        result = withtypetag(makenumberobject(valueasdouble(*this, value)), typetagdouble);
+    } else if (typename_ == "int" || typename_ == "long") {
+        result = withtypetag(makelongobject(valueaslong(*this, value)), typetaglong);
+    } else if (typename_ == "structure") {
+        result = valueasstructure(*this, value);
+    } else if (typename_ == "vector") {
+        result = valueasvector(*this, value);
+    } else {
+        raisenotimplemented(&context);
+    }
+}
+
+}  // namespace ostrel

@@ -1,0 +1,29 @@
+// The two engines behind the operators: evaluatearithmetic (arithmetic and bit operators on
+// two values, also used by compound assignment and postfix ++/--) and evaluatecomparison
+// (ordering and equality, also used by switch ranges). Operators are TokenType codes: '+',
+// '-', '*', '/', '%', '&', '|', '^', token::shiftleft, token::shiftright; '<', '>',
+// token::equal, token::notequal.
+#pragma once
+
+#include "engine/syntax/expressionbase.h"
+#include "engine/syntax/tokentype.h"
+
+namespace ostrel {
+
+// Two longs give 64-bit integer arithmetic that falls back to a double on overflow or an
+// inexact division; anything else is computed in doubles and an integral result comes back as
+// a long. Both values are normalised in place first. Errors about the left operand or the
+// operation are raised at node, those about the right operand at rightnode (node when null).
+// Empty when either value is empty.
+OstrelObjectPtr evaluatearithmetic(TokenType op, const OstrelObjectPtr& left,
+                                   const OstrelObjectPtr& right, const OstrelExpressionBase& node,
+                                   const OstrelExpressionBase* rightnode,
+                                   OstrelContextBase& context);
+
+// Numbers compare by value (as longs unless one is a double), anything else by its text
+// byte for byte; orderings need simple values. With orequal, '<' and '>' mean "<=" and ">=".
+bool evaluatecomparison(const OstrelObjectPtr& left, TokenType op, bool orequal,
+                        const OstrelObjectPtr& right, const OstrelExpressionBase& node,
+                        OstrelContextBase& context);
+
+}  // namespace ostrel

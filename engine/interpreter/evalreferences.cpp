@@ -1,0 +1,272 @@
+// References, assignment and initialisers: constants, variables, structure members, vector
+// elements, the assignment operators and the vector and structure literals.
+//
+// A reference yields the referenced object itself, flagged as an l-value, so that whoever
+// holds it (an assignment, a reference parameter, a postfix operation) changes the variable,
+// member or element in place. Member and element references create what they name.
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "engine/interpreter/contextbase.h"
+#include "engine/interpreter/evaloperators.h"
+#include "engine/interpreter/runscript.h"
+#include "engine/syntax/expressionnodes.h"
+#include "engine/values/constants.h"
+#include "engine/values/conversions.h"
+#include "engine/values/factories.h"
+#include "engine/values/numbertexts.h"
+#include "engine/values/object.h"
+#include "engine/values/simplevalues.h"
+#include "engine/values/vectorhandler.h"
+#include "utility/translatable.h"
+
+namespace ostrel {
+
+namespace {
+
+// The variable a value belongs to: its name up to the first '.' or '['.
+std::string_view variablepart(const std::string& name) {
+    return std::string_view(name).substr(0, name.find_first_of(".["));
+}
+
+TokenType arithmeticofassignment(TokenType op) {
+    switch (op) {
+    case token::subassign: return '-';
+    case token::mulassign: return '*';
+    case token::divassign: return '/';
+    case token::modassign: return '%';
+    case token::orassign: return '|';
+    case token::andassign: return '&';
+    case token::xorassign: return '^';
+    case token::shiftleftassign: return token::shiftleft;
+    case token::shiftrightassign: return token::shiftright;
+    default: return 0;
+    }
+}
+
+// A collection that is neither vector nor structure becomes one in place: a vector when the
+// index reads as an integer, a structure otherwise. Only a value without content is turned
+// over; a text with content would be lost on a mere read, so it is refused.
+void makecollection(OstrelObject& collection, const std::string& index,
+                    const OstrelExpressionBase& collectionnode, OstrelContextBase& context) {
+    if (!collection.isnull() && !collection.tostring().empty()) {
+        collectionnode.raiseerror(&context, "vector variable expected", false);
+    }
+    std::string error;
+    if (!collection.assign(makeemptyobject(islongtext(index) ? kindvector : kindstructure),
+                           error)) {
+        collectionnode.raiseerror(&context, error, false);
+    }
+}
+
+// Names a member or an element after its owner: "a.b", "a[3]". A part read again usually has
+// its name already, so the name is only built when it differs.
+void namepart(OstrelObject& part, const std::string& owner, char separator,
+              const std::string& key, std::string_view closing) {
+    const std::string name = part.getname();
+    const size_t size = owner.size() + 1 + key.size() + closing.size();
+    if (name.size() == size && name.starts_with(owner) && name[owner.size()] == separator &&
+        name.compare(owner.size() + 1, key.size(), key) == 0 && name.ends_with(closing)) {
+        return;
+    }
+    std::string built;
+    built.reserve(size);
+    built.append(owner).append(1, separator).append(key).append(closing);
+    part.setname(std::move(built));
+}
+
+// Appends the text to a plain text value in place, typed by its content: what assigning the
+// concatenation would give, without copying the text built so far, so that building a text
+// piece by piece stays linear. False (nothing done) for any other target.
+bool appendtext(OstrelObject& target, const OstrelObject& addition) {
+    if (target.isconst() || target.getkind() != kindsimple) return false;
+    OstrelObjectStringHandler* handler = asplainstringhandler(target.getdatahandler().get());
+    if (handler == nullptr) return false;
+    std::string tail = addition.tostring();
+    std::string text = handler->taketext();
+    text += tail;
+    handler->assigntext(std::move(text), typetagnone);
+    return true;
+}
+
+// A vector is not grown past maxvectorgrowth elements by an index: a script cannot make the
+// process allocate gigabytes with one read.
+void refusegrowth(const OstrelObject& vector, int64_t position,
+                  const OstrelExpressionBase& indexnode, OstrelContextBase& context) {
+    int64_t size = 0;
+    std::string error;
+    if (vector.vectorsize(size, error) && position < size) return;
+    indexnode.raiseerror(&context, "vector index too large", false);
+}
+
+}  // namespace
+
+void OstrelConstValue::evaluate(OstrelObjectPtr& result, OstrelContextBase& /*context*/) {
+    result = makestringobject(text, typetag);
+}
+
+void OstrelConstNull::evaluate(OstrelObjectPtr& result, OstrelContextBase& /*context*/) {
+    result = makenullobject();
+}
+
+void OstrelVariableReference::evaluate(OstrelObjectPtr& result, OstrelContextBase& context) {
+    result = context.findvariable(name, true);
+    if (result) {
+        if (result->getname().empty()) result->setname(name);
+        result->setlvalue(true);
+        return;
+    }
+    // Variables hide constants of the same name; constants are read-only.
+    if ((context.existsconstant(name) && context.getconstantvalue(name, result) && result) ||
+        (existsbuiltinconstant(name) && getbuiltinconstant(name, result))) {
+        result->setconst(true);
+        return;
+    }
+    raiseerror(&context,
+               vivuzaderez::TranslatableText("variable not defined", "interpreter") + ": " + name,
+               true);
+}
+
+void OstrelStructureMemberReference::evaluate(OstrelObjectPtr& result,
+                                              OstrelContextBase& context) {
+    if (!member) raiseerror(&context, "member name expected", false);
+    OstrelObjectPtr key;
+    evaluatenode(member, key, context);
+    const std::string membername = key ? key->tostring() : std::string();
+    if (membername.empty()) member->raiseerror(&context, "member name expected", true);
+    if (!structure) member->raiseerror(&context, "structure variable expected", true);
+    OstrelObjectPtr owner;
+    evaluatenode(structure, owner, context);
+    if (!owner) structure->raiseerror(&context, "structure variable expected", true);
+    std::string error;
+    if (owner->isnull() && !owner->assign(makeemptyobject(kindstructure), error)) {
+        structure->raiseerror(&context, error, false);
+    }
+    if (owner->getkind() != kindstructure) {
+        structure->raiseerror(&context, "structure variable expected", true);
+    }
+    if (!owner->accessstructuremember(membername, result, error) || !result) {
+        structure->raiseerror(&context, error, false);
+    }
+    namepart(*result, owner->getname(), '.', membername, "");
+    result->setlvalue(true);
+}
+
+void OstrelVectorReference::evaluate(OstrelObjectPtr& result, OstrelContextBase& context) {
+    if (!vector) raiseerror(&context, "vector variable expected", false);
+    OstrelObjectPtr collection;
+    evaluatenode(vector, collection, context);
+    if (!collection) vector->raiseerror(&context, "vector variable expected", true);
+    OstrelObjectPtr key;
+    if (index) evaluatenode(index, key, context);
+    if (!key) vector->raiseerror(&context, "vector index expected", true);
+    key->normalize();
+    const std::string indextext = key->tostring();
+    ObjectKind kind = collection->getkind();
+    if (kind != kindvector && kind != kindstructure) {
+        makecollection(*collection, indextext, *vector, context);
+        kind = collection->getkind();
+    }
+    std::string error;
+    if (kind == kindstructure) {
+        if (!collection->accessstructuremember(indextext, result, error) || !result) {
+            vector->raiseerror(&context, error, false);
+        }
+    } else {
+        int64_t position = 0;
+        if (!texttolong(indextext, position, error)) index->raiseerror(&context, error, false);
+        if (position < 0) {
+            index->raiseerror(&context, "vector index must be a positive number", false);
+        }
+        if (position >= maxvectorgrowth) refusegrowth(*collection, position, *index, context);
+        if (!collection->accessvectorelement(position, result, error) || !result) {
+            index->raiseerror(&context, error, false);
+        }
+    }
+    namepart(*result, collection->getname(), '[', indextext, "]");
+    result->setlvalue(true);
+}
+
+void OstrelAssignmentExpression::evaluate(OstrelObjectPtr& result, OstrelContextBase& context) {
+    if (!lvaluenode) raiseerror(&context, "variable expected on left side", true);
+    evaluatenode(lvaluenode, result, context);
+    if (!result || !result->islvalue()) {
+        raiseerror(&context, "variable expected on left side", true);
+    }
+    const std::string name = result->getname();
+    if (!name.empty()) context.markvariablechanged(variablepart(name));
+    if (!rightoperand) return;
+    OstrelObjectPtr right;
+    evaluatenode(rightoperand, right, context);
+    if (!right) return;
+    std::string error;
+    switch (op) {
+    case '=':
+        if (!result->assign(std::move(right), error)) lvaluenode->raiseerror(&context, error, false);
+        return;
+    case token::referenceassign:
+        // A variable is re-bound to the right side's object; the expression gives the object
+        // the variable held before. A member or element shares the right side's data instead.
+        if (!name.empty() && context.findvariable(name, true)) {
+            if (!context.bindvariable(name, right, error, true)) {
+                lvaluenode->raiseerror(&context, error, false);
+            }
+        } else if (!result->assignreference(right, error)) {
+            lvaluenode->raiseerror(&context, error, false);
+        }
+        return;
+    case token::addassign: {
+        const bool numbers = result->isnumber() && right->isnumber();
+        if (!numbers && appendtext(*result, *right)) return;
+        OstrelObjectPtr sum =
+            numbers ? evaluatearithmetic('+', result, right, *this, rightoperand.get(), context)
+                : makestringobject(result->tostring() + right->tostring(), typetagnone);
+        if (!result->assign(std::move(sum), error)) lvaluenode->raiseerror(&context, error, false);
+        return;
+    }
+    default: {
+        const TokenType arithmetic = arithmeticofassignment(op);
+        if (arithmetic == 0) raisenotimplemented(&context);
+        OstrelObjectPtr value =
+            evaluatearithmetic(arithmetic, result, right, *this, rightoperand.get(), context);
+        if (!result->assign(std::move(value), error)) {
+            lvaluenode->raiseerror(&context, error, false);
+        }
+        return;
+    }
+    }
+}
+
+void OstrelCollectionInit::evaluate(OstrelObjectPtr& result, OstrelContextBase& context) {
+    if (kind != kindvector && kind != kindstructure) {
+        raiseerror(&context, "invalid collection type", false);
+    }
+    OstrelObjectList values;
+    values.reserve(items.size());
+    for (const OstrelItemInit& item : items) {
+        OstrelObjectPtr value;
+        if (item.value) {
+            evaluatenode(item.value, value, context);
+            value = castrvalueobject(value);
+            context.runpostexpressions(item.value);
+        }
+        values.push_back(std::move(value));
+    }
+    if (kind == kindstructure) {
+        // A later item of the same key replaces the earlier one.
+        OstrelObjectMap members;
+        for (size_t i = 0; i < items.size(); ++i) {
+            members.insert_or_assign(items[i].key, std::move(values[i]));
+        }
+        result = makestructureobject(members);
+        return;
+    }
+    // The copies themselves become the elements; an item without a value is a null element.
+    for (OstrelObjectPtr& value : values) {
+        if (!value) value = makenullobject();
+    }
+    result = makevectorobject(values, true);
+}
+
+}  // namespace ostrel

@@ -1,0 +1,177 @@
+// Statement lists, blocks, labels and goto, variable statements and postfix ++/--.
+//
+// The statement list is where the run-control flags take effect: return, break, continue and
+// exit stop it, and a pending goto is resolved against its labels or left for the enclosing
+// list. Postfix operations are queued while a statement runs and applied when it has finished.
+#include <cstdint>
+#include <exception>
+#include <string>
+
+#include "engine/interpreter/contextbase.h"
+#include "engine/interpreter/evaloperators.h"
+#include "engine/interpreter/evalsupport.h"
+#include "engine/interpreter/runscript.h"
+#include "engine/syntax/expressionnodes.h"
+#include "engine/syntax/statementnodes.h"
+#include "engine/values/factories.h"
+#include "engine/values/object.h"
+#include "engine/values/scripterror.h"
+#include "utility/translatable.h"
+
+namespace ostrel {
+
+using vivuzaderez::TranslatableText;
+
+namespace {
+
+// The index of the one label of the pending goto's name in the list, or -1 when the list has
+// none. A second label of that name is an error, but only once a goto looks for it.
+int64_t findgotolabel(const ExpressionList& statements, OstrelContextBase& context) {
+    const std::string& label = context.pendinggoto->label;
+    int64_t found = -1;
+    for (size_t i = 0; i < statements.size(); ++i) {
+        const auto* definition = dynamic_cast<const OstrelGotoLabelDefinition*>(statements[i].get());
+        if (definition == nullptr || definition->label.empty() || definition->label != label) {
+            continue;
+        }
+        if (found >= 0) {
+            context.pendinggoto = nullptr;
+            definition->raiseerror(
+                &context,
+                TranslatableText("label is defined twice in same scope", "interpreter") + ": " +
+                    label,
+                true);
+        }
+        found = static_cast<int64_t>(i);
+    }
+    return found;
+}
+
+// One postfix step of a value: '+' or '-' 1, null counting as 0.
+void stepvalue(OstrelObject& value, const OstrelObjectPtr& holder, TokenType op,
+               const OstrelExpressionBase& node, OstrelContextBase& context) {
+    static const OstrelObjectPtr one = makelongobject(1);
+    std::string error;
+    if (value.isnull() && !value.setstring("0", error)) node.raiseerror(&context, error, false);
+    OstrelObjectPtr changed = evaluatearithmetic(op == token::increment ? '+' : '-', holder, one,
+                                                 node, nullptr, context);
+    if (!value.assign(std::move(changed), error)) node.raiseerror(&context, error, false);
+}
+
+}  // namespace
+
+void OstrelStatements::evaluate(OstrelObjectPtr& result, OstrelContextBase& context) {
+    try {
+        int64_t jumps = 0;
+        const auto count = static_cast<int64_t>(statements.size());
+        for (int64_t i = 0; i < count; ++i) {
+            context.clearpostexpressions();
+            const ExpressionPtr& statement = statements[static_cast<size_t>(i)];
+            if (!statement) continue;
+            evaluatenode(statement, result, context);
+            context.runpostexpressions(statement);
+            if (context.pendinggoto != nullptr) {
+                const int64_t label = findgotolabel(statements, context);
+                // Not here: the enclosing list looks for it.
+                if (label < 0) return;
+                const OstrelGotoStatement* jump = context.pendinggoto;
+                context.pendinggoto = nullptr;
+                if (++jumps > context.maxloopcount) {
+                    jump->raiseerror(&context,
+                                     TranslatableText("goto loop never ending", "interpreter").totext(),
+                                     true);
+                }
+                // The label itself runs next: it gives no value, then the statement after it.
+                i = label - 1;
+                continue;
+            }
+            if (context.exitrequested) {
+                result.reset();
+                return;
+            }
+            if (context.returnpending || context.breakpending || context.continuepending) return;
+        }
+    } catch (const OstrelErrorException&) {
+        throw;
+    } catch (const std::exception& exception) {
+        const std::string message = exception.what();
+        raiseerror(&context,
+                   TranslatableText("exception occured", "interpreter") + ": " +
+                       (message.empty() ? std::string("unknown") : message),
+                   false);
+    } catch (...) {
+        raiseerror(&context, TranslatableText("exception occured", "interpreter").totext(), false);
+    }
+}
+
+void OstrelEnterScope::evaluate(OstrelObjectPtr& result, OstrelContextBase& context) {
+    if (!inner) return;
+    // Pops down to the depth found, also when an error leaves the block.
+    struct BlockScope {
+        OstrelContextBase& context;
+        int32_t depth;
+        ~BlockScope() {
+            while (context.scopedepth() > depth) context.popscope();
+        }
+    } block{context, context.scopedepth()};
+    context.pushscope("");
+    evaluatenode(inner, result, context);
+}
+
+void OstrelFunctionDefinition::evaluate(OstrelObjectPtr& /*result*/,
+                                        OstrelContextBase& /*context*/) {}
+
+void OstrelGotoLabelDefinition::evaluate(OstrelObjectPtr& /*result*/,
+                                         OstrelContextBase& /*context*/) {}
+
+void OstrelGotoStatement::evaluate(OstrelObjectPtr& /*result*/, OstrelContextBase& context) {
+    context.pendinggoto = this;
+}
+
+void OstrelDefineVariables::evaluate(OstrelObjectPtr& result, OstrelContextBase& context) {
+    std::string error;
+    for (size_t i = 0; i < names.size(); ++i) {
+        OstrelObjectPtr value;
+        const ExpressionPtr* initial = i < initvalues.size() ? &initvalues[i] : nullptr;
+        if (initial != nullptr && *initial) {
+            evaluatenode(*initial, value, context);
+            const bool shared = i < assignoperators.size() &&
+                                assignoperators[i] == token::referenceassign;
+            if (!shared && value && !value->copyreference()) value = castrvalueobject(value);
+        }
+        const bool done = keyword == token::kwundef
+                              ? context.undefinevariable(names[i], error)
+                              : context.definevariable(names[i], value, error, isauto);
+        if (!done) {
+            raiseerrorwithhook(context, error, false,
+                               i < namepositions.size() ? namepositions[i] : position);
+        }
+    }
+    if (!names.empty()) result = context.findvariable(names.back(), false);
+}
+
+// The expression gives the value from before the change; the change itself waits, queued
+// with the operand's object, until the statement has finished.
+void OstrelPostExpression::evaluate(OstrelObjectPtr& result, OstrelContextBase& context) {
+    lvalueobject.reset();
+    evaluatenode(operand, lvalueobject, context);
+    auto queued = std::make_shared<OstrelPostExpression>(lvalueobject, op);
+    queued->position = position;
+    context.queuepostexpression(std::move(queued));
+    result = castrvalueobject(lvalueobject);
+}
+
+void applypostexpression(const ExpressionPtr& statement, OstrelPostExpression& post,
+                         OstrelContextBase& context) {
+    const OstrelObjectPtr value = post.lvalueobject;
+    if (!value) return;
+    OstrelExpressionBase& shown = statement ? *statement : post;
+    context.beforeevaluate(shown, context);
+    const OstrelExpressionBase& place = post.operand ? *post.operand : post;
+    stepvalue(*value, value, post.op, place, context);
+    const std::string name = value->getname();
+    if (!name.empty()) context.markvariablechanged(name);
+    context.afterevaluate(shown, value, context);
+}
+
+}  // namespace ostrel

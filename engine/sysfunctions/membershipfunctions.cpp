@@ -1,0 +1,167 @@
+// Membership and removal over structures, vectors and simple values.
+#include "engine/sysfunctions/membershipfunctions.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/sysfunctions/dispatcher.h"
+#include "engine/values/factories.h"
+#include "engine/values/numbertexts.h"
+#include "engine/values/object.h"
+#include "utility/stringbasics.h"
+
+namespace ostrel {
+
+namespace {
+
+bool hastext(const OstrelObjectPtr& value, const std::string& text) {
+    return value && value->tostring() == text;
+}
+
+// The names of the members whose text equals the search text, in name order.
+bool memberswithtext(const OstrelObject& structure, const std::vector<std::string>& names,
+                     const std::string& text, std::vector<std::string>& matching,
+                     std::string& error) {
+    for (const std::string& name : names) {
+        OstrelObjectPtr member;
+        if (!structure.getstructuremember(name, member, error)) return false;
+        if (hastext(member, text)) matching.push_back(name);
+    }
+    return true;
+}
+
+// The search text as an index of the vector, and whether the vector has that index.
+bool vectorkey(const OstrelObject& vector, const std::string& text, int64_t& index, bool& inside,
+               std::string& error) {
+    int64_t count = 0;
+    if (!vector.vectorsize(count, error) || !texttolong(text, index, error)) return false;
+    inside = index >= 0 && index < count;
+    return true;
+}
+
+bool containsinvector(OstrelObject& vector, const std::string& text, bool bykey, bool& found,
+                      std::string& error) {
+    int64_t index = 0;
+    if (bykey) return vectorkey(vector, text, index, found, error);
+    int64_t count = 0;
+    if (!vector.vectorsize(count, error)) return false;
+    for (int64_t i = 0; i < count && !found; ++i) {
+        OstrelObjectPtr element;
+        if (!vector.accessvectorelement(i, element, error)) return false;
+        found = hastext(element, text);
+    }
+    return true;
+}
+
+// Keeps the element objects themselves, so that variables bound to an element stay bound;
+// rebuilding once keeps the removal linear however many elements go.
+bool removefromvector(OstrelObject& vector, const std::string& text, bool bykey,
+                      std::string& error) {
+    if (bykey) {
+        int64_t index = 0;
+        bool inside = false;
+        if (!vectorkey(vector, text, index, inside, error)) return false;
+        return !inside || vector.removevectorelements(index, index, error);
+    }
+    OstrelObjectList elements;
+    if (!vector.getvectorelements(elements, error)) return false;
+    OstrelObjectList kept;
+    kept.reserve(elements.size());
+    for (OstrelObjectPtr& element : elements) {
+        if (!hastext(element, text)) kept.push_back(std::move(element));
+    }
+    if (kept.size() == elements.size()) return true;
+    const auto count = static_cast<int64_t>(elements.size());
+    if (!vector.removevectorelements(0, count - 1, error)) return false;
+    for (size_t i = 0; i < kept.size(); ++i) {
+        if (!vector.insertvectorelement(static_cast<int64_t>(i), kept[i], error)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool containshandler(OstrelObjectPtr& result, const OstrelObjectPtr& collection,
+                     const OstrelObjectPtr& search, bool bykey, std::string& error) {
+    error.clear();
+    const std::string text = search ? search->tostring() : std::string();
+    bool found = false;
+    if (!text.empty() && collection) {
+        switch (collection->getkind()) {
+        case kindstructure: {
+            std::vector<std::string> names;
+            if (!collection->getstructurefields(names, error)) return false;
+            if (bykey) {
+                size_t index = 0;
+                found = vivuzaderez::indexinvector(names, text, index);
+            } else {
+                for (const std::string& name : names) {
+                    OstrelObjectPtr member;
+                    if (!collection->getstructuremember(name, member, error)) return false;
+                    if ((found = hastext(member, text))) break;
+                }
+            }
+            break;
+        }
+        case kindvector:
+            if (!containsinvector(*collection, text, bykey, found, error)) return false;
+            break;
+        default:
+            found = !bykey && collection->tostring().find(text) != std::string::npos;
+            break;
+        }
+    }
+    result = makeboolobject(found);
+    error.clear();
+    return true;
+}
+
+bool removehandler(OstrelObjectPtr& result, const OstrelObjectPtr& collection,
+                   const OstrelObjectPtr& search, bool bykey, std::string& error) {
+    error.clear();
+    const std::string text = search ? search->tostring() : std::string();
+    if (!text.empty()) {
+        const ObjectKind kind = collection ? collection->getkind() : kindnull;
+        if (kind == kindstructure) {
+            std::vector<std::string> removed;
+            if (bykey) {
+                removed.push_back(text);
+            } else {
+                std::vector<std::string> names;
+                if (!collection->getstructurefields(names, error) ||
+                    !memberswithtext(*collection, names, text, removed, error)) {
+                    return false;
+                }
+            }
+            for (const std::string& name : removed) {
+                if (!collection->removestructuremember(name, error)) return false;
+            }
+        } else if (kind == kindvector) {
+            if (!removefromvector(*collection, text, bykey, error)) return false;
+        } else {
+            error = "structure or vector expected";
+            return false;
+        }
+    }
+    result = collection;
+    error.clear();
+    return true;
+}
+
+void registermembershipfunctions(SystemFunctionHandlers& handlers) {
+    handlers.exact("containskey($$)", [](SystemFunctionCall& call) {
+        return containshandler(call.result, call.argument(0), call.argument(1), true, call.error);
+    });
+    handlers.exact("containsvalue($$)", [](SystemFunctionCall& call) {
+        return containshandler(call.result, call.argument(0), call.argument(1), false,
+                               call.error);
+    });
+    handlers.exact("removekey($$)", [](SystemFunctionCall& call) {
+        return removehandler(call.result, call.argument(0), call.argument(1), true, call.error);
+    });
+    handlers.exact("removevalue($$)", [](SystemFunctionCall& call) {
+        return removehandler(call.result, call.argument(0), call.argument(1), false, call.error);
+    });
+}
+
+}  // namespace ostrel

@@ -1,0 +1,204 @@
+// Replace and regular expressions through the dispatcher: literal replacing, the options
+// structure, match targets, substitute's letters, and which expression errors come back as
+// error texts and which leave the call.
+#include "engine/sysfunctions/replacefunctions.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <utility>
+
+#include "engine/interpreter/contextbase.h"
+#include "engine/sysfunctions/dispatcher.h"
+#include "engine/values/factories.h"
+#include "engine/values/object.h"
+
+using namespace ostrel;
+
+namespace {
+
+OstrelObjectPtr text(const std::string& value) { return makestringobject(value, typetagnone); }
+OstrelObjectPtr number(int64_t value) { return makelongobject(value); }
+
+OstrelObjectPtr options(std::initializer_list<std::pair<const char*, OstrelObjectPtr>> members) {
+    OstrelObjectMap map;
+    for (const auto& [name, value] : members) map[name] = value;
+    return makestructureobject(map);
+}
+
+struct Case {
+    const char* function;
+    OstrelObjectList arguments;
+    std::string expected;  // the result's text, or the error text
+    bool fails = false;
+};
+
+// Calls each row as a script call would and compares the outcome.
+void expectcalls(std::initializer_list<Case> cases) {
+    OstrelContextBase context;
+    for (const Case& c : cases) {
+        OstrelObjectList arguments = c.arguments;
+        OstrelObjectPtr result;
+        std::string error;
+        const bool ok = callsystemfunction(c.function, arguments, result, error, context, nullptr);
+        SCOPED_TRACE(std::string(c.function) + " -> " + c.expected);
+        EXPECT_EQ(ok, !c.fails) << error;
+        EXPECT_EQ(ok ? (result ? result->tostring() : "<none>") : error, c.expected);
+    }
+}
+
+TEST(ReplaceFunctions, PlainReplace) {
+    expectcalls({
+        {"replace", {text("through the never"), text("e"), text("E")}, "through thE nEvEr"},
+        {"replace", {text("through thE nEvEr"), text("ou"), text("OU")}, "thrOUgh thE nEvEr"},
+        {"replace", {text("abc"), text(""), text("x")}, "abc"},
+        {"replace", {text("aaa"), text("aa"), text("b")}, "ba"},
+        // An inserted text is not searched again.
+        {"replace", {text("ab"), text("a"), text("aa")}, "aab"},
+        {"replace", {nullptr, text("a"), text("b")}, ""},
+        {"replace", {text("a1"), number(1), nullptr}, "a"},
+    });
+}
+
+TEST(ReplaceFunctions, ReplaceWithOptions) {
+    const std::string melody = "sounds like a melody";
+    expectcalls({
+        {"replace",
+         {text("we have the thesis"), text("THE"), text("a"),
+          options({{"ignorecase", number(1)}, {"wordsonly", text("true")}})},
+         "we have a thesis"},
+        {"replace", {text(melody), text("O"), text("-o-"), options({})}, melody},
+        {"replace", {text(melody), text("O"), text("-o-"), options({{"ignorecase", number(1)}})},
+         "s-o-unds like a mel-o-dy"},
+        {"replace",
+         {text(melody), text("O"), text("-o-"),
+          options({{"ignorecase", number(1)}, {"replaceall", number(0)}})},
+         "s-o-unds like a melody"},
+        {"replace",
+         {text(melody), text("[AEIOU]"), text("_"), options({{"regularexpressions", number(1)}})},
+         melody},
+        {"replace",
+         {text(melody), text("[AEIOU]"), text("_"),
+          options({{"regularexpressions", number(1)}, {"ignorecase", text("yes")}})},
+         "s__nds l_k_ _ m_l_dy"},
+        {"replace",
+         {text("\xC3\x84nderung"), text("Q_xC3_EQ_x84_E"), text("Q_xC3_EQ_xA4_E"),
+          options({{"encodenotascii", number(1)}})},
+         "\xC3\xA4nderung"},
+        {"replace", {text("abc"), text("abc"), text("x"), options({{"wholeonly", number(1)}})},
+         "x"},
+        // An options value that is no structure keeps the defaults.
+        {"replace", {text("aXa"), text("a"), text("b"), text("ignorecase")}, "bXb"},
+        {"replace", {text("a"), text("a"), text("b"), nullptr}, "b"},
+        {"replace", {text("a"), text("a"), text("b"), options({{"replaceall", text("maybe")}})},
+         "boolean value expected", true},
+        // The bad member that is read first is the one reported.
+        {"replace",
+         {text("a"), text("("), text("b"),
+          options({{"regularexpressions", number(1)}, {"wordsonly", text("x")}})},
+         "boolean value expected", true},
+        {"replace",
+         {text("abc"), text("("), text("x"), options({{"regularexpressions", number(1)}})},
+         "regular expression error", true},
+    });
+}
+
+TEST(ReplaceFunctions, DefaultOptions) {
+    expectcalls({
+        {"defaultreplaceoptions", {},
+         "{encodenotascii: 0, ignorecase: 0, regularexpressions: 0, replaceall: 1, wholeonly: 0, "
+         "wordsonly: 0}"},
+    });
+}
+
+TEST(ReplaceFunctions, MatchAnswers) {
+    expectcalls({
+        {"match", {text("hello"), text("^h[el]+o$")}, "1"},
+        {"match", {text("hello"), text("^h[al]+o$")}, "0"},
+        {"match", {text("hello"), text("ll")}, "1"},
+        {"match", {text("hello"), text("E")}, "0"},
+        {"match", {nullptr, text("^$")}, "1"},
+        {"match2", {text("hello"), text("E"), text("i")}, "1"},
+        {"match2", {text("hello world"), text("wor"), text("w")}, "0"},
+        {"match2", {text("hello world"), text("world"), text("wg")}, "1"},
+    });
+}
+
+TEST(ReplaceFunctions, MatchTargets) {
+    OstrelContextBase context;
+    auto run = [&](const char* name, OstrelObjectList arguments) {
+        OstrelObjectPtr result;
+        std::string error;
+        const bool ok = callsystemfunction(name, arguments, result, error, context, nullptr);
+        return ok ? result->tostring() : error;
+    };
+    OstrelObjectPtr whole = text("old");
+    OstrelObjectPtr group = text("old");
+    EXPECT_EQ(run("match", {text("hello"), text("^h([el]+)o$"), whole, group}), "1");
+    EXPECT_EQ(whole->tostring(), "hello");
+    EXPECT_EQ(group->tostring(), "ell");
+
+    // No match: every present target is null.
+    EXPECT_EQ(run("match", {text("hello"), text("^h([al]+)o$"), group}), "0");
+    EXPECT_TRUE(group->isnull());
+
+    // A null value takes the whole match; a left-out argument takes no group.
+    OstrelObjectPtr a = text("old");
+    OstrelObjectPtr b = text("old");
+    EXPECT_EQ(run("match", {text("hello"), text("^h([el]*)(o+)$"), makenullobject(), a, b}),
+              "1");
+    EXPECT_EQ(a->tostring() + "|" + b->tostring(), "ell|o");
+    EXPECT_EQ(run("match2", {text("hello"), text("^h([el]*)(o+)$"), text(""), nullptr, a, b}),
+              "1");
+    EXPECT_EQ(a->tostring() + "|" + b->tostring(), "hello|ell");
+
+    // Targets beyond the groups stay null; a group that took no part is the empty text.
+    OstrelObjectPtr extra = text("old");
+    OstrelObjectPtr unused = text("old");
+    EXPECT_EQ(run("match", {text("ab"), text("a(x)?"), a, unused, extra}), "1");
+    EXPECT_EQ(a->tostring(), "a");
+    EXPECT_FALSE(unused->isnull());
+    EXPECT_EQ(unused->tostring(), "");
+    EXPECT_TRUE(extra->isnull());
+
+    OstrelObjectPtr constant = text("c");
+    constant->setconst(true);
+    EXPECT_EQ(run("match", {text("hello"), text("l+"), constant}),
+              "const object must not be changed");
+}
+
+TEST(ReplaceFunctions, InvalidExpressionLeavesMatch) {
+    OstrelContextBase context;
+    OstrelObjectList arguments = {text("abc"), text("(")};
+    OstrelObjectPtr result;
+    std::string error;
+    try {
+        callsystemfunction("match", arguments, result, error, context, nullptr);
+        FAIL() << "the expression error was turned into a text";
+    } catch (const std::regex_error& e) {
+        EXPECT_STREQ(e.what(), "regular expression error");
+    }
+}
+
+TEST(ReplaceFunctions, Substitute) {
+    std::string lines = "a\nb\nc\nd\n";
+    std::string doubled = "a\n\nb\n\nc\n\nd\n\n";
+    expectcalls({
+        {"substitute", {text("hello"), text("e"), text("a")}, "hallo"},
+        {"substitute", {text("hello"), text("a"), text("E")}, "hello"},
+        {"substitute", {text("hello"), text("l"), text("L")}, "heLlo"},
+        {"substitute", {text("hello Lord"), text("l"), text("L"), text("gi")}, "heLLo Lord"},
+        {"substitute", {text("all about abcforabc"), text("(abc)(.*)"), text("$2"), text("")},
+         "all about forabc"},
+        {"substitute", {text("hello hello"), text("llo$"), text("lp!"), text("")}, "hello help!"},
+        {"substitute", {text("hello"), text("h([el]+)(o+)"), text("h$1...$2")}, "hell...o"},
+        {"substitute", {text(lines), text("\n"), text("\n\n"), text("gs")}, doubled},
+        // "w" belongs to match2 only.
+        {"substitute", {text("cat concat"), text("cat"), text("dog"), text("gw")}, "dog condog"},
+        {"substitute", {text("abc"), text("("), text("x")}, "regular expression error", true},
+        {"substitute", {nullptr, text("a"), text("b")}, "string expected", true},
+    });
+}
+
+}  // namespace
