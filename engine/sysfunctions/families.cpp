@@ -5,8 +5,12 @@
 
 #include <array>
 
+#include "engine/sysfunctions/collectionfunctions.h"
+#include "engine/sysfunctions/floatfunctions.h"
+#include "engine/sysfunctions/integerfunctions.h"
 #include "engine/sysfunctions/membershipfunctions.h"
 #include "engine/sysfunctions/replacefunctions.h"
+#include "engine/sysfunctions/sortfunctions.h"
 
 namespace ostrel {
 
@@ -77,7 +81,7 @@ constexpr std::array families = {
     SystemFunctionFamily{
         "Collection size and vector functions",
         "strlen length size isempty push pushreference pop shift insert unshift clear swap",
-        nullptr},
+        &registercollectionfunctions},
     SystemFunctionFamily{
         "Membership and removal",
         "containskey containsvalue removekey removevalue",
@@ -90,7 +94,7 @@ constexpr std::array families = {
         "Sorting",
         "sort sortnumeric sortalphabetic sortignorecase inversesort inversesortnumeric "
         "inversesortalphabetic inversesortignorecase",
-        nullptr},
+        &registersortfunctions},
     SystemFunctionFamily{
         "Comparison functions and callfunction",
         "comparetext comparetextignorecase comparenumeric strcmp stricmp callfunction",
@@ -98,12 +102,12 @@ constexpr std::array families = {
     SystemFunctionFamily{
         "Number aggregates and integer functions",
         "odd round abs min max sum average div",
-        nullptr},
+        &registerintegerfunctions},
     SystemFunctionFamily{
         "Floating-point functions",
         "acos asin atan cos cosh exp log log10 sin sinh tan tanh sqrt sqr ceil floor fract "
         "modf fmod pow atan2",
-        nullptr},
+        &registerfloatfunctions},
     SystemFunctionFamily{
         "Paths and special folders",
         "gettemporaryfolder gettemporaryfilename gettemporaryfoldername getpersonalfolder "

@@ -222,7 +222,8 @@ TEST(CallResolution, BuiltInsGetNoScopes) {
     OstrelContextBase context;
     context.returnpending = true;
     const Call done = call(context, "sqr", {makelongobject(3)});
-    EXPECT_NE(done.error.find("sqr"), std::string::npos);
+    ASSERT_TRUE(done.outcome) << done.error;
+    EXPECT_EQ(done.result->tostring(), "9");
     EXPECT_EQ(context.scopedepth(), 1);
     EXPECT_TRUE(context.returnpending);
 }

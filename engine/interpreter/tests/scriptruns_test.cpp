@@ -5,29 +5,12 @@
 
 #include <string>
 
-#include "engine/interpreter/contextbase.h"
-#include "engine/interpreter/runscript.h"
-#include "engine/syntax/scriptparser.h"
-#include "engine/values/object.h"
-#include "engine/values/scripterror.h"
+#include "engine/interpreter/tests/testsupport.h"
 
 namespace ostrel {
 namespace {
 
-// The result text of the script, or the full text of its error.
-std::string run(const std::string& text) {
-    OstrelContextBase context;
-    try {
-        ScriptSource source{"t", nullptr};
-        source.settext(text);
-        ScriptParser parser(source);
-        OstrelObjectPtr result;
-        runscript(parser.parsescript(), result, &context);
-        return result ? result->tostring() : "<none>";
-    } catch (const OstrelErrorException& error) {
-        return error.getfulltext();
-    }
-}
+using testing::runscripttext;
 
 TEST(ScriptRuns, ScopesAndLookupRules) {
     struct Case {
@@ -50,7 +33,7 @@ TEST(ScriptRuns, ScopesAndLookupRules) {
          "t Line 1 Col 34 too many recursive calls: endless"},
     };
     for (const Case& c : cases) {
-        const std::string result = run(c.script);
+        const std::string result = runscripttext(c.script);
         if (result.find("not implemented") != std::string::npos) {
             GTEST_SKIP() << "node evaluation not built yet: " << result;
         }

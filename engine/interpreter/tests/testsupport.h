@@ -14,9 +14,12 @@
 
 #include "engine/extensions/userextension.h"
 #include "engine/interpreter/contextbase.h"
+#include "engine/interpreter/runscript.h"
+#include "engine/syntax/scriptparser.h"
 #include "engine/syntax/expressionbase.h"
 #include "engine/values/factories.h"
 #include "engine/values/object.h"
+#include "engine/values/scripterror.h"
 
 namespace ostrel::testing {
 
@@ -100,6 +103,43 @@ public:
     bool selftestpasses = true;
     std::string selftestreport;
 };
+
+// What a script run gave: its value's text, or the full text of the error that ended it.
+struct ScriptOutcome {
+    std::string text;
+    bool hasvalue = false;
+    bool failed = false;
+    bool fatal = false;
+};
+
+// Parses and runs the script under the source name in a fresh context with the loop limit.
+inline ScriptOutcome runscriptoutcome(const std::string& text, const std::string& name = "t",
+                                      int64_t maxloopcount = 10000) {
+    OstrelContextBase context;
+    context.maxloopcount = maxloopcount;
+    ScriptOutcome outcome;
+    try {
+        ScriptSource source{name, nullptr};
+        source.settext(text);
+        ScriptParser parser(source);
+        OstrelObjectPtr result;
+        runscript(parser.parsescript(), result, &context);
+        outcome.hasvalue = result != nullptr;
+        if (result) outcome.text = result->tostring();
+    } catch (const OstrelErrorException& error) {
+        outcome.text = error.getfulltext();
+        outcome.failed = true;
+        outcome.fatal = error.fatal;
+    }
+    return outcome;
+}
+
+// Parses and runs the script, named "t", in a fresh context: the result text ("<none>" when
+// there is no value) or the full text of its error.
+inline std::string runscripttext(const std::string& text) {
+    const ScriptOutcome outcome = runscriptoutcome(text);
+    return outcome.failed || outcome.hasvalue ? outcome.text : "<none>";
+}
 
 // A fresh folder under $TMPDIR, removed with everything in it.
 class ScratchFolder {

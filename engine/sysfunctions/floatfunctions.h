@@ -1,0 +1,27 @@
+// The mathematical functions of one and of two numbers (acos ... modf, fmod, pow, atan2) and
+// the floating-point division that div falls back to. Each handler picks its function by the
+// call pattern ("sqrt($)", "fmod($$)", "div($$)").
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/values/datahandler.h"
+
+namespace ostrel {
+
+class SystemFunctionHandlers;
+
+// A NaN of any sign becomes the positive quiet NaN, so that every NaN a script sees prints
+// as "nan" (the hardware's default NaN has its sign bit set).
+double withplainnan(double value);
+
+bool oneargumentmathhandler(std::string_view pattern, const OstrelObjectPtr& value,
+                            OstrelObjectPtr& result, std::string& error);
+bool twoargumentmathhandler(std::string_view pattern, const OstrelObjectPtr& first,
+                            const OstrelObjectPtr& second, OstrelObjectPtr& result,
+                            std::string& error);
+
+void registerfloatfunctions(SystemFunctionHandlers& handlers);
+
+}  // namespace ostrel

@@ -1,0 +1,233 @@
+// The sort functions. Every sort runs on a list of positions into the argument's elements, so
+// nothing the comparison does (a compare function that fails, answers at random or sorts
+// again) can disturb the argument; its state lives in the sort itself, so a sort inside a
+// compare function leaves the outer one as it was.
+//
+// Without a compare function no script runs while sorting, so each element's text and number
+// reading is taken once up front instead of in every comparison.
+#include "engine/sysfunctions/sortfunctions.h"
+
+#include <vector>
+
+#include "engine/interpreter/callresolution.h"
+#include "engine/sysfunctions/dispatcher.h"
+#include "engine/sysfunctions/mergesort.h"
+#include "engine/values/conversions.h"
+#include "engine/values/factories.h"
+#include "engine/values/numbertexts.h"
+#include "engine/values/object.h"
+#include "engine/values/scripterror.h"
+#include "engine/values/simplevalues.h"
+#include "utility/stringbasics.h"
+#include "utility/translatable.h"
+
+namespace ostrel {
+
+namespace {
+
+using vivuzaderez::TranslatableText;
+
+// One element as the text comparison sees it.
+struct SortKey {
+    const std::string* text = nullptr;  // the compared bytes: borrowed, or `owned`
+    std::string owned;                  // the upper-cased copy
+    bool number = false;   // an integer text, or a text with a point that reads as a double
+    bool integer = false;  // reads whole as a 64-bit integer
+    int64_t integervalue = 0;
+    double doublevalue = 0;
+};
+
+bool comparesnumbers(SortMode mode) {
+    return mode == SortMode::standard || mode == SortMode::numeric;
+}
+
+bool comparesuppercase(SortMode mode) {
+    return mode == SortMode::numeric || mode == SortMode::ignorecase;
+}
+
+// Fills the key in place: `text` may point into the key itself, so keys never move after.
+// The text must outlive the key.
+void makesortkey(SortKey& key, const std::string& text, SortMode mode) {
+    if (comparesnumbers(mode) && !text.empty()) {
+        std::string unused;
+        key.integer = islongtext(text);
+        key.number = key.integer || isdoubletext(text);
+        if (key.integer) texttolong(text, key.integervalue, unused);
+        if (key.number) texttodouble(text, key.doublevalue, unused);
+    }
+    key.text = &text;
+    if (comparesuppercase(mode)) {
+        key.owned = text;
+        vivuzaderez::makeupper(key.owned);
+        key.text = &key.owned;
+    }
+}
+
+template <class Number>
+int ordering(Number a, Number b) {
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+int comparesortkeys(const SortKey& first, const SortKey& second, bool inverse) {
+    const SortKey& a = inverse ? second : first;
+    const SortKey& b = inverse ? first : second;
+    if (a.number && b.number) {
+        if (a.integer && b.integer) return ordering(a.integervalue, b.integervalue);
+        return ordering(a.doublevalue, b.doublevalue);
+    }
+    // std::string compares bytes as unsigned, the shorter of two equal prefixes first.
+    return ordering(a.text->compare(*b.text), 0);
+}
+
+// The positions of the elements in order of their texts.
+std::vector<size_t> sortbytexts(const OstrelObjectList& elements, SortMode mode, bool inverse) {
+    std::vector<SortKey> keys(elements.size());
+    // The texts of elements that do not hold one of their own; reserved in full, so that the
+    // keys can point into it.
+    std::vector<std::string> texts;
+    texts.reserve(elements.size());
+    for (size_t i = 0; i < elements.size(); ++i) {
+        const OstrelObjectPtr& element = elements[i];
+        const OstrelObjectStringHandler* plain =
+            element && element->getkind() == kindsimple
+                ? asplainstringhandler(element->getdatahandler().get())
+                : nullptr;
+        if (plain) {
+            makesortkey(keys[i], plain->textref(), mode);
+        } else {
+            texts.push_back(element ? element->tostring() : std::string());
+            makesortkey(keys[i], texts.back(), mode);
+        }
+    }
+    std::vector<size_t> order(elements.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    stablemergesort(order, [&keys, inverse](size_t a, size_t b) {
+        return comparesortkeys(keys[a], keys[b], inverse) < 0;
+    });
+    return order;
+}
+
+// What a sort with a compare function needs while it runs.
+struct SortState {
+    std::string functionname;
+    OstrelObjectList extraarguments;
+    OstrelContextBase* context = nullptr;
+    SortFunctionCaller caller = nullptr;
+    bool inverse = false;
+    OstrelObjectList callarguments;  // reused from one comparison to the next
+};
+
+[[noreturn]] void comparefunctionfailure(const std::string& functionname, const char* phrase) {
+    throw OstrelErrorException(TranslatableText("compare function", "interpreter") + " " +
+                               functionname + "($$) " + TranslatableText(phrase, "interpreter"));
+}
+
+bool sortlessthan(SortState& state, const OstrelObjectPtr& a, const OstrelObjectPtr& b) {
+    state.callarguments.clear();
+    state.callarguments.push_back(a);
+    state.callarguments.push_back(b);
+    state.callarguments.insert(state.callarguments.end(), state.extraarguments.begin(),
+                               state.extraarguments.end());
+    OstrelObjectPtr result;
+    std::string error;
+    if (state.context == nullptr || state.caller == nullptr ||
+        !state.caller(state.functionname, state.callarguments, result, error, *state.context,
+                      nullptr))
+        comparefunctionfailure(state.functionname, "not found");
+    bool answer = false;
+    if (!valuetobool(result, answer, error))
+        comparefunctionfailure(state.functionname, "must return true if a < b");
+    return state.inverse ? !answer : answer;
+}
+
+std::vector<size_t> sortbyfunction(const OstrelObjectList& elements, SortState& state) {
+    std::vector<size_t> order(elements.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    stablemergesort(order, [&elements, &state](size_t a, size_t b) {
+        return sortlessthan(state, elements[a], elements[b]);
+    });
+    return order;
+}
+
+template <SortMode mode, bool inverse>
+bool sortentry(SystemFunctionCall& call) {
+    return sorthandler(nullptr, call.arguments, 1, mode, inverse, call.result, call.error,
+                       &call.context, nullptr);
+}
+
+template <bool inverse>
+bool comparefunctionsortentry(SystemFunctionCall& call) {
+    return sorthandler(call.argument(1), call.arguments, 2, SortMode::standard, inverse,
+                       call.result, call.error, &call.context, &evaluatefunctioncall);
+}
+
+}  // namespace
+
+int comparesorttexts(const std::string& a, const std::string& b, SortMode mode, bool inverse) {
+    SortKey first;
+    SortKey second;
+    makesortkey(first, a, mode);
+    makesortkey(second, b, mode);
+    return comparesortkeys(first, second, inverse);
+}
+
+bool sorthandler(const OstrelObjectPtr& comparefunction, const OstrelObjectList& arguments,
+                 size_t firstextra, SortMode mode, bool inverse, OstrelObjectPtr& result,
+                 std::string& error, OstrelContextBase* context, SortFunctionCaller caller) {
+    result.reset();
+    const OstrelObjectPtr vector = arguments.empty() ? nullptr : arguments[0];
+    OstrelObjectList elements;
+    if (!isnullvalue(vector)) {
+        if (vector->getkind() != kindvector) {
+            error = "function sortvector requires an vector variable";
+            return false;
+        }
+        int64_t count = 0;
+        if (!vector->vectorsize(count, error)) return false;
+        elements.resize(static_cast<size_t>(count));
+        // Access fills a slot left empty by padding with a null value, which the result can
+        // then share.
+        for (int64_t i = 0; i < count; ++i) {
+            if (!vector->accessvectorelement(i, elements[static_cast<size_t>(i)], error))
+                return false;
+        }
+    }
+
+    std::vector<size_t> order;
+    const std::string functionname = comparefunction ? comparefunction->tostring() : "";
+    if (functionname.empty()) {
+        order = sortbytexts(elements, mode, inverse);
+    } else {
+        SortState state;
+        state.functionname = functionname;
+        if (firstextra < arguments.size())
+            state.extraarguments.assign(arguments.begin() + static_cast<ptrdiff_t>(firstextra),
+                                        arguments.end());
+        state.context = context;
+        state.caller = caller;
+        state.inverse = inverse;
+        order = sortbyfunction(elements, state);
+    }
+
+    OstrelObjectList sorted;
+    sorted.reserve(order.size());
+    for (size_t position : order) sorted.push_back(elements[position]);
+    if (!buildvectorobject(sorted, true, result, error)) return false;
+    error.clear();
+    return true;
+}
+
+void registersortfunctions(SystemFunctionHandlers& handlers) {
+    handlers.exact("sort($)", &sortentry<SortMode::standard, false>);
+    handlers.exact("sortnumeric($)", &sortentry<SortMode::numeric, false>);
+    handlers.exact("sortalphabetic($)", &sortentry<SortMode::alphabetic, false>);
+    handlers.exact("sortignorecase($)", &sortentry<SortMode::ignorecase, false>);
+    handlers.exact("inversesort($)", &sortentry<SortMode::standard, true>);
+    handlers.exact("inversesortnumeric($)", &sortentry<SortMode::numeric, true>);
+    handlers.exact("inversesortalphabetic($)", &sortentry<SortMode::alphabetic, true>);
+    handlers.exact("inversesortignorecase($)", &sortentry<SortMode::ignorecase, true>);
+    handlers.prefix("sort($$", &comparefunctionsortentry<false>);
+    handlers.prefix("inversesort($$", &comparefunctionsortentry<true>);
+}
+
+}  // namespace ostrel
