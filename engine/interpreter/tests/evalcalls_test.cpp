@@ -9,7 +9,6 @@ namespace ostrel {
 namespace {
 
 using testing::expectscripts;
-using testing::runscripttext;
 
 TEST(CallEvaluation, Calls) {
     expectscripts({

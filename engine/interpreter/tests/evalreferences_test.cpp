@@ -8,7 +8,6 @@ namespace ostrel {
 namespace {
 
 using testing::expectscripts;
-using testing::runscripttext;
 
 TEST(ReferenceEvaluation, VariablesAndConstants) {
     expectscripts({
@@ -19,7 +18,7 @@ TEST(ReferenceEvaluation, VariablesAndConstants) {
         {"t", "try { undefinedname; } catch (var e) { 'caught' }",
          "<error> t Line 1 Col 7 variable not defined: undefinedname"},
     });
-    EXPECT_TRUE(runscripttext("x").fatal);
+    EXPECT_TRUE(testing::runscriptoutcome("x").fatal);
 }
 
 TEST(ReferenceEvaluation, MembersAndElements) {

@@ -12,7 +12,6 @@ namespace ostrel {
 namespace {
 
 using testing::expectscripts;
-using testing::runscripttext;
 
 TEST(StatementEvaluation, Goto) {
     expectscripts(

@@ -1,5 +1,5 @@
-// The language cases of the engine's script suites whose scripts call no other built-in
-// function than the ones the operators use: postfix and prefix operators, literals,
+// The language cases of the engine's script suites whose scripts call no built-in function
+// of a family that is not built yet: postfix and prefix operators, literals,
 // variables and try/catch, control flow (with the suites' loop limit of 100), and the
 // operator suite. Each case runs under its own name, which stands in its error texts.
 #include <gtest/gtest.h>
@@ -109,6 +109,10 @@ TEST(LanguageCases, LiteralsVariablesAndTryCatch) {
          "[{0: 1},{1: 2},{2: 3},{3: 4},{otherfield: 5}]"},
         {"testvarassignvector5", "var x = [1,2,3,4,5];  var y;  y=(string)x; y;", "[1,2,3,4,5]"},
         {"testvarassignvector6", "var x = [1,'a b','\\''];  x", "[1,'a b','\\'']"},
+        {"testvarassignvector7", "var a; for (var i = 0; i <= 1; i++) a.push(i);a;", "[0,1]"},
+        {"testvarassignvector8", "var a; for (var i = 0; i <= 1; i++) a.push([i]);a;", "[[0],[1]]"},
+        {"testvarassignstructure6", "var a; for (var i = 0; i <= 1; i++) a.push({info:i});a;",
+         "[{info: 0},{info: 1}]"},
         {"testvarassignstring1", "var x = 'notchanged';  var y;  y=x; y=17;x", "notchanged"},
         {"testvarassignstring2", "var x = 'notchanged';  var y;  y=(string)x; x", "notchanged"},
         {"testvarassignstringref", "var x = 'notchanged';  var y;  y=&x; y=17;x", "17"},
@@ -119,6 +123,7 @@ TEST(LanguageCases, LiteralsVariablesAndTryCatch) {
          "<error> testaccessvector1 Line 1 Col 25 vector index must be a positive number"},
         {"testaccessvector2", "var a = [ 1,2,3,4 ];  a[2];", "3"},
         {"testaccessvector3", "var a = [ 1,2,3,4 ];  a[6];", ""},
+        {"testaccessvector4", "var a = [ 1,2,3,4 ];  a[6]; a.size()", "7"},
         {"testcatch1",
          "var a = [];  var e = 'nothing'; try{ a[-1];  e = 'normal'; } catch(e) {  }; e;",
          "testcatch1 Line 1 Col 40 vector index must be a positive number"},
@@ -229,6 +234,14 @@ TEST(LanguageCases, ControlFlow) {
              "16110"},
             {"foreachconstrange1", "var s; foreach (var x in [0..3])  { s += x + ' '; } s;",
              "0 1 2 3 "},
+            {"foreachconstrange2",
+             "var s; var from=0; var to = 3; foreach (var x in [from..to])  { s += x + ' '; } s;",
+             "<error> foreachconstrange2 Line 1 Col 59 invalid syntax: constant number expression "
+             "expected in number range"},
+            {"foreachconstrange3", "var s; foreach (var x in [sqr(-1)..sqr(2)])  { s += x + ' '; } s;",
+             "1 2 3 4 "},
+            {"foreachconstrange4",
+             "var s; foreach (var x in [[1,2,3,4][1]..sqrt(25)])  { s += x + ' '; } s;", "2 3 4 5 "},
             {"foreachconstrange5", "var s; foreach (var x in ['a'..'h'])  { s += x + ' '; } s;",
              "a b c d e f g h "},
             {"switchwithcasebreak",
@@ -470,6 +483,29 @@ TEST(LanguageCases, VariablesReferencesAndFunctions) {
          "function f(&refparam1, &refparam2, norefparam3) { refparam1 = 7; refparam2 = 8; "
          "norefparam3= 9; }; var x = 17; var y = 18; var z = 19; f(x,y,z); x+';'+y+';'+z;",
          "7;8;19"},
+        {"userfunctionvariableargs1",
+         "function mymax(a,b,...) { var m = max(a,b); for (var i = 0; i < variableargs.size(); "
+         "i++) if (variableargs[i] > m) m = variableargs[i]; return m; } return "
+         "mymax(1,3,5,7,0);",
+         "7"},
+        {"userfunctionvariableargs2",
+         "function mymax(a,b,...) { var m = max(a,b); for (var i = 0; i < mymax.size(); i++) if "
+         "(variableargs[i] > m) m = variableargs[i]; return m; } return mymax(1);",
+         "<error> userfunctionvariableargs2 Line 1 Col 149 function mymax(a) not existing maybe "
+         "you mean: mymax(a,b,...)"},
+        {"userfunctionvariableargs3",
+         "function mymax(...) { var m = variableargs[0]; for (var i = 1; i < "
+         "variableargs.size(); i++) if (variableargs[i] > m) m = variableargs[i]; return m; } "
+         "return mymax(1,3,5,7,0);",
+         "7"},
+        {"userfunctionvariableargs4",
+         "function mymax(...) { var m = variableargs[0]; for (var i = 1; i < "
+         "variableargs.size(); i++) if (variableargs[i] > m) m = variableargs[i]; return m; } "
+         "return mymax();",
+         ""},
+        {"userfunctionparamstring1",
+         "function mystringlen(s) { return s.length(); } mystringlen(((string)'0') + '1' + '2')",
+         "3"},
         {"userfunctionvariableargs5",
          "function changeit(...) { variableargs[0] = 'changed'; } var a = 'unchanged'; "
          "changeit(a); a;",

@@ -104,20 +104,41 @@ public:
     std::string selftestreport;
 };
 
-// Parses and runs the script, named "t", in a fresh context: the result text ("<none>" when
-// there is no value) or the full text of its error.
-inline std::string runscripttext(const std::string& text) {
+// What a script run gave: its value's text, or the full text of the error that ended it.
+struct ScriptOutcome {
+    std::string text;
+    bool hasvalue = false;
+    bool failed = false;
+    bool fatal = false;
+};
+
+// Parses and runs the script under the source name in a fresh context with the loop limit.
+inline ScriptOutcome runscriptoutcome(const std::string& text, const std::string& name = "t",
+                                      int64_t maxloopcount = 10000) {
     OstrelContextBase context;
+    context.maxloopcount = maxloopcount;
+    ScriptOutcome outcome;
     try {
-        ScriptSource source{"t", nullptr};
+        ScriptSource source{name, nullptr};
         source.settext(text);
         ScriptParser parser(source);
         OstrelObjectPtr result;
         runscript(parser.parsescript(), result, &context);
-        return result ? result->tostring() : "<none>";
+        outcome.hasvalue = result != nullptr;
+        if (result) outcome.text = result->tostring();
     } catch (const OstrelErrorException& error) {
-        return error.getfulltext();
+        outcome.text = error.getfulltext();
+        outcome.failed = true;
+        outcome.fatal = error.fatal;
     }
+    return outcome;
+}
+
+// Parses and runs the script, named "t", in a fresh context: the result text ("<none>" when
+// there is no value) or the full text of its error.
+inline std::string runscripttext(const std::string& text) {
+    const ScriptOutcome outcome = runscriptoutcome(text);
+    return outcome.failed || outcome.hasvalue ? outcome.text : "<none>";
 }
 
 // A fresh folder under $TMPDIR, removed with everything in it.

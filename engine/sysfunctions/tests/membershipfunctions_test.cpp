@@ -7,39 +7,26 @@
 #include <string>
 #include <utility>
 
-#include "engine/interpreter/contextbase.h"
-#include "engine/sysfunctions/dispatcher.h"
-#include "engine/values/factories.h"
+#include "engine/sysfunctions/tests/systemcall.h"
 #include "engine/values/object.h"
 
 using namespace ostrel;
 
 namespace {
 
-OstrelObjectPtr text(const std::string& value) { return makestringobject(value, typetagnone); }
-OstrelObjectPtr number(int64_t value) { return makelongobject(value); }
-OstrelObjectPtr list(std::initializer_list<OstrelObjectPtr> elements) {
-    return makevectorobject(OstrelObjectList(elements), false);
-}
-OstrelObjectPtr record(std::initializer_list<std::pair<const char*, OstrelObjectPtr>> members) {
-    OstrelObjectMap map;
-    for (const auto& [name, value] : members) map[name] = value;
-    return makestructureobject(map);
-}
+using namespace ostrel::calltest;
 
-class MembershipFunctions : public testing::Test {
+class MembershipFunctions : public ::testing::Test {
 protected:
     // The result's text, or the error text.
     std::string call(const char* name, OstrelObjectPtr collection, OstrelObjectPtr search) {
-        OstrelObjectList arguments = {std::move(collection), std::move(search)};
-        error.clear();
-        ok = callsystemfunction(name, arguments, result, error, context, nullptr);
-        return ok ? result->tostring() : error;
+        const CallOutcome outcome = callbuiltin(name, {std::move(collection), std::move(search)});
+        ok = outcome.ok;
+        result = outcome.value;
+        return outcome.text;
     }
 
-    OstrelContextBase context;
     OstrelObjectPtr result;
-    std::string error;
     bool ok = false;
 };
 
@@ -60,7 +47,7 @@ TEST_F(MembershipFunctions, Contains) {
         {"containsvalue", s, text("X"), "0"},
         // The empty search text is never found, even where a member holds it.
         {"containsvalue", s, text(""), "0"},
-        {"containskey", s, nullptr, "0"},
+        {"containskey", s, missing(), "0"},
         {"containskey", v, number(1), "1"},
         {"containskey", v, text("2"), "1"},
         {"containskey", v, number(3), "0"},
@@ -74,8 +61,8 @@ TEST_F(MembershipFunctions, Contains) {
         {"containsvalue", text("hello"), text("ell"), "1"},
         {"containsvalue", text("hello"), text("elo"), "0"},
         {"containskey", text("hello"), text("h"), "0"},
-        {"containsvalue", makenullobject(), text("a"), "0"},
-        {"containsvalue", nullptr, text("a"), "0"},
+        {"containsvalue", nullvalue(), text("a"), "0"},
+        {"containsvalue", missing(), text("a"), "0"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.function) + " " +
@@ -97,6 +84,7 @@ TEST_F(MembershipFunctions, RemoveFromStructure) {
 TEST_F(MembershipFunctions, RemoveFromVector) {
     OstrelObjectPtr v = list({text("a"), text("b"), text("a"), text("c"), text("a")});
     OstrelObjectPtr keep;
+    std::string error;
     ASSERT_TRUE(v->getvectorelement(3, keep, error));
     EXPECT_EQ(call("removevalue", v, text("a")), "['b','c']");
     EXPECT_EQ(result, v);
@@ -112,7 +100,7 @@ TEST_F(MembershipFunctions, RemoveFromVector) {
 
 TEST_F(MembershipFunctions, RemoveNeedsACollection) {
     EXPECT_EQ(call("removekey", text("abc"), text("a")), "structure or vector expected");
-    EXPECT_EQ(call("removevalue", nullptr, text("a")), "structure or vector expected");
+    EXPECT_EQ(call("removevalue", missing(), text("a")), "structure or vector expected");
     EXPECT_FALSE(ok);
     // The empty search text is checked first.
     EXPECT_EQ(call("removevalue", text("abc"), text("")), "abc");

@@ -9,44 +9,14 @@
 #include <string>
 #include <utility>
 
-#include "engine/interpreter/contextbase.h"
-#include "engine/sysfunctions/dispatcher.h"
-#include "engine/values/factories.h"
+#include "engine/sysfunctions/tests/systemcall.h"
 #include "engine/values/object.h"
 
 using namespace ostrel;
 
 namespace {
 
-OstrelObjectPtr text(const std::string& value) { return makestringobject(value, typetagnone); }
-OstrelObjectPtr number(int64_t value) { return makelongobject(value); }
-
-OstrelObjectPtr options(std::initializer_list<std::pair<const char*, OstrelObjectPtr>> members) {
-    OstrelObjectMap map;
-    for (const auto& [name, value] : members) map[name] = value;
-    return makestructureobject(map);
-}
-
-struct Case {
-    const char* function;
-    OstrelObjectList arguments;
-    std::string expected;  // the result's text, or the error text
-    bool fails = false;
-};
-
-// Calls each row as a script call would and compares the outcome.
-void expectcalls(std::initializer_list<Case> cases) {
-    OstrelContextBase context;
-    for (const Case& c : cases) {
-        OstrelObjectList arguments = c.arguments;
-        OstrelObjectPtr result;
-        std::string error;
-        const bool ok = callsystemfunction(c.function, arguments, result, error, context, nullptr);
-        SCOPED_TRACE(std::string(c.function) + " -> " + c.expected);
-        EXPECT_EQ(ok, !c.fails) << error;
-        EXPECT_EQ(ok ? (result ? result->tostring() : "<none>") : error, c.expected);
-    }
-}
+using namespace ostrel::calltest;
 
 TEST(ReplaceFunctions, PlainReplace) {
     expectcalls({
@@ -56,8 +26,8 @@ TEST(ReplaceFunctions, PlainReplace) {
         {"replace", {text("aaa"), text("aa"), text("b")}, "ba"},
         // An inserted text is not searched again.
         {"replace", {text("ab"), text("a"), text("aa")}, "aab"},
-        {"replace", {nullptr, text("a"), text("b")}, ""},
-        {"replace", {text("a1"), number(1), nullptr}, "a"},
+        {"replace", {missing(), text("a"), text("b")}, ""},
+        {"replace", {text("a1"), number(1), missing()}, "a"},
     });
 }
 
@@ -66,40 +36,40 @@ TEST(ReplaceFunctions, ReplaceWithOptions) {
     expectcalls({
         {"replace",
          {text("we have the thesis"), text("THE"), text("a"),
-          options({{"ignorecase", number(1)}, {"wordsonly", text("true")}})},
+          record({{"ignorecase", number(1)}, {"wordsonly", text("true")}})},
          "we have a thesis"},
-        {"replace", {text(melody), text("O"), text("-o-"), options({})}, melody},
-        {"replace", {text(melody), text("O"), text("-o-"), options({{"ignorecase", number(1)}})},
+        {"replace", {text(melody), text("O"), text("-o-"), record({})}, melody},
+        {"replace", {text(melody), text("O"), text("-o-"), record({{"ignorecase", number(1)}})},
          "s-o-unds like a mel-o-dy"},
         {"replace",
          {text(melody), text("O"), text("-o-"),
-          options({{"ignorecase", number(1)}, {"replaceall", number(0)}})},
+          record({{"ignorecase", number(1)}, {"replaceall", number(0)}})},
          "s-o-unds like a melody"},
         {"replace",
-         {text(melody), text("[AEIOU]"), text("_"), options({{"regularexpressions", number(1)}})},
+         {text(melody), text("[AEIOU]"), text("_"), record({{"regularexpressions", number(1)}})},
          melody},
         {"replace",
          {text(melody), text("[AEIOU]"), text("_"),
-          options({{"regularexpressions", number(1)}, {"ignorecase", text("yes")}})},
+          record({{"regularexpressions", number(1)}, {"ignorecase", text("yes")}})},
          "s__nds l_k_ _ m_l_dy"},
         {"replace",
          {text("\xC3\x84nderung"), text("Q_xC3_EQ_x84_E"), text("Q_xC3_EQ_xA4_E"),
-          options({{"encodenotascii", number(1)}})},
+          record({{"encodenotascii", number(1)}})},
          "\xC3\xA4nderung"},
-        {"replace", {text("abc"), text("abc"), text("x"), options({{"wholeonly", number(1)}})},
+        {"replace", {text("abc"), text("abc"), text("x"), record({{"wholeonly", number(1)}})},
          "x"},
         // An options value that is no structure keeps the defaults.
         {"replace", {text("aXa"), text("a"), text("b"), text("ignorecase")}, "bXb"},
-        {"replace", {text("a"), text("a"), text("b"), nullptr}, "b"},
-        {"replace", {text("a"), text("a"), text("b"), options({{"replaceall", text("maybe")}})},
+        {"replace", {text("a"), text("a"), text("b"), missing()}, "b"},
+        {"replace", {text("a"), text("a"), text("b"), record({{"replaceall", text("maybe")}})},
          "boolean value expected", true},
         // The bad member that is read first is the one reported.
         {"replace",
          {text("a"), text("("), text("b"),
-          options({{"regularexpressions", number(1)}, {"wordsonly", text("x")}})},
+          record({{"regularexpressions", number(1)}, {"wordsonly", text("x")}})},
          "boolean value expected", true},
         {"replace",
-         {text("abc"), text("("), text("x"), options({{"regularexpressions", number(1)}})},
+         {text("abc"), text("("), text("x"), record({{"regularexpressions", number(1)}})},
          "regular expression error", true},
     });
 }
@@ -118,7 +88,7 @@ TEST(ReplaceFunctions, MatchAnswers) {
         {"match", {text("hello"), text("^h[al]+o$")}, "0"},
         {"match", {text("hello"), text("ll")}, "1"},
         {"match", {text("hello"), text("E")}, "0"},
-        {"match", {nullptr, text("^$")}, "1"},
+        {"match", {missing(), text("^$")}, "1"},
         {"match2", {text("hello"), text("E"), text("i")}, "1"},
         {"match2", {text("hello world"), text("wor"), text("w")}, "0"},
         {"match2", {text("hello world"), text("world"), text("wg")}, "1"},
@@ -126,12 +96,9 @@ TEST(ReplaceFunctions, MatchAnswers) {
 }
 
 TEST(ReplaceFunctions, MatchTargets) {
-    OstrelContextBase context;
-    auto run = [&](const char* name, OstrelObjectList arguments) {
-        OstrelObjectPtr result;
-        std::string error;
-        const bool ok = callsystemfunction(name, arguments, result, error, context, nullptr);
-        return ok ? result->tostring() : error;
+    // The targets are the caller's own values: the call writes into them.
+    auto run = [](const char* name, OstrelObjectList arguments) {
+        return callbuiltin(name, std::move(arguments)).text;
     };
     OstrelObjectPtr whole = text("old");
     OstrelObjectPtr group = text("old");
@@ -146,10 +113,10 @@ TEST(ReplaceFunctions, MatchTargets) {
     // A null value takes the whole match; a left-out argument takes no group.
     OstrelObjectPtr a = text("old");
     OstrelObjectPtr b = text("old");
-    EXPECT_EQ(run("match", {text("hello"), text("^h([el]*)(o+)$"), makenullobject(), a, b}),
+    EXPECT_EQ(run("match", {text("hello"), text("^h([el]*)(o+)$"), nullvalue(), a, b}),
               "1");
     EXPECT_EQ(a->tostring() + "|" + b->tostring(), "ell|o");
-    EXPECT_EQ(run("match2", {text("hello"), text("^h([el]*)(o+)$"), text(""), nullptr, a, b}),
+    EXPECT_EQ(run("match2", {text("hello"), text("^h([el]*)(o+)$"), text(""), missing(), a, b}),
               "1");
     EXPECT_EQ(a->tostring() + "|" + b->tostring(), "hello|ell");
 
@@ -169,12 +136,8 @@ TEST(ReplaceFunctions, MatchTargets) {
 }
 
 TEST(ReplaceFunctions, InvalidExpressionLeavesMatch) {
-    OstrelContextBase context;
-    OstrelObjectList arguments = {text("abc"), text("(")};
-    OstrelObjectPtr result;
-    std::string error;
     try {
-        callsystemfunction("match", arguments, result, error, context, nullptr);
+        callbuiltin("match", {text("abc"), text("(")});
         FAIL() << "the expression error was turned into a text";
     } catch (const std::regex_error& e) {
         EXPECT_STREQ(e.what(), "regular expression error");
@@ -197,7 +160,7 @@ TEST(ReplaceFunctions, Substitute) {
         // "w" belongs to match2 only.
         {"substitute", {text("cat concat"), text("cat"), text("dog"), text("gw")}, "dog condog"},
         {"substitute", {text("abc"), text("("), text("x")}, "regular expression error", true},
-        {"substitute", {nullptr, text("a"), text("b")}, "string expected", true},
+        {"substitute", {missing(), text("a"), text("b")}, "string expected", true},
     });
 }
 
