@@ -362,7 +362,8 @@ std::string makebackupcopy(const std::string& source, const std::string& targetf
       std::string candidate = combinepath(folder, title + "_" + val2str(number) + ".nam");
       if (!isexistingfile(candidate)) {
         sidefile = candidate;
-        title += "_" + val2str(number);
+        title += '_';
+        title += val2str(number);
       }
     }
     if (sidefile.empty()) return std::string();
