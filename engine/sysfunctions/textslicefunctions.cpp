@@ -137,30 +137,44 @@ bool rindexhandler(const OstrelObjectPtr& text, const OstrelObjectPtr& subtext,
     return true;
 }
 
-bool containstexthandler(const OstrelObjectPtr& text, const OstrelObjectPtr& subtext,
-                         OstrelObjectPtr& result, std::string& error) {
+namespace {
+
+// The three text tests read their two texts the same way and differ only in the test.
+template <class Test>
+bool texttestresult(const OstrelObjectPtr& text, const OstrelObjectPtr& subtext, Test test,
+                    OstrelObjectPtr& result, std::string& error) {
     std::string haystack, needle;
     if (!searchtexts(text, subtext, haystack, needle, error)) return false;
-    result = makeboolobject(vivuzaderez::contains(haystack, needle));
+    result = makeboolobject(test(haystack, needle));
     return true;
+}
+
+}  // namespace
+
+bool containstexthandler(const OstrelObjectPtr& text, const OstrelObjectPtr& subtext,
+                         OstrelObjectPtr& result, std::string& error) {
+    return texttestresult(
+        text, subtext,
+        [](const std::string& h, const std::string& n) { return vivuzaderez::contains(h, n); },
+        result, error);
 }
 
 // Unlike the string library's startswith, an empty subtext counts as found.
 bool textstartswithhandler(const OstrelObjectPtr& text, const OstrelObjectPtr& subtext,
                            OstrelObjectPtr& result, std::string& error) {
-    std::string haystack, needle;
-    if (!searchtexts(text, subtext, haystack, needle, error)) return false;
-    result = makeboolobject(haystack.starts_with(needle));
-    return true;
+    return texttestresult(
+        text, subtext,
+        [](const std::string& h, const std::string& n) { return h.starts_with(n); }, result,
+        error);
 }
 
 // The string library's endswith: an empty text or subtext never matches.
 bool textendswithhandler(const OstrelObjectPtr& text, const OstrelObjectPtr& subtext,
                          OstrelObjectPtr& result, std::string& error) {
-    std::string haystack, needle;
-    if (!searchtexts(text, subtext, haystack, needle, error)) return false;
-    result = makeboolobject(vivuzaderez::endswith(haystack, needle));
-    return true;
+    return texttestresult(
+        text, subtext,
+        [](const std::string& h, const std::string& n) { return vivuzaderez::endswith(h, n); },
+        result, error);
 }
 
 bool fillhandler(const OstrelObjectPtr& text, const OstrelObjectPtr& pos,
