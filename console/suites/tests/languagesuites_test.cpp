@@ -17,7 +17,16 @@ namespace {
 // Cases whose scripts call a system function of a family that is not built yet. They stay in
 // the tables; until the family lands they must fail for exactly that reason, so that a case
 // that starts passing (or fails otherwise) shows up here.
-const std::set<std::string_view> waitingforfamily = {};
+const std::set<std::string_view> waitingforfamily = {
+    "stringcast4",                     // sprintf
+    "funcdefgcdaborted",               // die
+    "userfunctionrefparam3",           // tostring
+    "userfunctionrefvector",           // tostring
+    "userfunctionrvaluevector",        // tostring
+    "userfunctionrefstructure",        // tostring
+    "userfunctionvaluestructure",      // tostring
+    "userfunctionreturnwithoutvalue",  // isdefined
+};
 
 constexpr int64_t suiteloopcount = 100;
 
