@@ -60,6 +60,11 @@ public:
     // Milliseconds of a monotonic clock, 64 bits wide so that it never wraps; node times and
     // the time functions read it.
     virtual int64_t currentticks();
+    // The profile report (profiler.h): one line per entry, and the report of a tree's
+    // evaluated nodes sorted by a key word, at most maxentries lines.
+    virtual std::string profiletext(const std::vector<struct ProfileEntry>& entries);
+    virtual std::string profilesummary(const ExpressionPtr& root, const std::string& sortkey,
+                                       uint32_t maxentries);
 
     // Before every node evaluation and every queued postfix operation. Raises the fatal
     // "aborted by user" when the user quits at a stop here.
