@@ -143,6 +143,9 @@ public:
     // keeps them queued when an application fails.
     void runpostexpressions(const ExpressionPtr& statement);
     void clearpostexpressions() { currentscope().postexpressions.clear(); }
+    // Queued postfix operations that have run, kept for the next ones: i++ in a loop then
+    // queues without allocating.
+    std::vector<std::shared_ptr<OstrelPostExpression>> sparepostexpressions;
 
     // ---- Script functions ----
 
