@@ -83,9 +83,9 @@ bool isnamedby(const CommandLineOption& option, const std::string& text) {
 bool storebarevalue(CommandLineOption& option) {
   const char* value = nullptr;
   switch (option.kind) {
-    case kOptionText: value = ""; break;
-    case kOptionYesNo: value = "1"; break;
-    case kOptionNumber: value = "0"; break;
+    case kOptionText: value.clear(); break;
+    case kOptionYesNo: value.assign(1, '1'); break;
+    case kOptionNumber: value.assign(1, '0'); break;
     default: return false;
   }
   optionparserstate.optionvalues[option.name] = value;
