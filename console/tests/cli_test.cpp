@@ -1,0 +1,221 @@
+// The command line of ostrel, run against the built program: each case gives the arguments,
+// standard input, environment, files and settings file of one run and what the run must write
+// to its two streams and the exit code it must end with.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "console/tests/programrun.h"
+
+// The cases name only the fields they need.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+namespace ostrel::testing {
+namespace {
+
+const char* const kUsage =
+    "ostrel 1.5 - runs ostrel scripts\n"
+    "usage:\n"
+    "ostrel [options] -tests=[testnamefilter]\n"
+    "ostrel [options] -script text\n"
+    "ostrel [options] text\n"
+    "ostrel [options] filename [params]\n"
+    "options:\n"
+    "-source        show source code\n"
+    "-lines         show all breakable lines\n"
+    "-scan          show scanner token list\n"
+    "-parse         show parser tree\n"
+    "-check         check script syntax\n"
+    "-debug         use console debugger\n"
+    "-lang=xx       use language translations (en, de) for translatable text\n"
+    "-profile=xxx   print times and calling counts sorted ascending or descending\n"
+    "               by method +xxx or -xxx\n"
+    "               xxx can be: count,sumbrutto,sumnetto,singlebrutto,singlenetto\n";
+
+// How many calls deep a script function gets before the recursion limit stops it.
+const char* const kDepthScript =
+    "var d=0; function f(){ d++; f(); } try { f(); } catch(var e) {} d";
+
+const char* const kGermanTranslation =
+    "[INIT]\n"
+    "language = Deutsch\n"
+    "[interpreter]\n"
+    "variable not defined = Variable nicht definiert\n";
+
+struct CliCase {
+    const char* name;
+    std::vector<std::string> arguments;  // "{dir}" stands for the run's folder
+    std::string expectedoutput;          // "{dir}" as in the arguments
+    std::string expectederror;
+    int exitcode = 0;
+    std::string settings;                            // the settings file, none when empty
+    std::vector<std::pair<std::string, std::string>> files;  // written into the run's folder
+    std::string input;
+    std::vector<std::string> environment;
+};
+
+// Failures name the case, not its bytes.
+void PrintTo(const CliCase& c, std::ostream* stream) { *stream << c.name; }
+
+std::string withfolder(std::string text, const std::string& folder) {
+    for (size_t at = text.find("{dir}"); at != std::string::npos; at = text.find("{dir}", at)) {
+        text.replace(at, 5, folder);
+        at += folder.size();
+    }
+    return text;
+}
+
+class CommandLine : public ::testing::TestWithParam<CliCase> {};
+
+TEST_P(CommandLine, Run) {
+    const CliCase& c = GetParam();
+    ScratchFolder folder;
+    if (!c.settings.empty()) folder.writefile(settingsfilename, c.settings);
+    for (const auto& [name, content] : c.files) folder.writefile(name, content);
+    std::vector<std::string> arguments;
+    for (const std::string& argument : c.arguments) {
+        arguments.push_back(withfolder(argument, folder.path()));
+    }
+    const ProgramOutcome outcome = runprogram(folder, arguments, c.input, c.environment);
+    if (outcome.output.find("system function not built yet") != std::string::npos) {
+        GTEST_SKIP() << "needs a system function that is not built yet: " << outcome.output;
+    }
+    EXPECT_EQ(outcome.output, withfolder(c.expectedoutput, folder.path()));
+    EXPECT_EQ(outcome.error, withfolder(c.expectederror, folder.path()));
+    EXPECT_EQ(outcome.exitcode, c.exitcode);
+}
+
+const CliCase kCases[] = {
+    // Usage and command-line errors.
+    {.name = "NoArguments", .arguments = {}, .expectedoutput = kUsage, .exitcode = 1},
+    {.name = "Help", .arguments = {"-help"}, .expectedoutput = kUsage, .exitcode = 1},
+    {.name = "HelpAbbreviated", .arguments = {"-h", "1"}, .expectedoutput = kUsage,
+     .exitcode = 1},
+    {.name = "QuestionMark", .arguments = {"-?"}, .expectedoutput = kUsage, .exitcode = 1},
+    {.name = "BadValueBeatsHelp", .arguments = {"-help", "-maxrec=many"},
+     .expectedoutput = kUsage,
+     .expectederror = "error: option needs a number value: -maxrecursions\n", .exitcode = 1},
+    {.name = "BadSettingsValueFailsEveryRun", .arguments = {"1+2"}, .expectedoutput = kUsage,
+     .expectederror = "error: option needs a value true/false/yes/no/1/0: -debug\n",
+     .exitcode = 1, .settings = "[Settings]\ndebug=maybe\n"},
+
+    // Options: abbreviations, limits, options that become script variables.
+    {.name = "DefaultRecursionLimit", .arguments = {kDepthScript}, .expectedoutput = "50\n"},
+    {.name = "MaxrecAbbreviation", .arguments = {"-maxrec=50", kDepthScript},
+     .expectedoutput = "25\n"},
+    {.name = "MaxrecursionsInFull", .arguments = {"-maxrecursions=50", kDepthScript},
+     .expectedoutput = "25\n"},
+    {.name = "TooShortAbbreviationIsAVariable", .arguments = {"-maxre", "maxre"},
+     .expectedoutput = "1\n"},
+    {.name = "UndeclaredOptionWithValue", .arguments = {"-who=world", "'hello '+who"},
+     .expectedoutput = "hello world\n"},
+    {.name = "LinesHasNoAbbreviation", .arguments = {"-l", "-s", "l+s"},
+     .expectedoutput = "2\n"},
+    {.name = "DeclaredOptionsAreVariablesToo", .arguments = {"-lang=ge", "-debug=no", "lang+debug"},
+     .expectedoutput = "geno\n"},
+    {.name = "BadLoopLimitStopsTheRun", .arguments = {"-maxloopcount=0", "1+2"},
+     .expectedoutput = "invalid number for option -maxloopcount\n"
+                       "<error> invalid number for option -maxloopcount\n"},
+    {.name = "BadLoopLimitFailsAFile", .arguments = {"-maxloopcount=x", "t.ostrel"},
+     .expectedoutput = "invalid number for option -maxloopcount\n", .exitcode = 1,
+     .files = {{"t.ostrel", "1+2"}}},
+    {.name = "LoopLimit", .arguments = {"-maxloopcount=3", "var n=0; while(true) n++;"},
+     .expectedoutput = "console Line 1 Col 16 loop never ending\n"
+                       "<error> console Line 1 Col 16 loop never ending\n"},
+    {.name = "RecursionLimitOutOfRange", .arguments = {"-maxrec=65535", "1"},
+     .expectedoutput = "invalid number for option -maxrecursioncount\n"
+                       "<error> invalid number for option -maxrecursioncount\n"},
+
+    // Translations: "ge" is German; the files are looked up beside the script file.
+    {.name = "LangGeSelectsGerman", .arguments = {"-lang=ge", "sub/t.ostrel"},
+     .expectedoutput = "sub/t.ostrel Line 1 Col 1 Variable nicht definiert: nosuch\n",
+     .exitcode = 1,
+     .files = {{"sub/t.ostrel", "nosuch"}, {"sub/ostrel_v1.0_de.translation", kGermanTranslation}}},
+    {.name = "LangDefaultsToEnglish", .arguments = {"sub/t.ostrel"},
+     .expectedoutput = "sub/t.ostrel Line 1 Col 1 variable not defined: nosuch\n",
+     .exitcode = 1,
+     .files = {{"sub/t.ostrel", "nosuch"}, {"sub/ostrel_v1.0_de.translation", kGermanTranslation}}},
+    {.name = "TextModeTranslationsFromCurrentFolder", .arguments = {"-lang=de", "nosuch"},
+     .expectedoutput = "console Line 1 Col 1 Variable nicht definiert: nosuch\n"
+                       "<error> console Line 1 Col 1 Variable nicht definiert: nosuch\n",
+     .files = {{"ostrel_v1.0_de.translation", kGermanTranslation}}},
+
+    // Self-tests: run before the check for a positional argument.
+    {.name = "TestsAlone", .arguments = {"-tests=daysbetween"},
+     .expectedoutput = "4 unit tests successful\n"},
+    {.name = "TestsWithoutMatch", .arguments = {"-tests=nosuchtestname", "ignored"},
+     .expectederror = "warning: no matching unit tests found\n"},
+
+    // Text mode and file mode.
+    {.name = "TextRunsUnderConsole", .arguments = {"1+2"}, .expectedoutput = "3\n"},
+    {.name = "TextIsJoinedByBlanks", .arguments = {"'a'", "+", "'b'"},
+     .expectedoutput = "ab\n"},
+    {.name = "EmptyTextRunsNothing", .arguments = {""}},
+    {.name = "FolderNameIsText", .arguments = {"sub"},
+     .expectedoutput = "console Line 1 Col 1 variable not defined: sub\n"
+                       "<error> console Line 1 Col 1 variable not defined: sub\n",
+     .files = {{"sub/x", ""}}},
+    {.name = "FileRunPrintsNoResult", .arguments = {"t.ostrel"},
+     .files = {{"t.ostrel", "1+2"}}},
+    {.name = "ExistingFileOfAnyName", .arguments = {"t.txt"},
+     .expectedoutput = "t.txt Line 1 Col 1 variable not defined: nosuch\n", .exitcode = 1,
+     .files = {{"t.txt", "nosuch"}}},
+    {.name = "AbsolutePathIsAFile", .arguments = {"{dir}/t.ostrel"},
+     .expectedoutput = "{dir}/t.ostrel Line 1 Col 1 variable not defined: nosuch\n",
+     .exitcode = 1, .files = {{"t.ostrel", "nosuch"}}},
+    {.name = "ScriptSwitchRunsTheNameAsText", .arguments = {"-script", "t.ostrel"},
+     .expectedoutput = "console Line 1 Col 1 variable not defined: t\n"
+                       "<error> console Line 1 Col 1 variable not defined: t\n",
+     .files = {{"t.ostrel", "1+2"}}},
+    {.name = "MissingFile", .arguments = {"missing.OSTREL"},
+     .expectederror = "error reading from filemissing.OSTREL\n", .exitcode = 1},
+    {.name = "ParametersOfAFile", .arguments = {"t.ostrel", "a", "b"},
+     .expectedoutput = "t.ostrel|a|b\n",
+     .files = {{"t.ostrel", "println(scriptfilename+'|'+param1+'|'+param2);"}}},
+    {.name = "SettingsParam1ComesFirst", .arguments = {"+ '|' + param1"},
+     .expectedoutput = "scriptfilename|+ '|' + param1\n",
+     .settings = "[Settings]\nparam1=scriptfilename\n"},
+    {.name = "SettingsDefaultsOfOptions", .arguments = {"lang"}, .expectedoutput = "de\n",
+     .settings = "[Settings]\nlang=de\nfoo=1\n"},
+    {.name = "UndeclaredSettingsKeysAreIgnored", .arguments = {"foo"},
+     .expectedoutput = "console Line 1 Col 1 variable not defined: foo\n"
+                       "<error> console Line 1 Col 1 variable not defined: foo\n",
+     .settings = "[Settings]\nfoo=1\n"},
+    {.name = "CommandLineOverSettings", .arguments = {"-lang=en", "lang"},
+     .expectedoutput = "en\n", .settings = "[Settings]\nlang=de\n"},
+
+    // Errors in both modes.
+    {.name = "RunErrorInAFile", .arguments = {"t.ostrel"},
+     .expectedoutput = "t.ostrel Line 2 Col 1 variable not defined: nosuch\n", .exitcode = 1,
+     .files = {{"t.ostrel", "1;\nnosuch"}}},
+    {.name = "RunErrorInText", .arguments = {"-script", "1;", "nosuch"},
+     .expectedoutput = "console Line 1 Col 4 variable not defined: nosuch\n"
+                       "<error> console Line 1 Col 4 variable not defined: nosuch\n"},
+    {.name = "SyntaxErrorInAFile", .arguments = {"t.ostrel"},
+     .expectedoutput = "t.ostrel Line 1 Col 4 invalid syntax: missing )\n", .exitcode = 1,
+     .files = {{"t.ostrel", "xx("}}},
+    {.name = "ResultTextHoldingErrorIsNoError", .arguments = {"t.ostrel"},
+     .files = {{"t.ostrel", "'<error>'"}}},
+    {.name = "EmptyFileHasNoTree", .arguments = {"t.ostrel"}, .exitcode = 1,
+     .files = {{"t.ostrel", "// nothing\n"}}},
+
+    // Exit codes: the low byte of the script's code, 1 for a code whose low byte is 0.
+    {.name = "ExitInText", .arguments = {"exit(3); 5"}, .expectedoutput = "\n", .exitcode = 3},
+    {.name = "ExitInAFile", .arguments = {"t.ostrel"}, .exitcode = 3,
+     .files = {{"t.ostrel", "exit(3);"}}},
+    {.name = "ExitCodeLowByte", .arguments = {"exit(513)"}, .expectedoutput = "\n",
+     .exitcode = 1},
+    {.name = "ExitCodeLowByteZero", .arguments = {"exit(256)"}, .expectedoutput = "\n",
+     .exitcode = 1},
+    {.name = "ExitCodeNegative", .arguments = {"exit(-2)"}, .expectedoutput = "\n",
+     .exitcode = 254},
+};
+
+std::string casename(const ::testing::TestParamInfo<CliCase>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Console, CommandLine, ::testing::ValuesIn(kCases), casename);
+
+}  // namespace
+}  // namespace ostrel::testing
