@@ -101,7 +101,7 @@ void listbreakablelines(const ExpressionPtr& tree, OstrelContextBase& context) {
     for (const ExpressionPtr& node : nodes) {
         const ScriptPosition& position = node->position;
         if (position.line == lastline && position.filename == lastfile) continue;
-        context.listsource(position.filename, position.line, position.line, context);
+        context.listsource(position.filename, position.line, position.line, &context);
         lastline = position.line;
         lastfile = position.filename;
     }

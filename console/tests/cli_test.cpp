@@ -54,6 +54,8 @@ struct CliCase {
     std::vector<std::pair<std::string, std::string>> files;  // written into the run's folder
     std::string input;
     std::vector<std::string> environment;
+    std::string logfile;      // a file of the run's folder that must hold logtext
+    std::string logtext;
 };
 
 // Failures name the case, not its bytes.
@@ -85,6 +87,10 @@ TEST_P(CommandLine, Run) {
     EXPECT_EQ(outcome.output, withfolder(c.expectedoutput, folder.path()));
     EXPECT_EQ(outcome.error, withfolder(c.expectederror, folder.path()));
     EXPECT_EQ(outcome.exitcode, c.exitcode);
+    if (!c.logfile.empty()) {
+        const std::string log = folder.readfile(c.logfile);
+        EXPECT_NE(log.find(c.logtext), std::string::npos) << log;
+    }
 }
 
 const CliCase kCases[] = {
@@ -200,6 +206,72 @@ const CliCase kCases[] = {
      .files = {{"t.ostrel", "'<error>'"}}},
     {.name = "EmptyFileHasNoTree", .arguments = {"t.ostrel"}, .exitcode = 1,
      .files = {{"t.ostrel", "// nothing\n"}}},
+
+    // Listings. The listing switches -scanner, -parser and -lines end the run before it runs.
+    {.name = "SourceThenRun", .arguments = {"-source", "1+2"},
+     .expectedoutput = "source code: console\n1+2\n3\n"},
+    {.name = "SourceAndScannerOfAFile", .arguments = {"-scanner", "-sourc", "s.ostrel"},
+     .expectedoutput = "source code: s.ostrel\nvar a=1;\nb\n\n"
+                       "scanner result:\n"
+                       "s.ostrel L1C1 VARIABLE var\n"
+                       "s.ostrel L1C5 IDENTIFIER a\n"
+                       "s.ostrel L1C6 =\n"
+                       "s.ostrel L1C7 NUMBER 1\n"
+                       "s.ostrel L1C8 ;\n"
+                       "s.ostrel L2C1 IDENTIFIER b\n",
+     .files = {{"s.ostrel", "var a=1;\nb\n"}}},
+    {.name = "ScannerErrorInText", .arguments = {"-scan", "'abc"},
+     .expectedoutput = "scanner result:\n\n",
+     .expectederror =
+         "console Line 1 Col 1 invalid syntax: string is not ending before end of line\n"},
+    {.name = "ScannerErrorFailsAFile", .arguments = {"-scan", "bad.ostrel"},
+     .expectedoutput = "scanner result:\n",
+     .expectederror =
+         "bad.ostrel Line 1 Col 1 invalid syntax: string is not ending before end of line\n",
+     .exitcode = 1, .files = {{"bad.ostrel", "'abc"}}},
+    {.name = "ParserDumpsAndRunsNothing", .arguments = {"-pars", "t.ostrel"},
+     .expectedoutput = "parser result:\nSTATEMENTS{\n  VAR  a\n    CONSTVALUE 1\n"
+                       "  VARIABLE nosuch\n}\n",
+     .files = {{"t.ostrel", "var a = 1; nosuch"}}},
+    {.name = "ParserWithoutTree", .arguments = {"-parser", " "},
+     .expectedoutput = "parser result:\n<nothing>\n<error>\n"},
+    {.name = "CheckThenParser", .arguments = {"-check", "-parser", "var a = 1"},
+     .expectedoutput = "parser result:\nSTATEMENTS{\n  VAR  a\n    CONSTVALUE 1\n}\n\n"},
+    {.name = "CheckRunsNothing", .arguments = {"-c", "t.ostrel"},
+     .files = {{"t.ostrel", "nosuch"}}},
+    {.name = "CheckFindsSyntaxErrors", .arguments = {"-check", "t.ostrel"},
+     .expectedoutput = "t.ostrel Line 1 Col 3 invalid syntax: missing )\n", .exitcode = 1,
+     .files = {{"t.ostrel", "x("}}},
+    {.name = "CheckEndsBeforeLines", .arguments = {"-check", "-lines", "var a = 1"},
+     .expectedoutput = "\n"},
+    {.name = "LinesOncePerLine", .arguments = {"-lines", "t.ostrel"},
+     .expectedoutput = "breakable lines:\n"
+                       "1   var a=1; var b=2;\n"
+                       "3   if (a) {\n"
+                       "4     nosuch;\n",
+     .files = {{"t.ostrel", "var a=1; var b=2;\n\nif (a) {\n  nosuch;\n}"}}},
+
+    // Debugger and profile.
+    {.name = "DebugStopsBeforeTheFirstStatement", .arguments = {"-debug", "-useostreldebugger=0", "d.ostrel"},
+     .expectedoutput = "at d.ostrel L001C001 var a = 1\n>> \n"
+                       "at d.ostrel L002C001 a + 1\n>> \n",
+     .files = {{"d.ostrel", "var a = 1;\na + 1\n"}}, .input = "n\nn\n"},
+    {.name = "DebugQuit", .arguments = {"-d", "-useostreldebugger=no", "d.ostrel"},
+     .expectedoutput = "at d.ostrel L001C001 var a = 1\n>> \n"
+                       "d.ostrel Line 1 Col 1 aborted by user\n",
+     .exitcode = 1, .files = {{"d.ostrel", "var a = 1;\na + 1\n"}}, .input = "q\n"},
+    {.name = "DebugWithoutDialogDebugger", .arguments = {"-debug", "1+2"},
+     .expectedoutput = "at console L001C001 1+2\n>> \n3\n",
+     .expectederror = "ostrel: no dialog debugger available, using the console debugger\n",
+     .input = "c\n"},
+    {.name = "ProfileToTheLog", .arguments = {"-profile", "var s=0; s+=1; s"},
+     .expectedoutput = "1\n",
+     .expectederror = "profile summary written to log file ostrel.log\n",
+     .logfile = "ostrel.log", .logtext = "script: var s=0; s+=1; s"},
+    {.name = "ProfileOfAFileToTheNamedLog", .arguments = {"-profile=+count", "t.ostrel"},
+     .expectederror = "profile summary written to log file run.log\n",
+     .settings = "[Settings]\nlogfile=run.log\n", .files = {{"t.ostrel", "1+2"}},
+     .logfile = "run.log", .logtext = "filename: t.ostrel"},
 
     // Exit codes: the low byte of the script's code, 1 for a code whose low byte is 0.
     {.name = "ExitInText", .arguments = {"exit(3); 5"}, .expectedoutput = "\n", .exitcode = 3},
