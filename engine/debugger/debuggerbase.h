@@ -65,6 +65,7 @@ public:
     virtual std::string profiletext(const std::vector<struct ProfileEntry>& entries);
     virtual std::string profilesummary(const ExpressionPtr& root, const std::string& sortkey,
                                        uint32_t maxentries);
+
     // Before every node evaluation and every queued postfix operation. Raises the fatal
     // "aborted by user" when the user quits at a stop here.
     virtual void beforeevaluate(OstrelExpressionBase& node, OstrelContextBase& context);

@@ -355,8 +355,7 @@ bool parsecodelocation(const std::string& text, std::string& filename, int32_t& 
     if (*cursor == ':') ++cursor;
     uint32_t value = 0;
     if (!vivuzaderez::parseunsigned(vivuzaderez::skipblanks(cursor), value)) return false;
-    // A number beyond every line finds no node, like a negative one.
-    line = value > static_cast<uint32_t>(INT_MAX) ? -1 : static_cast<int32_t>(value);
+    line = static_cast<int32_t>(value);
     return true;
 }
 
