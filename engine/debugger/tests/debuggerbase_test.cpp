@@ -3,11 +3,13 @@
 // expressions at a stop.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 
 #include "engine/debugger/tests/scriptedfrontend.h"
 #include "engine/interpreter/tests/testsupport.h"
 #include "engine/values/factories.h"
+#include "utility/logfile.h"
 
 namespace ostrel::testing {
 namespace {
@@ -73,6 +75,26 @@ TEST(DebuggerStepping, EachRunModeStopsWhereItShould) {
     }
 }
 
+TEST(DebuggerStepping, ACallLeftByAnErrorRestoresTheModeItWasEnteredWith) {
+    // "c" typed at the call of g, among f's arguments, holds on after f fails: no stop in the
+    // catch block or after it.
+    DebugSession session({"s", "s", "c", "c"});
+    EXPECT_EQ(session.run("function g() {\n"
+                          "  return 1;\n"
+                          "}\n"
+                          "function f(x) {\n"
+                          "  return [1][-1];\n"
+                          "}\n"
+                          "try {\n"
+                          "  f(g());\n"
+                          "} catch (var e) {\n"
+                          "  var a = 1;\n"
+                          "}\n"
+                          "var b = 2;\n"),
+              "2");
+    EXPECT_EQ(stoplines(session.take()), "7 8 8 5");
+}
+
 TEST(DebuggerStepping, TheCallStackShowsTheCallStatementThenTheCurrentLine) {
     DebugSession session({"s", "t", "c"});
     session.run(callscript);
@@ -95,6 +117,26 @@ TEST(DebuggerStepping, RunModeZeroKeepsOnlyTheCurrentIndex) {
     EXPECT_EQ(context.breakablenodes.size(), 3u);
     EXPECT_EQ(context.currentbreakableindex, 2);
     EXPECT_FALSE(context.currentnode);
+}
+
+TEST(DebuggerTrace, EveryNodeWritesALogLineInEveryMode) {
+    ScratchFolder scratch;
+    const std::string logpath = scratch.path("trace.log");
+    vivuzaderez::setlogfilename(logpath);
+    OstrelContextBase context;
+    context.traceflag = true;
+    ScriptSource source{"t.ostrel", nullptr};
+    source.settext("var a =  2 ;\n  a;");
+    ScriptParser parser(source);
+    OstrelObjectPtr result;
+    runscript(parser.parsescript(), result, &context);
+    vivuzaderez::setlogfilename("");
+    std::ifstream file(logpath, std::ios::binary);
+    std::stringstream log;
+    log << file.rdbuf();
+    // The statement list, both statements and the nodes inside them, each source trimmed.
+    EXPECT_EQ(log.str(),
+              "L1C1: var a =  2 ;\r\n  a;\r\nL1C1: var a =  2\r\nL1C10: 2\r\nL2C3: a\r\n");
 }
 
 TEST(DebuggerStepping, WithoutFrontEndADebuggedRunFailsAtItsFirstStop) {
