@@ -5,13 +5,17 @@
 
 #include <array>
 
+#include "engine/sysfunctions/argumentfunctions.h"
 #include "engine/sysfunctions/charfunctions.h"
 #include "engine/sysfunctions/collectionfunctions.h"
 #include "engine/sysfunctions/floatfunctions.h"
+#include "engine/sysfunctions/inspectionfunctions.h"
 #include "engine/sysfunctions/integerfunctions.h"
 #include "engine/sysfunctions/membershipfunctions.h"
+#include "engine/sysfunctions/printfunctions.h"
 #include "engine/sysfunctions/rangelistfunctions.h"
 #include "engine/sysfunctions/replacefunctions.h"
+#include "engine/sysfunctions/runcontrolfunctions.h"
 #include "engine/sysfunctions/sortfunctions.h"
 #include "engine/sysfunctions/textslicefunctions.h"
 #include "engine/sysfunctions/textsplitfunctions.h"
@@ -25,11 +29,11 @@ constexpr std::array families = {
         "Script arguments, variables, translation and version",
         "__VERSION__ __USEVERSION__ translate isdefined isvariabledefined getarg getargs "
         "getfunctionargs getglobalvariables",
-        nullptr},
+        &registerargumentfunctions},
     SystemFunctionFamily{
         "Run control: exit, exceptions, abort, sleeping and waiting",
         "abort die exit throwexception sleep wait allowmessageprocessing",
-        nullptr},
+        &registerruncontrolfunctions},
     SystemFunctionFamily{
         "Evaluating script text and running script files",
         "eval ostrelexecute",
@@ -38,7 +42,7 @@ constexpr std::array families = {
         "Code position and value inspection",
         "__LINE__ __POS__ __FILE__ __FOLDER__ __CODE__ __CODEPOS__ getdebuginfo gettype "
         "tostring hexdump duplicate",
-        nullptr},
+        &registerinspectionfunctions},
     SystemFunctionFamily{
         "Include and library functions",
         "include uselibrary setlibrarypath getlibrarysummary",
@@ -46,7 +50,7 @@ constexpr std::array families = {
     SystemFunctionFamily{
         "Formatted output and printing",
         "sprintf printf print println printerrorf printerror printerrorln logmessage",
-        nullptr},
+        &registerprintfunctions},
     SystemFunctionFamily{
         "Integer range lists",
         "parseintrangelist",
