@@ -3,6 +3,7 @@
 // to its two streams and the exit code it must end with.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -202,6 +203,10 @@ const CliCase kCases[] = {
     {.name = "SyntaxErrorInAFile", .arguments = {"t.ostrel"},
      .expectedoutput = "t.ostrel Line 1 Col 4 invalid syntax: missing )\n", .exitcode = 1,
      .files = {{"t.ostrel", "xx("}}},
+    {.name = "IncludesFromTheFilesFolder", .arguments = {"sub/t.ostrel"},
+     .expectedoutput = "from the folder\n",
+     .files = {{"sub/t.ostrel", "include('inc.ostrel'); println(incvalue());"},
+               {"sub/inc.ostrel", "function incvalue() { return 'from the folder'; }"}}},
     {.name = "ResultTextHoldingErrorIsNoError", .arguments = {"t.ostrel"},
      .files = {{"t.ostrel", "'<error>'"}}},
     {.name = "EmptyFileHasNoTree", .arguments = {"t.ostrel"}, .exitcode = 1,
@@ -288,6 +293,26 @@ const CliCase kCases[] = {
 std::string casename(const ::testing::TestParamInfo<CliCase>& info) { return info.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(Console, CommandLine, ::testing::ValuesIn(kCases), casename);
+
+// -tests without a filter runs every group (the count depends on the groups built in), in a
+// private temporary folder that is gone afterwards.
+TEST(SelfTests, WithoutFilterRunEverything) {
+    ScratchFolder folder;
+    const std::string suffix = " unit tests successful\n";
+    const ProgramOutcome all = runprogram(folder, {"-tests"});
+    ASSERT_GE(all.output.size(), suffix.size());
+    EXPECT_EQ(all.output.substr(all.output.size() - suffix.size()), suffix);
+    EXPECT_GT(std::stoi(all.output), 4);
+    EXPECT_EQ(all.exitcode, 0);
+    for (const char* same : {"-tests=", "-test=all"}) {
+        const ProgramOutcome outcome = runprogram(folder, {same});
+        EXPECT_EQ(outcome.output, all.output) << same;
+        EXPECT_EQ(outcome.exitcode, 0) << same;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path() + "/tmp")) {
+        EXPECT_NE(entry.path().filename().string().rfind("ostrel-tests-", 0), 0u) << entry.path();
+    }
+}
 
 }  // namespace
 }  // namespace ostrel::testing
