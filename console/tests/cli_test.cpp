@@ -54,7 +54,7 @@ struct CliCase {
     std::string settings;                            // the settings file, none when empty
     std::vector<std::pair<std::string, std::string>> files;  // written into the run's folder
     std::string input;
-    std::vector<std::string> environment;
+    std::vector<std::string> environment;  // "{dir}" as in the arguments
     std::string logfile;      // a file of the run's folder that must hold logtext
     std::string logtext;
 };
@@ -81,7 +81,11 @@ TEST_P(CommandLine, Run) {
     for (const std::string& argument : c.arguments) {
         arguments.push_back(withfolder(argument, folder.path()));
     }
-    const ProgramOutcome outcome = runprogram(folder, arguments, c.input, c.environment);
+    std::vector<std::string> environment;
+    for (const std::string& entry : c.environment) {
+        environment.push_back(withfolder(entry, folder.path()));
+    }
+    const ProgramOutcome outcome = runprogram(folder, arguments, c.input, environment);
     if (outcome.output.find("system function not built yet") != std::string::npos) {
         GTEST_SKIP() << "needs a system function that is not built yet: " << outcome.output;
     }
@@ -190,6 +194,10 @@ const CliCase kCases[] = {
      .expectedoutput = "console Line 1 Col 1 variable not defined: foo\n"
                        "<error> console Line 1 Col 1 variable not defined: foo\n",
      .settings = "[Settings]\nfoo=1\n"},
+    {.name = "SettingsFileInTheDocumentsFolder", .arguments = {"lang"},
+     .expectedoutput = "fr\n", .settings = "[Settings]\nlang=de\n",
+     .files = {{"docs/ostrel.ini", "[Settings]\nlang=fr\n"}},
+     .environment = {"XDG_DOCUMENTS_DIR={dir}/docs"}},
     {.name = "CommandLineOverSettings", .arguments = {"-lang=en", "lang"},
      .expectedoutput = "en\n", .settings = "[Settings]\nlang=de\n"},
 
