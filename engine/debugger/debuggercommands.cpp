@@ -79,10 +79,6 @@ constexpr HelpLine helplines[] = {
      "Printcallstack                show the source lines of the way to current break position"},
 };
 
-constexpr bool isasciiletter(char c) noexcept {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
 DebuggerCommandResult stay(std::string errortext = {}) {
     DebuggerCommandResult result;
     result.action = action_stay;
@@ -306,7 +302,7 @@ bool parsedebuggercommand(const char*& cursor, int32_t& code) {
     if (cursor == nullptr) return false;
     const char* start = vivuzaderez::skipblanks(cursor);
     const char* end = start;
-    while (isasciiletter(*end) || *end == '-') ++end;
+    while (vivuzaderez::isasciiletter(*end) || *end == '-') ++end;
     if (end == start) return false;
     cursor = vivuzaderez::skipblanks(end);
     const std::string_view word(start, static_cast<size_t>(end - start));
