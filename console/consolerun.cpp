@@ -79,15 +79,12 @@ void attachfrontend(VyCommandlineScript& context) {
     context.runmode = ConsoleSwitches.debug ? runmode_stepinto : runmode_run;
 }
 
-// Every -libpath folder that exists, once; the others are left out without a message.
+// Every -libpath folder that exists becomes a library folder; the others are left out without a
+// message.
 void applylibraryfolders(OstrelContextBase& context) {
+    std::string ignored;
     for (const std::string& folder : libpathfolders) {
-        if (folder.empty() || !vivuzaderez::folderexists(folder)) continue;
-        bool known = false;
-        for (const std::string& existing : context.libraryfolders) {
-            known = known || existing == folder;
-        }
-        if (!known) context.libraryfolders.push_back(folder);
+        if (!folder.empty()) addlibraryfolder(folder, ignored, context);
     }
 }
 
