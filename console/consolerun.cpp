@@ -149,11 +149,9 @@ void runscripttext(const std::string& sourcename, const std::string& scripttext,
             std::cout << "parser result:\n";
             printparsetree(scripttext);
         }
-        if (!tree) {
-            result.text = "<error>";
-            result.failed = true;
-            return;
-        }
+        // A file that holds no statement (empty, or comments only) is a run that does
+        // nothing, not a failure: the parser reports real syntax errors by throwing.
+        if (!tree) return;
         if (ConsoleSwitches.check) return;
 
         // A run with half of its options applied would not be the run that was asked for.

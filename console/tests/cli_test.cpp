@@ -129,6 +129,10 @@ const CliCase kCases[] = {
     {.name = "BadLoopLimitStopsTheRun", .arguments = {"-maxloopcount=0", "1+2"},
      .expectedoutput = "invalid number for option -maxloopcount\n"
                        "<error> invalid number for option -maxloopcount\n"},
+    {.name = "EmptyFileIsAnEmptyRun", .arguments = {"t.ostrel"}, .files = {{"t.ostrel", ""}}},
+    {.name = "CommentOnlyFileIsAnEmptyRun", .arguments = {"t.ostrel"},
+     .files = {{"t.ostrel", "// nothing to do\n/* here */\n"}}},
+    {.name = "CommentOnlyText", .arguments = {"/* nothing */"}, .expectedoutput = "\n"},
     {.name = "BadLoopLimitFailsAFile", .arguments = {"-maxloopcount=x", "t.ostrel"},
      .expectedoutput = "invalid number for option -maxloopcount\n", .exitcode = 1,
      .files = {{"t.ostrel", "1+2"}}},
@@ -217,8 +221,6 @@ const CliCase kCases[] = {
                {"sub/inc.ostrel", "function incvalue() { return 'from the folder'; }"}}},
     {.name = "ResultTextHoldingErrorIsNoError", .arguments = {"t.ostrel"},
      .files = {{"t.ostrel", "'<error>'"}}},
-    {.name = "EmptyFileHasNoTree", .arguments = {"t.ostrel"}, .exitcode = 1,
-     .files = {{"t.ostrel", "// nothing\n"}}},
 
     // Listings. The listing switches -scanner, -parser and -lines end the run before it runs.
     {.name = "SourceThenRun", .arguments = {"-source", "1+2"},
@@ -247,7 +249,7 @@ const CliCase kCases[] = {
                        "  VARIABLE nosuch\n}\n",
      .files = {{"t.ostrel", "var a = 1; nosuch"}}},
     {.name = "ParserWithoutTree", .arguments = {"-parser", " "},
-     .expectedoutput = "parser result:\n<nothing>\n<error>\n"},
+     .expectedoutput = "parser result:\n<nothing>\n\n"},
     {.name = "CheckThenParser", .arguments = {"-check", "-parser", "var a = 1"},
      .expectedoutput = "parser result:\nSTATEMENTS{\n  VAR  a\n    CONSTVALUE 1\n}\n\n"},
     {.name = "CheckRunsNothing", .arguments = {"-c", "t.ostrel"},
