@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "console/suites/testfixture.h"
+#include "console/suites/tests/caseresults.h"
 #include "engine/values/conversions.h"
 #include "engine/values/factories.h"
 #include "engine/values/object.h"
@@ -91,12 +92,7 @@ std::string runprobed(const std::string& script, TestRunState& state, const std:
 }
 
 TEST(RunScriptTest, ResultTexts) {
-    struct Case {
-        const char* name;
-        const char* script;
-        const char* expected;
-    };
-    const Case cases[] = {
+    static constexpr ostrel::SuiteCase cases[] = {
         {"value", "3 + 4", "7"},
         {"novalue", "var a;", ""},
         {"nothing", ";;;;;", ""},
@@ -107,10 +103,7 @@ TEST(RunScriptTest, ResultTexts) {
         {"syntax", "'a' 3 'b'", "<error> syntax Line 1 Col 5 invalid syntax: operator or semicolon "
                                 "expected"},
     };
-    for (const Case& c : cases) {
-        TestRunState state;
-        EXPECT_EQ(runscripttest(c.script, state, c.name), c.expected) << c.name;
-    }
+    expectcaseresults(cases);
 }
 
 TEST(RunScriptTest, StateHoldsWhatTheRunLeft) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "console/suites/suiterunner.h"
+#include "console/suites/tests/caseresults.h"
 #include "engine/values/factories.h"
 #include "engine/values/object.h"
 #include "utility/paths.h"
@@ -15,12 +16,7 @@ namespace {
 using ostrel::OstrelObjectPtr;
 
 TEST(TestUserExtension, ScriptsSeeItsConstantLiveVariablesAndFunctions) {
-    struct Case {
-        const char* name;
-        const char* script;
-        const char* expected;
-    };
-    const Case cases[] = {
+    static constexpr ostrel::SuiteCase cases[] = {
         {"constant", "MYUSERCONSTANT", "my user value"},
         {"record", "persons[0]", "{color: 'blue', day: 13, month: 5, name: 'muerbel', year: 1967}"},
         {"members", "persons[0].size() + '|' + persons.size()", "5|3"},
@@ -47,10 +43,7 @@ TEST(TestUserExtension, ScriptsSeeItsConstantLiveVariablesAndFunctions) {
                                     "number as argument"},
         {"hidden", "function cube(x) { return 'own'; } cube(2)", "own"},
     };
-    for (const Case& c : cases) {
-        TestRunState state;
-        EXPECT_EQ(runscripttest(c.script, state, c.name), c.expected) << c.name;
-    }
+    expectcaseresults(cases);
 }
 
 TEST(TestUserExtension, FailedNumberAssignmentIsAScriptErrorWithAMessage) {
