@@ -1,5 +1,5 @@
 // The debugger base while no debugger is attached: a cheap monotonic clock and hooks that keep
-// no state.
+// no state but the breakable node evaluated last.
 #include "engine/debugger/debuggerbase.h"
 
 #include <time.h>
@@ -18,8 +18,12 @@ int64_t OstrelDebuggerBase::currentticks() {
     return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-void OstrelDebuggerBase::beforeevaluate(OstrelExpressionBase& /*node*/,
-                                        OstrelContextBase& /*context*/) {}
+// The code-position functions report on the breakable node evaluated last, debugged or not.
+void OstrelDebuggerBase::beforeevaluate(OstrelExpressionBase& node,
+                                        OstrelContextBase& /*context*/) {
+    int32_t index = -1;
+    if (node.isbreakable() && findbreakablenode(&node, index)) currentbreakableindex = index;
+}
 
 void OstrelDebuggerBase::afterevaluate(OstrelExpressionBase& /*node*/,
                                        const OstrelObjectPtr& /*value*/,

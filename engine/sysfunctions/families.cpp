@@ -5,9 +5,11 @@
 
 #include <array>
 
+#include "engine/sysfunctions/argumentfunctions.h"
 #include "engine/sysfunctions/charfunctions.h"
 #include "engine/sysfunctions/collectionfunctions.h"
 #include "engine/sysfunctions/floatfunctions.h"
+#include "engine/sysfunctions/inspectionfunctions.h"
 #include "engine/sysfunctions/integerfunctions.h"
 #include "engine/sysfunctions/membershipfunctions.h"
 #include "engine/sysfunctions/rangelistfunctions.h"
@@ -25,7 +27,7 @@ constexpr std::array families = {
         "Script arguments, variables, translation and version",
         "__VERSION__ __USEVERSION__ translate isdefined isvariabledefined getarg getargs "
         "getfunctionargs getglobalvariables",
-        nullptr},
+        &registerargumentfunctions},
     SystemFunctionFamily{
         "Run control: exit, exceptions, abort, sleeping and waiting",
         "abort die exit throwexception sleep wait allowmessageprocessing",
@@ -38,7 +40,7 @@ constexpr std::array families = {
         "Code position and value inspection",
         "__LINE__ __POS__ __FILE__ __FOLDER__ __CODE__ __CODEPOS__ getdebuginfo gettype "
         "tostring hexdump duplicate",
-        nullptr},
+        &registerinspectionfunctions},
     SystemFunctionFamily{
         "Include and library functions",
         "include uselibrary setlibrarypath getlibrarysummary",

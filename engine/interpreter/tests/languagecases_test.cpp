@@ -483,6 +483,28 @@ TEST(LanguageCases, VariablesReferencesAndFunctions) {
          "function f(&refparam1, &refparam2, norefparam3) { refparam1 = 7; refparam2 = 8; "
          "norefparam3= 9; }; var x = 17; var y = 18; var z = 19; f(x,y,z); x+';'+y+';'+z;",
          "7;8;19"},
+        {"userfunctionrefparam3",
+         "function f(&refparam1, &refparam2, norefparam3) { refparam1 = 7; refparam2 = 8; "
+         "norefparam3= 9; }; var x; var y; var z; f(x,y,z); "
+         "x.tostring()+';'+y.tostring()+';'+z.tostring();",
+         "7;8;"},
+        {"userfunctionrefvector",
+         "var a = [ 1,2,3,4,5 ]; function f(&refvector) { refvector[2] = 'three'; return "
+         "refvector; };  var result = f(a); result.tostring()+a.tostring();",
+         "[1,2,'three',4,5][1,2,'three',4,5]"},
+        {"userfunctionrvaluevector",
+         "var a = [ 1,2,3,4,5 ]; function f(vector) { vector[2] = 'three'; return vector; };  "
+         "var result = f(a); result.tostring()+a.tostring();",
+         "[1,2,'three',4,5][1,2,3,4,5]"},
+        {"userfunctionrefstructure",
+         "var a = { day: 13; month: 5; year:1967 }; function f(&refstructure) { "
+         "refstructure.month = 'may'; return refstructure; };  var result = f(a); "
+         "result.tostring()+a.tostring();",
+         "{day: 13, month: 'may', year: 1967}{day: 13, month: 'may', year: 1967}"},
+        {"userfunctionvaluestructure",
+         "var a = { day: 13; month: 5; year:1967 }; function f(structure) { structure.month = "
+         "'may'; return structure; };  var result = f(a); result.tostring()+a.tostring();",
+         "{day: 13, month: 'may', year: 1967}{day: 13, month: 5, year: 1967}"},
         {"userfunctionvariableargs1",
          "function mymax(a,b,...) { var m = max(a,b); for (var i = 0; i < variableargs.size(); "
          "i++) if (variableargs[i] > m) m = variableargs[i]; return m; } return "
@@ -514,6 +536,10 @@ TEST(LanguageCases, VariablesReferencesAndFunctions) {
          "var x = -1; function seekvalue(v) { x = 2; return 4; x = 3; return -2; } var ret = "
          "seekvalue(5); ret + ';'+x;",
          "4;2"},
+        {"userfunctionreturnwithoutvalue",
+         "var x = -1; function seekvalue(v) { x = 2; return; x = 3; return -2; } var ret = "
+         "seekvalue(5); (isdefined(ret) ? ret : 'null') + ';'+x;",
+         "null;2"},
         {"userfunctionreturninforloop1",
          "function seekvalue(v) { for (var i = 1; i <= 10; i++) if (i == v) return i; return "
          "-1; } seekvalue(5)",
