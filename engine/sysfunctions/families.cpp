@@ -12,8 +12,10 @@
 #include "engine/sysfunctions/inspectionfunctions.h"
 #include "engine/sysfunctions/integerfunctions.h"
 #include "engine/sysfunctions/membershipfunctions.h"
+#include "engine/sysfunctions/printfunctions.h"
 #include "engine/sysfunctions/rangelistfunctions.h"
 #include "engine/sysfunctions/replacefunctions.h"
+#include "engine/sysfunctions/runcontrolfunctions.h"
 #include "engine/sysfunctions/sortfunctions.h"
 #include "engine/sysfunctions/textslicefunctions.h"
 #include "engine/sysfunctions/textsplitfunctions.h"
@@ -31,7 +33,7 @@ constexpr std::array families = {
     SystemFunctionFamily{
         "Run control: exit, exceptions, abort, sleeping and waiting",
         "abort die exit throwexception sleep wait allowmessageprocessing",
-        nullptr},
+        &registerruncontrolfunctions},
     SystemFunctionFamily{
         "Evaluating script text and running script files",
         "eval ostrelexecute",
@@ -48,7 +50,7 @@ constexpr std::array families = {
     SystemFunctionFamily{
         "Formatted output and printing",
         "sprintf printf print println printerrorf printerror printerrorln logmessage",
-        nullptr},
+        &registerprintfunctions},
     SystemFunctionFamily{
         "Integer range lists",
         "parseintrangelist",

@@ -1,0 +1,129 @@
+// Run control. Ending the run is the context's business (exitscript); these handlers only read
+// the arguments, and the message pump is the platform's queue.
+#include "engine/sysfunctions/runcontrolfunctions.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "engine/interpreter/contextbase.h"
+#include "engine/sysfunctions/dispatcher.h"
+#include "engine/values/conversions.h"
+#include "engine/values/factories.h"
+#include "engine/values/object.h"
+#include "engine/values/scripterror.h"
+#include "platform/messagequeue.h"
+#include "utility/translatable.h"
+
+namespace ostrel {
+
+using vivuzaderez::TranslatableText;
+
+void sleepmilliseconds(int32_t milliseconds) {
+    if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+bool exithandler(const OstrelObjectPtr& code, OstrelContextBase& context,
+                 OstrelObjectPtr& result, std::string& error) {
+    int64_t value = 0;
+    if (code && !valuetolong(code, value, error)) return false;
+    // The low 32 bits, as the program's exit status has them: exit(4294967297) ends with 1.
+    if (!context.exitscript(static_cast<int32_t>(static_cast<uint32_t>(value)), error)) {
+        return false;
+    }
+    result = makelongobject(value);
+    return true;
+}
+
+void throwexceptionhandler(const OstrelObjectPtr& reason) {
+    // Without a position the dispatcher keeps the bare reason, and the call node raises it at
+    // the call, where a script's try/catch can catch it. An empty reason would read there as
+    // a missing function.
+    std::string message = reason ? reason->tostring() : std::string();
+    if (message.empty()) message = TranslatableText("exception occured", "interpreter").totext();
+    throw OstrelErrorException(std::move(message));
+}
+
+bool aborthandler(const OstrelObjectPtr& message, OstrelObjectPtr& result, std::string& error) {
+    result.reset();
+    error = message ? message->tostring() : std::string();
+    // An empty text would read as "function not existing" at the call.
+    if (error.empty()) error = TranslatableText("script aborted", "interpreter").totext();
+    return false;
+}
+
+bool sleephandler(const OstrelObjectPtr& milliseconds, OstrelObjectPtr& result,
+                  std::string& error, const SleepFunction& sleep) {
+    result.reset();
+    int64_t remaining = 0;
+    if (!valuetolong(milliseconds, remaining, error)) return false;
+    while (remaining > 0) {
+        const int64_t chunk = std::min(remaining, sleepchunkmilliseconds);
+        sleep(static_cast<int32_t>(chunk));
+        remaining -= chunk;
+    }
+    return true;
+}
+
+bool allowmessageprocessinghandler(platform::MessageQueue& queue, OstrelObjectPtr& result,
+                                   std::string& error) {
+    result.reset();
+    error.clear();
+    if (platform::quitflag()) {
+        error = TranslatableText("message processing ended by a quit message", "interpreter")
+                    .totext();
+        return false;
+    }
+    platform::QueuedMessage message;
+    for (int32_t i = 0; i < messagesperpump && queue.peek(message); ++i) {
+        // The quit message stays in the queue for any other pump to see.
+        if (message.message == platform::quitmessage) {
+            platform::setquitflag();
+            break;
+        }
+        if (!queue.take(message)) break;
+        queue.dispatch(message);
+    }
+    return true;
+}
+
+bool waithandler(const OstrelObjectPtr& milliseconds, platform::MessageQueue& queue,
+                 OstrelObjectPtr& result, std::string& error) {
+    result.reset();
+    int64_t remaining = 0;
+    if (!valuetolong(milliseconds, remaining, error)) return false;
+    while (remaining > 0) {
+        const int64_t chunk = std::min(remaining, waitchunkmilliseconds);
+        queue.wait(static_cast<int32_t>(chunk));
+        remaining -= chunk;
+        if (!allowmessageprocessinghandler(queue, result, error)) return false;
+    }
+    return true;
+}
+
+void registerruncontrolfunctions(SystemFunctionHandlers& handlers) {
+    for (const char* pattern : {"exit()", "exit($)"}) {
+        handlers.exact(pattern, [](SystemFunctionCall& call) {
+            return exithandler(call.argument(0), call.context, call.result, call.error);
+        });
+    }
+    handlers.exact("throwexception($)", [](SystemFunctionCall& call) -> bool {
+        throwexceptionhandler(call.argument(0));
+    });
+    for (const char* pattern : {"abort()", "abort($)", "die()", "die($)"}) {
+        handlers.exact(pattern, [](SystemFunctionCall& call) {
+            return aborthandler(call.argument(0), call.result, call.error);
+        });
+    }
+    handlers.exact("sleep($)", [](SystemFunctionCall& call) {
+        return sleephandler(call.argument(0), call.result, call.error);
+    });
+    handlers.exact("wait($)", [](SystemFunctionCall& call) {
+        return waithandler(call.argument(0), platform::messagequeue(), call.result, call.error);
+    });
+    handlers.exact("allowmessageprocessing()", [](SystemFunctionCall& call) {
+        return allowmessageprocessinghandler(platform::messagequeue(), call.result, call.error);
+    });
+}
+
+}  // namespace ostrel
