@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Builds the Release ostrel and runs it with the given arguments.
+# Builds the Release ostrel and runs it with the given arguments; without arguments it runs the
+# example script examples/hello.ostrel.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 "$here/scripts/install-deps"
 cmake -S "$here" -B "$here/build-release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DOSTREL_TESTS=OFF >/dev/null
 cmake --build "$here/build-release" >/dev/null
-if [ ! -x "$here/build-release/ostrel" ]; then
-  echo "run.sh: the console program ostrel is not built yet" >&2
-  exit 1
+if [ "$#" -eq 0 ]; then
+  set -- "$here/examples/hello.ostrel"
 fi
 exec "$here/build-release/ostrel" "$@"

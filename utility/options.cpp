@@ -81,14 +81,14 @@ bool isnamedby(const CommandLineOption& option, const std::string& text) {
 
 // The value an option takes when written without "=value".
 bool storebarevalue(CommandLineOption& option) {
-  const char* value = nullptr;
+  std::string value;
   switch (option.kind) {
-    case kOptionText: value = ""; break;
-    case kOptionYesNo: value = "1"; break;
-    case kOptionNumber: value = "0"; break;
+    case kOptionText: break;
+    case kOptionYesNo: value.push_back('1'); break;
+    case kOptionNumber: value.push_back('0'); break;
     default: return false;
   }
-  optionparserstate.optionvalues[option.name] = value;
+  optionparserstate.optionvalues[option.name] = std::move(value);
   option.given = true;
   return true;
 }

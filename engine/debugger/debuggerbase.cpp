@@ -1,10 +1,35 @@
-// The debugger base while no debugger is attached: a cheap monotonic clock and hooks that keep
-// no state but the breakable node evaluated last.
+// The debugger base: the clock, the three evaluation hooks, the front-end forwarding, the
+// command loop and the evaluation of expressions at a stop.
 #include "engine/debugger/debuggerbase.h"
 
 #include <time.h>
 
+#include <sstream>
+
+#include "engine/debugger/debuggercommands.h"
+#include "engine/interpreter/contextbase.h"
+#include "engine/interpreter/runscript.h"
+#include "engine/syntax/scriptparser.h"
+#include "engine/syntax/statementnodes.h"
+#include "engine/values/factories.h"
+#include "engine/values/object.h"
+#include "engine/values/scripterror.h"
+#include "utility/logfile.h"
+#include "utility/stringbasics.h"
+#include "utility/translatable.h"
+
 namespace ostrel {
+
+namespace {
+
+constexpr const char* abortedbyuser = "aborted by user";
+
+std::string trimmed(std::string text) {
+    vivuzaderez::trim(text);
+    return text;
+}
+
+}  // namespace
 
 OstrelDebuggerBase::OstrelDebuggerBase() = default;
 
@@ -18,25 +43,144 @@ int64_t OstrelDebuggerBase::currentticks() {
     return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-// The code-position functions report on the breakable node evaluated last, debugged or not.
-void OstrelDebuggerBase::beforeevaluate(OstrelExpressionBase& node,
-                                        OstrelContextBase& /*context*/) {
+void OstrelDebuggerBase::beforeevaluate(OstrelExpressionBase& node, OstrelContextBase& context) {
+    if (traceflag) {
+        vivuzaderez::logline(node.position.linecolumntext() + ": " + trimmed(node.getsourcetext()),
+                             false);
+    }
+    if (!node.isbreakable()) return;
     int32_t index = -1;
-    if (node.isbreakable() && findbreakablenode(&node, index)) currentbreakableindex = index;
+    // Nodes of text run by eval are not in the list and never stop the run.
+    if (!findbreakablenode(&node, index)) return;
+    const int32_t previous = currentbreakableindex;
+    currentbreakableindex = index;
+    bool stop = false;
+    switch (runmode) {
+    case runmode_runtonode:
+        stop = runtotarget.get() == &node;
+        break;
+    case runmode_continue: {
+        std::string condition;
+        stop = findbreakpoint(&node, condition) && checkbreakpointcondition(context, condition);
+        break;
+    }
+    case runmode_stepinto:
+        stop = true;
+        break;
+    case runmode_stepover:
+        stop = !issamesourceposition(index, previous);
+        break;
+    default:
+        break;
+    }
+    // Held by value: the list may grow while the user works at the stop.
+    if (stop && stopat(ExpressionPtr(breakablenodes[index]), context)) {
+        node.raiseerror(&context, abortedbyuser, true);
+    }
 }
 
-void OstrelDebuggerBase::afterevaluate(OstrelExpressionBase& /*node*/,
-                                       const OstrelObjectPtr& /*value*/,
-                                       OstrelContextBase& /*context*/) {}
+void OstrelDebuggerBase::afterevaluate(OstrelExpressionBase& node, const OstrelObjectPtr& /*value*/,
+                                       OstrelContextBase& context) {
+    if (runmode == runmode_run || !node.isbreakable()) return;
+    // Stepping over a return statement lands in the caller, after the call.
+    if (runmode == runmode_stepover && dynamic_cast<const OstrelFunctionReturn*>(&node)) {
+        runmode = runmode_stepinto;
+    }
+    if (watchedvariables.empty()) return;
+    int32_t index = -1;
+    if (!findbreakablenode(&node, index)) return;
+    std::vector<std::string> changed;
+    if (!changedwatchedvariables(changed, context)) return;
+    for (const std::string& name : changed) {
+        for (int32_t level = 0; level < context.scopedepth(); ++level) {
+            const OstrelObjectPtr* variable = context.scopeat(level).variables.find(name);
+            if (variable == nullptr) continue;
+            std::string line = "variable changed: " + name;
+            if (*variable && (*variable)->getkind() == kindsimple) {
+                line += "=" + (*variable)->tostring();
+            }
+            printtext(line);
+        }
+    }
+    // Not fatal: a quit at a watch stop is an error the script's try/catch may catch.
+    if (stopat(ExpressionPtr(breakablenodes[index]), context)) {
+        node.raiseerror(&context, abortedbyuser, false);
+    }
+}
 
-void OstrelDebuggerBase::onexception(const std::string& /*message*/,
-                                     OstrelContextBase* /*context*/,
-                                     const ScriptPosition& /*position*/) {}
+void OstrelDebuggerBase::onexception(const std::string& message, OstrelContextBase* context,
+                                     const ScriptPosition& position) {
+    if (runmode == runmode_run) return;
+    if (message.find(abortedbyuser) == std::string::npos) {
+        printtext("exception occured:\n" + message);
+    }
+    if (context == nullptr || lastcommandresult.action == action_quit) return;
+    showpositionat(position, context);
+    // The error is thrown on whatever the user typed.
+    debuggercommandloop(*context);
+}
+
+bool OstrelDebuggerBase::stopat(const ExpressionPtr& node, OstrelContextBase& context) {
+    showposition(node, &context);
+    return debuggercommandloop(context).action == action_quit;
+}
+
+// ---- The front end ----
+
+void OstrelDebuggerBase::setdebugger(OstrelAbstractDebugger* newfrontend,
+                                     OstrelContextBase& context) {
+    if (frontend) {
+        frontend->detach(context);
+        frontend.reset();
+    }
+    frontend.reset(newfrontend);
+    if (frontend) frontend->attach(context);
+}
+
+OstrelAbstractDebugger& OstrelDebuggerBase::requirefrontend() const {
+    if (!frontend) {
+        throw OstrelErrorException(
+            vivuzaderez::TranslatableText("no debugger found", "interpreter").totext());
+    }
+    return *frontend;
+}
+
+void OstrelDebuggerBase::showposition(const ExpressionPtr& node, OstrelContextBase* context) {
+    if (context == nullptr || !node) return;
+    listposition.reset();
+    const std::string text = trimmed(node->getsourcetext());
+    currentnode = node;
+    requirefrontend().showposition(node->position, text, *context);
+}
+
+void OstrelDebuggerBase::showpositionat(const ScriptPosition& position,
+                                        OstrelContextBase* context) {
+    if (context == nullptr || position.line == 0) return;
+    int32_t index = -1;
+    if (!findbreakablenodeatposition(position, index)) return;
+    showposition(ExpressionPtr(breakablenodes[index]), context);
+}
+
+void OstrelDebuggerBase::readcommand(std::string& text, OstrelContextBase& context) {
+    requirefrontend().readcommand(text, context);
+}
+
+void OstrelDebuggerBase::printtext(const std::string& text) { requirefrontend().printtext(text); }
+
+void OstrelDebuggerBase::listsource(const std::string& filename, int32_t firstline,
+                                    int32_t lastline, OstrelContextBase* context) {
+    if (context == nullptr) return;
+    requirefrontend().listsource(filename, firstline, lastline, *context);
+}
+
+// ---- Breakable nodes ----
 
 bool OstrelDebuggerBase::findbreakablenode(const OstrelExpressionBase* node,
                                            int32_t& index) const {
     index = -1;
     if (node == nullptr) return false;
+    // Every node of every run asks this, so it answers from an index that follows the list as
+    // it grows (the list is only ever appended to, but a test may replace it).
     if (indexedbreakablecount > breakablenodes.size()) {
         breakableindex.clear();
         indexedbreakablecount = 0;
@@ -49,6 +193,111 @@ bool OstrelDebuggerBase::findbreakablenode(const OstrelExpressionBase* node,
     if (found == breakableindex.end()) return false;
     index = found->second;
     return true;
+}
+
+bool OstrelDebuggerBase::issamesourceposition(int32_t first, int32_t second) const {
+    const auto valid = [this](int32_t index) {
+        return index >= 0 && static_cast<size_t>(index) < breakablenodes.size();
+    };
+    if (!valid(first) || !valid(second)) return false;
+    if (first == second) return true;
+    const ScriptPosition& a = breakablenodes[first]->position;
+    const ScriptPosition& b = breakablenodes[second]->position;
+    return a.line == b.line && a.filename == b.filename;
+}
+
+// ---- Stops and expressions ----
+
+DebuggerCommandResult OstrelDebuggerBase::debuggercommandloop(OstrelContextBase& context) {
+    // Watches report only what changes after this stop.
+    context.changedvariables.clear();
+    do {
+        std::string line;
+        readcommand(line, context);
+        lastcommandresult = executedebuggercommand(context, line, true);
+    } while (lastcommandresult.action == action_stay);
+    return lastcommandresult;
+}
+
+namespace {
+
+// What an expression evaluated at a stop must leave as it found it, put back however the
+// evaluation ends.
+class DebuggerEvaluationScope {
+public:
+    explicit DebuggerEvaluationScope(OstrelContextBase& context)
+        : context(context), evaldepth(context.evaldepth),
+          debuggerevaldepth(context.debuggerevaldepth), returnpending(context.returnpending),
+          runmode(context.runmode), outstream(context.outstream) {
+        context.returnpending = false;
+        ++context.evaldepth;
+        ++context.debuggerevaldepth;
+        // The expression itself never stops the run.
+        context.runmode = runmode_run;
+    }
+    DebuggerEvaluationScope(const DebuggerEvaluationScope&) = delete;
+    DebuggerEvaluationScope& operator=(const DebuggerEvaluationScope&) = delete;
+    ~DebuggerEvaluationScope() {
+        context.setoutputstream(outstream);
+        context.runmode = runmode;
+        context.returnpending = returnpending;
+        context.evaldepth = evaldepth;
+        context.debuggerevaldepth = debuggerevaldepth;
+    }
+
+private:
+    OstrelContextBase& context;
+    const int32_t evaldepth;
+    const int32_t debuggerevaldepth;
+    const bool returnpending;
+    const int32_t runmode;
+    std::ostream* const outstream;
+};
+
+}  // namespace
+
+bool OstrelDebuggerBase::evaluatedebuggerexpression(OstrelObjectPtr& value, const std::string& text,
+                                                    OstrelContextBase* context,
+                                                    std::string& error) {
+    value.reset();
+    if (context == nullptr) {
+        error = "no context";
+        return false;
+    }
+    error.clear();
+    const DebuggerEvaluationScope saved(*context);
+    std::ostringstream captured;
+    try {
+        ScriptSource source;
+        source.settext(text);
+        ScriptParser parser(source);
+        context->setoutputstream(&captured);
+        const ExpressionPtr tree = parser.parsescript();
+        if (!tree) {
+            error = "<error>";
+            return false;
+        }
+        runscript(tree, value, context);
+    } catch (const OstrelErrorException& failure) {
+        value.reset();
+        error = failure.getfulltext();
+        return false;
+    }
+    if (!value) {
+        std::string output = captured.str();
+        if (!output.empty()) value = makestringobject(std::move(output), typetagnone);
+    }
+    return true;
+}
+
+bool OstrelDebuggerBase::evaluatedebuggerexpressiontext(OstrelContextBase& context,
+                                                        const std::string& text,
+                                                        std::string& valuetext,
+                                                        std::string& error) {
+    OstrelObjectPtr value;
+    const bool evaluated = evaluatedebuggerexpression(value, text, &context, error);
+    valuetext = value ? value->tostring() : std::string();
+    return evaluated;
 }
 
 }  // namespace ostrel

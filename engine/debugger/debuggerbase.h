@@ -1,15 +1,27 @@
-// OstrelDebuggerBase: the debugger and profiler state that every script context carries as its
-// first base, with the evaluation hooks the interpreter calls around every node. This is the
-// base as the interpreter needs it: the bookkeeping fields and hooks that do nothing while no
-// debugger runs. Breakpoints, watches, front ends and the profile reports build on it.
+// OstrelDebuggerBase: the debugger state that every script context carries as its first base,
+// with the evaluation hooks the interpreter calls around every node.
+//
+// The before-hook decides by the run mode, the breakpoints and the run-to target whether the run
+// stops; the after-hook stops after a node that changed a watched variable; the exception hook
+// stops where an error is raised. At a stop the base shows the position through the attached
+// front end (an OstrelAbstractDebugger) and reads and executes command lines until one resumes
+// or quits the run. While nobody debugs (run mode 0) the hooks only keep the bookkeeping that
+// the code-position script functions read: the breakable nodes and the index of the one
+// evaluated last.
+//
+// The operations on breakpoints and watches live in breakpoints.cpp, the commands in
+// debuggercommands.cpp.
 #pragma once
 
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/debugger/abstractdebugger.h"
 #include "engine/syntax/expressionbase.h"
 #include "engine/syntax/scriptsource.h"
 
@@ -17,12 +29,24 @@ namespace ostrel {
 
 // The run modes of the debugger, held in `runmode`.
 enum DebuggerRunMode : int32_t {
-    runmode_run = 0,
-    runmode_runtonode = 1,
-    runmode_continue = 2,
-    runmode_stepinto = 3,
-    runmode_stepover = 4,
-    runmode_return = 5,
+    runmode_run = 0,        // never stops; watches and the exception hook are off too
+    runmode_runtonode = 1,  // stops only at runtotarget
+    runmode_continue = 2,   // stops at breakpoints whose condition holds
+    runmode_stepinto = 3,   // stops at the next breakable node
+    runmode_stepover = 4,   // stops at the next breakable node on another line
+    runmode_return = 5,     // a call returning below returnscopedepth switches to step into
+};
+
+// Orders nodes by identity and lets a map keyed by shared pointers be searched with a plain
+// node pointer, so the hooks look a node up without touching its reference count.
+struct NodeIdentityLess {
+    using is_transparent = void;
+    static const OstrelExpressionBase* address(const ExpressionPtr& node) { return node.get(); }
+    static const OstrelExpressionBase* address(const OstrelExpressionBase* node) { return node; }
+    template <typename A, typename B>
+    bool operator()(const A& a, const B& b) const {
+        return address(a) < address(b);
+    }
 };
 
 class OstrelDebuggerBase {
@@ -30,15 +54,23 @@ public:
     OstrelDebuggerBase();
     OstrelDebuggerBase(const OstrelDebuggerBase&) = delete;
     OstrelDebuggerBase& operator=(const OstrelDebuggerBase&) = delete;
+    // Destroys the attached front end without detaching it.
     virtual ~OstrelDebuggerBase();
 
     // Milliseconds of a monotonic clock, 64 bits wide so that it never wraps; node times and
     // the time functions read it.
     virtual int64_t currentticks();
-    // Before every node evaluation and every queued postfix operation. May throw the fatal
-    // "aborted by user".
+    // The profile report (profiler.h): one line per entry, and the report of a tree's
+    // evaluated nodes sorted by a key word, at most maxentries lines.
+    virtual std::string profiletext(const std::vector<struct ProfileEntry>& entries);
+    virtual std::string profilesummary(const ExpressionPtr& root, const std::string& sortkey,
+                                       uint32_t maxentries);
+
+    // Before every node evaluation and every queued postfix operation. Raises the fatal
+    // "aborted by user" when the user quits at a stop here.
     virtual void beforeevaluate(OstrelExpressionBase& node, OstrelContextBase& context);
-    // After every node evaluation, a failed one too (then with an empty value).
+    // After every node evaluation, a failed one too (then with an empty value). Raises the
+    // catchable "aborted by user" when the user quits at a watch stop.
     virtual void afterevaluate(OstrelExpressionBase& node, const OstrelObjectPtr& value,
                                OstrelContextBase& context);
     // Sees every error a node raises with a context, just before it is thrown: the position
@@ -46,15 +78,81 @@ public:
     virtual void onexception(const std::string& message, OstrelContextBase* context,
                              const ScriptPosition& position);
 
-    // The index of the first entry of `breakablenodes` that is this very node; -1 and false
-    // for a null node or one that is not there. Every call asks this, so it answers from an
-    // index that follows the list as it grows (the list is only ever appended to).
-    bool findbreakablenode(const OstrelExpressionBase* node, int32_t& index) const;
+    // ---- The front end ----
 
-    // Every breakable node of every tree run at eval depth 0, in depth-first order.
+    // Detaches and destroys the attached front end, then takes ownership of the new one (null
+    // allowed) and attaches it.
+    void setdebugger(OstrelAbstractDebugger* newfrontend, OstrelContextBase& context);
+    OstrelAbstractDebugger* getdebugger() const { return frontend.get(); }
+    // Makes the node the current one and shows it with its trimmed source text. Nothing for a
+    // null node or context.
+    void showposition(const ExpressionPtr& node, OstrelContextBase* context);
+    // Shows the breakable node that stands at the position, when there is one.
+    void showpositionat(const ScriptPosition& position, OstrelContextBase* context);
+    void readcommand(std::string& text, OstrelContextBase& context);
+    void printtext(const std::string& text);
+    // Nothing for a null context.
+    void listsource(const std::string& filename, int32_t firstline, int32_t lastline,
+                    OstrelContextBase* context);
+
+    // ---- Breakable nodes ----
+
+    // The index of the first entry of `breakablenodes` that is this very node; -1 and false
+    // for a null node or one that is not there.
+    bool findbreakablenode(const OstrelExpressionBase* node, int32_t& index) const;
+    // The first node on the line of the file (empty: the current node's file; empty too: any
+    // file). Files match by full name or by the part after the last "\", "/" or ":".
+    bool findbreakablenodeatline(int32_t& index, int32_t line, const std::string& filename) const;
+    // The last node on the position's line that begins at or before its column.
+    bool findbreakablenodeatposition(const ScriptPosition& position, int32_t& index) const;
+    // Both indices valid and the nodes on the same line of the same file.
+    bool issamesourceposition(int32_t first, int32_t second) const;
+
+    // ---- Breakpoints and watches ----
+
+    // Sets or replaces the node's breakpoint and tells the front end; false for a null node.
+    bool setbreakpoint(const ExpressionPtr& node, const std::string& condition,
+                       OstrelContextBase& context);
+    void removebreakpoint(const ExpressionPtr& node, OstrelContextBase& context);
+    bool findbreakpoint(const OstrelExpressionBase* node, std::string& condition) const;
+    // The condition of the first breakpoint on that line of exactly that file.
+    bool getbreakpointcondition(const std::string& filename, int32_t line,
+                                std::string& condition) const;
+    // Whether a breakpoint with this condition stops the run; prints why it does.
+    bool checkbreakpointcondition(OstrelContextBase& context, const std::string& condition);
+    // False for a name that is not an identifier once every "::" is taken out.
+    bool addvariablewatch(const std::string& name);
+    void removevariablewatch(const std::string& name);
+    // The watched names changed since the last stop, in watch order.
+    bool changedwatchedvariables(std::vector<std::string>& names,
+                                 const OstrelContextBase& context) const;
+
+    // ---- Stops and expressions ----
+
+    // Reads and executes commands until one resumes or quits the run; returns that result.
+    DebuggerCommandResult debuggercommandloop(OstrelContextBase& context);
+    // Runs script text in the stopped context without stopping; what it printed becomes the
+    // value when it has none. The run mode, depths, return flag and output stream are put back.
+    bool evaluatedebuggerexpression(OstrelObjectPtr& value, const std::string& text,
+                                    OstrelContextBase* context, std::string& error);
+    // The same, giving the value's text (empty without a value).
+    bool evaluatedebuggerexpressiontext(OstrelContextBase& context, const std::string& text,
+                                        std::string& valuetext, std::string& error);
+
+    // ---- State ----
+
+    // Breakpoints by node, with their condition text (empty: always).
+    std::map<ExpressionPtr, std::string, NodeIdentityLess> breakpoints;
+    // Watched variable names, as typed.
+    std::set<std::string> watchedvariables;
+    // Every breakable node of every tree run at eval depth 0, in depth-first order; only grows.
     ExpressionList breakablenodes;
+    // The node runmode_runtonode waits for.
+    ExpressionPtr runtotarget;
     // The scope count at the debugger's Return command.
     int32_t returnscopedepth = 0;
+    // Writes a log line before every node.
+    bool traceflag = false;
     // Above 0 while text run by eval (or by the debugger) runs.
     int32_t evaldepth = 0;
     // Above 0 while the debugger evaluates an expression; eval then leaves its cache alone.
@@ -64,12 +162,27 @@ public:
     std::vector<int32_t> callstack;
     // The trees of texts that eval parsed, by text.
     std::map<std::string, ExpressionPtr> evalcache;
+    // The node last shown at a stop.
+    ExpressionPtr currentnode;
+    // Where the next List without a line number starts.
+    ExpressionPtr listposition;
     // Index in breakablenodes of the breakable node evaluated last; -1 before the first.
     int32_t currentbreakableindex = -1;
+    // How many breakable nodes a List without a line number covers.
+    int32_t listlinecount = 10;
+    std::unique_ptr<OstrelAbstractDebugger> frontend;
+    // The last command executed at a stop; a quit keeps the exception hook out of the command
+    // loop while "aborted by user" travels up.
+    DebuggerCommandResult lastcommandresult;
     // Folders searched for extension modules, in the order added.
     std::vector<std::string> libraryfolders;
 
 private:
+    // The front end, or "no debugger found".
+    OstrelAbstractDebugger& requirefrontend() const;
+    // Shows the node and runs the command loop; true when the user quit.
+    bool stopat(const ExpressionPtr& node, OstrelContextBase& context);
+
     mutable std::unordered_map<const OstrelExpressionBase*, int32_t> breakableindex;
     mutable size_t indexedbreakablecount = 0;
 };

@@ -12,6 +12,7 @@
 #include "utility/logfile.h"
 #include "utility/numbertext.h"
 #include "utility/paths.h"
+#include "utility/randomgenerator.h"
 #include "utility/stringbasics.h"
 #include "utility/translatable.h"
 #include "utility/unittest.h"
@@ -20,7 +21,10 @@ namespace ostrel {
 
 using vivuzaderez::TranslatableText;
 
-OstrelContextBase::OstrelContextBase() : outstream(&std::cout), errstream(&std::cerr) {}
+OstrelContextBase::OstrelContextBase() : outstream(&std::cout), errstream(&std::cerr) {
+    // Scripts that never call startrandom still get a different sequence in every run.
+    vivuzaderez::seedrandomonce();
+}
 
 OstrelContextBase::~OstrelContextBase() {
     // Variables may hold objects that live in an extension module; they go while the module

@@ -65,6 +65,10 @@ public:
                                  bool searchoutward);
     virtual bool getvariable(std::string_view name, OstrelObjectPtr& value, std::string& error,
                              bool searchoutward);
+    // The file of an extension module: the name when it is an absolute path of a file, else
+    // the name (".so" added when it has no dot) in the library folders, the current folder,
+    // the folders of the cached sources, the program's folder and the folders of PATH.
+    virtual bool findlibraryfile(const std::string& libraryname, std::string& path);
     // How include obtains a source; the base reads the file (readincludefile).
     virtual bool loadincludesource(const std::string& includename, const std::string& folder,
                                    ScriptSource& source, std::string& error);
@@ -139,6 +143,9 @@ public:
     // keeps them queued when an application fails.
     void runpostexpressions(const ExpressionPtr& statement);
     void clearpostexpressions() { currentscope().postexpressions.clear(); }
+    // Queued postfix operations that have run, kept for the next ones: i++ in a loop then
+    // queues without allocating.
+    std::vector<std::shared_ptr<OstrelPostExpression>> sparepostexpressions;
 
     // ---- Script functions ----
 
@@ -239,6 +246,10 @@ public:
 
 // The program's one constant context.
 extern OstrelConstContext globalconstcontext;
+
+// Appends the folder's full path to the context's library folders; fails with "library folder
+// does not found" when it is no existing folder.
+bool addlibraryfolder(const std::string& folder, std::string& error, OstrelContextBase& context);
 
 // Adds a script function to the root scope (the name without a leading "::"). Duplicates are
 // not tested: every preparation of a definition appends, and the lookups decide.

@@ -30,11 +30,12 @@ using vivuzaderez::TranslatableText;
 namespace {
 
 // What a call remembers of the context. Whenever the call is left by an error, the scope
-// stack and the call stack are unwound and the run mode and the return flag put back.
+// stack and the call stack are unwound and the return flag put back, and, once the function
+// itself was entered, the run mode it was entered with.
 class CallFrame {
 public:
     explicit CallFrame(OstrelContextBase& context)
-        : context(context), runmode(context.runmode), depth(context.scopedepth()),
+        : context(context), depth(context.scopedepth()),
           callstacksize(context.callstack.size()), returnpending(context.returnpending) {
         context.returnpending = false;
     }
@@ -43,14 +44,22 @@ public:
     ~CallFrame() {
         if (!open) return;
         unwind();
-        context.runmode = runmode;
+        if (entered) context.runmode = runmode;
         context.returnpending = returnpending;
     }
 
     void unwind() { unwindcontext(depth, context, callstacksize); }
 
+    // The run mode is taken when the function is entered, after the arguments: a stop in a
+    // call among the arguments may have changed it.
+    void enter() {
+        runmode = context.runmode;
+        entered = true;
+    }
+
     OstrelContextBase& context;
-    const int32_t runmode;
+    int32_t runmode = runmode_run;
+    bool entered = false;
     const int32_t depth;
     const size_t callstacksize;
     const bool returnpending;
@@ -68,6 +77,7 @@ OstrelObjectPtr callfunction(const OstrelFunctionCall& call, OstrelObjectList& a
                             call.name,
                         false);
     }
+    frame.enter();
     // Stepping over the call must not stop inside it.
     if (context.runmode == runmode_stepover) context.runmode = runmode_continue;
     int32_t breakable = -1;

@@ -249,7 +249,7 @@ void OstrelFunctionReturn::evaluate(OstrelObjectPtr& result, OstrelContextBase& 
     if (value) {
         OstrelObjectPtr returned;
         evaluatenode(value, returned, context);
-        result = castrvalueobject(returned);
+        result = takervalueobject(std::move(returned));
         context.runpostexpressions(value);
         if (result) result = context.copyiflocalvariable(result);
     }

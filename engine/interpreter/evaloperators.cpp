@@ -7,9 +7,7 @@
 // (INT64_MIN / -1), become doubles; shifts work on the unsigned bit pattern.
 #include "engine/interpreter/evaloperators.h"
 
-#include <charconv>
 #include <cstdint>
-#include <system_error>
 #include <string>
 #include <utility>
 
@@ -24,6 +22,7 @@
 #include "engine/values/factories.h"
 #include "engine/values/numbertexts.h"
 #include "engine/values/object.h"
+#include "engine/values/simplevalues.h"
 #include "utility/numbertext.h"
 #include "utility/translatable.h"
 
@@ -34,21 +33,43 @@ namespace {
 using vivuzaderez::TranslatableText;
 
 // Nearly every long in a running script has the canonical decimal text the value layer
-// writes, which std::from_chars reads directly; false for any other form (blanks, a plus
-// sign, an exponent), which the callers read the general way.
+// writes: an optional '-' and at most 19 digits, read here directly. False for any other form
+// (blanks, a plus sign, an exponent, more digits, a value beyond the 64-bit range), which the
+// callers read the general way.
 bool readcanonicallong(const std::string& text, int64_t& value) {
-    const char* end = text.data() + text.size();
-    const auto [stop, failure] = std::from_chars(text.data(), end, value);
-    return failure == std::errc() && stop == end;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const bool negative = p != end && *p == '-';
+    if (negative) ++p;
+    if (p == end || end - p > 19) return false;
+    uint64_t magnitude = 0;
+    for (; p != end; ++p) {
+        const auto digit = static_cast<unsigned>(static_cast<unsigned char>(*p)) - '0';
+        if (digit > 9) return false;
+        magnitude = magnitude * 10 + digit;
+    }
+    constexpr uint64_t largest = static_cast<uint64_t>(INT64_MAX);
+    if (magnitude > largest + (negative ? 1 : 0)) return false;
+    value = negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
+    return true;
 }
 
-bool readlongoperand(const OstrelObject& value, int64_t& result) {
-    const std::string text = value.tostring();
+bool readlongtext(const std::string& text, int64_t& result) {
     return readcanonicallong(text, result) || vivuzaderez::parseint64(text, result);
 }
 
+bool readlongoperand(const OstrelObject& value, int64_t& result) {
+    if (const OstrelObjectStringHandler* plain = asplainstringhandler(value.getdatahandler().get())) {
+        return readlongtext(plain->textref(), result);
+    }
+    return readlongtext(value.tostring(), result);
+}
+
 bool readlongcompared(const OstrelObjectPtr& value, int64_t& result, std::string& error) {
-    return readcanonicallong(value->tostring(), result) || valuetolong(value, result, error);
+    const OstrelObjectStringHandler* plain = asplainstringhandler(value->getdatahandler().get());
+    const bool canonical = plain != nullptr ? readcanonicallong(plain->textref(), result)
+                                            : readcanonicallong(value->tostring(), result);
+    return canonical || valuetolong(value, result, error);
 }
 
 [[noreturn]] void raisedivisionbyzero(const OstrelExpressionBase& node, OstrelContextBase& context,
@@ -187,7 +208,36 @@ OstrelObjectPtr regexmatch(const OstrelObjectPtr& left, const OstrelObjectPtr& r
     return result;
 }
 
+// The sum, difference or product of two longs when it stays a long; false for any other
+// operator and on overflow, which the general path turns into a double.
+bool longresult(int64_t left, TokenType op, int64_t right, int64_t& value) {
+    switch (op) {
+    case '+': return !__builtin_add_overflow(left, right, &value);
+    case '-': return !__builtin_sub_overflow(left, right, &value);
+    case '*': return !__builtin_mul_overflow(left, right, &value);
+    default: return false;
+    }
+}
+
 }  // namespace
+
+bool arithmeticinplace(TokenType op, const OstrelObjectPtr& target, const OstrelObjectPtr& right) {
+    if (!target || !right || target->isconst() || target->getkind() != kindsimple) return false;
+    OstrelObjectStringHandler* handler = asplainstringhandler(target->getdatahandler().get());
+    if (handler == nullptr) return false;
+    // What evaluatearithmetic would do first; harmless when the general path follows.
+    target->normalize();
+    right->normalize();
+    int64_t leftvalue = 0;
+    int64_t rightvalue = 0;
+    int64_t value = 0;
+    if (!target->islong() || !right->islong() || !readlongoperand(*target, leftvalue) ||
+        !readlongoperand(*right, rightvalue) || !longresult(leftvalue, op, rightvalue, value)) {
+        return false;
+    }
+    handler->assigntext(vivuzaderez::hugeval2str(value), typetaglong);
+    return true;
+}
 
 OstrelObjectPtr evaluatearithmetic(TokenType op, const OstrelObjectPtr& left,
                                    const OstrelObjectPtr& right, const OstrelExpressionBase& node,

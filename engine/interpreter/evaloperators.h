@@ -20,6 +20,12 @@ OstrelObjectPtr evaluatearithmetic(TokenType op, const OstrelObjectPtr& left,
                                    const OstrelExpressionBase* rightnode,
                                    OstrelContextBase& context);
 
+// target = target op right, written into the target's own text when the target is a plain,
+// changeable simple value, both are longs and the result stays a long (op '+', '-' or '*'):
+// what assigning evaluatearithmetic's result would give, without making that value. False,
+// with nothing changed but the normalisation of both values, when the general path must run.
+bool arithmeticinplace(TokenType op, const OstrelObjectPtr& target, const OstrelObjectPtr& right);
+
 // Numbers compare by value (as longs unless one is a double), anything else by its text
 // byte for byte; orderings need simple values. With orequal, '<' and '>' mean "<=" and ">=".
 bool evaluatecomparison(const OstrelObjectPtr& left, TokenType op, bool orequal,

@@ -64,7 +64,7 @@ void makecollection(OstrelObject& collection, const std::string& index,
 // its name already, so the name is only built when it differs.
 void namepart(OstrelObject& part, const std::string& owner, char separator,
               const std::string& key, std::string_view closing) {
-    const std::string name = part.getname();
+    const std::string& name = part.getname();
     const size_t size = owner.size() + 1 + key.size() + closing.size();
     if (name.size() == size && name.starts_with(owner) && name[owner.size()] == separator &&
         name.compare(owner.size() + 1, key.size(), key) == 0 && name.ends_with(closing)) {
@@ -194,7 +194,7 @@ void OstrelAssignmentExpression::evaluate(OstrelObjectPtr& result, OstrelContext
     if (!result || !result->islvalue()) {
         raiseerror(&context, "variable expected on left side", true);
     }
-    const std::string name = result->getname();
+    const std::string& name = result->getname();
     if (!name.empty()) context.markvariablechanged(variablepart(name));
     if (!rightoperand) return;
     OstrelObjectPtr right;
@@ -219,6 +219,7 @@ void OstrelAssignmentExpression::evaluate(OstrelObjectPtr& result, OstrelContext
     case token::addassign: {
         const bool numbers = result->isnumber() && right->isnumber();
         if (!numbers && appendtext(*result, *right)) return;
+        if (numbers && arithmeticinplace('+', result, right)) return;
         OstrelObjectPtr sum =
             numbers ? evaluatearithmetic('+', result, right, *this, rightoperand.get(), context)
                 : makestringobject(result->tostring() + right->tostring(), typetagnone);
@@ -228,6 +229,7 @@ void OstrelAssignmentExpression::evaluate(OstrelObjectPtr& result, OstrelContext
     default: {
         const TokenType arithmetic = arithmeticofassignment(op);
         if (arithmetic == 0) raisenotimplemented(&context);
+        if (arithmeticinplace(arithmetic, result, right)) return;
         OstrelObjectPtr value =
             evaluatearithmetic(arithmetic, result, right, *this, rightoperand.get(), context);
         if (!result->assign(std::move(value), error)) {

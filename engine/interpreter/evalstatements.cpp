@@ -53,8 +53,9 @@ void stepvalue(OstrelObject& value, const OstrelObjectPtr& holder, TokenType op,
     static const OstrelObjectPtr one = makelongobject(1);
     std::string error;
     if (value.isnull() && !value.setstring("0", error)) node.raiseerror(&context, error, false);
-    OstrelObjectPtr changed = evaluatearithmetic(op == token::increment ? '+' : '-', holder, one,
-                                                 node, nullptr, context);
+    const TokenType arithmetic = op == token::increment ? '+' : '-';
+    if (arithmeticinplace(arithmetic, holder, one)) return;
+    OstrelObjectPtr changed = evaluatearithmetic(arithmetic, holder, one, node, nullptr, context);
     if (!value.assign(std::move(changed), error)) node.raiseerror(&context, error, false);
 }
 
@@ -137,7 +138,9 @@ void OstrelDefineVariables::evaluate(OstrelObjectPtr& result, OstrelContextBase&
             evaluatenode(*initial, value, context);
             const bool shared = i < assignoperators.size() &&
                                 assignoperators[i] == token::referenceassign;
-            if (!shared && value && !value->copyreference()) value = castrvalueobject(value);
+            if (!shared && value && !value->copyreference()) {
+                value = takervalueobject(std::move(value));
+            }
         }
         const bool done = keyword == token::kwundef
                               ? context.undefinevariable(names[i], error)
@@ -155,7 +158,15 @@ void OstrelDefineVariables::evaluate(OstrelObjectPtr& result, OstrelContextBase&
 void OstrelPostExpression::evaluate(OstrelObjectPtr& result, OstrelContextBase& context) {
     lvalueobject.reset();
     evaluatenode(operand, lvalueobject, context);
-    auto queued = std::make_shared<OstrelPostExpression>(lvalueobject, op);
+    std::shared_ptr<OstrelPostExpression> queued;
+    if (context.sparepostexpressions.empty()) {
+        queued = std::make_shared<OstrelPostExpression>(lvalueobject, op);
+    } else {
+        queued = std::move(context.sparepostexpressions.back());
+        context.sparepostexpressions.pop_back();
+        queued->lvalueobject = lvalueobject;
+        queued->op = op;
+    }
     queued->position = position;
     context.queuepostexpression(std::move(queued));
     result = castrvalueobject(lvalueobject);
@@ -169,7 +180,7 @@ void applypostexpression(const ExpressionPtr& statement, OstrelPostExpression& p
     context.beforeevaluate(shown, context);
     const OstrelExpressionBase& place = post.operand ? *post.operand : post;
     stepvalue(*value, value, post.op, place, context);
-    const std::string name = value->getname();
+    const std::string& name = value->getname();
     if (!name.empty()) context.markvariablechanged(name);
     context.afterevaluate(shown, value, context);
 }

@@ -3,8 +3,6 @@
 // code-position functions read lines from.
 //
 // File names compare exactly: "A.ostrel" and "a.ostrel" are two files.
-#include <sys/stat.h>
-
 #include "engine/interpreter/contextbase.h"
 #include "engine/interpreter/runscript.h"
 #include "engine/interpreter/scriptfile.h"
@@ -17,15 +15,6 @@
 namespace ostrel {
 
 using vivuzaderez::TranslatableText;
-
-namespace {
-
-bool isregularfile(const std::string& path) {
-    struct stat status {};
-    return !path.empty() && ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
-}
-
-}  // namespace
 
 bool OstrelContextBase::addincludefolder(const std::string& folder, std::string& error) {
     bool known = false;

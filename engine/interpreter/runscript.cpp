@@ -138,6 +138,14 @@ void OstrelContextBase::runpostexpressions(const ExpressionPtr& statement) {
             applypostexpression(statement, *post, *this);
         }
     }
+    constexpr size_t keptspares = 64;
+    for (ExpressionPtr& node : scope.postexpressions) {
+        if (sparepostexpressions.size() >= keptspares || node.use_count() != 1) continue;
+        auto* post = dynamic_cast<OstrelPostExpression*>(node.get());
+        if (post == nullptr || post->operand) continue;
+        post->lvalueobject.reset();
+        sparepostexpressions.push_back(std::static_pointer_cast<OstrelPostExpression>(std::move(node)));
+    }
     scope.postexpressions.clear();
 }
 

@@ -73,7 +73,7 @@ bool likehandler(const OstrelObjectPtr& text, const OstrelObjectPtr& pattern,
     if (!valuetostring(text, source, error) || !valuetostring(pattern, wildcards, error))
         return false;
     // An empty pattern would match only the empty text; like has always read it as "|".
-    if (wildcards.empty()) wildcards = "|";
+    if (wildcards.empty()) wildcards.assign(1, '|');
     // The matcher's switches are shared with its other users: set all three every time.
     vivuzaderez::wildcardcasesensitive = true;
     vivuzaderez::wildcardsets = true;

@@ -164,8 +164,9 @@ bool formatdouble(double value, const ConversionSpec& spec, std::string& out,
                     TranslatableText("sprintf conversion too large", "interpreter").totext());
     }
     std::string digits(static_cast<size_t>(length) + 1, '\0');
-    std::snprintf(digits.data(), digits.size(), "%.*f", precision, magnitude);
-    digits.resize(static_cast<size_t>(length));
+    const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), magnitude,
+                                       std::chars_format::fixed, precision);
+    digits.resize(static_cast<size_t>(written.ptr - digits.data()));
     out = padded(sign, digits, spec, spec.zero);
     return true;
 }

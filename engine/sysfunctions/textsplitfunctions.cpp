@@ -69,7 +69,7 @@ bool splithandler(const OstrelObjectPtr& text, const OstrelObjectPtr& separator,
     std::string source;
     if (!valuetostring(text, source, error)) return false;
     std::string between = separator ? separator->tostring() : std::string();
-    if (between.empty()) between = ",";
+    if (between.empty()) between.assign(1, ',');
     std::vector<std::string> fields;
     vivuzaderez::split(source, between, fields);
     result = maketextvector(std::move(fields));

@@ -33,7 +33,10 @@ OstrelObjectPtr makenullobject() { return std::make_shared<OstrelObject>(kindnul
 
 OstrelObjectPtr makeemptyobject(ObjectKind kind) { return std::make_shared<OstrelObject>(kind); }
 
-OstrelObjectPtr makeboolobject(bool value) { return makelongobject(value ? 1 : 0); }
+OstrelObjectPtr makeboolobject(bool value) {
+    // The text of makelongobject(0 or 1), without formatting a number.
+    return makestringobject(std::string(1, value ? '1' : '0'), typetaglong);
+}
 
 OstrelObjectPtr makelongobject(int64_t value) { return std::make_shared<OstrelObject>(value); }
 
@@ -167,6 +170,14 @@ OstrelObjectPtr castrvalueobject(const OstrelObjectPtr& value) {
     std::string error;
     bool built = buildrvalueobject(value, result, error);
     return orthrow(built, std::move(result), error);
+}
+
+OstrelObjectPtr takervalueobject(OstrelObjectPtr&& value) {
+    if (value && value.use_count() == 1 && value->isunsharedplaintext()) {
+        value->setlvalue(false);
+        return std::move(value);
+    }
+    return castrvalueobject(value);
 }
 
 std::string jointexts(const OstrelObjectList& values) {

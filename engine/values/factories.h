@@ -59,6 +59,9 @@ OstrelObjectPtr makestringstructureobject(const std::map<std::string, std::strin
 bool buildrvalueobject(const OstrelObjectPtr& value, OstrelObjectPtr& result,
                        std::string& error);
 OstrelObjectPtr castrvalueobject(const OstrelObjectPtr& value);
+// castrvalueobject of a value the caller hands over. A plain text that nobody else holds,
+// without a name, is its own copy: it is only marked as an r-value, and nothing is allocated.
+OstrelObjectPtr takervalueobject(OstrelObjectPtr&& value);
 
 // The tostring of each value in order; empty pointers are skipped.
 std::string jointexts(const OstrelObjectList& values);

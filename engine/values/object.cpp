@@ -288,6 +288,12 @@ bool OstrelObject::islong() const {
     return bytag >= 0 ? bytag == 1 : numbertext(*datahandler, islongtext);
 }
 
+bool OstrelObject::isunsharedplaintext() const {
+    return kind == kindsimple && datahandler && datahandler.use_count() == 1 &&
+           asplainstringhandler(datahandler.get()) != nullptr && name.empty() && !constflag &&
+           !referenced;
+}
+
 void OstrelObject::setnull() {
     referenced.reset();
     datahandler.reset();

@@ -48,7 +48,7 @@ public:
     OstrelObject& operator=(const OstrelObject&) = delete;
     ~OstrelObject();
 
-    std::string getname() const { return name; }
+    const std::string& getname() const { return name; }
     void setname(const std::string& newname) { name = newname; }
     void setname(std::string&& newname) { name = std::move(newname); }
 
@@ -103,6 +103,10 @@ public:
     bool assignreference(const OstrelObjectPtr& value, std::string& error);
     ObjectKind getkind() const { return kind; }
     OstrelObject* getobject() { return this; }
+
+    // A simple value over a plain text handler that no other value shares, without a name, a
+    // constant flag or a referenced value: a fresh copy of it would differ in nothing.
+    bool isunsharedplaintext() const;
 
     // Cleared on the copies made for reading (buildrvalueobject).
     void setlvalue(bool flag) { lvalue = flag; }

@@ -71,7 +71,9 @@ bool OstrelObjectStringHandlerAbstractBase::clear(std::string& error) {
 // ---- the plain string handler --------------------------------------------
 
 OstrelObjectStringHandler* asplainstringhandler(OstrelDataHandler* handler) {
-    if (handler && typeid(*handler) == typeid(OstrelObjectStringHandler))
+    // The addresses of the type records: one comparison, where operator== would also
+    // compare names for every other handler. The program links the value layer once.
+    if (handler && &typeid(*handler) == &typeid(OstrelObjectStringHandler))
         return static_cast<OstrelObjectStringHandler*>(handler);
     return nullptr;
 }
@@ -147,6 +149,10 @@ bool islongtext(const std::string& text) {
 }
 
 bool isdoubletext(const std::string& text) {
+    // Integer texts, by far the most frequent, have no point: answered without the parse.
+    size_t digits = !text.empty() && text[0] == '-' ? 1 : 0;
+    while (digits < text.size() && isasciidigit(text[digits])) ++digits;
+    if (digits == text.size()) return false;
     double value = 0;
     // Parsed first: it gives up at the first byte that cannot be part of a number, where a
     // search for the point would read the whole of a long text.

@@ -11,6 +11,7 @@
 #include "utility/fileops.h"
 #include "utility/iniprofile.h"
 #include "utility/paths.h"
+#include "utility/randomgenerator.h"
 
 namespace vivuzaderez {
 namespace {
@@ -52,13 +53,13 @@ TEST(TemporaryNames, ConsecutiveNumbersAndEveryExistingEntryIsTaken) {
 
 TEST(TemporaryNames, LeaveTheProcessRandomSequenceAlone) {
   ScratchFolder scratch;
-  std::srand(7);
-  int expected[3] = {std::rand(), std::rand(), std::rand()};
-  std::srand(7);
+  seedrandom(7);
+  int expected[3] = {drawrandom(), drawrandom(), drawrandom()};
+  seedrandom(7);
   int got[3];
   for (int& value : got) {
     uniquetempname("r", ".x", scratch.path());
-    value = std::rand();
+    value = drawrandom();
   }
   EXPECT_EQ(std::vector<int>(got, got + 3), std::vector<int>(expected, expected + 3));
 }

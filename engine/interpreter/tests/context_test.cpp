@@ -13,6 +13,7 @@
 #include "engine/values/object.h"
 #include "platform/midiout.h"
 #include "utility/paths.h"
+#include "utility/randomgenerator.h"
 
 namespace ostrel {
 namespace {
@@ -34,6 +35,13 @@ TEST(Context, AFreshContextHasTheDefaults) {
     EXPECT_EQ(error, "");
     EXPECT_TRUE(context.exitrequested);
     EXPECT_EQ(context.exitcode, 3);
+}
+
+TEST(Context, OnlyTheFirstContextOfTheProcessSeedsTheRandomGenerator) {
+    { OstrelContextBase first; }
+    vivuzaderez::seedrandom(5);
+    OstrelContextBase second;
+    EXPECT_EQ(vivuzaderez::drawrandom() % 100, 54);
 }
 
 TEST(Context, LimitOptionsAcceptOnlyTheirNumbers) {

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "engine/debugger/debuggerbase.h"
+#include "engine/debugger/tests/scriptedfrontend.h"
 #include "engine/interpreter/tests/scriptrun.h"
 
 namespace ostrel {
 namespace {
 
 using testing::expectscripts;
+using testing::ScriptedFrontEnd;
 
 TEST(CallEvaluation, Calls) {
     expectscripts({
@@ -60,6 +62,9 @@ TEST(CallEvaluation, RunModeAndReturnFlagSurviveErrors) {
     };
     for (const char* script : scripts) {
         OstrelContextBase context;
+        auto* frontend = new ScriptedFrontEnd({}, std::make_shared<ScriptedFrontEnd::Transcript>());
+        frontend->whenempty = "n";
+        context.setdebugger(frontend, context);
         context.runmode = runmode_stepover;
         ScriptSource source{"t", nullptr};
         source.settext(script);

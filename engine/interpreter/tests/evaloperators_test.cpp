@@ -9,6 +9,30 @@ namespace {
 
 using testing::expectscripts;
 
+// Compound assignment and ++/-- of longs write the target's text in place; every other case
+// takes the general path, with the same results.
+TEST(OperatorEvaluation, CompoundAssignmentAndSteps) {
+    expectscripts({
+        {"t", "var a = 5; var b =& a; b += 2; b -= 10; b *= -4; a", "12"},
+        {"t", "var x = 9223372036854775807; x += 1; x", "9223372036854775808.000000"},
+        {"t", "var x = 9223372036854775807; x++; x", "9223372036854775808.000000"},
+        {"t", "var x = -9223372036854775807 - 1; x--; x", "-9223372036854775808.000000"},
+        {"t", "var x = -9223372036854775807 - 1; x -= 0; x", "-9223372036854775808"},
+        {"t", "var s = '007'; s += 1; s", "8"},
+        {"t", "var s = '0x10'; s += 1; s", "0x101"},
+        {"t", "var d = 1.5; d += 1; d", "2.500000"},
+        {"t", "var s = 'ab'; s += 1; s", "ab1"},
+        {"t", "var u; u++; u++; u", "2"},
+        {"t", "var v = [1]; foreach (var e in v) e += 1;",
+         "<error> t Line 1 Col 35 const object must not be changed"},
+        {"t", "var i = 0; var j = i++ + i++; [i, j]", "[2,0]"},
+        {"t", "9223372036854775807 > 9223372036854775806", "1"},
+        {"t", "-9223372036854775807 - 1 < -9223372036854775807", "1"},
+        {"t", "00000000000000000000012 == 12", "1"},
+        {"t", "function f(x) { return x * 2 + 1; } var r = f(3); r += f(r); r", "22"},
+    });
+}
+
 TEST(OperatorEvaluation, IntegerArithmetic) {
     expectscripts({
         {"t", "1/3", "0.333333"},

@@ -9,14 +9,7 @@
 namespace ostrel {
 namespace {
 
-// What a writer of the scrambled form would produce; the system itself never writes it.
-std::string scramble(const std::string& plain) {
-    std::string text(scrambledscriptmarker);
-    for (const char byte : plain) {
-        text += static_cast<char>(static_cast<unsigned char>(byte) ^ scrambledscriptmask);
-    }
-    return text;
-}
+using testing::scramble;
 
 TEST(ScriptFile, ScrambledFilesAreReadAsTheirPlainText) {
     testing::ScratchFolder scratch;

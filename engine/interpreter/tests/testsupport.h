@@ -1,5 +1,6 @@
 // Helpers of the interpreter tests: a syntax-tree node whose evaluation is a test's own code, a
-// small extension with a function, a constant and a live variable, and a scratch folder.
+// small extension with a function, a constant and a live variable, script runs, a scrambler of
+// script files and a scratch folder.
 #pragma once
 
 #include <stdlib.h>
@@ -15,6 +16,7 @@
 #include "engine/extensions/userextension.h"
 #include "engine/interpreter/contextbase.h"
 #include "engine/interpreter/runscript.h"
+#include "engine/interpreter/scriptfile.h"
 #include "engine/syntax/scriptparser.h"
 #include "engine/syntax/expressionbase.h"
 #include "engine/values/factories.h"
@@ -112,11 +114,9 @@ struct ScriptOutcome {
     bool fatal = false;
 };
 
-// Parses and runs the script under the source name in a fresh context with the loop limit.
-inline ScriptOutcome runscriptoutcome(const std::string& text, const std::string& name = "t",
-                                      int64_t maxloopcount = 10000) {
-    OstrelContextBase context;
-    context.maxloopcount = maxloopcount;
+// Parses and runs the script under the source name in the context.
+inline ScriptOutcome runscriptoutcome(OstrelContextBase& context, const std::string& text,
+                                      const std::string& name) {
     ScriptOutcome outcome;
     try {
         ScriptSource source{name, nullptr};
@@ -132,6 +132,23 @@ inline ScriptOutcome runscriptoutcome(const std::string& text, const std::string
         outcome.fatal = error.fatal;
     }
     return outcome;
+}
+
+// Parses and runs the script under the source name in a fresh context with the loop limit.
+inline ScriptOutcome runscriptoutcome(const std::string& text, const std::string& name = "t",
+                                      int64_t maxloopcount = 10000) {
+    OstrelContextBase context;
+    context.maxloopcount = maxloopcount;
+    return runscriptoutcome(context, text, name);
+}
+
+// What a writer of the scrambled form would produce; the system itself never writes it.
+inline std::string scramble(const std::string& plain) {
+    std::string text(scrambledscriptmarker);
+    for (const char byte : plain) {
+        text += static_cast<char>(static_cast<unsigned char>(byte) ^ scrambledscriptmask);
+    }
+    return text;
 }
 
 // Parses and runs the script, named "t", in a fresh context: the result text ("<none>" when

@@ -1,0 +1,249 @@
+// The console program ostrel: its options and usage text, the settings file and the log file,
+// the switches of the run, the self-tests, and the choice between script text and a script
+// file, with the exit code of each way out.
+#include <stdlib.h>
+
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "console/consolerun.h"
+#include "console/consoletranslator.h"
+#include "console/programglobals.h"
+#include "engine/interpreter/contextbase.h"
+#include "engine/interpreter/scriptfile.h"
+#include "utility/fileops.h"
+#include "utility/iniprofile.h"
+#include "utility/logfile.h"
+#include "utility/options.h"
+#include "utility/paths.h"
+#include "utility/selfchecks.h"
+#include "utility/splitjoin.h"
+#include "utility/stringbasics.h"
+#include "utility/tempnames.h"
+#include "utility/translator.h"
+#include "utility/unittest.h"
+
+namespace ostrel {
+
+namespace {
+
+using namespace vivuzaderez;
+
+const char* const kSettingsSection = "Settings";
+
+void declareoptions() {
+    defineoption("h*elp", kOptionYesNo);
+    defineoption("?", kOptionYesNo);
+    defineoption("d*ebug", kOptionYesNo);
+    defineoption("lan*g", kOptionText);
+    defineoption("c*heck", kOptionYesNo);
+    defineoption("sourc*e", kOptionYesNo);
+    defineoption("lines", kOptionYesNo);
+    defineoption("scan*ner", kOptionYesNo);
+    defineoption("pars*er", kOptionYesNo);
+    defineoption("test*s", kOptionText);
+    defineoption("script", kOptionYesNo);
+    defineoption("maxloop*count", kOptionText);
+    defineoption("maxrec*ursions", kOptionNumber);
+    defineoption("profile", kOptionText);
+    defineoption("libpath", kOptionText);
+    defineoption("useostreldebugger", kOptionYesNo);
+    defineoption("useconsole", kOptionYesNo);
+    OptionParserState& state = optionparserstate;
+    state.positionalkeyprefix = "param";
+    state.minimumpositionalcount = 0;
+    state.maximumpositionalcount = 1000;
+    // Any option may become a script variable.
+    state.acceptunknownoptions = true;
+}
+
+void printusage() {
+    std::cout << "ostrel " << OstrelContextBase::getversion() << " - runs ostrel scripts\n"
+              << "usage:\n"
+              << "ostrel [options] -tests=[testnamefilter]\n"
+              << "ostrel [options] -script text\n"
+              << "ostrel [options] text\n"
+              << "ostrel [options] filename [params]\n"
+              << "options:\n"
+              << "-source        show source code\n"
+              << "-lines         show all breakable lines\n"
+              << "-scan          show scanner token list\n"
+              << "-parse         show parser tree\n"
+              << "-check         check script syntax\n"
+              << "-debug         use console debugger\n"
+              << "-lang=xx       use language translations (en, de) for translatable text\n"
+              << "-profile=xxx   print times and calling counts sorted ascending or descending\n"
+              << "               by method +xxx or -xxx\n"
+              << "               xxx can be: count,sumbrutto,sumnetto,singlebrutto,singlenetto\n";
+}
+
+// Whether the name ends in ".ostrel", in any case.
+bool hasscriptextension(const std::string& name) {
+    static constexpr std::string_view extension = ".ostrel";
+    return name.size() >= extension.size() &&
+           isequalnocase(std::string_view(name).substr(name.size() - extension.size()), extension);
+}
+
+// The process keeps only the low byte of an exit code; a code that is not 0 must not read as
+// success there.
+int processexitcode(int32_t code) {
+    const int low = static_cast<int>(static_cast<uint32_t>(code) & 0xFFu);
+    return code != 0 && low == 0 ? 1 : low;
+}
+
+// A private folder, mode 0700, that the self-tests use as their temporary folder; removed with
+// everything in it afterwards.
+class SelfTestFolder {
+public:
+    SelfTestFolder() {
+        std::string pattern = combinepath(getsystemtempfolder(), "ostrel-tests-XXXXXX");
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        if (mkdtemp(name.data()) == nullptr) return;
+        folder.assign(name.data());
+        previous = gettemporaryfolderoverride();
+        settemporaryfolderoverride(folder);
+    }
+    SelfTestFolder(const SelfTestFolder&) = delete;
+    SelfTestFolder& operator=(const SelfTestFolder&) = delete;
+    ~SelfTestFolder() {
+        if (folder.empty()) return;
+        settemporaryfolderoverride(previous);
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+
+private:
+    std::string folder;
+    std::string previous;
+};
+
+int runselftests(const std::string& filter) {
+    registerstringtests();
+    // The engine's script suites (registerenginetests) are registered here, between the
+    // string group and the conversion group, once they are part of the program.
+    registerstringconversiontests();
+    registerdatetests();
+    bool passed = false;
+    {
+        SelfTestFolder folder;
+        passed = unittestregistry.runtests(filter);
+    }
+    if (!passed) {
+        std::cout << "unit tests failed\n" << unittestregistry.getresults() << '\n';
+        return 1;
+    }
+    if (unittestregistry.getcount() == 0) {
+        std::cerr << "warning: no matching unit tests found\n";
+        return 0;
+    }
+    std::cout << unittestregistry.getcount() << " unit tests successful\n";
+    return 0;
+}
+
+void loadtranslations(const std::string& folder, const std::string& languagecode) {
+    translationstore.findlanguages(folder, "ostrel", "1.0");
+    translationstore.setlanguage(languagecode);
+}
+
+int runtext(const std::string& languagecode) {
+    const std::string text = join(optionparserstate.positionalvalues, " ");
+    if (text.empty()) return processexitcode(consoleexitcode);
+    loadtranslations(getcurrentfolder(), languagecode);
+    // Text mode shows the result line after an error too, and its exit code stays that of an
+    // exit call: a failed text run is not a failed program.
+    const ConsoleRunResult result = runconsolescript("console", text);
+    std::cout << result.text << '\n';
+    return processexitcode(consoleexitcode);
+}
+
+int runfile(const std::string& filename, const std::string& languagecode) {
+    std::string text;
+    if (!readscriptfile(filename, text)) {
+        std::cerr << "error reading from file" << filename << '\n';
+        return 1;
+    }
+    std::string folder = extractfolder(filename);
+    if (folder.empty()) folder = getcurrentfolder();
+    loadtranslations(folder, languagecode);
+    const ConsoleRunResult result = runconsolescript(filename, text);
+    return result.failed ? 1 : processexitcode(consoleexitcode);
+}
+
+int consolemain(int argc, char** argv) {
+    declareoptions();
+    settingsfilepath = combinepath(getpersonalpath(""), "ostrel.ini");
+    setlogfilename(readprofilestring(kSettingsSection, "logfile", settingsfilepath, "ostrel.log",
+                                     false));
+    deletelaterprofilepath = settingsfilepath;
+    deletelatersection = "DeleteLater";
+
+    std::string error;
+    if (!parsecommandline(argc, argv, kSettingsSection, error)) {
+        printusage();
+        std::cerr << "error: " << error << '\n';
+        return 1;
+    }
+    // No GUI is started here: the dialog debugger would start it when it is first needed.
+    ConsoleSwitches = ConsoleSwitchFlags{};
+    ConsoleSwitches.useostreldebugger = getoptionbool("useostreldebugger", true);
+    debuggeruseconsole = getoptionbool("useconsole", false);
+    consoleexitcode = 0;
+
+    if (getoptionbool("help", false) || getoptionbool("?", false)) {
+        printusage();
+        return 1;
+    }
+    ConsoleSwitches.debug = getoptionbool("debug", false);
+    std::string languagecode = getoptionvalue("lang", "en");
+    if (languagecode == "ge") languagecode = "de";
+    ConsoleSwitches.check = getoptionbool("check", false);
+    ConsoleSwitches.source = getoptionbool("source", false);
+    ConsoleSwitches.lines = getoptionbool("lines", false);
+    ConsoleSwitches.scanner = getoptionbool("scanner", false);
+    ConsoleSwitches.parser = getoptionbool("parser", false);
+
+    profilesortkey = getoptionvalue("profile", "");
+    if (profilesortkey.empty() && isoptiongiven("profile")) profilesortkey = "-sumnetto";
+    std::string testfilter = getoptionvalue("tests", "");
+    if (testfilter.empty() && isoptiongiven("tests")) testfilter = "all";
+    const std::string libpath = getoptionvalue("libpath", "");
+    if (!libpath.empty()) splitbychar(libpath, ';', libpathfolders);
+
+    DeleteLaterList deletelater;
+    const std::vector<std::string>& positional = optionparserstate.positionalvalues;
+    bool textmode = getoptionbool("script", false);
+    if (!textmode && !positional.empty()) {
+        const std::string& first = positional.front();
+        textmode = !isexistingfile(first) && !hasscriptextension(first);
+    }
+    OstrelTranslator translator;
+    InstalledTranslator installed(translator);
+
+    if (!testfilter.empty()) return runselftests(testfilter);
+    if (positional.empty()) {
+        printusage();
+        return 1;
+    }
+    if (textmode) return runtext(languagecode);
+    return runfile(positional.front(), languagecode);
+}
+
+}  // namespace
+
+}  // namespace ostrel
+
+int main(int argc, char** argv) {
+    try {
+        return ostrel::consolemain(argc, argv);
+    } catch (const std::exception& error) {
+        std::cerr << "error: " << error.what() << '\n';
+        return 1;
+    }
+}

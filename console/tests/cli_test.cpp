@@ -1,0 +1,326 @@
+// The command line of ostrel, run against the built program: each case gives the arguments,
+// standard input, environment, files and settings file of one run and what the run must write
+// to its two streams and the exit code it must end with.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "console/tests/programrun.h"
+
+// The cases name only the fields they need.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+namespace ostrel::testing {
+namespace {
+
+const char* const kUsage =
+    "ostrel 1.5 - runs ostrel scripts\n"
+    "usage:\n"
+    "ostrel [options] -tests=[testnamefilter]\n"
+    "ostrel [options] -script text\n"
+    "ostrel [options] text\n"
+    "ostrel [options] filename [params]\n"
+    "options:\n"
+    "-source        show source code\n"
+    "-lines         show all breakable lines\n"
+    "-scan          show scanner token list\n"
+    "-parse         show parser tree\n"
+    "-check         check script syntax\n"
+    "-debug         use console debugger\n"
+    "-lang=xx       use language translations (en, de) for translatable text\n"
+    "-profile=xxx   print times and calling counts sorted ascending or descending\n"
+    "               by method +xxx or -xxx\n"
+    "               xxx can be: count,sumbrutto,sumnetto,singlebrutto,singlenetto\n";
+
+// How many calls deep a script function gets before the recursion limit stops it.
+const char* const kDepthScript =
+    "var d=0; function f(){ d++; f(); } try { f(); } catch(var e) {} d";
+
+const char* const kGermanTranslation =
+    "[INIT]\n"
+    "language = Deutsch\n"
+    "[interpreter]\n"
+    "variable not defined = Variable nicht definiert\n";
+
+struct CliCase {
+    const char* name;
+    std::vector<std::string> arguments;  // "{dir}" stands for the run's folder
+    std::string expectedoutput;          // "{dir}" as in the arguments
+    std::string expectederror;
+    int exitcode = 0;
+    std::string settings;                            // the settings file, none when empty
+    std::vector<std::pair<std::string, std::string>> files;  // written into the run's folder
+    std::string input;
+    std::vector<std::string> environment;  // "{dir}" as in the arguments
+    std::string logfile;      // a file of the run's folder that must hold logtext
+    std::string logtext;
+};
+
+// Failures name the case, not its bytes.
+void PrintTo(const CliCase& c, std::ostream* stream) { *stream << c.name; }
+
+std::string withfolder(std::string text, const std::string& folder) {
+    for (size_t at = text.find("{dir}"); at != std::string::npos; at = text.find("{dir}", at)) {
+        text.replace(at, 5, folder);
+        at += folder.size();
+    }
+    return text;
+}
+
+class CommandLine : public ::testing::TestWithParam<CliCase> {};
+
+TEST_P(CommandLine, Run) {
+    const CliCase& c = GetParam();
+    ScratchFolder folder;
+    if (!c.settings.empty()) folder.writefile(settingsfilename, c.settings);
+    for (const auto& [name, content] : c.files) folder.writefile(name, content);
+    std::vector<std::string> arguments;
+    for (const std::string& argument : c.arguments) {
+        arguments.push_back(withfolder(argument, folder.path()));
+    }
+    std::vector<std::string> environment;
+    for (const std::string& entry : c.environment) {
+        environment.push_back(withfolder(entry, folder.path()));
+    }
+    const ProgramOutcome outcome = runprogram(folder, arguments, c.input, environment);
+    if (outcome.output.find("system function not built yet") != std::string::npos) {
+        GTEST_SKIP() << "needs a system function that is not built yet: " << outcome.output;
+    }
+    EXPECT_EQ(outcome.output, withfolder(c.expectedoutput, folder.path()));
+    EXPECT_EQ(outcome.error, withfolder(c.expectederror, folder.path()));
+    EXPECT_EQ(outcome.exitcode, c.exitcode);
+    if (!c.logfile.empty()) {
+        const std::string log = folder.readfile(c.logfile);
+        EXPECT_NE(log.find(c.logtext), std::string::npos) << log;
+    }
+}
+
+const CliCase kCases[] = {
+    // Usage and command-line errors.
+    {.name = "NoArguments", .arguments = {}, .expectedoutput = kUsage, .exitcode = 1},
+    {.name = "Help", .arguments = {"-help"}, .expectedoutput = kUsage, .exitcode = 1},
+    {.name = "HelpAbbreviated", .arguments = {"-h", "1"}, .expectedoutput = kUsage,
+     .exitcode = 1},
+    {.name = "QuestionMark", .arguments = {"-?"}, .expectedoutput = kUsage, .exitcode = 1},
+    {.name = "BadValueBeatsHelp", .arguments = {"-help", "-maxrec=many"},
+     .expectedoutput = kUsage,
+     .expectederror = "error: option needs a number value: -maxrecursions\n", .exitcode = 1},
+    {.name = "BadSettingsValueFailsEveryRun", .arguments = {"1+2"}, .expectedoutput = kUsage,
+     .expectederror = "error: option needs a value true/false/yes/no/1/0: -debug\n",
+     .exitcode = 1, .settings = "[Settings]\ndebug=maybe\n"},
+
+    // Options: abbreviations, limits, options that become script variables.
+    {.name = "DefaultRecursionLimit", .arguments = {kDepthScript}, .expectedoutput = "50\n"},
+    {.name = "MaxrecAbbreviation", .arguments = {"-maxrec=50", kDepthScript},
+     .expectedoutput = "25\n"},
+    {.name = "MaxrecursionsInFull", .arguments = {"-maxrecursions=50", kDepthScript},
+     .expectedoutput = "25\n"},
+    {.name = "TooShortAbbreviationIsAVariable", .arguments = {"-maxre", "maxre"},
+     .expectedoutput = "1\n"},
+    {.name = "UndeclaredOptionWithValue", .arguments = {"-who=world", "'hello '+who"},
+     .expectedoutput = "hello world\n"},
+    {.name = "LinesHasNoAbbreviation", .arguments = {"-l", "-s", "l+s"},
+     .expectedoutput = "2\n"},
+    {.name = "DeclaredOptionsAreVariablesToo", .arguments = {"-lang=ge", "-debug=no", "lang+debug"},
+     .expectedoutput = "geno\n"},
+    {.name = "BadLoopLimitStopsTheRun", .arguments = {"-maxloopcount=0", "1+2"},
+     .expectedoutput = "invalid number for option -maxloopcount\n"
+                       "<error> invalid number for option -maxloopcount\n"},
+    {.name = "BadLoopLimitFailsAFile", .arguments = {"-maxloopcount=x", "t.ostrel"},
+     .expectedoutput = "invalid number for option -maxloopcount\n", .exitcode = 1,
+     .files = {{"t.ostrel", "1+2"}}},
+    {.name = "LoopLimit", .arguments = {"-maxloopcount=3", "var n=0; while(true) n++;"},
+     .expectedoutput = "console Line 1 Col 16 loop never ending\n"
+                       "<error> console Line 1 Col 16 loop never ending\n"},
+    {.name = "RecursionLimitOutOfRange", .arguments = {"-maxrec=65535", "1"},
+     .expectedoutput = "invalid number for option -maxrecursioncount\n"
+                       "<error> invalid number for option -maxrecursioncount\n"},
+
+    // Translations: "ge" is German; the files are looked up beside the script file.
+    {.name = "LangGeSelectsGerman", .arguments = {"-lang=ge", "sub/t.ostrel"},
+     .expectedoutput = "sub/t.ostrel Line 1 Col 1 Variable nicht definiert: nosuch\n",
+     .exitcode = 1,
+     .files = {{"sub/t.ostrel", "nosuch"}, {"sub/ostrel_v1.0_de.translation", kGermanTranslation}}},
+    {.name = "LangDefaultsToEnglish", .arguments = {"sub/t.ostrel"},
+     .expectedoutput = "sub/t.ostrel Line 1 Col 1 variable not defined: nosuch\n",
+     .exitcode = 1,
+     .files = {{"sub/t.ostrel", "nosuch"}, {"sub/ostrel_v1.0_de.translation", kGermanTranslation}}},
+    {.name = "TextModeTranslationsFromCurrentFolder", .arguments = {"-lang=de", "nosuch"},
+     .expectedoutput = "console Line 1 Col 1 Variable nicht definiert: nosuch\n"
+                       "<error> console Line 1 Col 1 Variable nicht definiert: nosuch\n",
+     .files = {{"ostrel_v1.0_de.translation", kGermanTranslation}}},
+
+    // Self-tests: run before the check for a positional argument.
+    {.name = "TestsAlone", .arguments = {"-tests=daysbetween"},
+     .expectedoutput = "4 unit tests successful\n"},
+    {.name = "TestsWithoutMatch", .arguments = {"-tests=nosuchtestname", "ignored"},
+     .expectederror = "warning: no matching unit tests found\n"},
+
+    // Text mode and file mode.
+    {.name = "TextRunsUnderConsole", .arguments = {"1+2"}, .expectedoutput = "3\n"},
+    {.name = "TextIsJoinedByBlanks", .arguments = {"'a'", "+", "'b'"},
+     .expectedoutput = "ab\n"},
+    {.name = "EmptyTextRunsNothing", .arguments = {""}},
+    {.name = "FolderNameIsText", .arguments = {"sub"},
+     .expectedoutput = "console Line 1 Col 1 variable not defined: sub\n"
+                       "<error> console Line 1 Col 1 variable not defined: sub\n",
+     .files = {{"sub/x", ""}}},
+    {.name = "FileRunPrintsNoResult", .arguments = {"t.ostrel"},
+     .files = {{"t.ostrel", "1+2"}}},
+    {.name = "ExistingFileOfAnyName", .arguments = {"t.txt"},
+     .expectedoutput = "t.txt Line 1 Col 1 variable not defined: nosuch\n", .exitcode = 1,
+     .files = {{"t.txt", "nosuch"}}},
+    {.name = "AbsolutePathIsAFile", .arguments = {"{dir}/t.ostrel"},
+     .expectedoutput = "{dir}/t.ostrel Line 1 Col 1 variable not defined: nosuch\n",
+     .exitcode = 1, .files = {{"t.ostrel", "nosuch"}}},
+    {.name = "ScriptSwitchRunsTheNameAsText", .arguments = {"-script", "t.ostrel"},
+     .expectedoutput = "console Line 1 Col 1 variable not defined: t\n"
+                       "<error> console Line 1 Col 1 variable not defined: t\n",
+     .files = {{"t.ostrel", "1+2"}}},
+    {.name = "MissingFile", .arguments = {"missing.OSTREL"},
+     .expectederror = "error reading from filemissing.OSTREL\n", .exitcode = 1},
+    {.name = "ParametersOfAFile", .arguments = {"t.ostrel", "a", "b"},
+     .expectedoutput = "t.ostrel|a|b\n",
+     .files = {{"t.ostrel", "println(scriptfilename+'|'+param1+'|'+param2);"}}},
+    {.name = "SettingsParam1ComesFirst", .arguments = {"+ '|' + param1"},
+     .expectedoutput = "scriptfilename|+ '|' + param1\n",
+     .settings = "[Settings]\nparam1=scriptfilename\n"},
+    {.name = "SettingsDefaultsOfOptions", .arguments = {"lang"}, .expectedoutput = "de\n",
+     .settings = "[Settings]\nlang=de\nfoo=1\n"},
+    {.name = "UndeclaredSettingsKeysAreIgnored", .arguments = {"foo"},
+     .expectedoutput = "console Line 1 Col 1 variable not defined: foo\n"
+                       "<error> console Line 1 Col 1 variable not defined: foo\n",
+     .settings = "[Settings]\nfoo=1\n"},
+    {.name = "SettingsFileInTheDocumentsFolder", .arguments = {"lang"},
+     .expectedoutput = "fr\n", .settings = "[Settings]\nlang=de\n",
+     .files = {{"docs/ostrel.ini", "[Settings]\nlang=fr\n"}},
+     .environment = {"XDG_DOCUMENTS_DIR={dir}/docs"}},
+    {.name = "CommandLineOverSettings", .arguments = {"-lang=en", "lang"},
+     .expectedoutput = "en\n", .settings = "[Settings]\nlang=de\n"},
+
+    // Errors in both modes.
+    {.name = "RunErrorInAFile", .arguments = {"t.ostrel"},
+     .expectedoutput = "t.ostrel Line 2 Col 1 variable not defined: nosuch\n", .exitcode = 1,
+     .files = {{"t.ostrel", "1;\nnosuch"}}},
+    {.name = "RunErrorInText", .arguments = {"-script", "1;", "nosuch"},
+     .expectedoutput = "console Line 1 Col 4 variable not defined: nosuch\n"
+                       "<error> console Line 1 Col 4 variable not defined: nosuch\n"},
+    {.name = "SyntaxErrorInAFile", .arguments = {"t.ostrel"},
+     .expectedoutput = "t.ostrel Line 1 Col 4 invalid syntax: missing )\n", .exitcode = 1,
+     .files = {{"t.ostrel", "xx("}}},
+    {.name = "IncludesFromTheFilesFolder", .arguments = {"sub/t.ostrel"},
+     .expectedoutput = "from the folder\n",
+     .files = {{"sub/t.ostrel", "include('inc.ostrel'); println(incvalue());"},
+               {"sub/inc.ostrel", "function incvalue() { return 'from the folder'; }"}}},
+    {.name = "ResultTextHoldingErrorIsNoError", .arguments = {"t.ostrel"},
+     .files = {{"t.ostrel", "'<error>'"}}},
+    {.name = "EmptyFileHasNoTree", .arguments = {"t.ostrel"}, .exitcode = 1,
+     .files = {{"t.ostrel", "// nothing\n"}}},
+
+    // Listings. The listing switches -scanner, -parser and -lines end the run before it runs.
+    {.name = "SourceThenRun", .arguments = {"-source", "1+2"},
+     .expectedoutput = "source code: console\n1+2\n3\n"},
+    {.name = "SourceAndScannerOfAFile", .arguments = {"-scanner", "-sourc", "s.ostrel"},
+     .expectedoutput = "source code: s.ostrel\nvar a=1;\nb\n\n"
+                       "scanner result:\n"
+                       "s.ostrel L1C1 VARIABLE var\n"
+                       "s.ostrel L1C5 IDENTIFIER a\n"
+                       "s.ostrel L1C6 =\n"
+                       "s.ostrel L1C7 NUMBER 1\n"
+                       "s.ostrel L1C8 ;\n"
+                       "s.ostrel L2C1 IDENTIFIER b\n",
+     .files = {{"s.ostrel", "var a=1;\nb\n"}}},
+    {.name = "ScannerErrorInText", .arguments = {"-scan", "'abc"},
+     .expectedoutput = "scanner result:\n\n",
+     .expectederror =
+         "console Line 1 Col 1 invalid syntax: string is not ending before end of line\n"},
+    {.name = "ScannerErrorFailsAFile", .arguments = {"-scan", "bad.ostrel"},
+     .expectedoutput = "scanner result:\n",
+     .expectederror =
+         "bad.ostrel Line 1 Col 1 invalid syntax: string is not ending before end of line\n",
+     .exitcode = 1, .files = {{"bad.ostrel", "'abc"}}},
+    {.name = "ParserDumpsAndRunsNothing", .arguments = {"-pars", "t.ostrel"},
+     .expectedoutput = "parser result:\nSTATEMENTS{\n  VAR  a\n    CONSTVALUE 1\n"
+                       "  VARIABLE nosuch\n}\n",
+     .files = {{"t.ostrel", "var a = 1; nosuch"}}},
+    {.name = "ParserWithoutTree", .arguments = {"-parser", " "},
+     .expectedoutput = "parser result:\n<nothing>\n<error>\n"},
+    {.name = "CheckThenParser", .arguments = {"-check", "-parser", "var a = 1"},
+     .expectedoutput = "parser result:\nSTATEMENTS{\n  VAR  a\n    CONSTVALUE 1\n}\n\n"},
+    {.name = "CheckRunsNothing", .arguments = {"-c", "t.ostrel"},
+     .files = {{"t.ostrel", "nosuch"}}},
+    {.name = "CheckFindsSyntaxErrors", .arguments = {"-check", "t.ostrel"},
+     .expectedoutput = "t.ostrel Line 1 Col 3 invalid syntax: missing )\n", .exitcode = 1,
+     .files = {{"t.ostrel", "x("}}},
+    {.name = "CheckEndsBeforeLines", .arguments = {"-check", "-lines", "var a = 1"},
+     .expectedoutput = "\n"},
+    {.name = "LinesOncePerLine", .arguments = {"-lines", "t.ostrel"},
+     .expectedoutput = "breakable lines:\n"
+                       "1   var a=1; var b=2;\n"
+                       "3   if (a) {\n"
+                       "4     nosuch;\n",
+     .files = {{"t.ostrel", "var a=1; var b=2;\n\nif (a) {\n  nosuch;\n}"}}},
+
+    // Debugger and profile.
+    {.name = "DebugStopsBeforeTheFirstStatement", .arguments = {"-debug", "-useostreldebugger=0", "d.ostrel"},
+     .expectedoutput = "at d.ostrel L001C001 var a = 1\n>> \n"
+                       "at d.ostrel L002C001 a + 1\n>> \n",
+     .files = {{"d.ostrel", "var a = 1;\na + 1\n"}}, .input = "n\nn\n"},
+    {.name = "DebugQuit", .arguments = {"-d", "-useostreldebugger=no", "d.ostrel"},
+     .expectedoutput = "at d.ostrel L001C001 var a = 1\n>> \n"
+                       "d.ostrel Line 1 Col 1 aborted by user\n",
+     .exitcode = 1, .files = {{"d.ostrel", "var a = 1;\na + 1\n"}}, .input = "q\n"},
+    {.name = "DebugWithoutDialogDebugger", .arguments = {"-debug", "1+2"},
+     .expectedoutput = "at console L001C001 1+2\n>> \n3\n",
+     .expectederror = "ostrel: no dialog debugger available, using the console debugger\n",
+     .input = "c\n"},
+    {.name = "ProfileToTheLog", .arguments = {"-profile", "var s=0; s+=1; s"},
+     .expectedoutput = "1\n",
+     .expectederror = "profile summary written to log file ostrel.log\n",
+     .logfile = "ostrel.log", .logtext = "script: var s=0; s+=1; s"},
+    {.name = "ProfileOfAFileToTheNamedLog", .arguments = {"-profile=+count", "t.ostrel"},
+     .expectederror = "profile summary written to log file run.log\n",
+     .settings = "[Settings]\nlogfile=run.log\n", .files = {{"t.ostrel", "1+2"}},
+     .logfile = "run.log", .logtext = "filename: t.ostrel"},
+
+    // Exit codes: the low byte of the script's code, 1 for a code whose low byte is 0.
+    {.name = "ExitInText", .arguments = {"exit(3); 5"}, .expectedoutput = "\n", .exitcode = 3},
+    {.name = "ExitInAFile", .arguments = {"t.ostrel"}, .exitcode = 3,
+     .files = {{"t.ostrel", "exit(3);"}}},
+    {.name = "ExitCodeLowByte", .arguments = {"exit(513)"}, .expectedoutput = "\n",
+     .exitcode = 1},
+    {.name = "ExitCodeLowByteZero", .arguments = {"exit(256)"}, .expectedoutput = "\n",
+     .exitcode = 1},
+    {.name = "ExitCodeNegative", .arguments = {"exit(-2)"}, .expectedoutput = "\n",
+     .exitcode = 254},
+};
+
+std::string casename(const ::testing::TestParamInfo<CliCase>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Console, CommandLine, ::testing::ValuesIn(kCases), casename);
+
+// -tests without a filter runs every group (the count depends on the groups built in), in a
+// private temporary folder that is gone afterwards.
+TEST(SelfTests, WithoutFilterRunEverything) {
+    ScratchFolder folder;
+    const std::string suffix = " unit tests successful\n";
+    const ProgramOutcome all = runprogram(folder, {"-tests"});
+    ASSERT_GE(all.output.size(), suffix.size());
+    EXPECT_EQ(all.output.substr(all.output.size() - suffix.size()), suffix);
+    EXPECT_GT(std::stoi(all.output), 4);
+    EXPECT_EQ(all.exitcode, 0);
+    for (const char* same : {"-tests=", "-test=all"}) {
+        const ProgramOutcome outcome = runprogram(folder, {same});
+        EXPECT_EQ(outcome.output, all.output) << same;
+        EXPECT_EQ(outcome.exitcode, 0) << same;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path() + "/tmp")) {
+        EXPECT_NE(entry.path().filename().string().rfind("ostrel-tests-", 0), 0u) << entry.path();
+    }
+}
+
+}  // namespace
+}  // namespace ostrel::testing

@@ -1,0 +1,117 @@
+// Starting ostrel in a scratch folder with files for its standard streams.
+#include "console/tests/programrun.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <system_error>
+
+extern char** environ;
+
+namespace ostrel::testing {
+
+namespace {
+
+std::string readwhole(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// The environment of the run: ours, with the folders moved into the scratch folder and the
+// given entries applied on top.
+std::vector<std::string> runenvironment(const std::string& root,
+                                        const std::vector<std::string>& changes) {
+    std::vector<std::string> entries;
+    for (char** entry = environ; *entry != nullptr; ++entry) entries.emplace_back(*entry);
+    std::vector<std::string> all = {
+        "HOME=" + root + "/home",
+        "TMPDIR=" + root + "/tmp",
+        "XDG_CONFIG_HOME=" + root + "/home/.config",
+        "XDG_DATA_HOME=" + root + "/home/.local/share",
+        "XDG_CACHE_HOME=" + root + "/home/.cache",
+        "XDG_RUNTIME_DIR=" + root + "/tmp",
+        "XDG_DOCUMENTS_DIR=" + root + "/home/Documents",
+        "DISPLAY=",
+    };
+    all.insert(all.end(), changes.begin(), changes.end());
+    for (const std::string& change : all) {
+        const std::string name = change.substr(0, change.find('=') + 1);
+        std::erase_if(entries, [&](const std::string& entry) { return entry.rfind(name, 0) == 0; });
+        if (change.size() > name.size()) entries.push_back(change);
+    }
+    return entries;
+}
+
+}  // namespace
+
+ScratchFolder::ScratchFolder() {
+    const char* temporary = getenv("TMPDIR");
+    std::string pattern = std::string(temporary != nullptr ? temporary : ".") + "/cli-XXXXXX";
+    if (mkdtemp(pattern.data()) != nullptr) folder = std::filesystem::absolute(pattern).string();
+    for (const char* sub : {"home/Documents", "tmp"}) {
+        std::filesystem::create_directories(folder + "/" + sub);
+    }
+}
+
+ScratchFolder::~ScratchFolder() {
+    std::error_code ignored;
+    if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
+}
+
+void ScratchFolder::writefile(const std::string& name, const std::string& content) const {
+    const std::filesystem::path path = folder + "/" + name;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+std::string ScratchFolder::readfile(const std::string& name) const {
+    return readwhole(folder + "/" + name);
+}
+
+ProgramOutcome runprogram(const ScratchFolder& folder, const std::vector<std::string>& arguments,
+                          const std::string& input, const std::vector<std::string>& environment) {
+    const std::string root = folder.path();
+    const std::string streams = root + "/tmp/stream-";
+    std::ofstream(streams + "in", std::ios::binary) << input;
+
+    std::vector<std::string> argumenttexts = {OSTREL_PROGRAM};
+    argumenttexts.insert(argumenttexts.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& text : argumenttexts) argv.push_back(text.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> environmenttexts = runenvironment(root, environment);
+    std::vector<char*> envp;
+    for (std::string& text : environmenttexts) envp.push_back(text.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, (streams + "in").c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, (streams + "out").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, (streams + "err").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addchdir_np(&actions, root.c_str());
+    pid_t child = 0;
+    ProgramOutcome outcome;
+    const int started = posix_spawn(&child, OSTREL_PROGRAM, &actions, nullptr, argv.data(),
+                                    envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (started != 0) return outcome;
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+    }
+    if (WIFEXITED(status)) outcome.exitcode = WEXITSTATUS(status);
+    outcome.output = readwhole(streams + "out");
+    outcome.error = readwhole(streams + "err");
+    return outcome;
+}
+
+}  // namespace ostrel::testing

@@ -1,0 +1,46 @@
+// Runs the built ostrel program as a user would: in a scratch folder of its own (its current
+// folder, home and documents folder, so that each run has its own settings file and log file),
+// with given arguments, standard input and environment, and gives back what it wrote and its
+// exit code.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ostrel::testing {
+
+struct ProgramOutcome {
+    std::string output;  // standard output
+    std::string error;   // standard error
+    int exitcode = -1;   // -1 when the program did not end normally
+};
+
+// A folder of its own under $TMPDIR, removed with everything in it when the object goes.
+class ScratchFolder {
+public:
+    ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    ~ScratchFolder();
+
+    const std::string& path() const { return folder; }
+    // Writes a file under the folder (creating its folders); the name is relative.
+    void writefile(const std::string& name, const std::string& content) const;
+    // The file's content, empty when it cannot be read.
+    std::string readfile(const std::string& name) const;
+
+private:
+    std::string folder;
+};
+
+// The settings file of a run in that folder: "home/Documents/ostrel.ini".
+inline constexpr const char* settingsfilename = "home/Documents/ostrel.ini";
+
+// Runs ostrel with the folder as its current folder and as the root of HOME and the XDG
+// folders. Each environment entry "NAME=value" is set on top; "NAME=" alone removes NAME.
+ProgramOutcome runprogram(const ScratchFolder& folder, const std::vector<std::string>& arguments,
+                          const std::string& input = {},
+                          const std::vector<std::string>& environment = {});
+
+}  // namespace ostrel::testing

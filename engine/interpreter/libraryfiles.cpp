@@ -1,0 +1,53 @@
+// Where the file of an extension module is looked for, and the library folders that come first.
+// Loading the module is the module host's work.
+#include "engine/interpreter/contextbase.h"
+#include "engine/interpreter/scriptfile.h"
+#include "utility/paths.h"
+#include "utility/process.h"
+
+namespace ostrel {
+
+bool OstrelContextBase::findlibraryfile(const std::string& libraryname, std::string& path) {
+    if (vivuzaderez::isabsolutepath(libraryname) && isregularfile(libraryname)) {
+        path = libraryname;
+        return true;
+    }
+    const std::string filename =
+        libraryname.find('.') == std::string::npos ? libraryname + ".so" : libraryname;
+    const auto foundin = [&filename, &path](const std::string& folder) {
+        if (folder.empty()) return false;
+        std::string candidate = vivuzaderez::combinepath(folder, filename);
+        if (!isregularfile(candidate)) return false;
+        path = std::move(candidate);
+        return true;
+    };
+    for (const std::string& folder : libraryfolders) {
+        if (foundin(folder)) return true;
+    }
+    if (isregularfile(filename)) {
+        path = filename;
+        return true;
+    }
+    for (const ScriptSource& source : sourcecache) {
+        if (foundin(vivuzaderez::extractfolder(source.name))) return true;
+    }
+    std::string candidate = vivuzaderez::getprogrampath(filename);
+    if (isregularfile(candidate)) {
+        path = std::move(candidate);
+        return true;
+    }
+    return vivuzaderez::findprograminpath(filename, path);
+}
+
+bool addlibraryfolder(const std::string& folder, std::string& error, OstrelContextBase& context) {
+    if (!vivuzaderez::folderexists(folder)) {
+        error = "library folder does not found";
+        return false;
+    }
+    const std::string fullpath = vivuzaderez::getlongfullpath(folder);
+    if (!fullpath.empty()) context.libraryfolders.push_back(fullpath);
+    error.clear();
+    return true;
+}
+
+}  // namespace ostrel
