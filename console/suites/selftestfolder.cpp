@@ -26,7 +26,7 @@ bool SelfTestFolder::create(std::string& error) {
     }
     // mkdtemp makes the folder with mode 0700 and never reuses an existing name.
     std::string pattern =
-        vivuzaderez::combinepath(vivuzaderez::getsystemtempfolder(), "ostreltests-XXXXXX");
+        vivuzaderez::combinepath(vivuzaderez::getsystemtempfolder(), "ostrel-tests-XXXXXX");
     if (mkdtemp(pattern.data()) == nullptr) {
         error = "cannot create temporary folder " + pattern + ": " + std::strerror(errno);
         return false;
