@@ -1,20 +1,18 @@
 // The console program ostrel: its options and usage text, the settings file and the log file,
 // the switches of the run, the self-tests, and the choice between script text and a script
 // file, with the exit code of each way out.
-#include <stdlib.h>
-
 #include <cstdint>
 #include <exception>
-#include <filesystem>
 #include <iostream>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "console/consolerun.h"
 #include "console/consoletranslator.h"
 #include "console/programglobals.h"
+#include "console/suites/enginesuites.h"
+#include "console/suites/selftestfolder.h"
 #include "engine/interpreter/contextbase.h"
 #include "engine/interpreter/scriptfile.h"
 #include "utility/fileops.h"
@@ -97,42 +95,19 @@ int processexitcode(int32_t code) {
     return code != 0 && low == 0 ? 1 : low;
 }
 
-// A private folder, mode 0700, that the self-tests use as their temporary folder; removed with
-// everything in it afterwards.
-class SelfTestFolder {
-public:
-    SelfTestFolder() {
-        std::string pattern = combinepath(getsystemtempfolder(), "ostrel-tests-XXXXXX");
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        if (mkdtemp(name.data()) == nullptr) return;
-        folder.assign(name.data());
-        previous = gettemporaryfolderoverride();
-        settemporaryfolderoverride(folder);
-    }
-    SelfTestFolder(const SelfTestFolder&) = delete;
-    SelfTestFolder& operator=(const SelfTestFolder&) = delete;
-    ~SelfTestFolder() {
-        if (folder.empty()) return;
-        settemporaryfolderoverride(previous);
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-
-private:
-    std::string folder;
-    std::string previous;
-};
-
 int runselftests(const std::string& filter) {
     registerstringtests();
-    // The engine's script suites (registerenginetests) are registered here, between the
-    // string group and the conversion group, once they are part of the program.
+    ostrelunittests::registerenginetests();
     registerstringconversiontests();
     registerdatetests();
     bool passed = false;
     {
-        SelfTestFolder folder;
+        ostrelunittests::SelfTestFolder folder;
+        std::string error;
+        if (!folder.create(error)) {
+            std::cerr << error << '\n';
+            return 1;
+        }
         passed = unittestregistry.runtests(filter);
     }
     if (!passed) {

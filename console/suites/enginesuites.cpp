@@ -1,0 +1,49 @@
+// The suite functions over their case tables, and the driver in suite order.
+#include "console/suites/enginesuites.h"
+
+namespace ostrelunittests {
+
+using vivuzaderez::vyunittest;
+
+void runliteralandvariabletests(vyunittest& tests, const std::string& filter,
+                                TestRunState& state) {
+    runsuitecases(tests, filter, state, ostrel::literalcases());
+}
+
+void runoperatortests(vyunittest& tests, const std::string& filter, TestRunState& state) {
+    runsuitecases(tests, filter, state, ostrel::operatorcases());
+}
+
+void runcontrolflowtests(vyunittest& tests, const std::string& filter, TestRunState& state) {
+    runsuitecases(tests, filter, state, ostrel::controlflowcases());
+}
+
+void runpostfixtests(vyunittest& tests, const std::string& filter, TestRunState& state) {
+    runsuitecases(tests, filter, state, ostrel::postfixcases());
+}
+
+std::span<const EngineSuite> enginesuites() {
+    // The one list of suites. The system functions, the user extension and the test library
+    // follow the postfix suite, in that order, as they are built.
+    static constexpr EngineSuite suites[] = {
+        runliteralandvariabletests,
+        runoperatortests,
+        runcontrolflowtests,
+        runpostfixtests,
+    };
+    return suites;
+}
+
+void runenginetestsuites(vyunittest& tests, TestRunState& state, const std::string& filter) {
+    runsuites(enginesuites(), tests, state, filter);
+}
+
+bool runenginetests(vyunittest& tests, const std::string& filter) {
+    TestRunState state;
+    runenginetestsuites(tests, state, filter);
+    return true;
+}
+
+void registerenginetests() { vivuzaderez::unittestregistry.addtest(runenginetests); }
+
+}  // namespace ostrelunittests

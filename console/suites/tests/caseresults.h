@@ -1,0 +1,23 @@
+// A gtest form of a suite table: each case's script run by runscripttest under the case name
+// must give the expected result text.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <span>
+#include <string>
+
+#include "console/suites/suitecase.h"
+#include "console/suites/suiterunner.h"
+
+namespace ostrelunittests {
+
+inline void expectcaseresults(std::span<const ostrel::SuiteCase> cases) {
+    for (const ostrel::SuiteCase& c : cases) {
+        TestRunState state;
+        EXPECT_EQ(runscripttest(std::string(c.script), state, std::string(c.name)), c.expected)
+            << c.name << ": " << c.script;
+    }
+}
+
+}  // namespace ostrelunittests
