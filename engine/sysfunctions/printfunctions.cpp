@@ -72,32 +72,32 @@ int64_t readdigits(std::string_view run, size_t& at) {
 
 // The position of the first character of the run that does not fit C's order of flags, width
 // and precision, or npos when the whole run fits.
-size_t parseflagrun(std::string_view run, ConversionSpec& spec) {
+size_t parseflagrun(std::string_view run, ConversionSpec& layout) {
     size_t at = 0;
     for (; at < run.size(); ++at) {
         if (run[at] == '-') {
-            spec.left = true;
+            layout.left = true;
         } else if (run[at] == '+') {
-            spec.plus = true;
+            layout.plus = true;
         } else if (run[at] == '0') {
-            spec.zero = true;
+            layout.zero = true;
         } else {
             break;
         }
     }
     if (at < run.size() && run[at] == '*') {
-        spec.starwidth = true;
+        layout.starwidth = true;
         ++at;
     } else {
-        spec.width = readdigits(run, at);
+        layout.width = readdigits(run, at);
     }
     if (at < run.size() && run[at] == '.') {
         ++at;
         if (at < run.size() && run[at] == '*') {
-            spec.starprecision = true;
+            layout.starprecision = true;
             ++at;
         } else {
-            spec.precision = readdigits(run, at);
+            layout.precision = readdigits(run, at);
         }
     }
     return at < run.size() ? at : std::string_view::npos;
@@ -111,14 +111,14 @@ bool starvalue(const OstrelObjectList& arguments, size_t& next, int32_t& value,
 
 // Sign and body padded to the width: blanks on the left, blanks on the right with '-', or
 // zeros between sign and body.
-std::string padded(std::string_view sign, std::string_view body, const ConversionSpec& spec,
+std::string padded(std::string_view sign, std::string_view body, const ConversionSpec& layout,
                    bool zeropad) {
     const size_t length = sign.size() + body.size();
-    const size_t width = static_cast<size_t>(spec.width);
+    const size_t width = static_cast<size_t>(layout.width);
     std::string out;
     out.reserve(std::max(length, width));
     const size_t fill = width > length ? width - length : 0;
-    if (spec.left) {
+    if (layout.left) {
         out.append(sign).append(body).append(fill, ' ');
     } else if (zeropad) {
         out.append(sign).append(fill, '0').append(body);
@@ -129,7 +129,7 @@ std::string padded(std::string_view sign, std::string_view body, const Conversio
 }
 
 std::string formatinteger(uint32_t magnitude, bool negative, char letter,
-                          const ConversionSpec& spec) {
+                          const ConversionSpec& layout) {
     char buffer[16];
     const int base = letter == 'x' || letter == 'X' ? 16 : 10;
     const char* end = std::to_chars(buffer, buffer + sizeof buffer, magnitude, base).ptr;
@@ -139,24 +139,24 @@ std::string formatinteger(uint32_t magnitude, bool negative, char letter,
             if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');
         }
     }
-    if (spec.precision == 0 && magnitude == 0) digits.clear();
-    if (spec.precision > static_cast<int64_t>(digits.size())) {
-        digits.insert(0, static_cast<size_t>(spec.precision) - digits.size(), '0');
+    if (layout.precision == 0 && magnitude == 0) digits.clear();
+    if (layout.precision > static_cast<int64_t>(digits.size())) {
+        digits.insert(0, static_cast<size_t>(layout.precision) - digits.size(), '0');
     }
-    const char* sign = negative ? "-" : (spec.plus && letter == 'd' ? "+" : "");
+    const char* sign = negative ? "-" : (layout.plus && letter == 'd' ? "+" : "");
     // A precision sets the digits itself, so '0' no longer pads.
-    return padded(sign, digits, spec, spec.zero && spec.precision < 0);
+    return padded(sign, digits, layout, layout.zero && layout.precision < 0);
 }
 
-bool formatdouble(double value, const ConversionSpec& spec, std::string& out,
+bool formatdouble(double value, const ConversionSpec& layout, std::string& out,
                   std::string& error) {
-    const char* sign = std::signbit(value) && !std::isnan(value) ? "-" : (spec.plus ? "+" : "");
+    const char* sign = std::signbit(value) && !std::isnan(value) ? "-" : (layout.plus ? "+" : "");
     if (!std::isfinite(value)) {
         // The same words on every platform, and never zero-padded.
-        out = padded(sign, std::isnan(value) ? "nan" : "inf", spec, false);
+        out = padded(sign, std::isnan(value) ? "nan" : "inf", layout, false);
         return true;
     }
-    const int precision = spec.precision < 0 ? 6 : static_cast<int>(spec.precision);
+    const int precision = layout.precision < 0 ? 6 : static_cast<int>(layout.precision);
     const double magnitude = std::fabs(value);
     const int length = std::snprintf(nullptr, 0, "%.*f", precision, magnitude);
     if (length < 0 || static_cast<size_t>(length) > maxsprintfconversion) {
@@ -167,19 +167,19 @@ bool formatdouble(double value, const ConversionSpec& spec, std::string& out,
     const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), magnitude,
                                        std::chars_format::fixed, precision);
     digits.resize(static_cast<size_t>(written.ptr - digits.data()));
-    out = padded(sign, digits, spec, spec.zero);
+    out = padded(sign, digits, layout, layout.zero);
     return true;
 }
 
 // One conversion of the value's text by the letter.
-bool convert(char letter, const std::string& text, const ConversionSpec& spec,
+bool convert(char letter, const std::string& text, const ConversionSpec& layout,
              std::string& out, std::string& error) {
     switch (letter) {
         case 'd': {
             int32_t value = 0;
             if (!texttoint(text, value, error)) return false;
             const uint32_t bits = static_cast<uint32_t>(value);
-            out = formatinteger(value < 0 ? 0u - bits : bits, value < 0, letter, spec);
+            out = formatinteger(value < 0 ? 0u - bits : bits, value < 0, letter, layout);
             return true;
         }
         case 'u':
@@ -187,25 +187,25 @@ bool convert(char letter, const std::string& text, const ConversionSpec& spec,
         case 'X': {
             int32_t value = 0;
             if (!texttoint(text, value, error)) return false;
-            out = formatinteger(static_cast<uint32_t>(value), false, letter, spec);
+            out = formatinteger(static_cast<uint32_t>(value), false, letter, layout);
             return true;
         }
         case 'c': {
             int64_t value = 0;
             if (!texttolong(text, value, error)) return false;
             const char character = static_cast<char>(static_cast<uint8_t>(value));
-            out = padded("", std::string_view(&character, 1), spec, false);
+            out = padded("", std::string_view(&character, 1), layout, false);
             return true;
         }
         case 'f': {
             double value = 0;
             if (!texttodouble(text, value, error)) return false;
-            return formatdouble(value, spec, out, error);
+            return formatdouble(value, layout, out, error);
         }
         default: {  // 's'
             std::string_view body = text;
-            if (spec.precision >= 0) body = body.substr(0, static_cast<size_t>(spec.precision));
-            out = padded("", body, spec, false);
+            if (layout.precision >= 0) body = body.substr(0, static_cast<size_t>(layout.precision));
+            out = padded("", body, layout, false);
             return true;
         }
     }
@@ -252,38 +252,38 @@ bool sprintfhandler(const OstrelObjectList& arguments, std::string_view function
             return fail(error,
                         TranslatableText("too many format * arguments", "interpreter").totext());
         }
-        ConversionSpec spec;
-        const size_t misplaced = parseflagrun(run, spec);
+        ConversionSpec layout;
+        const size_t misplaced = parseflagrun(run, layout);
         if (misplaced != std::string_view::npos) {
             return invalidcharacter(functionname, run.substr(misplaced, 1), error);
         }
         // Star values and the value itself must all be there; otherwise the conversion is
         // left as written, as a conversion without its value is.
-        const size_t needed = 1 + (spec.starwidth ? 1 : 0) + (spec.starprecision ? 1 : 0);
+        const size_t needed = 1 + (layout.starwidth ? 1 : 0) + (layout.starprecision ? 1 : 0);
         if (arguments.size() - next < needed) {
             output.append(format, percent);
             break;
         }
-        if (spec.starwidth) {
+        if (layout.starwidth) {
             int32_t width = 0;
             if (!starvalue(arguments, next, width, error)) return false;
             // As in C, a negative width asks for left alignment.
-            if (width < 0) spec.left = true;
-            spec.width = std::abs(static_cast<int64_t>(width));
+            if (width < 0) layout.left = true;
+            layout.width = std::abs(static_cast<int64_t>(width));
         }
-        if (spec.starprecision) {
+        if (layout.starprecision) {
             int32_t precision = 0;
             if (!starvalue(arguments, next, precision, error)) return false;
             // As in C, a negative precision counts as none.
-            spec.precision = precision < 0 ? -1 : precision;
+            layout.precision = precision < 0 ? -1 : precision;
         }
-        if (spec.width > static_cast<int64_t>(maxsprintfconversion) ||
-            spec.precision > static_cast<int64_t>(maxsprintfconversion)) {
+        if (layout.width > static_cast<int64_t>(maxsprintfconversion) ||
+            layout.precision > static_cast<int64_t>(maxsprintfconversion)) {
             return fail(error,
                         TranslatableText("sprintf conversion too large", "interpreter").totext());
         }
         std::string converted;
-        if (!convert(letter, argumenttext(arguments, next++), spec, converted, error)) {
+        if (!convert(letter, argumenttext(arguments, next++), layout, converted, error)) {
             return false;
         }
         if (converted.size() > maxsprintfconversion) {
