@@ -260,7 +260,11 @@ bool texttointinrange(const std::string& text, int32_t minimum, int32_t maximum,
 
 bool texttobool(const std::string& text, bool& result, std::string& error) {
     bool value = false;
-    const bool read = readbooltoken(normalizenumbertext(text), value);
+    // Every condition of every loop and branch comes here, nearly always with a text that
+    // needs no normalisation: that text is read where it is instead of copied.
+    std::string normalized;
+    const bool changed = normalizenumbertextchanges(text, normalized);
+    const bool read = readbooltoken(changed ? normalized : text, value);
     return converted(read, value, result, "boolean value expected", error);
 }
 
