@@ -14,6 +14,7 @@
 #include <set>
 
 #include "engine/values/regexsearch.h"
+#include "engine/values/simplevalues.h"
 #include "utility/numbertext.h"
 #include "utility/splitjoin.h"
 #include "utility/stringbasics.h"
@@ -118,6 +119,9 @@ const std::string& conversiontext(const std::string& text, std::string& storage)
 
 // texttolong and texttoint share every step; only the cut differs.
 bool readinteger(const std::string& text, int64_t& result) {
+    // The canonical text (every vector index a loop counts) has nothing to normalise and
+    // reads as itself.
+    if (readcanonicallong(text, result)) return true;
     std::string storage;
     const std::string& t = conversiontext(text, storage);
     if (parseint64(t, result)) return true;
