@@ -263,9 +263,14 @@ bool texttointinrange(const std::string& text, int32_t minimum, int32_t maximum,
 }
 
 bool texttobool(const std::string& text, bool& result, std::string& error) {
+    // Every condition of every loop and branch comes here, most often with a comparison's
+    // "0" or "1", which need neither normalisation nor the token scan.
+    if (text.size() == 1 && (text[0] == '0' || text[0] == '1')) {
+        return converted(true, text[0] == '1', result, "", error);
+    }
     bool value = false;
-    // Every condition of every loop and branch comes here, nearly always with a text that
-    // needs no normalisation: that text is read where it is instead of copied.
+    // Any other text nearly always needs no normalisation either: it is read where it is
+    // instead of copied.
     std::string normalized;
     const bool changed = normalizenumbertextchanges(text, normalized);
     const bool read = readbooltoken(changed ? normalized : text, value);
