@@ -4,6 +4,7 @@
 
 #include <time.h>
 
+#include <atomic>
 #include <sstream>
 
 #include "engine/debugger/debuggercommands.h"
@@ -27,6 +28,14 @@ constexpr const char* abortedbyuser = "aborted by user";
 std::string trimmed(std::string text) {
     vivuzaderez::trim(text);
     return text;
+}
+
+// A new identity for a debugger state's memos in the nodes. Never 0, the mark of a node that
+// holds none; a counter, because a context's address is reused by the next one, which may
+// run the same tree with another list.
+uint64_t newbreakablelistidentity() {
+    static std::atomic<uint64_t> last{0};
+    return ++last;
 }
 
 }  // namespace
@@ -184,6 +193,18 @@ bool OstrelDebuggerBase::findbreakablenode(const OstrelExpressionBase* node,
     if (indexedbreakablecount > breakablenodes.size()) {
         breakableindex.clear();
         indexedbreakablecount = 0;
+        breakablelistidentity = 0;
+    }
+    if (breakablelistidentity == 0) breakablelistidentity = newbreakablelistidentity();
+    // The node's memo answers without hashing once the index found it; an index only ever
+    // grows, so a memo of this state stays right as long as its entry is still this node.
+    if (node->breakablelistowner == breakablelistidentity) {
+        const int32_t memo = node->breakablelistindex;
+        if (memo >= 0 && static_cast<size_t>(memo) < breakablenodes.size() &&
+            breakablenodes[static_cast<size_t>(memo)].get() == node) {
+            index = memo;
+            return true;
+        }
     }
     for (; indexedbreakablecount < breakablenodes.size(); ++indexedbreakablecount) {
         breakableindex.emplace(breakablenodes[indexedbreakablecount].get(),
@@ -192,6 +213,8 @@ bool OstrelDebuggerBase::findbreakablenode(const OstrelExpressionBase* node,
     const auto found = breakableindex.find(node);
     if (found == breakableindex.end()) return false;
     index = found->second;
+    node->breakablelistowner = breakablelistidentity;
+    node->breakablelistindex = index;
     return true;
 }
 

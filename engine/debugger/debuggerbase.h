@@ -185,6 +185,9 @@ private:
 
     mutable std::unordered_map<const OstrelExpressionBase*, int32_t> breakableindex;
     mutable size_t indexedbreakablecount = 0;
+    // Tells this state's memos in the nodes (breakablelistowner) from those of any other
+    // context that runs the same tree; renewed whenever the index is rebuilt.
+    mutable uint64_t breakablelistidentity = 0;
 };
 
 }  // namespace ostrel

@@ -32,26 +32,17 @@ namespace {
 
 using vivuzaderez::TranslatableText;
 
-// Nearly every long in a running script has the canonical decimal text the value layer
-// writes: an optional '-' and at most 19 digits, read here directly. False for any other form
-// (blanks, a plus sign, an exponent, more digits, a value beyond the 64-bit range), which the
-// callers read the general way.
-bool readcanonicallong(const std::string& text, int64_t& value) {
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    const bool negative = p != end && *p == '-';
-    if (negative) ++p;
-    if (p == end || end - p > 19) return false;
-    uint64_t magnitude = 0;
-    for (; p != end; ++p) {
-        const auto digit = static_cast<unsigned>(static_cast<unsigned char>(*p)) - '0';
-        if (digit > 9) return false;
-        magnitude = magnitude * 10 + digit;
-    }
-    constexpr uint64_t largest = static_cast<uint64_t>(INT64_MAX);
-    if (magnitude > largest + (negative ? 1 : 0)) return false;
-    value = negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
-    return true;
+// The whole number test of the operators in one read, for the common case: a simple value
+// over a plain text, untagged or tagged long, with the canonical decimal text. Such a value
+// passes isnumber() and islong(), fails isdouble(), and every general read gives this very
+// number; so where this answers, the general tests and reads (each parsing the text again)
+// may be skipped. False leaves them to decide.
+bool readcanonicaloperand(const OstrelObject& value, int64_t& result) {
+    if (value.getkind() != kindsimple) return false;
+    const OstrelObjectStringHandler* plain = asplainstringhandler(value.getdatahandler().get());
+    if (plain == nullptr) return false;
+    const ValueTypeTag tag = plain->tagvalue();
+    return (tag == typetagnone || tag == typetaglong) && readcanonicallong(plain->textref(), result);
 }
 
 bool readlongtext(const std::string& text, int64_t& result) {
@@ -231,11 +222,15 @@ bool arithmeticinplace(TokenType op, const OstrelObjectPtr& target, const Ostrel
     int64_t leftvalue = 0;
     int64_t rightvalue = 0;
     int64_t value = 0;
-    if (!target->islong() || !right->islong() || !readlongoperand(*target, leftvalue) ||
-        !readlongoperand(*right, rightvalue) || !longresult(leftvalue, op, rightvalue, value)) {
+    const auto readlong = [](const OstrelObject& operand, int64_t& result) {
+        return readcanonicaloperand(operand, result) ||
+               (operand.islong() && readlongoperand(operand, result));
+    };
+    if (!readlong(*target, leftvalue) || !readlong(*right, rightvalue) ||
+        !longresult(leftvalue, op, rightvalue, value)) {
         return false;
     }
-    handler->assigntext(vivuzaderez::hugeval2str(value), typetaglong);
+    handler->assignlong(value);
     return true;
 }
 
@@ -249,6 +244,11 @@ OstrelObjectPtr evaluatearithmetic(TokenType op, const OstrelObjectPtr& left,
     right->normalize();
     if (left->isnull()) node.raiseerror(&context, "undefined value", false);
     if (right->isnull()) rightplace.raiseerror(&context, "undefined value", false);
+    int64_t leftcanonical = 0;
+    int64_t rightcanonical = 0;
+    if (readcanonicaloperand(*left, leftcanonical) && readcanonicaloperand(*right, rightcanonical)) {
+        return longarithmetic(leftcanonical, op, rightcanonical, node, rightplace, context);
+    }
     if (left->islong() && right->islong()) {
         int64_t leftvalue = 0;
         int64_t rightvalue = 0;
@@ -275,6 +275,12 @@ bool evaluatecomparison(const OstrelObjectPtr& left, TokenType op, bool orequal,
         if (op == token::notequal) return !(leftnull && rightnull);
     }
     if (!left || !right) node.raiseerror(&context, "number expected", false);
+    int64_t leftcanonical = 0;
+    int64_t rightcanonical = 0;
+    if (readcanonicaloperand(*left, leftcanonical) && readcanonicaloperand(*right, rightcanonical)) {
+        return comparevalues(leftcanonical, op, orequal, rightcanonical, node, context,
+                             illegalnumbercompare);
+    }
     if (left->isnumber() && right->isnumber()) {
         std::string error;
         if (!left->isdouble() && !right->isdouble()) {

@@ -2,6 +2,7 @@
 #include "engine/interpreter/runscript.h"
 
 #include <memory>
+#include <typeinfo>
 
 #include "engine/interpreter/contextbase.h"
 #include "engine/interpreter/largestack.h"
@@ -41,6 +42,14 @@ private:
     OstrelContextBase& context;
     OstrelContextBase* previous;
 };
+
+// The queued postfix operation behind a node, else null. The class is final, so comparing
+// the dynamic type answers what a dynamic_cast would, without its hierarchy search on every
+// statement that queued one.
+OstrelPostExpression* aspostexpression(OstrelExpressionBase* node) {
+    if (node == nullptr || typeid(*node) != typeid(OstrelPostExpression)) return nullptr;
+    return static_cast<OstrelPostExpression*>(node);
+}
 
 }  // namespace
 
@@ -134,14 +143,12 @@ void OstrelContextBase::runpostexpressions(const ExpressionPtr& statement) {
     // statements, which change this list.
     for (size_t i = 0; i < scope.postexpressions.size(); ++i) {
         const ExpressionPtr node = scope.postexpressions[i];
-        if (auto* post = dynamic_cast<OstrelPostExpression*>(node.get())) {
-            applypostexpression(statement, *post, *this);
-        }
+        if (auto* post = aspostexpression(node.get())) applypostexpression(statement, *post, *this);
     }
     constexpr size_t keptspares = 64;
     for (ExpressionPtr& node : scope.postexpressions) {
         if (sparepostexpressions.size() >= keptspares || node.use_count() != 1) continue;
-        auto* post = dynamic_cast<OstrelPostExpression*>(node.get());
+        auto* post = aspostexpression(node.get());
         if (post == nullptr || post->operand) continue;
         post->lvalueobject.reset();
         sparepostexpressions.push_back(std::static_pointer_cast<OstrelPostExpression>(std::move(node)));

@@ -1,7 +1,6 @@
 // The flat variable table with its optional linear-probing index.
 #include "engine/interpreter/variabletable.h"
 
-#include <cstring>
 #include <functional>
 #include <utility>
 
@@ -12,11 +11,13 @@ namespace ostrel {
 namespace {
 
 // Names are short and mostly differ in length or first byte, which settles most comparisons
-// before the byte compare.
+// at once; the rest are compared in place, cheaper for a few bytes than a library call.
 bool samename(const std::string& stored, std::string_view name) {
-    return stored.size() == name.size() &&
-           (name.empty() || (stored[0] == name[0] &&
-                             std::memcmp(stored.data(), name.data(), name.size()) == 0));
+    if (stored.size() != name.size()) return false;
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (stored[i] != name[i]) return false;
+    }
+    return true;
 }
 
 }  // namespace

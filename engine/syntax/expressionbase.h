@@ -58,6 +58,11 @@ public:
     int64_t evaluationticks = 0;
     // Kept in 64 bits: a long loop counts past what 32 bits hold.
     int64_t evaluationcount = 0;
+    // The debugger's memo of where this node stands in its list of breakable nodes: the
+    // identity of the debugger state that looked it up last and the index it found there.
+    // Spares a hash lookup before every breakable node; the debugger checks both on use.
+    mutable uint64_t breakablelistowner = 0;
+    mutable int32_t breakablelistindex = -1;
 
 protected:
     static int32_t nochildren(ExpressionList& children) {

@@ -96,7 +96,7 @@ public:
     std::string name;  // possibly with a leading "::" for the root scope
 };
 
-class OstrelPostExpression : public OstrelExpressionBase {
+class OstrelPostExpression final : public OstrelExpressionBase {
 public:
     // The node the parser builds for postfix ++ or --.
     OstrelPostExpression(ExpressionPtr operand, TokenType op);

@@ -14,6 +14,7 @@
 #include <set>
 
 #include "engine/values/regexsearch.h"
+#include "engine/values/simplevalues.h"
 #include "utility/numbertext.h"
 #include "utility/splitjoin.h"
 #include "utility/stringbasics.h"
@@ -118,6 +119,9 @@ const std::string& conversiontext(const std::string& text, std::string& storage)
 
 // texttolong and texttoint share every step; only the cut differs.
 bool readinteger(const std::string& text, int64_t& result) {
+    // The canonical text (every vector index a loop counts) has nothing to normalise and
+    // reads as itself.
+    if (readcanonicallong(text, result)) return true;
     std::string storage;
     const std::string& t = conversiontext(text, storage);
     if (parseint64(t, result)) return true;
@@ -259,8 +263,17 @@ bool texttointinrange(const std::string& text, int32_t minimum, int32_t maximum,
 }
 
 bool texttobool(const std::string& text, bool& result, std::string& error) {
+    // Every condition of every loop and branch comes here, most often with a comparison's
+    // "0" or "1", which need neither normalisation nor the token scan.
+    if (text.size() == 1 && (text[0] == '0' || text[0] == '1')) {
+        return converted(true, text[0] == '1', result, "", error);
+    }
     bool value = false;
-    const bool read = readbooltoken(normalizenumbertext(text), value);
+    // Any other text nearly always needs no normalisation either: it is read where it is
+    // instead of copied.
+    std::string normalized;
+    const bool changed = normalizenumbertextchanges(text, normalized);
+    const bool read = readbooltoken(changed ? normalized : text, value);
     return converted(read, value, result, "boolean value expected", error);
 }
 

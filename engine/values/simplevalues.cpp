@@ -2,6 +2,7 @@
 // integer-backed live values, and the text classification tests.
 #include "engine/values/simplevalues.h"
 
+#include <charconv>
 #include <typeinfo>
 
 #include "engine/values/factories.h"
@@ -118,6 +119,15 @@ void OstrelObjectStringHandler::normalize() {
 
 std::string OstrelObjectStringHandler::tostring() { return text; }
 
+void OstrelObjectStringHandler::assignlong(int64_t value) {
+    // Room for the sign and the 19 digits of the widest value.
+    char buffer[24];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    (void)ec;
+    text.assign(buffer, end);
+    typetag = typetaglong;
+}
+
 void OstrelObjectStringHandler::reservespace(int64_t capacity) {
     // std::string::reserve may shrink in some library modes: only ever grow.
     // Nothing for 0, for less than the length, or for the current capacity.
@@ -145,7 +155,7 @@ bool OstrelObjectLongHandlerAbstractBase::setstring(const std::string& text, std
 
 bool islongtext(const std::string& text) {
     int64_t value = 0;
-    return vivuzaderez::parseint64(text, value);
+    return readcanonicallong(text, value) || vivuzaderez::parseint64(text, value);
 }
 
 bool isdoubletext(const std::string& text) {

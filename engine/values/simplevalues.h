@@ -53,6 +53,9 @@ public:
     std::string taketext() { return std::move(text); }
     void assigntext(const std::string& value, ValueTypeTag tag) { text = value; typetag = tag; }
     void assigntext(std::string&& value, ValueTypeTag tag) { text = std::move(value); typetag = tag; }
+    // The decimal text of the number, tag long, written into the text's own storage: the
+    // arithmetic that updates a variable in place makes no temporary text.
+    void assignlong(int64_t value);
 
 private:
     std::string text;
@@ -79,6 +82,27 @@ public:
 // fails every class.
 bool isnumbertext(const std::string& text);
 bool islongtext(const std::string& text);
+// The canonical decimal text the value layer writes for a long: an optional "-" and at most
+// 19 digits within the 64-bit range. False for any other form (blanks, a plus sign, more
+// digits), which the general parse must then read; where this reads a value, so does it.
+// Inline: the operators read their operands through it on every evaluation.
+inline bool readcanonicallong(const std::string& text, int64_t& value) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const bool negative = p != end && *p == '-';
+    if (negative) ++p;
+    if (p == end || end - p > 19) return false;
+    uint64_t magnitude = 0;
+    for (; p != end; ++p) {
+        const auto digit = static_cast<unsigned>(static_cast<unsigned char>(*p)) - '0';
+        if (digit > 9) return false;
+        magnitude = magnitude * 10 + digit;
+    }
+    constexpr uint64_t largest = static_cast<uint64_t>(INT64_MAX);
+    if (magnitude > largest + (negative ? 1 : 0)) return false;
+    value = negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
+    return true;
+}
 bool isdoubletext(const std::string& text);
 // Strict: an optional "-", digits, optionally "." and digits, nothing else.
 // Decides whether a literal is written bare or quoted.
