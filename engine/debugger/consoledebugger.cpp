@@ -46,7 +46,7 @@ void OstrelConsoleDebugger::showposition(const ScriptPosition& position,
 void OstrelConsoleDebugger::readcommand(std::string& command, OstrelContextBase& /*context*/) {
     output << ">> " << std::flush;
     if (!std::getline(input, command)) {
-        command = "q";
+        command.assign(1, 'q');
         return;
     }
     if (!command.empty() && command.back() == '\r') command.pop_back();

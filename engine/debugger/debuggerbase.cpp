@@ -104,9 +104,11 @@ void OstrelDebuggerBase::afterevaluate(OstrelExpressionBase& node, const OstrelO
         for (int32_t level = 0; level < context.scopedepth(); ++level) {
             const OstrelObjectPtr* variable = context.scopeat(level).variables.find(name);
             if (variable == nullptr) continue;
-            std::string line = "variable changed: " + name;
+            std::string line("variable changed: ");
+            line += name;
             if (*variable && (*variable)->getkind() == kindsimple) {
-                line += "=" + (*variable)->tostring();
+                line += '=';
+                line += (*variable)->tostring();
             }
             printtext(line);
         }
