@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,6 +29,12 @@ public:
     CapturingContext() {
         outstream = &output;
         errstream = &errors;
+    }
+    // The base destructor releases the variables after the two streams are gone; anything a
+    // value prints while it goes must not reach them.
+    ~CapturingContext() override {
+        setoutputstream(nullptr);
+        errstream = &std::cerr;
     }
     void writelog(const std::string& text) override { logged.push_back(text); }
 
