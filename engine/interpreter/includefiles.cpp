@@ -6,6 +6,7 @@
 #include "engine/interpreter/contextbase.h"
 #include "engine/interpreter/runscript.h"
 #include "engine/interpreter/scriptfile.h"
+#include "utility/fileops.h"
 #include "engine/syntax/scriptparser.h"
 #include "engine/values/scripterror.h"
 #include "utility/paths.h"
@@ -32,7 +33,7 @@ bool OstrelContextBase::findincludefile(const std::string& includename, const st
     }
     bool searchfolders = true;
     const std::string besidecaller = vivuzaderez::combinepath(folder, includename);
-    if (isregularfile(besidecaller)) {
+    if (vivuzaderez::isexistingfile(besidecaller)) {
         if (checkfileaccess(besidecaller, 'i')) {
             path = besidecaller;
             error.clear();
@@ -43,14 +44,14 @@ bool OstrelContextBase::findincludefile(const std::string& includename, const st
     if (searchfolders) {
         for (const std::string& includefolder : includefolders) {
             const std::string candidate = vivuzaderez::combinepath(includefolder, includename);
-            if (checkfileaccess(candidate, 'i') && isregularfile(candidate)) {
+            if (checkfileaccess(candidate, 'i') && vivuzaderez::isexistingfile(candidate)) {
                 path = candidate;
                 error.clear();
                 return true;
             }
         }
     }
-    if (checkfileaccess(includename, 'i') && isregularfile(includename)) {
+    if (checkfileaccess(includename, 'i') && vivuzaderez::isexistingfile(includename)) {
         path = includename;
         error.clear();
         return true;

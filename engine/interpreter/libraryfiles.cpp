@@ -2,13 +2,14 @@
 // Loading the module is the module host's work.
 #include "engine/interpreter/contextbase.h"
 #include "engine/interpreter/scriptfile.h"
+#include "utility/fileops.h"
 #include "utility/paths.h"
 #include "utility/process.h"
 
 namespace ostrel {
 
 bool OstrelContextBase::findlibraryfile(const std::string& libraryname, std::string& path) {
-    if (vivuzaderez::isabsolutepath(libraryname) && isregularfile(libraryname)) {
+    if (vivuzaderez::isabsolutepath(libraryname) && vivuzaderez::isexistingfile(libraryname)) {
         path = libraryname;
         return true;
     }
@@ -17,14 +18,14 @@ bool OstrelContextBase::findlibraryfile(const std::string& libraryname, std::str
     const auto foundin = [&filename, &path](const std::string& folder) {
         if (folder.empty()) return false;
         std::string candidate = vivuzaderez::combinepath(folder, filename);
-        if (!isregularfile(candidate)) return false;
+        if (!vivuzaderez::isexistingfile(candidate)) return false;
         path = std::move(candidate);
         return true;
     };
     for (const std::string& folder : libraryfolders) {
         if (foundin(folder)) return true;
     }
-    if (isregularfile(filename)) {
+    if (vivuzaderez::isexistingfile(filename)) {
         path = filename;
         return true;
     }
@@ -32,7 +33,7 @@ bool OstrelContextBase::findlibraryfile(const std::string& libraryname, std::str
         if (foundin(vivuzaderez::extractfolder(source.name))) return true;
     }
     std::string candidate = vivuzaderez::getprogrampath(filename);
-    if (isregularfile(candidate)) {
+    if (vivuzaderez::isexistingfile(candidate)) {
         path = std::move(candidate);
         return true;
     }

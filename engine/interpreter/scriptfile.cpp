@@ -1,16 +1,9 @@
 // Reading plain and scrambled script files.
 #include "engine/interpreter/scriptfile.h"
 
-#include <sys/stat.h>
-
 #include "utility/fileops.h"
 
 namespace ostrel {
-
-bool isregularfile(const std::string& path) {
-    struct stat status {};
-    return !path.empty() && ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
-}
 
 std::string unscramblescript(const std::string& text) {
     if (text.size() < scrambledscriptmarker.size() ||

@@ -13,8 +13,6 @@ namespace ostrel {
 inline constexpr std::string_view scrambledscriptmarker{"\x01OSTREL\x02\x03", 9};
 inline constexpr unsigned char scrambledscriptmask = 0x5A;
 
-// Whether the path names an existing regular file (a folder of that name does not count).
-bool isregularfile(const std::string& path);
 // The whole file, unscrambled when it carries the marker; false (and an empty text) when the
 // file cannot be read.
 bool readscriptfile(const std::string& path, std::string& text);

@@ -12,6 +12,7 @@
 
 #include "engine/values/factories.h"
 #include "engine/values/object.h"
+#include "utility/fileops.h"
 #include "utility/numbertext.h"
 #include "utility/translatable.h"
 
@@ -60,11 +61,6 @@ public:
 private:
     int fd_;
 };
-
-bool isregularfile(const std::string& path) {
-    struct stat status {};
-    return !path.empty() && ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
-}
 
 int openretrying(const char* path, int flags) {
     int fd;
@@ -123,7 +119,7 @@ OstrelObjectPtr OstrelOpenFile::open(const std::string& path, const std::string&
     // gives an empty file. Emptying waits for the lock: a file in use by a
     // cooperating opener must not lose its content to a refused open.
     bool truncate = false;
-    if (!isregularfile(path)) {
+    if (!vivuzaderez::isexistingfile(path)) {
         flags |= O_CREAT;
     } else if (empties) {
         truncate = true;
