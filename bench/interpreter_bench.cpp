@@ -55,8 +55,7 @@ void BM_CallScriptFunction(benchmark::State& state) {
         registerfunction(context, "other" + std::to_string(i), {"a"}, {false}, false,
                          std::make_shared<ReturnA>());
     }
-    registerfunction(context, "add", {"a", "b"}, {false, true}, false,
-                     std::make_shared<ReturnA>());
+    registerfunction(context, "add", {"a", "b"}, {false, true}, false, std::make_shared<ReturnA>());
     OstrelObjectList arguments{makelongobject(3), makelongobject(4)};
     OstrelObjectPtr result;
     std::string error;

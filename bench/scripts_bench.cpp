@@ -31,8 +31,8 @@ void BM_Script(benchmark::State& state, const char* script, const char* expected
     }
 }
 
-BENCHMARK_CAPTURE(BM_Script, countingloop,
-                  "var n = 0; for (var i = 0; i < 100000; i++) n += i; n", "4999950000")
+BENCHMARK_CAPTURE(BM_Script, countingloop, "var n = 0; for (var i = 0; i < 100000; i++) n += i; n",
+                  "4999950000")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Script, fibonacci,
                   "function fib(x) { if (x <= 2) return 1; return fib(x-1) + fib(x-2); } fib(20)",

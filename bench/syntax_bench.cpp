@@ -38,8 +38,8 @@ void BM_Scan(benchmark::State& state) {
         }
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(source.gettext().size()));
-    state.counters["tokens"] = benchmark::Counter(static_cast<double>(tokens),
-                                                  benchmark::Counter::kAvgIterations);
+    state.counters["tokens"] =
+        benchmark::Counter(static_cast<double>(tokens), benchmark::Counter::kAvgIterations);
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_Scan)->RangeMultiplier(4)->Range(1 << 14, 1 << 20)->Complexity(benchmark::oN);

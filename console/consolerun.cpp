@@ -25,8 +25,7 @@ bool VyCommandlineScript::checkfileaccess(const std::string& /*path*/, char /*mo
     return true;
 }
 
-bool VyCommandlineScript::checkexecutecommand(const std::string& /*command*/,
-                                              std::string& error) {
+bool VyCommandlineScript::checkexecutecommand(const std::string& /*command*/, std::string& error) {
     error.clear();
     return true;
 }
@@ -109,13 +108,11 @@ void writeprofile(const ExpressionPtr& tree, const std::string& sourcename,
     if (profilesortkey.empty()) return;
     const std::string summary = context.profilesummary(tree, profilesortkey, 100);
     if (summary.empty()) return;
-    vivuzaderez::logline(sourcename.empty() || sourcename == "console"
-                             ? "script: " + scripttext
-                             : "filename: " + sourcename,
+    vivuzaderez::logline(sourcename.empty() || sourcename == "console" ? "script: " + scripttext
+                                                                       : "filename: " + sourcename,
                          false);
     vivuzaderez::logline(summary, false);
-    std::cerr << "profile summary written to log file " << vivuzaderez::getlogfilename()
-              << '\n';
+    std::cerr << "profile summary written to log file " << vivuzaderez::getlogfilename() << '\n';
 }
 
 }  // namespace
@@ -156,8 +153,7 @@ void runscripttext(const std::string& sourcename, const std::string& scripttext,
 
         // A run with half of its options applied would not be the run that was asked for.
         if (!context.applyoptions(vivuzaderez::optionparserstate.optionvalues, error) ||
-            !context.setscriptparameters(vivuzaderez::optionparserstate.positionalvalues,
-                                         error)) {
+            !context.setscriptparameters(vivuzaderez::optionparserstate.positionalvalues, error)) {
             endwitherror(error, result);
             return;
         }

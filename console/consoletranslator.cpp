@@ -5,8 +5,7 @@
 
 namespace ostrel {
 
-std::string OstrelTranslator::translate(const std::string& text,
-                                        const std::string& context) const {
+std::string OstrelTranslator::translate(const std::string& text, const std::string& context) const {
     return vivuzaderez::translationstore.lookuptranslation(text, context);
 }
 
@@ -15,6 +14,8 @@ InstalledTranslator::InstalledTranslator(vivuzaderez::VyPhraseTranslator& transl
     vivuzaderez::currenttranslator = &translator;
 }
 
-InstalledTranslator::~InstalledTranslator() { vivuzaderez::currenttranslator = previous; }
+InstalledTranslator::~InstalledTranslator() {
+    vivuzaderez::currenttranslator = previous;
+}
 
 }  // namespace ostrel

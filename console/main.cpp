@@ -154,8 +154,8 @@ int runfile(const std::string& filename, const std::string& languagecode) {
 int consolemain(int argc, char** argv) {
     declareoptions();
     settingsfilepath = combinepath(getpersonalpath(""), "ostrel.ini");
-    setlogfilename(readprofilestring(kSettingsSection, "logfile", settingsfilepath, "ostrel.log",
-                                     false));
+    setlogfilename(
+        readprofilestring(kSettingsSection, "logfile", settingsfilepath, "ostrel.log", false));
     deletelaterprofilepath = settingsfilepath;
     deletelatersection = "DeleteLater";
 

@@ -18,7 +18,8 @@ unsigned char* blockof(const char16_t* text) {
 ostrel_bstr ostrel_bstr_alloc(const char16_t* units, uint32_t length) {
     // size_t is 64 bits here, so the byte count of any uint32_t length fits.
     const size_t unitbytes = static_cast<size_t>(length) * sizeof(char16_t);
-    auto* block = static_cast<unsigned char*>(std::malloc(headerbytes + unitbytes + sizeof(char16_t)));
+    auto* block =
+        static_cast<unsigned char*>(std::malloc(headerbytes + unitbytes + sizeof(char16_t)));
     if (block == nullptr) return nullptr;
     std::memcpy(block, &length, headerbytes);
     auto* text = reinterpret_cast<char16_t*>(block + headerbytes);

@@ -1,5 +1,5 @@
-// Length-carrying wide strings for the module value exchange, standing in for the OLE
-// automation BSTR of the original platform.
+// Length-carrying wide strings for the module value exchange, in the layout of an
+// automation BSTR, which module code expects.
 //
 // An ostrel_bstr points at the first of its UTF-16 units; the unit count is stored just in front
 // of them and one 0 unit follows them. Because the count travels with the text, embedded 0

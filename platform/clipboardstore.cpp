@@ -21,7 +21,9 @@ std::string environmentvalue(const char* name) {
     return value ? value : "";
 }
 
-bool filestoreselected() { return environmentvalue("OSTREL_CLIPBOARD") == "file"; }
+bool filestoreselected() {
+    return environmentvalue("OSTREL_CLIPBOARD") == "file";
+}
 
 std::string withslash(std::string folder) {
     if (!folder.empty() && folder.back() != '/') folder += '/';

@@ -9,10 +9,10 @@
 namespace ostrel::platform {
 
 struct FolderItem {
-  std::string name;
-  bool isfolder = false;
-  int64_t size = 0;       // bytes; 0 for folders
-  int64_t writetime = 0;  // seconds since 1970-01-01 00:00 UTC
+    std::string name;
+    bool isfolder = false;
+    int64_t size = 0;       // bytes; 0 for folders
+    int64_t writetime = 0;  // seconds since 1970-01-01 00:00 UTC
 };
 
 // Lists the folder (the current folder for an empty text) without "." and "..". Links are

@@ -19,32 +19,34 @@ namespace ostrel::platform {
 
 namespace {
 
-bool isblankbyte(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool isblankbyte(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && isblankbyte(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isblankbyte(text.back())) text.remove_suffix(1);
-  return text;
+    while (!text.empty() && isblankbyte(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isblankbyte(text.back())) text.remove_suffix(1);
+    return text;
 }
 
 bool samename(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + ('a' - 'A'));
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + ('a' - 'A'));
-    if (x != y) return false;
-  }
-  return true;
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + ('a' - 'A'));
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + ('a' - 'A'));
+        if (x != y) return false;
+    }
+    return true;
 }
 
 std::string valueasread(std::string_view raw) {
-  std::string_view value = trimmed(raw);
-  if (value.size() >= 2 && value.front() == value.back() &&
-      (value.front() == '"' || value.front() == '\'')) {
-    value = value.substr(1, value.size() - 2);
-  }
-  return std::string(value);
+    std::string_view value = trimmed(raw);
+    if (value.size() >= 2 && value.front() == value.back() &&
+        (value.front() == '"' || value.front() == '\'')) {
+        value = value.substr(1, value.size() - 2);
+    }
+    return std::string(value);
 }
 
 enum class LineKind { other, section, key };
@@ -52,158 +54,162 @@ enum class LineKind { other, section, key };
 // One line of the file: [begin, end) is its text, next the start of the following line (behind
 // the LF, or the end of the file).
 struct IniLine {
-  size_t begin = 0;
-  size_t end = 0;
-  size_t next = 0;
-  LineKind kind = LineKind::other;
-  std::string_view name;   // section or key name, trimmed
-  std::string_view value;  // raw text behind '=' of a key line
-  bool blank = false;
+    size_t begin = 0;
+    size_t end = 0;
+    size_t next = 0;
+    LineKind kind = LineKind::other;
+    std::string_view name;   // section or key name, trimmed
+    std::string_view value;  // raw text behind '=' of a key line
+    bool blank = false;
 };
 
 class IniText {
- public:
-  explicit IniText(const std::string& content) : content_(content) {
-    size_t begin = 0;
-    while (begin < content.size()) {
-      size_t lf = content.find('\n', begin);
-      IniLine line;
-      line.begin = begin;
-      line.next = lf == std::string::npos ? content.size() : lf + 1;
-      line.end = lf == std::string::npos ? content.size() : lf;
-      if (line.end > begin && content[line.end - 1] == '\r') --line.end;
-      classify(line);
-      lines_.push_back(line);
-      begin = line.next;
+public:
+    explicit IniText(const std::string& content) : content_(content) {
+        size_t begin = 0;
+        while (begin < content.size()) {
+            size_t lf = content.find('\n', begin);
+            IniLine line;
+            line.begin = begin;
+            line.next = lf == std::string::npos ? content.size() : lf + 1;
+            line.end = lf == std::string::npos ? content.size() : lf;
+            if (line.end > begin && content[line.end - 1] == '\r') --line.end;
+            classify(line);
+            lines_.push_back(line);
+            begin = line.next;
+        }
     }
-  }
 
-  const std::vector<IniLine>& lines() const { return lines_; }
+    const std::vector<IniLine>& lines() const { return lines_; }
 
-  // Index of the first header of the section, or lines().size().
-  size_t findsection(std::string_view section) const {
-    std::string_view wanted = trimmed(section);
-    for (size_t i = 0; i < lines_.size(); ++i) {
-      if (lines_[i].kind == LineKind::section && samename(lines_[i].name, wanted)) return i;
+    // Index of the first header of the section, or lines().size().
+    size_t findsection(std::string_view section) const {
+        std::string_view wanted = trimmed(section);
+        for (size_t i = 0; i < lines_.size(); ++i) {
+            if (lines_[i].kind == LineKind::section && samename(lines_[i].name, wanted)) return i;
+        }
+        return lines_.size();
     }
-    return lines_.size();
-  }
 
-  // Index behind the last line of the section whose header is at index header.
-  size_t sectionend(size_t header) const {
-    size_t i = header + 1;
-    while (i < lines_.size() && lines_[i].kind != LineKind::section) ++i;
-    return i;
-  }
-
-  // Index of the first key line of that name in the section, or lines().size().
-  size_t findkey(size_t header, std::string_view key) const {
-    std::string_view wanted = trimmed(key);
-    size_t end = sectionend(header);
-    for (size_t i = header + 1; i < end; ++i) {
-      if (lines_[i].kind == LineKind::key && samename(lines_[i].name, wanted)) return i;
+    // Index behind the last line of the section whose header is at index header.
+    size_t sectionend(size_t header) const {
+        size_t i = header + 1;
+        while (i < lines_.size() && lines_[i].kind != LineKind::section) ++i;
+        return i;
     }
-    return lines_.size();
-  }
 
-  // The line end the file uses: that of its first line, LF when it has none.
-  std::string lineend() const {
-    if (lines_.empty() || lines_.front().next == lines_.front().end) return "\n";
-    return lines_.front().next - lines_.front().end == 2 ? "\r\n" : "\n";
-  }
-
- private:
-  void classify(IniLine& line) const {
-    std::string_view text(content_.data() + line.begin, line.end - line.begin);
-    std::string_view body = trimmed(text);
-    line.blank = body.empty();
-    if (body.empty() || body.front() == ';') return;
-    if (body.front() == '[') {
-      size_t close = body.find(']');
-      line.kind = LineKind::section;
-      line.name = trimmed(body.substr(1, close == std::string_view::npos ? close : close - 1));
-      return;
+    // Index of the first key line of that name in the section, or lines().size().
+    size_t findkey(size_t header, std::string_view key) const {
+        std::string_view wanted = trimmed(key);
+        size_t end = sectionend(header);
+        for (size_t i = header + 1; i < end; ++i) {
+            if (lines_[i].kind == LineKind::key && samename(lines_[i].name, wanted)) return i;
+        }
+        return lines_.size();
     }
-    size_t equals = text.find('=');
-    if (equals == std::string_view::npos) return;
-    line.kind = LineKind::key;
-    line.name = trimmed(text.substr(0, equals));
-    line.value = text.substr(equals + 1);
-  }
 
-  const std::string& content_;
-  std::vector<IniLine> lines_;
+    // The line end the file uses: that of its first line, LF when it has none.
+    std::string lineend() const {
+        if (lines_.empty() || lines_.front().next == lines_.front().end) return "\n";
+        return lines_.front().next - lines_.front().end == 2 ? "\r\n" : "\n";
+    }
+
+private:
+    void classify(IniLine& line) const {
+        std::string_view text(content_.data() + line.begin, line.end - line.begin);
+        std::string_view body = trimmed(text);
+        line.blank = body.empty();
+        if (body.empty() || body.front() == ';') return;
+        if (body.front() == '[') {
+            size_t close = body.find(']');
+            line.kind = LineKind::section;
+            line.name =
+                trimmed(body.substr(1, close == std::string_view::npos ? close : close - 1));
+            return;
+        }
+        size_t equals = text.find('=');
+        if (equals == std::string_view::npos) return;
+        line.kind = LineKind::key;
+        line.name = trimmed(text.substr(0, equals));
+        line.value = text.substr(equals + 1);
+    }
+
+    const std::string& content_;
+    std::vector<IniLine> lines_;
 };
 
-std::string systemerror(const std::string& what) { return what + ": " + std::strerror(errno); }
+std::string systemerror(const std::string& what) {
+    return what + ": " + std::strerror(errno);
+}
 
 // A missing file is an empty one.
 bool readinifile(const std::string& file, std::string& content) {
-  content.clear();
-  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT || errno == ENOTDIR;
-  bool ok = readtoend(fd, content);
-  ::close(fd);
-  return ok;
+    content.clear();
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT || errno == ENOTDIR;
+    bool ok = readtoend(fd, content);
+    ::close(fd);
+    return ok;
 }
 
 // Reads the file and hands the first header of the section to the visitor; false when the
 // file cannot be read or has no such section.
 template <typename Visitor>
 bool visitsection(const std::string& file, const std::string& section, Visitor visit) {
-  std::string content;
-  if (!readinifile(file, content)) return false;
-  IniText text(content);
-  size_t header = text.findsection(section);
-  if (header == text.lines().size()) return false;
-  return visit(text, header);
+    std::string content;
+    if (!readinifile(file, content)) return false;
+    IniText text(content);
+    size_t header = text.findsection(section);
+    if (header == text.lines().size()) return false;
+    return visit(text, header);
 }
 
 class Descriptor {
- public:
-  explicit Descriptor(int fd = -1) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
+public:
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int get() const { return fd_; }
 
- private:
-  int fd_;
+private:
+    int fd_;
 };
 
 // A link is followed, so the file it names is updated and the link stays.
 std::string updatetarget(const std::string& file) {
-  struct stat status;
-  if (::lstat(file.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
-    char resolved[PATH_MAX];
-    if (::realpath(file.c_str(), resolved)) return resolved;
-  }
-  return file;
+    struct stat status;
+    if (::lstat(file.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
+        char resolved[PATH_MAX];
+        if (::realpath(file.c_str(), resolved)) return resolved;
+    }
+    return file;
 }
 
 // Writes the new content beside the file and renames it over the file, keeping the mode.
 bool replacefile(const std::string& target, const std::string& content, mode_t mode,
                  std::string& error) {
-  std::string temporary = target + ".XXXXXX";
-  int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) {
-    error = systemerror("cannot create a temporary file beside " + target);
-    return false;
-  }
-  bool ok = ::fchmod(fd, mode & 07777) == 0 && writeall(fd, content.data(), content.size()) && ::fsync(fd) == 0;
-  if (!ok) error = systemerror("cannot write " + temporary);
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    error = systemerror("cannot write " + temporary);
-  }
-  if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) {
-    ok = false;
-    error = systemerror("cannot replace " + target);
-  }
-  if (!ok) ::unlink(temporary.c_str());
-  return ok;
+    std::string temporary = target + ".XXXXXX";
+    int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) {
+        error = systemerror("cannot create a temporary file beside " + target);
+        return false;
+    }
+    bool ok = ::fchmod(fd, mode & 07777) == 0 && writeall(fd, content.data(), content.size()) &&
+              ::fsync(fd) == 0;
+    if (!ok) error = systemerror("cannot write " + temporary);
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = systemerror("cannot write " + temporary);
+    }
+    if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) {
+        ok = false;
+        error = systemerror("cannot replace " + target);
+    }
+    if (!ok) ::unlink(temporary.c_str());
+    return ok;
 }
 
 // The locked read-modify-replace cycle. The change edits the content and tells whether it
@@ -211,160 +217,160 @@ bool replacefile(const std::string& target, const std::string& content, mode_t m
 // has been replaced meanwhile sees another inode behind the name and starts over.
 bool updateinifile(const std::string& file, bool create,
                    const std::function<bool(std::string&)>& change, std::string& error) {
-  error.clear();
-  const std::string target = updatetarget(file);
-  for (int attempt = 0; attempt < 1000; ++attempt) {
-    bool created = false;
-    int opened = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
-    if (opened < 0 && errno == ENOENT && create) {
-      opened = ::open(target.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (opened < 0 && errno == EEXIST) continue;
-      created = opened >= 0;
+    error.clear();
+    const std::string target = updatetarget(file);
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        bool created = false;
+        int opened = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+        if (opened < 0 && errno == ENOENT && create) {
+            opened = ::open(target.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (opened < 0 && errno == EEXIST) continue;
+            created = opened >= 0;
+        }
+        if (opened < 0) {
+            if (errno == ENOENT && !create) return true;
+            error = systemerror("cannot open " + target);
+            return false;
+        }
+        Descriptor fd(opened);
+        while (::flock(fd.get(), LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                error = systemerror("cannot lock " + target);
+                return false;
+            }
+        }
+        struct stat locked, named;
+        if (::fstat(fd.get(), &locked) != 0) {
+            error = systemerror("cannot read " + target);
+            return false;
+        }
+        if (::stat(target.c_str(), &named) != 0 || named.st_dev != locked.st_dev ||
+            named.st_ino != locked.st_ino) {
+            continue;
+        }
+        auto fail = [&](std::string message) {
+            error = std::move(message);
+            if (created) ::unlink(target.c_str());
+            return false;
+        };
+        if (!created && ::access(target.c_str(), W_OK) != 0) {
+            return fail(systemerror("cannot write " + target));
+        }
+        std::string content;
+        if (!readtoend(fd.get(), content)) return fail(systemerror("cannot read " + target));
+        if (!change(content)) {
+            if (created) ::unlink(target.c_str());
+            return true;
+        }
+        std::string replaceerror;
+        if (!replacefile(target, content, locked.st_mode, replaceerror)) return fail(replaceerror);
+        return true;
     }
-    if (opened < 0) {
-      if (errno == ENOENT && !create) return true;
-      error = systemerror("cannot open " + target);
-      return false;
-    }
-    Descriptor fd(opened);
-    while (::flock(fd.get(), LOCK_EX) != 0) {
-      if (errno != EINTR) {
-        error = systemerror("cannot lock " + target);
-        return false;
-      }
-    }
-    struct stat locked, named;
-    if (::fstat(fd.get(), &locked) != 0) {
-      error = systemerror("cannot read " + target);
-      return false;
-    }
-    if (::stat(target.c_str(), &named) != 0 || named.st_dev != locked.st_dev ||
-        named.st_ino != locked.st_ino) {
-      continue;
-    }
-    auto fail = [&](std::string message) {
-      error = std::move(message);
-      if (created) ::unlink(target.c_str());
-      return false;
-    };
-    if (!created && ::access(target.c_str(), W_OK) != 0) {
-      return fail(systemerror("cannot write " + target));
-    }
-    std::string content;
-    if (!readtoend(fd.get(), content)) return fail(systemerror("cannot read " + target));
-    if (!change(content)) {
-      if (created) ::unlink(target.c_str());
-      return true;
-    }
-    std::string replaceerror;
-    if (!replacefile(target, content, locked.st_mode, replaceerror)) return fail(replaceerror);
-    return true;
-  }
-  error = "cannot lock " + target + ": it keeps being replaced";
-  return false;
+    error = "cannot lock " + target + ": it keeps being replaced";
+    return false;
 }
 
 bool hasbyte(const std::string& text, const char* bytes) {
-  return text.find_first_of(bytes) != std::string::npos;
+    return text.find_first_of(bytes) != std::string::npos;
 }
 
 bool validnames(const std::string& section, const std::string& key, std::string& error) {
-  if (trimmed(section).empty() || hasbyte(section, "[]=\r\n")) {
-    error = "invalid ini section name: " + section;
-    return false;
-  }
-  std::string_view name = trimmed(key);
-  if (name.empty() || name.front() == ';' || name.front() == '[' || hasbyte(key, "[]=\r\n")) {
-    error = "invalid ini key name: " + key;
-    return false;
-  }
-  return true;
+    if (trimmed(section).empty() || hasbyte(section, "[]=\r\n")) {
+        error = "invalid ini section name: " + section;
+        return false;
+    }
+    std::string_view name = trimmed(key);
+    if (name.empty() || name.front() == ';' || name.front() == '[' || hasbyte(key, "[]=\r\n")) {
+        error = "invalid ini key name: " + key;
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
 
 bool iniread(const std::string& file, const std::string& section, const std::string& key,
              std::string& value) {
-  value.clear();
-  return visitsection(file, section, [&](const IniText& text, size_t header) {
-    size_t line = text.findkey(header, key);
-    if (line == text.lines().size()) return false;
-    value = valueasread(text.lines()[line].value);
-    return true;
-  });
+    value.clear();
+    return visitsection(file, section, [&](const IniText& text, size_t header) {
+        size_t line = text.findkey(header, key);
+        if (line == text.lines().size()) return false;
+        value = valueasread(text.lines()[line].value);
+        return true;
+    });
 }
 
 bool inireadsection(const std::string& file, const std::string& section, IniEntries& entries) {
-  entries.clear();
-  return visitsection(file, section, [&](const IniText& text, size_t header) {
-    for (size_t i = header + 1; i < text.sectionend(header); ++i) {
-      const IniLine& line = text.lines()[i];
-      if (line.kind == LineKind::key) {
-        entries.emplace_back(std::string(line.name), valueasread(line.value));
-      }
-    }
-    return true;
-  });
+    entries.clear();
+    return visitsection(file, section, [&](const IniText& text, size_t header) {
+        for (size_t i = header + 1; i < text.sectionend(header); ++i) {
+            const IniLine& line = text.lines()[i];
+            if (line.kind == LineKind::key) {
+                entries.emplace_back(std::string(line.name), valueasread(line.value));
+            }
+        }
+        return true;
+    });
 }
 
 bool iniwrite(const std::string& file, const std::string& section, const std::string& key,
               const std::string& value, std::string& error) {
-  error.clear();
-  if (!validnames(section, key, error)) return false;
-  if (hasbyte(value, "\r\n")) {
-    error = "an ini value cannot hold a line break";
-    return false;
-  }
-  return updateinifile(
-      file, true,
-      [&](std::string& content) {
-        IniText text(content);
-        const std::string lineend = text.lineend();
-        const auto& lines = text.lines();
-        size_t header = text.findsection(section);
-        if (header == lines.size()) {
-          if (!content.empty() && content.back() != '\n') content += lineend;
-          content += "[" + section + "]" + lineend + key + "=" + value + lineend;
-          return true;
-        }
-        size_t found = text.findkey(header, key);
-        if (found < lines.size()) {
-          const IniLine& line = lines[found];
-          content.replace(line.begin, line.end - line.begin,
-                          std::string(line.name) + "=" + value);
-          return true;
-        }
-        size_t last = header;
-        for (size_t i = header + 1; i < text.sectionend(header); ++i) {
-          if (!lines[i].blank) last = i;
-        }
-        const IniLine& after = lines[last];
-        if (after.next == after.end) {
-          content.insert(after.next, lineend + key + "=" + value);
-        } else {
-          content.insert(after.next, key + "=" + value + lineend);
-        }
-        return true;
-      },
-      error);
+    error.clear();
+    if (!validnames(section, key, error)) return false;
+    if (hasbyte(value, "\r\n")) {
+        error = "an ini value cannot hold a line break";
+        return false;
+    }
+    return updateinifile(
+        file, true,
+        [&](std::string& content) {
+            IniText text(content);
+            const std::string lineend = text.lineend();
+            const auto& lines = text.lines();
+            size_t header = text.findsection(section);
+            if (header == lines.size()) {
+                if (!content.empty() && content.back() != '\n') content += lineend;
+                content += "[" + section + "]" + lineend + key + "=" + value + lineend;
+                return true;
+            }
+            size_t found = text.findkey(header, key);
+            if (found < lines.size()) {
+                const IniLine& line = lines[found];
+                content.replace(line.begin, line.end - line.begin,
+                                std::string(line.name) + "=" + value);
+                return true;
+            }
+            size_t last = header;
+            for (size_t i = header + 1; i < text.sectionend(header); ++i) {
+                if (!lines[i].blank) last = i;
+            }
+            const IniLine& after = lines[last];
+            if (after.next == after.end) {
+                content.insert(after.next, lineend + key + "=" + value);
+            } else {
+                content.insert(after.next, key + "=" + value + lineend);
+            }
+            return true;
+        },
+        error);
 }
 
 bool inideletekey(const std::string& file, const std::string& section, const std::string& key,
                   std::string& error) {
-  error.clear();
-  return updateinifile(
-      file, false,
-      [&](std::string& content) {
-        IniText text(content);
-        size_t header = text.findsection(section);
-        if (header == text.lines().size()) return false;
-        size_t found = text.findkey(header, key);
-        if (found == text.lines().size()) return false;
-        const IniLine& line = text.lines()[found];
-        content.erase(line.begin, line.next - line.begin);
-        return true;
-      },
-      error);
+    error.clear();
+    return updateinifile(
+        file, false,
+        [&](std::string& content) {
+            IniText text(content);
+            size_t header = text.findsection(section);
+            if (header == text.lines().size()) return false;
+            size_t found = text.findkey(header, key);
+            if (found == text.lines().size()) return false;
+            const IniLine& line = text.lines()[found];
+            content.erase(line.begin, line.next - line.begin);
+            return true;
+        },
+        error);
 }
 
 }  // namespace ostrel::platform

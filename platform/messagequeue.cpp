@@ -35,9 +35,13 @@ void HeadlessMessageQueue::wait(int32_t milliseconds) {
     if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-MessageQueue& messagequeue() { return installedqueue ? *installedqueue : headlessqueue; }
+MessageQueue& messagequeue() {
+    return installedqueue ? *installedqueue : headlessqueue;
+}
 
-void setmessagequeue(MessageQueue* queue) { installedqueue = queue; }
+void setmessagequeue(MessageQueue* queue) {
+    installedqueue = queue;
+}
 
 void postquitmessage() {
     QueuedMessage quit;
@@ -45,8 +49,12 @@ void postquitmessage() {
     messagequeue().post(quit);
 }
 
-bool quitflag() { return quitseen; }
+bool quitflag() {
+    return quitseen;
+}
 
-void setquitflag() { quitseen = true; }
+void setquitflag() {
+    quitseen = true;
+}
 
 }  // namespace ostrel::platform

@@ -15,7 +15,9 @@ int32_t NullMidiOut::open(uint32_t /*device*/, int64_t& handle) {
     return midierror_baddevice;
 }
 
-int32_t NullMidiOut::close(int64_t /*handle*/) { return midierror_invalidhandle; }
+int32_t NullMidiOut::close(int64_t /*handle*/) {
+    return midierror_invalidhandle;
+}
 
 int32_t NullMidiOut::shortmessage(int64_t /*handle*/, uint32_t /*message*/) {
     return midierror_invalidhandle;

@@ -18,7 +18,9 @@ namespace ostrel::platform {
 
 namespace {
 
-bool isargumentblank(char c) { return c == ' ' || c == '\t'; }
+bool isargumentblank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 // Owns the descriptors of one pipe end and closes it once.
 class Descriptor {
@@ -122,8 +124,7 @@ public:
     ~SigpipeGuard() {
         if (!alreadypending_) {
             timespec zero{0, 0};
-            while (sigtimedwait(&pipeset_, nullptr, &zero) == SIGPIPE) {
-            }
+            while (sigtimedwait(&pipeset_, nullptr, &zero) == SIGPIPE) {}
         }
         pthread_sigmask(SIG_SETMASK, &oldmask_, nullptr);
     }

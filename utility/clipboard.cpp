@@ -9,7 +9,9 @@
 namespace vivuzaderez {
 
 namespace {
-std::string uptonul(const std::string& text) { return text.substr(0, text.find('\0')); }
+std::string uptonul(const std::string& text) {
+    return text.substr(0, text.find('\0'));
+}
 }  // namespace
 
 bool copytexttoclipboard(const std::string& text) {

@@ -8,7 +8,9 @@ namespace vivuzaderez {
 
 namespace {
 
-bool isin(std::string_view set, char c) { return set.find(c) != std::string_view::npos; }
+bool isin(std::string_view set, char c) {
+    return set.find(c) != std::string_view::npos;
+}
 
 std::string csvmessage(const char* phrase) {
     return TranslatableText(phrase, "parsecsvline").translated();

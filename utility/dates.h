@@ -14,18 +14,18 @@ namespace vivuzaderez {
 
 // A date; the all-zero value stands for "no valid date".
 struct DateValue {
-  int32_t day = 0;
-  int32_t month = 0;
-  int32_t year = 0;
-  bool operator==(const DateValue&) const = default;
+    int32_t day = 0;
+    int32_t month = 0;
+    int32_t year = 0;
+    bool operator==(const DateValue&) const = default;
 };
 
 // A time of day; 24 hours and 60 minutes or seconds are in range.
 struct TimeValue {
-  int32_t hour = 0;
-  int32_t minute = 0;
-  int32_t second = 0;
-  bool operator==(const TimeValue&) const = default;
+    int32_t hour = 0;
+    int32_t minute = 0;
+    int32_t second = 0;
+    bool operator==(const TimeValue&) const = default;
 };
 
 bool isleapyear(int32_t year);

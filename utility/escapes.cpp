@@ -24,10 +24,14 @@ constexpr HtmlEntity htmlentities[] = {
 // Windows-1252 umlauts and sharp s, which the backslash form keeps as they are.
 bool isgermanletter(unsigned char c) {
     switch (c) {
-        case 0xE4: case 0xF6: case 0xFC: case 0xDF: case 0xC4: case 0xD6: case 0xDC:
-            return true;
-        default:
-            return false;
+    case 0xE4:
+    case 0xF6:
+    case 0xFC:
+    case 0xDF:
+    case 0xC4:
+    case 0xD6:
+    case 0xDC: return true;
+    default: return false;
     }
 }
 
@@ -136,14 +140,14 @@ std::string escapestring(std::string_view text, std::string_view extra) {
     result.reserve(text.size());
     for (const char c : text) {
         switch (c) {
-            case '\0': result += "\\0"; continue;
-            case '\t': result += "\\t"; continue;
-            case '\n': result += "\\n"; continue;
-            case '\r': result += "\\r"; continue;
-            case '"': result += "\\\""; continue;
-            case '\'': result += "\\'"; continue;
-            case '\\': result += "\\\\"; continue;
-            default: break;
+        case '\0': result += "\\0"; continue;
+        case '\t': result += "\\t"; continue;
+        case '\n': result += "\\n"; continue;
+        case '\r': result += "\\r"; continue;
+        case '"': result += "\\\""; continue;
+        case '\'': result += "\\'"; continue;
+        case '\\': result += "\\\\"; continue;
+        default: break;
         }
         const auto byte = static_cast<unsigned char>(c);
         const bool keep = extra.find(c) == std::string_view::npos &&
@@ -172,12 +176,29 @@ std::string unescapestring(std::string_view text) {
         }
         const char next = text[i + 1];
         switch (next) {
-            case '"': case '\'': case '\\': result += next; i += 2; continue;
-            case 'n': result += '\n'; i += 2; continue;
-            case 'r': result += '\r'; i += 2; continue;
-            case 't': result += '\t'; i += 2; continue;
-            case '0': result += '\0'; i += 2; continue;
-            default: break;
+        case '"':
+        case '\'':
+        case '\\':
+            result += next;
+            i += 2;
+            continue;
+        case 'n':
+            result += '\n';
+            i += 2;
+            continue;
+        case 'r':
+            result += '\r';
+            i += 2;
+            continue;
+        case 't':
+            result += '\t';
+            i += 2;
+            continue;
+        case '0':
+            result += '\0';
+            i += 2;
+            continue;
+        default: break;
         }
         uint32_t value = 0;
         if ((next == 'x' || next == 'X') && i + 3 < n && isasciihexdigit(text[i + 2]) &&

@@ -20,52 +20,58 @@ namespace vivuzaderez {
 namespace {
 
 struct FileCloser {
-  void operator()(FILE* file) const { std::fclose(file); }
+    void operator()(FILE* file) const { std::fclose(file); }
 };
 using FilePointer = std::unique_ptr<FILE, FileCloser>;
 
 // Closing flushes; a write that only fails there is still a failed write.
-bool closefile(FilePointer& file) { return std::fclose(file.release()) == 0; }
+bool closefile(FilePointer& file) {
+    return std::fclose(file.release()) == 0;
+}
 
 // Opens for binary reading. A folder is refused: Linux would open it, and every read would then
 // fail in its own way.
 FilePointer openforreading(const std::string& path) {
-  if (path.empty()) return nullptr;
-  FilePointer file(std::fopen(path.c_str(), "rb"));
-  struct stat status;
-  if (file && (::fstat(::fileno(file.get()), &status) != 0 || S_ISDIR(status.st_mode))) {
-    file.reset();
-  }
-  return file;
+    if (path.empty()) return nullptr;
+    FilePointer file(std::fopen(path.c_str(), "rb"));
+    struct stat status;
+    if (file && (::fstat(::fileno(file.get()), &status) != 0 || S_ISDIR(status.st_mode))) {
+        file.reset();
+    }
+    return file;
 }
 
 // The runtime's text mode is ours to do on Linux: 't' is dropped for fopen, and a mode without
 // 'b' writes every LF as CR LF.
 FilePointer openforwriting(const std::string& path, const std::string& mode) {
-  if (path.empty()) return nullptr;
-  std::string stdiomode = mode;
-  stdiomode.erase(std::remove(stdiomode.begin(), stdiomode.end(), 't'), stdiomode.end());
-  return FilePointer(std::fopen(path.c_str(), stdiomode.c_str()));
+    if (path.empty()) return nullptr;
+    std::string stdiomode = mode;
+    stdiomode.erase(std::remove(stdiomode.begin(), stdiomode.end(), 't'), stdiomode.end());
+    return FilePointer(std::fopen(path.c_str(), stdiomode.c_str()));
 }
 
-bool istextmode(const std::string& mode) { return mode.find('b') == std::string::npos; }
+bool istextmode(const std::string& mode) {
+    return mode.find('b') == std::string::npos;
+}
 
-std::string astextmodebytes(const std::string& text) { return replaceall(text, "\n", "\r\n"); }
+std::string astextmodebytes(const std::string& text) {
+    return replaceall(text, "\n", "\r\n");
+}
 
 bool writerecord(const std::string& bytes, FILE* stream) {
-  return bytes.empty() || std::fwrite(bytes.data(), bytes.size(), 1, stream) == 1;
+    return bytes.empty() || std::fwrite(bytes.data(), bytes.size(), 1, stream) == 1;
 }
 
 bool statusof(const std::string& path, struct stat& status) {
-  return !path.empty() && ::stat(path.c_str(), &status) == 0;
+    return !path.empty() && ::stat(path.c_str(), &status) == 0;
 }
 
 bool samefile(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 void reportfailedmove(const std::string& source, const std::string& destination) {
-  std::fprintf(stderr, "cannot move file %s to %s\n", source.c_str(), destination.c_str());
+    std::fprintf(stderr, "cannot move file %s to %s\n", source.c_str(), destination.c_str());
 }
 
 constexpr size_t copyblocksize = 65536;
@@ -75,331 +81,331 @@ constexpr size_t readblocksize = 8192;
 }  // namespace
 
 int64_t copystreambytes(FILE* source, FILE* destination, int64_t count) {
-  if (count <= 0 || !source || !destination) return 0;
-  std::vector<char> buffer(static_cast<size_t>(std::min<int64_t>(count, copyblocksize)));
-  int64_t total = 0;
-  while (count > 0) {
-    size_t block = static_cast<size_t>(std::min<int64_t>(count, buffer.size()));
-    size_t got = std::fread(buffer.data(), 1, block, source);
-    if (got == 0) break;
-    size_t put = std::fwrite(buffer.data(), 1, got, destination);
-    total += static_cast<int64_t>(put);
-    count -= static_cast<int64_t>(got);
-    if (put < got) break;
-  }
-  return total;
+    if (count <= 0 || !source || !destination) return 0;
+    std::vector<char> buffer(static_cast<size_t>(std::min<int64_t>(count, copyblocksize)));
+    int64_t total = 0;
+    while (count > 0) {
+        size_t block = static_cast<size_t>(std::min<int64_t>(count, buffer.size()));
+        size_t got = std::fread(buffer.data(), 1, block, source);
+        if (got == 0) break;
+        size_t put = std::fwrite(buffer.data(), 1, got, destination);
+        total += static_cast<int64_t>(put);
+        count -= static_cast<int64_t>(got);
+        if (put < got) break;
+    }
+    return total;
 }
 
 bool equalstreams(FILE* a, FILE* b, int64_t count) {
-  if (count <= 0) return true;
-  if (!a || !b || ::fseeko(a, 0, SEEK_SET) != 0 || ::fseeko(b, 0, SEEK_SET) != 0) return false;
-  std::vector<char> first(compareblocksize), second(compareblocksize);
-  while (count > 0) {
-    size_t block = static_cast<size_t>(std::min<int64_t>(count, compareblocksize));
-    if (std::fread(first.data(), 1, block, a) != block ||
-        std::fread(second.data(), 1, block, b) != block) {
-      return false;
+    if (count <= 0) return true;
+    if (!a || !b || ::fseeko(a, 0, SEEK_SET) != 0 || ::fseeko(b, 0, SEEK_SET) != 0) return false;
+    std::vector<char> first(compareblocksize), second(compareblocksize);
+    while (count > 0) {
+        size_t block = static_cast<size_t>(std::min<int64_t>(count, compareblocksize));
+        if (std::fread(first.data(), 1, block, a) != block ||
+            std::fread(second.data(), 1, block, b) != block) {
+            return false;
+        }
+        if (std::memcmp(first.data(), second.data(), block) != 0) return false;
+        count -= static_cast<int64_t>(block);
     }
-    if (std::memcmp(first.data(), second.data(), block) != 0) return false;
-    count -= static_cast<int64_t>(block);
-  }
-  return true;
+    return true;
 }
 
 bool equalstreamcontents(FILE* a, FILE* b) {
-  int64_t sizea = streamsize(a), sizeb = streamsize(b);
-  if (sizea < 0 || sizea != sizeb) return false;
-  return equalstreams(a, b, sizea);
+    int64_t sizea = streamsize(a), sizeb = streamsize(b);
+    if (sizea < 0 || sizea != sizeb) return false;
+    return equalstreams(a, b, sizea);
 }
 
 int64_t streamsize(FILE* stream) {
-  if (!stream) return -1;
-  off_t position = ::ftello(stream);
-  if (position < 0 || ::fseeko(stream, 0, SEEK_END) != 0) return -1;
-  off_t size = ::ftello(stream);
-  ::fseeko(stream, position, SEEK_SET);
-  return size;
+    if (!stream) return -1;
+    off_t position = ::ftello(stream);
+    if (position < 0 || ::fseeko(stream, 0, SEEK_END) != 0) return -1;
+    off_t size = ::ftello(stream);
+    ::fseeko(stream, position, SEEK_SET);
+    return size;
 }
 
 bool readline(std::string& line, FILE* stream) {
-  line.clear();
-  if (!stream) return false;
-  int c;
-  while ((c = getc_unlocked(stream)) != EOF) {
-    line += static_cast<char>(c);
-    if (c == '\n') return true;
-  }
-  return !line.empty();
+    line.clear();
+    if (!stream) return false;
+    int c;
+    while ((c = getc_unlocked(stream)) != EOF) {
+        line += static_cast<char>(c);
+        if (c == '\n') return true;
+    }
+    return !line.empty();
 }
 
 bool readstreambytes(FILE* stream, std::string& text, int64_t count) {
-  text.clear();
-  if (!stream || count < 0 || ::fseeko(stream, 0, SEEK_SET) != 0) return false;
-  text.resize(static_cast<size_t>(count));
-  size_t total = 0;
-  while (total < text.size()) {
-    size_t block = std::min(readblocksize, text.size() - total);
-    size_t got = std::fread(text.data() + total, 1, block, stream);
-    if (got == 0) break;
-    total += got;
-  }
-  text.resize(total);
-  return static_cast<int64_t>(total) == count;
+    text.clear();
+    if (!stream || count < 0 || ::fseeko(stream, 0, SEEK_SET) != 0) return false;
+    text.resize(static_cast<size_t>(count));
+    size_t total = 0;
+    while (total < text.size()) {
+        size_t block = std::min(readblocksize, text.size() - total);
+        size_t got = std::fread(text.data() + total, 1, block, stream);
+        if (got == 0) break;
+        total += got;
+    }
+    text.resize(total);
+    return static_cast<int64_t>(total) == count;
 }
 
 bool readwholestream(FILE* stream, std::string& text) {
-  return readstreambytes(stream, text, streamsize(stream));
+    return readstreambytes(stream, text, streamsize(stream));
 }
 
 // Line by line CR LF would become LF; a CR LF pair never spans two lines, so the whole rest of
 // the stream can be converted at once.
 bool readtextstream(FILE* stream, std::string& text) {
-  text.clear();
-  if (!stream) return false;
-  char buffer[readblocksize];
-  size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, stream)) > 0) text.append(buffer, got);
-  if (text.empty()) return false;
-  text = replaceall(text, "\r\n", "\n");
-  return true;
+    text.clear();
+    if (!stream) return false;
+    char buffer[readblocksize];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, stream)) > 0) text.append(buffer, got);
+    if (text.empty()) return false;
+    text = replaceall(text, "\r\n", "\n");
+    return true;
 }
 
 bool writetexttostream(const std::string& text, FILE* stream) {
-  if (text.empty()) return true;
-  if (!stream) return false;
-  return writerecord(astextmodebytes(replaceall(text, "\r\n", "\n")), stream);
+    if (text.empty()) return true;
+    if (!stream) return false;
+    return writerecord(astextmodebytes(replaceall(text, "\r\n", "\n")), stream);
 }
 
 bool copyfilecontents(const std::string& source, const std::string& destination) {
-  FilePointer in = openforreading(source);
-  if (!in) return false;
-  struct stat sourcestatus, destinationstatus;
-  if (::fstat(::fileno(in.get()), &sourcestatus) == 0 &&
-      statusof(destination, destinationstatus) && samefile(sourcestatus, destinationstatus)) {
-    return true;  // opening the destination for writing would empty the source
-  }
-  FilePointer out = openforwriting(destination, "wb");
-  if (!out) return false;
-  int64_t size = streamsize(in.get());
-  bool ok = size >= 0 && ::fseeko(in.get(), 0, SEEK_SET) == 0 &&
-            copystreambytes(in.get(), out.get(), size) == size;
-  return closefile(out) && ok;
+    FilePointer in = openforreading(source);
+    if (!in) return false;
+    struct stat sourcestatus, destinationstatus;
+    if (::fstat(::fileno(in.get()), &sourcestatus) == 0 &&
+        statusof(destination, destinationstatus) && samefile(sourcestatus, destinationstatus)) {
+        return true;  // opening the destination for writing would empty the source
+    }
+    FilePointer out = openforwriting(destination, "wb");
+    if (!out) return false;
+    int64_t size = streamsize(in.get());
+    bool ok = size >= 0 && ::fseeko(in.get(), 0, SEEK_SET) == 0 &&
+              copystreambytes(in.get(), out.get(), size) == size;
+    return closefile(out) && ok;
 }
 
 bool movefilebycopy(const std::string& source, const std::string& destination) {
-  if (source == destination) return true;
-  struct stat sourcestatus, destinationstatus;
-  bool sourceexists = statusof(source, sourcestatus);
-  if (sourceexists && statusof(destination, destinationstatus) &&
-      samefile(sourcestatus, destinationstatus)) {
-    return true;
-  }
-  if (!sourceexists || !S_ISREG(sourcestatus.st_mode)) {
-    reportfailedmove(source, destination);
-    return false;
-  }
-  if (::rename(source.c_str(), destination.c_str()) == 0) return true;
-  if (errno != EXDEV || !copyfilecontents(source, destination)) {
-    reportfailedmove(source, destination);
-    return false;
-  }
-  return deletefilepermanently(source);
+    if (source == destination) return true;
+    struct stat sourcestatus, destinationstatus;
+    bool sourceexists = statusof(source, sourcestatus);
+    if (sourceexists && statusof(destination, destinationstatus) &&
+        samefile(sourcestatus, destinationstatus)) {
+        return true;
+    }
+    if (!sourceexists || !S_ISREG(sourcestatus.st_mode)) {
+        reportfailedmove(source, destination);
+        return false;
+    }
+    if (::rename(source.c_str(), destination.c_str()) == 0) return true;
+    if (errno != EXDEV || !copyfilecontents(source, destination)) {
+        reportfailedmove(source, destination);
+        return false;
+    }
+    return deletefilepermanently(source);
 }
 
 bool equalfilecontents(const std::string& a, const std::string& b) {
-  FilePointer first = openforreading(a);
-  FilePointer second = openforreading(b);
-  return first && second && equalstreamcontents(first.get(), second.get());
+    FilePointer first = openforreading(a);
+    FilePointer second = openforreading(b);
+    return first && second && equalstreamcontents(first.get(), second.get());
 }
 
 int64_t getfilesize(const std::string& path) {
-  struct stat status;
-  if (!statusof(path, status) || !S_ISREG(status.st_mode)) return 0;
-  return static_cast<int64_t>(status.st_size);
+    struct stat status;
+    if (!statusof(path, status) || !S_ISREG(status.st_mode)) return 0;
+    return static_cast<int64_t>(status.st_size);
 }
 
 bool isexistingfile(const std::string& path) {
-  struct stat status;
-  return statusof(path, status) && S_ISREG(status.st_mode);
+    struct stat status;
+    return statusof(path, status) && S_ISREG(status.st_mode);
 }
 
 bool getfilewritetime(const std::string& path, CalendarTime& time) {
-  struct stat status;
-  if (!statusof(path, status) || S_ISDIR(status.st_mode)) return false;
-  std::tm fields{};
-  if (!::gmtime_r(&status.st_mtim.tv_sec, &fields)) return false;
-  time.year = fields.tm_year + 1900;
-  time.month = fields.tm_mon + 1;
-  time.dayofweek = fields.tm_wday;
-  time.day = fields.tm_mday;
-  time.hour = fields.tm_hour;
-  time.minute = fields.tm_min;
-  time.second = fields.tm_sec;
-  time.milliseconds = static_cast<int32_t>(status.st_mtim.tv_nsec / 1000000);
-  return true;
+    struct stat status;
+    if (!statusof(path, status) || S_ISDIR(status.st_mode)) return false;
+    std::tm fields{};
+    if (!::gmtime_r(&status.st_mtim.tv_sec, &fields)) return false;
+    time.year = fields.tm_year + 1900;
+    time.month = fields.tm_mon + 1;
+    time.dayofweek = fields.tm_wday;
+    time.day = fields.tm_mday;
+    time.hour = fields.tm_hour;
+    time.minute = fields.tm_min;
+    time.second = fields.tm_sec;
+    time.milliseconds = static_cast<int32_t>(status.st_mtim.tv_nsec / 1000000);
+    return true;
 }
 
 bool isearliertime(const CalendarTime& a, const CalendarTime& b) {
-  const int32_t first[] = {a.year, a.month, a.day, a.hour, a.minute, a.second};
-  const int32_t second[] = {b.year, b.month, b.day, b.hour, b.minute, b.second};
-  return std::lexicographical_compare(std::begin(first), std::end(first), std::begin(second),
-                                      std::end(second));
+    const int32_t first[] = {a.year, a.month, a.day, a.hour, a.minute, a.second};
+    const int32_t second[] = {b.year, b.month, b.day, b.hour, b.minute, b.second};
+    return std::lexicographical_compare(std::begin(first), std::end(first), std::begin(second),
+                                        std::end(second));
 }
 
 bool isfileolder(const std::string& a, const std::string& b) {
-  CalendarTime timea, timeb;
-  return getfilewritetime(a, timea) && getfilewritetime(b, timeb) && isearliertime(timea, timeb);
+    CalendarTime timea, timeb;
+    return getfilewritetime(a, timea) && getfilewritetime(b, timeb) && isearliertime(timea, timeb);
 }
 
 bool readtextlines(std::vector<std::string>& lines, const std::string& path, std::string& error) {
-  lines.clear();
-  if (path.empty()) {
-    error = "filename is empty";
-    return false;
-  }
-  FilePointer file = openforreading(path);
-  if (!file) {
-    error = "error opening file";
-    return false;
-  }
-  std::string line;
-  while (readline(line, file.get())) {
-    chomp(line);
-    trim(line, false, true);
-    lines.push_back(line);
-  }
-  error.clear();
-  return true;
+    lines.clear();
+    if (path.empty()) {
+        error = "filename is empty";
+        return false;
+    }
+    FilePointer file = openforreading(path);
+    if (!file) {
+        error = "error opening file";
+        return false;
+    }
+    std::string line;
+    while (readline(line, file.get())) {
+        chomp(line);
+        trim(line, false, true);
+        lines.push_back(line);
+    }
+    error.clear();
+    return true;
 }
 
 bool writetextlines(const std::string& path, const std::vector<std::string>& lines) {
-  FilePointer file = openforwriting(path, "wt");
-  if (!file) return false;
-  bool ok = true;
-  for (const std::string& line : lines) {
-    bool ended = !line.empty() && line.back() == '\n';
-    if (!writetexttostream(ended ? line : line + "\n", file.get())) ok = false;
-  }
-  return closefile(file) && ok;
+    FilePointer file = openforwriting(path, "wt");
+    if (!file) return false;
+    bool ok = true;
+    for (const std::string& line : lines) {
+        bool ended = !line.empty() && line.back() == '\n';
+        if (!writetexttostream(ended ? line : line + "\n", file.get())) ok = false;
+    }
+    return closefile(file) && ok;
 }
 
 bool readwholefile(std::string& text, const std::string& path) {
-  text.clear();
-  FilePointer file = openforreading(path);
-  return file && readwholestream(file.get(), text);
+    text.clear();
+    FilePointer file = openforreading(path);
+    return file && readwholestream(file.get(), text);
 }
 
 bool readtextfile(const std::string& path, std::string& text) {
-  text.clear();
-  FilePointer file = openforreading(path);
-  if (!file) return false;
-  readtextstream(file.get(), text);
-  return !std::ferror(file.get());
+    text.clear();
+    FilePointer file = openforreading(path);
+    if (!file) return false;
+    readtextstream(file.get(), text);
+    return !std::ferror(file.get());
 }
 
 bool writetextfile(const std::string& mode, const std::string& text, const std::string& path) {
-  FilePointer file = openforwriting(path, mode);
-  if (!file) return false;
-  std::string bytes = mode.find('t') != std::string::npos ? replaceall(text, "\r\n", "\n") : text;
-  if (istextmode(mode)) bytes = astextmodebytes(bytes);
-  bool ok = writerecord(bytes, file.get());
-  return closefile(file) && ok;
+    FilePointer file = openforwriting(path, mode);
+    if (!file) return false;
+    std::string bytes = mode.find('t') != std::string::npos ? replaceall(text, "\r\n", "\n") : text;
+    if (istextmode(mode)) bytes = astextmodebytes(bytes);
+    bool ok = writerecord(bytes, file.get());
+    return closefile(file) && ok;
 }
 
 bool writebinaryfile(const std::string& path, size_t size, const void* bytes) {
-  FilePointer file = openforwriting(path, "wb");
-  if (!file) return false;
-  bool ok = size == 0 || (bytes && std::fwrite(bytes, size, 1, file.get()) == 1);
-  return closefile(file) && ok;
+    FilePointer file = openforwriting(path, "wb");
+    if (!file) return false;
+    bool ok = size == 0 || (bytes && std::fwrite(bytes, size, 1, file.get()) == 1);
+    return closefile(file) && ok;
 }
 
 bool writebinaryfile(const std::string& text, const std::string& path) {
-  return writebinaryfile(path, text.size(), text.data());
+    return writebinaryfile(path, text.size(), text.data());
 }
 
 bool deletefilepermanently(const std::string& path) {
-  if (path.empty()) return false;
-  if (!isexistingfile(path)) return true;
-  ::unlink(path.c_str());
-  return !isexistingfile(path);
+    if (path.empty()) return false;
+    if (!isexistingfile(path)) return true;
+    ::unlink(path.c_str());
+    return !isexistingfile(path);
 }
 
 bool deletefiletorecyclebin(const std::string& path) {
-  if (!isexistingfile(path)) return false;
-  std::string error;
-  ostrel::platform::movetotrash(path, error);
-  return !isexistingfile(path);
+    if (!isexistingfile(path)) return false;
+    std::string error;
+    ostrel::platform::movetotrash(path, error);
+    return !isexistingfile(path);
 }
 
 std::string backupstamp(const CalendarTime& time) {
-  char stamp[96];
-  std::snprintf(stamp, sizeof stamp, "[%04d_%02d_%02d %02d_%02d_%02d UTC]", time.year, time.month,
-                time.day, time.hour, time.minute, time.second);
-  return stamp;
+    char stamp[96];
+    std::snprintf(stamp, sizeof stamp, "[%04d_%02d_%02d %02d_%02d_%02d UTC]", time.year, time.month,
+                  time.day, time.hour, time.minute, time.second);
+    return stamp;
 }
 
 // The backup goes beside the source unless a target folder is given. Names that would pass 260
 // characters get a cut, numbered title and a side file "<cut title>_<n>.nam" recording the source;
 // both the length test and the side file use the folder the backup goes to.
 std::string makebackupcopy(const std::string& source, const std::string& targetfolder) {
-  if (!isexistingfile(source)) return std::string();
-  CalendarTime time;
-  const std::string stamp = getfilewritetime(source, time) ? backupstamp(time) : "[]";
-  const std::string namedfolder = targetfolder.empty() ? extractfolder(source) : targetfolder;
-  const std::string folder = namedfolder.empty() ? std::string(".") : namedfolder;
-  std::string title = extractfiletitle(source);
-  const std::string extension = extractfileextension(source);
-  if (!targetfolder.empty()) createfoldertree(targetfolder);
+    if (!isexistingfile(source)) return std::string();
+    CalendarTime time;
+    const std::string stamp = getfilewritetime(source, time) ? backupstamp(time) : "[]";
+    const std::string namedfolder = targetfolder.empty() ? extractfolder(source) : targetfolder;
+    const std::string folder = namedfolder.empty() ? std::string(".") : namedfolder;
+    std::string title = extractfiletitle(source);
+    const std::string extension = extractfileextension(source);
+    if (!targetfolder.empty()) createfoldertree(targetfolder);
 
-  std::string sidefile;
-  const int64_t folderlength = static_cast<int64_t>(namedfolder.size());
-  const int64_t extensionlength = static_cast<int64_t>(extension.size());
-  if (folderlength + extensionlength + static_cast<int64_t>(title.size()) + 29 > 260) {
-    int64_t cut = 221 - folderlength - std::max<int64_t>(4, extensionlength);
-    if (cut <= 0) return std::string();
-    title.resize(std::min<size_t>(title.size(), static_cast<size_t>(cut)));
-    for (int32_t number = 1; number <= 9999 && sidefile.empty(); ++number) {
-      std::string candidate = combinepath(folder, title + "_" + val2str(number) + ".nam");
-      if (!isexistingfile(candidate)) {
-        sidefile = candidate;
-        title += '_';
-        title += val2str(number);
-      }
+    std::string sidefile;
+    const int64_t folderlength = static_cast<int64_t>(namedfolder.size());
+    const int64_t extensionlength = static_cast<int64_t>(extension.size());
+    if (folderlength + extensionlength + static_cast<int64_t>(title.size()) + 29 > 260) {
+        int64_t cut = 221 - folderlength - std::max<int64_t>(4, extensionlength);
+        if (cut <= 0) return std::string();
+        title.resize(std::min<size_t>(title.size(), static_cast<size_t>(cut)));
+        for (int32_t number = 1; number <= 9999 && sidefile.empty(); ++number) {
+            std::string candidate = combinepath(folder, title + "_" + val2str(number) + ".nam");
+            if (!isexistingfile(candidate)) {
+                sidefile = candidate;
+                title += '_';
+                title += val2str(number);
+            }
+        }
+        if (sidefile.empty()) return std::string();
+        if (!writetextfile("w", getlongfullpath(source) + "\n", sidefile)) {
+            deletefilepermanently(sidefile);
+            return std::string();
+        }
     }
-    if (sidefile.empty()) return std::string();
-    if (!writetextfile("w", getlongfullpath(source) + "\n", sidefile)) {
-      deletefilepermanently(sidefile);
-      return std::string();
-    }
-  }
 
-  const std::string backup = combinepath(folder, title + "_ " + stamp + extension);
-  bool copied = copyfilecontents(source, backup);
-  bool verified = copied && equalfilecontents(source, backup);
-  if (verified) return backup;
-  if (copied) deletefilepermanently(backup);
-  if (!sidefile.empty()) deletefilepermanently(sidefile);
-  return std::string();
+    const std::string backup = combinepath(folder, title + "_ " + stamp + extension);
+    bool copied = copyfilecontents(source, backup);
+    bool verified = copied && equalfilecontents(source, backup);
+    if (verified) return backup;
+    if (copied) deletefilepermanently(backup);
+    if (!sidefile.empty()) deletefilepermanently(sidefile);
+    return std::string();
 }
 
 bool parsebackupname(const std::string& path, std::string& sourcename) {
-  sourcename.clear();
-  const std::string title = extractfiletitle(path);
-  const std::string::size_type open = title.find(" [");
-  if (open == std::string::npos || open == 0 || title[open - 1] != '_') return false;
-  static constexpr std::string_view shape = "####_##_## ##_##_## UTC]";
-  std::string_view stamp = std::string_view(title).substr(open + 2);
-  if (stamp.size() != shape.size()) return false;
-  for (size_t i = 0; i < shape.size(); ++i) {
-    if (shape[i] == '#' ? !isasciidigit(stamp[i]) : stamp[i] != shape[i]) return false;
-  }
-  sourcename = title.substr(0, open - 1) + extractfileextension(path);
-  return true;
+    sourcename.clear();
+    const std::string title = extractfiletitle(path);
+    const std::string::size_type open = title.find(" [");
+    if (open == std::string::npos || open == 0 || title[open - 1] != '_') return false;
+    static constexpr std::string_view shape = "####_##_## ##_##_## UTC]";
+    std::string_view stamp = std::string_view(title).substr(open + 2);
+    if (stamp.size() != shape.size()) return false;
+    for (size_t i = 0; i < shape.size(); ++i) {
+        if (shape[i] == '#' ? !isasciidigit(stamp[i]) : stamp[i] != shape[i]) return false;
+    }
+    sourcename = title.substr(0, open - 1) + extractfileextension(path);
+    return true;
 }
 
 bool hasbackupstamp(const std::string& path) {
-  std::string ignored;
-  return !path.empty() && parsebackupname(path, ignored);
+    std::string ignored;
+    return !path.empty() && parsebackupname(path, ignored);
 }
 
 }  // namespace vivuzaderez

@@ -3,7 +3,7 @@
 // trash) and time-stamped backup copies.
 //
 // Text mode: a file opened for writing without 'b' in its mode gets every LF written as CR LF,
-// as the original platform's runtime does, so files and byte counts are the same everywhere.
+// so files and byte counts are the same on every machine a script runs on.
 // Text reading accepts CR LF and LF.
 #pragma once
 
@@ -16,14 +16,14 @@ namespace vivuzaderez {
 
 // A last-write time as UTC calendar fields.
 struct CalendarTime {
-  int32_t year = 0;
-  int32_t month = 0;
-  int32_t dayofweek = 0;  // 0 = Sunday
-  int32_t day = 0;
-  int32_t hour = 0;
-  int32_t minute = 0;
-  int32_t second = 0;
-  int32_t milliseconds = 0;
+    int32_t year = 0;
+    int32_t month = 0;
+    int32_t dayofweek = 0;  // 0 = Sunday
+    int32_t day = 0;
+    int32_t hour = 0;
+    int32_t minute = 0;
+    int32_t second = 0;
+    int32_t milliseconds = 0;
 };
 
 // Streams.

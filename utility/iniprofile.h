@@ -39,8 +39,7 @@ bool readprofilesection(const std::string& section, const std::string& file,
                         std::vector<std::pair<std::string, std::string>>& entries);
 
 // A number 0..2147483647 (an exponent allowed, "5e0" is 5); 1 when missing or not such a number.
-int32_t readprofileint(const std::string& section, const std::string& key,
-                       const std::string& file);
+int32_t readprofileint(const std::string& section, const std::string& key, const std::string& file);
 
 // "0"/"1", the words TRUE JA YES / FALSE NEIN NO in any case, or a number (true when not 0);
 // anything else gives the default.
@@ -50,15 +49,14 @@ bool readprofilebool(const std::string& section, const std::string& key, const s
 // False when the file cannot be written, or when the value (without escape) or a name holds a
 // line break or a name holds '[', ']' or '='. A value that starts or ends with a blank, or that
 // starts and ends with the same quote, is written in double quotes so it reads back unchanged.
-bool storeprofilestring(const std::string& key, const std::string& section,
-                        const std::string& file, const std::string& value, bool escape);
+bool storeprofilestring(const std::string& key, const std::string& section, const std::string& file,
+                        const std::string& value, bool escape);
 bool storeprofilebool(const std::string& section, const std::string& key, const std::string& file,
                       bool value);
 bool storeprofileint(int32_t value, const std::string& section, const std::string& key,
                      const std::string& file);
 
 // Removes the key from the section; true also when it was not there.
-bool deleteprofilekey(const std::string& section, const std::string& key,
-                      const std::string& file);
+bool deleteprofilekey(const std::string& section, const std::string& key, const std::string& file);
 
 }  // namespace vivuzaderez

@@ -27,8 +27,7 @@ using vivuzaderez::isasciidigit;
 using vivuzaderez::isasciiletter;
 
 // The value of count hexadecimal digits at text[at], or -1 when they are not all there.
-int32_t hexvalue(std::string_view text, size_t at, size_t count)
-{
+int32_t hexvalue(std::string_view text, size_t at, size_t count) {
     if (at + count > text.size()) return -1;
     int32_t value = 0;
     for (size_t i = at; i < at + count; ++i) {
@@ -44,15 +43,12 @@ class jsonscanner {
 public:
     // A NUL byte ends the input, as the end of a C text would.
     explicit jsonscanner(const std::string& text)
-        : input(std::string_view(text).substr(0, text.find('\0')))
-    {
-    }
+        : input(std::string_view(text).substr(0, text.find('\0'))) {}
 
     int32_t kind = tokenend;
     std::string token;
 
-    void next()
-    {
+    void next() {
         token.clear();
         while (pos < input.size() && (input[pos] == '\r' || input[pos] == '\n' ||
                                       input[pos] == '\t' || input[pos] == ' '))
@@ -85,8 +81,7 @@ private:
     size_t pos = 0;
     std::u16string pendingunits;  // a run of \u escapes, converted together so pairs join
 
-    void flushunits()
-    {
+    void flushunits() {
         if (pendingunits.empty()) return;
         token += vivuzaderez::wstring2utf8(pendingunits);
         pendingunits.clear();
@@ -95,8 +90,7 @@ private:
     // Backslash escapes are decoded: those of JSON, and the \' \xNN \0 that the writer's
     // escaping produces, so that written text reads back equal. \u gives UTF-8; a surrogate
     // without its partner gives U+FFFD. An escape that is none of these stays as written.
-    void scanstring()
-    {
+    void scanstring() {
         kind = tokenstring;
         ++pos;
         for (;;) {
@@ -134,14 +128,18 @@ private:
             char escaped = input[pos + 1];
             char decoded;
             switch (escaped) {
-            case '"': case '\\': case '/': case '\'': decoded = escaped; break;
+            case '"':
+            case '\\':
+            case '/':
+            case '\'': decoded = escaped; break;
             case 'b': decoded = '\b'; break;
             case 'f': decoded = '\f'; break;
             case 'n': decoded = '\n'; break;
             case 'r': decoded = '\r'; break;
             case 't': decoded = '\t'; break;
             case '0': decoded = '\0'; break;
-            case 'x': case 'X': {
+            case 'x':
+            case 'X': {
                 int32_t byte = hexvalue(input, pos + 2, 2);
                 if (byte >= 0) {
                     token += static_cast<char>(byte);
@@ -161,13 +159,11 @@ private:
         }
     }
 
-    void takedigits()
-    {
+    void takedigits() {
         while (pos < input.size() && isasciidigit(input[pos])) token += input[pos++];
     }
 
-    void scannumber()
-    {
+    void scannumber() {
         kind = tokennumber;
         token += input[pos++];
         takedigits();
@@ -182,8 +178,7 @@ private:
         }
     }
 
-    void scanword()
-    {
+    void scanword() {
         size_t start = pos;
         while (pos < input.size() && vivuzaderez::isasciialnum(input[pos])) ++pos;
         std::string_view word = input.substr(start, pos - start);
@@ -198,16 +193,13 @@ private:
     }
 };
 
-bool isvaluetoken(int32_t kind)
-{
-    return kind == tokenstring || kind == tokennumber || kind == 't' || kind == 'f' ||
-           kind == 'n';
+bool isvaluetoken(int32_t kind) {
+    return kind == tokenstring || kind == tokennumber || kind == 't' || kind == 'f' || kind == 'n';
 }
 
 bool parsevalue(jsonscanner& scanner, vyjsontree& node, std::string& error, int32_t depth);
 
-bool parseobject(jsonscanner& scanner, vyjsontree& node, std::string& error, int32_t depth)
-{
+bool parseobject(jsonscanner& scanner, vyjsontree& node, std::string& error, int32_t depth) {
     node.type = jsonobject;
     scanner.next();
     for (;;) {
@@ -236,8 +228,7 @@ bool parseobject(jsonscanner& scanner, vyjsontree& node, std::string& error, int
     }
 }
 
-bool parsearray(jsonscanner& scanner, vyjsontree& node, std::string& error, int32_t depth)
-{
+bool parsearray(jsonscanner& scanner, vyjsontree& node, std::string& error, int32_t depth) {
     node.type = jsonarray;
     scanner.next();
     while (scanner.kind != ']' && scanner.kind != tokenend) {
@@ -255,8 +246,7 @@ bool parsearray(jsonscanner& scanner, vyjsontree& node, std::string& error, int3
 }
 
 // depth counts the containers around the node.
-bool parsevalue(jsonscanner& scanner, vyjsontree& node, std::string& error, int32_t depth)
-{
+bool parsevalue(jsonscanner& scanner, vyjsontree& node, std::string& error, int32_t depth) {
     node.items.clear();
     node.members.clear();
     node.value.clear();
@@ -282,17 +272,17 @@ bool parsevalue(jsonscanner& scanner, vyjsontree& node, std::string& error, int3
     return false;
 }
 
-void indent(std::string& out, size_t level) { out.append(level * 4, ' '); }
+void indent(std::string& out, size_t level) {
+    out.append(level * 4, ' ');
+}
 
-void writequoted(std::string& out, const std::string& text)
-{
+void writequoted(std::string& out, const std::string& text) {
     out += '"';
     out += vivuzaderez::escapestring(text, "");
     out += '"';
 }
 
-void writenode(std::string& out, const vyjsontree& node, size_t level)
-{
+void writenode(std::string& out, const vyjsontree& node, size_t level) {
     if (node.type == jsonvalue) {
         // A NUL would end the number test early and the rest of the value would be lost.
         if (!node.value.empty() && node.value.find('\0') == std::string::npos &&
@@ -329,8 +319,7 @@ void writenode(std::string& out, const vyjsontree& node, size_t level)
 
 }  // namespace
 
-bool readjson(vyjsontree& tree, std::string& error, const std::string& text)
-{
+bool readjson(vyjsontree& tree, std::string& error, const std::string& text) {
     error.clear();
     jsonscanner scanner(text);
     scanner.next();
@@ -342,8 +331,7 @@ bool readjson(vyjsontree& tree, std::string& error, const std::string& text)
     return true;
 }
 
-std::string writejson(const vyjsontree& tree)
-{
+std::string writejson(const vyjsontree& tree) {
     std::string out;
     writenode(out, tree, 0);
     return out;

@@ -23,9 +23,9 @@ public:
     virtual ~vyjsontree() = default;
 
     int32_t type = jsonvalue;
-    std::vector<vyjsontree> items;               // elements of an array, in order
-    std::map<std::string, vyjsontree> members;   // members of an object, by name
-    std::string value;                           // text of a value node
+    std::vector<vyjsontree> items;              // elements of an array, in order
+    std::map<std::string, vyjsontree> members;  // members of an object, by name
+    std::string value;                          // text of a value node
 };
 
 // Parses one JSON value from the text into the tree. False with the reason in error; text

@@ -12,30 +12,30 @@
 namespace vivuzaderez {
 
 class VyLogFile {
- public:
-  // Lines held while no file name is set are capped at this many bytes: a program
-  // that never names a file must not grow without bound, so the oldest lines go.
-  static constexpr size_t kMaxHeldBytes = 64 * 1024;
+public:
+    // Lines held while no file name is set are capped at this many bytes: a program
+    // that never names a file must not grow without bound, so the oldest lines go.
+    static constexpr size_t kMaxHeldBytes = 64 * 1024;
 
-  VyLogFile() = default;
-  VyLogFile(const VyLogFile&) = delete;
-  VyLogFile& operator=(const VyLogFile&) = delete;
-  virtual ~VyLogFile();
+    VyLogFile() = default;
+    VyLogFile(const VyLogFile&) = delete;
+    VyLogFile& operator=(const VyLogFile&) = delete;
+    virtual ~VyLogFile();
 
-  void setlogfilename(const std::string& path);
-  std::string getlogfilename() const { return filename; }
-  bool islogfileset() const { return !filename.empty(); }
-  void logline(const std::string& text, bool withtimestamp);
-  void logtimestamp();
-  void flushlog();
+    void setlogfilename(const std::string& path);
+    std::string getlogfilename() const { return filename; }
+    bool islogfileset() const { return !filename.empty(); }
+    void logline(const std::string& text, bool withtimestamp);
+    void logtimestamp();
+    void flushlog();
 
- private:
-  void writeout();
-  void limitheldlines(size_t limit);
+private:
+    void writeout();
+    void limitheldlines(size_t limit);
 
-  std::string buffer;     // appended, not yet written
-  int32_t threshold = 0;  // write-out threshold in bytes; 0 writes every piece
-  std::string filename;
+    std::string buffer;     // appended, not yet written
+    int32_t threshold = 0;  // write-out threshold in bytes; 0 writes every piece
+    std::string filename;
 };
 
 // The program's one log file, built before every other global of the program and

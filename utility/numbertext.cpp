@@ -80,7 +80,9 @@ bool scanhexdigits(const char*& cursor, Int& value) {
     return true;
 }
 
-bool onlyblanksfollow(const char* p) { return *skipblanks(p) == '\0'; }
+bool onlyblanksfollow(const char* p) {
+    return *skipblanks(p) == '\0';
+}
 
 // Decimal exponent of the leading significant digit of a validated "digits[.digits]" span,
 // used only to tell overflow from underflow when the conversion reports a range error.
@@ -109,7 +111,9 @@ void appendpadded(std::string& out, int64_t value, size_t digits) {
     out.append(buffer, length);
 }
 
-bool israngeseparator(char c) { return c == ',' || c == ';'; }
+bool israngeseparator(char c) {
+    return c == ',' || c == ';';
+}
 
 // The item loop shared by scanintranges and scanintrangeset; add(first, second) records one
 // item and returns false when the list would grow beyond maxintrangecount.
@@ -228,17 +232,21 @@ bool scandouble(const char*& cursor, double& value) {
     const auto [end, ec] = std::from_chars(start, p, value, std::chars_format::general);
     (void)end;
     if (ec == std::errc::result_out_of_range) {
-        const int64_t magnitude =
-            leadingdigitmagnitude(std::string_view(start, static_cast<size_t>(mantissaend - start)));
+        const int64_t magnitude = leadingdigitmagnitude(
+            std::string_view(start, static_cast<size_t>(mantissaend - start)));
         value = magnitude + exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
     }
     cursor = p;
     return true;
 }
 
-bool scanhex64(const char*& cursor, uint64_t& value) { return scanhexdigits(cursor, value); }
+bool scanhex64(const char*& cursor, uint64_t& value) {
+    return scanhexdigits(cursor, value);
+}
 
-bool scanhex32(const char*& cursor, uint32_t& value) { return scanhexdigits(cursor, value); }
+bool scanhex32(const char*& cursor, uint32_t& value) {
+    return scanhexdigits(cursor, value);
+}
 
 bool scanbool(const char*& cursor, bool& value) {
     value = false;
@@ -254,7 +262,7 @@ bool scanbool(const char*& cursor, bool& value) {
         std::string_view text;
         bool value;
     };
-    static constexpr Word words[] = {{"TRUE", true},   {"JA", true},   {"YES", true},
+    static constexpr Word words[] = {{"TRUE", true},   {"JA", true},    {"YES", true},
                                      {"FALSE", false}, {"NEIN", false}, {"NO", false}};
     bool matched = false;
     if (token == "0" || token == "1") {
@@ -318,7 +326,8 @@ bool scanintrangeset(const char*& cursor, std::set<int32_t>& values) {
         const size_t count = static_cast<size_t>(int64_t{second} - first) + 1;
         if (count > maxintrangecount - added) return false;
         added += count;
-        for (int64_t v = first; v <= second; ++v) values.insert(values.end(), static_cast<int32_t>(v));
+        for (int64_t v = first; v <= second; ++v)
+            values.insert(values.end(), static_cast<int32_t>(v));
         return true;
     });
 }
@@ -400,7 +409,9 @@ bool isNumber(const char* text) {
     return onlyblanksfollow(p);
 }
 
-bool isNumber(const std::string& text) { return !text.empty() && isNumber(text.c_str()); }
+bool isNumber(const std::string& text) {
+    return !text.empty() && isNumber(text.c_str());
+}
 
 bool isSignedNumber(const std::string& text) {
     const char* p = text.c_str();
@@ -410,7 +421,9 @@ bool isSignedNumber(const std::string& text) {
 
 // ---- Formatters ----
 
-std::string val2str(int32_t value) { return hugeval2str(value); }
+std::string val2str(int32_t value) {
+    return hugeval2str(value);
+}
 
 std::string hugeval2str(int64_t value) {
     char buffer[24];
@@ -447,7 +460,9 @@ std::string doubleval2str(double value, int32_t decimals) {
     return result;
 }
 
-std::string char2str(char c) { return std::string(1, c); }
+std::string char2str(char c) {
+    return std::string(1, c);
+}
 
 namespace {
 
@@ -573,6 +588,8 @@ std::string millisecond2shorttime(uint32_t milliseconds) {
     return durationtext(milliseconds, false);
 }
 
-std::string millisecond2time(uint32_t milliseconds) { return durationtext(milliseconds, true); }
+std::string millisecond2time(uint32_t milliseconds) {
+    return durationtext(milliseconds, true);
+}
 
 }  // namespace vivuzaderez

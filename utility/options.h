@@ -20,30 +20,30 @@ constexpr int32_t kOptionYesNo = 1;
 constexpr int32_t kOptionNumber = 2;
 
 struct CommandLineOption {
-  std::string name;  // the definition without its '*'
-  int32_t kind = kOptionText;
-  bool required = false;
-  bool valueexpected = true;
-  bool given = false;  // received a value from the command line or the ini file
-  bool valueinnextargument = false;
-  // Characters before the first '*' of the definition; 0 means only the whole
-  // name names the option.
-  int32_t minimumlength = 0;
+    std::string name;  // the definition without its '*'
+    int32_t kind = kOptionText;
+    bool required = false;
+    bool valueexpected = true;
+    bool given = false;  // received a value from the command line or the ini file
+    bool valueinnextargument = false;
+    // Characters before the first '*' of the definition; 0 means only the whole
+    // name names the option.
+    int32_t minimumlength = 0;
 };
 
 struct OptionParserState {
-  std::string positionalkeyprefix;  // ini keys of positional defaults: prefix + 1, 2, ...
-  int32_t minimumpositionalcount = 0;
-  int32_t maximumpositionalcount = 0;
-  std::vector<std::string> positionalvalues;  // ini defaults first, then the command line's
-  std::map<std::string, std::string> optionvalues;
-  std::vector<CommandLineOption> options;  // in definition order
-  bool acceptunknownoptions = false;
-  std::string programpath;
-  // A yes/no option that, when true on the command line, suppresses the ini defaults.
-  std::string switchoffoptionname;
-  // An option whose value replaces the ini file path.
-  std::string inifileoptionname;
+    std::string positionalkeyprefix;  // ini keys of positional defaults: prefix + 1, 2, ...
+    int32_t minimumpositionalcount = 0;
+    int32_t maximumpositionalcount = 0;
+    std::vector<std::string> positionalvalues;  // ini defaults first, then the command line's
+    std::map<std::string, std::string> optionvalues;
+    std::vector<CommandLineOption> options;  // in definition order
+    bool acceptunknownoptions = false;
+    std::string programpath;
+    // A yes/no option that, when true on the command line, suppresses the ini defaults.
+    std::string switchoffoptionname;
+    // An option whose value replaces the ini file path.
+    std::string inifileoptionname;
 };
 
 // The program's one parser state.

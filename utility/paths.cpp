@@ -17,287 +17,293 @@ namespace {
 
 constexpr const char* pathseparators = "\\/:";
 
-bool ispathseparator(char c) { return c == '\\' || c == '/' || c == ':'; }
+bool ispathseparator(char c) {
+    return c == '\\' || c == '/' || c == ':';
+}
 
 // The separator a folder text wants: its own style when it is plainly Windows-style.
 char separatorfor(const std::string& folder) {
-  return folder.find('\\') != std::string::npos && folder.find('/') == std::string::npos ? '\\'
-                                                                                         : '/';
+    return folder.find('\\') != std::string::npos && folder.find('/') == std::string::npos ? '\\'
+                                                                                           : '/';
 }
 
 // What the file system gets for a folder path: trailing '/' or '\' dropped, "/" kept.
 std::string foldername(const std::string& path) {
-  std::string name = path;
-  while (name.size() > 1 && (name.back() == '/' || name.back() == '\\')) name.pop_back();
-  return name;
+    std::string name = path;
+    while (name.size() > 1 && (name.back() == '/' || name.back() == '\\')) name.pop_back();
+    return name;
 }
 
 // The folder for an empty name, else the folder joined with the name.
 std::string joinedwith(const std::string& folder, const std::string& name) {
-  return name.empty() ? folder : combinepath(folder, name);
+    return name.empty() ? folder : combinepath(folder, name);
 }
 
 std::string& temporaryfolderoverride() {
-  static std::string folder;
-  return folder;
+    static std::string folder;
+    return folder;
 }
 
 }  // namespace
 
 std::string extractfilename(const std::string& path) {
-  std::string::size_type last = path.find_last_of(pathseparators);
-  return last == std::string::npos ? path : path.substr(last + 1);
+    std::string::size_type last = path.find_last_of(pathseparators);
+    return last == std::string::npos ? path : path.substr(last + 1);
 }
 
 std::string extractfolder(const std::string& path) {
-  std::string::size_type last = path.find_last_of(pathseparators);
-  return last == std::string::npos ? std::string() : path.substr(0, last + 1);
+    std::string::size_type last = path.find_last_of(pathseparators);
+    return last == std::string::npos ? std::string() : path.substr(0, last + 1);
 }
 
 std::string extractfiletitle(const std::string& path) {
-  return stripfileextension(extractfilename(path));
+    return stripfileextension(extractfilename(path));
 }
 
 std::string extractfileextension(const std::string& path) {
-  std::string name = extractfilename(path);
-  std::string::size_type dot = name.rfind('.');
-  return dot == std::string::npos ? std::string() : name.substr(dot);
+    std::string name = extractfilename(path);
+    std::string::size_type dot = name.rfind('.');
+    return dot == std::string::npos ? std::string() : name.substr(dot);
 }
 
 std::string stripfileextension(const std::string& path) {
-  std::string::size_type dot = path.rfind('.');
-  if (dot == std::string::npos || path.find_first_of(pathseparators, dot) != std::string::npos) {
-    return path;
-  }
-  return path.substr(0, dot);
+    std::string::size_type dot = path.rfind('.');
+    if (dot == std::string::npos || path.find_first_of(pathseparators, dot) != std::string::npos) {
+        return path;
+    }
+    return path.substr(0, dot);
 }
 
 PathParts splitpath(const std::string& path) {
-  PathParts parts;
-  parts.folder = extractfolder(path);
-  std::string name = path.substr(parts.folder.size());
-  std::string::size_type dot = name.rfind('.');
-  if (dot == std::string::npos) {
-    parts.title = std::move(name);
-  } else {
-    parts.title = name.substr(0, dot);
-    parts.extension = name.substr(dot);
-  }
-  return parts;
+    PathParts parts;
+    parts.folder = extractfolder(path);
+    std::string name = path.substr(parts.folder.size());
+    std::string::size_type dot = name.rfind('.');
+    if (dot == std::string::npos) {
+        parts.title = std::move(name);
+    } else {
+        parts.title = name.substr(0, dot);
+        parts.extension = name.substr(dot);
+    }
+    return parts;
 }
 
 void addtrailingseparator(std::string& text) {
-  if (!text.empty() && !ispathseparator(text.back())) text += separatorfor(text);
+    if (!text.empty() && !ispathseparator(text.back())) text += separatorfor(text);
 }
 
 void removetrailingseparator(std::string& text) {
-  if (!text.empty() && ispathseparator(text.back())) text.pop_back();
+    if (!text.empty() && ispathseparator(text.back())) text.pop_back();
 }
 
 bool isabsolutepath(const std::string& path) {
-  if (path.empty()) return false;
-  return path[0] == '\\' || path[0] == '/' || (path.size() >= 2 && path[1] == ':');
+    if (path.empty()) return false;
+    return path[0] == '\\' || path[0] == '/' || (path.size() >= 2 && path[1] == ':');
 }
 
 std::string combinepath(const std::string& folder, const std::string& name) {
-  if (folder.empty() || isabsolutepath(name)) return name;
-  std::string result = folder;
-  addtrailingseparator(result);
-  if (!name.empty() && name[0] == ':') {
-    result.append(name, 1);
-  } else {
-    result += name;
-  }
-  return result;
+    if (folder.empty() || isabsolutepath(name)) return name;
+    std::string result = folder;
+    addtrailingseparator(result);
+    if (!name.empty() && name[0] == ':') {
+        result.append(name, 1);
+    } else {
+        result += name;
+    }
+    return result;
 }
 
 // The text goes to /bin/sh. Inside double quotes only '"', '$', '`' and '\' are live, so those
 // are escaped; a backslash is doubled where the shell would otherwise read it as an escape.
 // Ordinary Windows paths come out exactly as the Windows quoting rules give them.
 std::string quotecommandargument(const std::string& text) {
-  if (text.empty()) return "\"\"";
-  if (text.find_first_of(" \t\r\n\"$`;&|<>()*?[]#~'!{}") == std::string::npos) return text;
-  std::string quoted = "\"";
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == '\\') {
-      bool last = i + 1 == text.size();
-      char next = last ? '\0' : text[i + 1];
-      quoted += '\\';
-      if (last || next == '\\' || next == '$' || next == '`' || next == '"' || next == '\n') {
-        quoted += '\\';
-      }
-      continue;
+    if (text.empty()) return "\"\"";
+    if (text.find_first_of(" \t\r\n\"$`;&|<>()*?[]#~'!{}") == std::string::npos) return text;
+    std::string quoted = "\"";
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '\\') {
+            bool last = i + 1 == text.size();
+            char next = last ? '\0' : text[i + 1];
+            quoted += '\\';
+            if (last || next == '\\' || next == '$' || next == '`' || next == '"' || next == '\n') {
+                quoted += '\\';
+            }
+            continue;
+        }
+        if (c == '"' || c == '$' || c == '`') quoted += '\\';
+        quoted += c;
     }
-    if (c == '"' || c == '$' || c == '`') quoted += '\\';
-    quoted += c;
-  }
-  quoted += '"';
-  return quoted;
+    quoted += '"';
+    return quoted;
 }
 
 std::string getcurrentfolder() {
-  std::string folder;
-  return ostrel::platform::currentfolder(folder) ? folder : std::string(".");
+    std::string folder;
+    return ostrel::platform::currentfolder(folder) ? folder : std::string(".");
 }
 
 bool folderexists(const std::string& path) {
-  if (path.empty()) return false;
-  struct stat status;
-  return ::stat(foldername(path).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+    if (path.empty()) return false;
+    struct stat status;
+    return ::stat(foldername(path).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 // Creates the missing folders from the top down, splitting at '/' and '\'. Walking down
 // instead of recursing keeps the stack flat for any length of path; the first folder that
 // cannot be made (at the latest one longer than the system allows) ends the walk.
 bool createfoldertree(const std::string& path) {
-  if (path.empty()) return false;
-  if (folderexists(path)) return true;
-  const std::string target = foldername(path);
-  for (std::string::size_type slash = target.find_first_of("/\\", 1);
-       slash != std::string::npos; slash = target.find_first_of("/\\", slash + 1)) {
-    std::string parent = foldername(target.substr(0, slash));
-    if (folderexists(parent)) continue;
-    if (::mkdir(parent.c_str(), 0777) != 0 && !(errno == EEXIST && folderexists(parent))) {
-      return false;
+    if (path.empty()) return false;
+    if (folderexists(path)) return true;
+    const std::string target = foldername(path);
+    for (std::string::size_type slash = target.find_first_of("/\\", 1); slash != std::string::npos;
+         slash = target.find_first_of("/\\", slash + 1)) {
+        std::string parent = foldername(target.substr(0, slash));
+        if (folderexists(parent)) continue;
+        if (::mkdir(parent.c_str(), 0777) != 0 && !(errno == EEXIST && folderexists(parent))) {
+            return false;
+        }
     }
-  }
-  return ::mkdir(target.c_str(), 0777) == 0 || (errno == EEXIST && folderexists(target));
+    return ::mkdir(target.c_str(), 0777) == 0 || (errno == EEXIST && folderexists(target));
 }
 
 bool removefolder(const std::string& path) {
-  if (!folderexists(path)) return true;
-  return ::rmdir(foldername(path).c_str()) == 0;
+    if (!folderexists(path)) return true;
+    return ::rmdir(foldername(path).c_str()) == 0;
 }
 
 // Like the runtime's full-path routine: relative to the current folder, "." and ".." resolved
 // in the text, links left alone, so a path that does not exist comes back absolute too.
 std::string getlongfullpath(const std::string& path) {
-  if (path.empty()) return path;
-  std::string absolute = path;
-  if (path[0] != '/') {
-    std::string current;
-    if (!ostrel::platform::currentfolder(current)) return path;
-    absolute = current + "/" + path;
-  }
-  std::vector<std::string::size_type> kept;  // where each kept part starts in the result
-  std::string result;
-  std::string::size_type begin = 0;
-  while (begin <= absolute.size()) {
-    std::string::size_type end = absolute.find('/', begin);
-    if (end == std::string::npos) end = absolute.size();
-    std::string_view part(absolute.data() + begin, end - begin);
-    if (part == "..") {
-      if (!kept.empty()) {
-        result.resize(kept.back());
-        kept.pop_back();
-      }
-    } else if (!part.empty() && part != ".") {
-      kept.push_back(result.size());
-      result += '/';
-      result += part;
+    if (path.empty()) return path;
+    std::string absolute = path;
+    if (path[0] != '/') {
+        std::string current;
+        if (!ostrel::platform::currentfolder(current)) return path;
+        absolute = current + "/" + path;
     }
-    begin = end + 1;
-  }
-  if (result.empty() || path.back() == '/') result += '/';
-  return result;
+    std::vector<std::string::size_type> kept;  // where each kept part starts in the result
+    std::string result;
+    std::string::size_type begin = 0;
+    while (begin <= absolute.size()) {
+        std::string::size_type end = absolute.find('/', begin);
+        if (end == std::string::npos) end = absolute.size();
+        std::string_view part(absolute.data() + begin, end - begin);
+        if (part == "..") {
+            if (!kept.empty()) {
+                result.resize(kept.back());
+                kept.pop_back();
+            }
+        } else if (!part.empty() && part != ".") {
+            kept.push_back(result.size());
+            result += '/';
+            result += part;
+        }
+        begin = end + 1;
+    }
+    if (result.empty() || path.back() == '/') result += '/';
+    return result;
 }
 
 std::string getsystemtempfolder() {
-  return getlongfullpath(ostrel::platform::systemtempfolder());
+    return getlongfullpath(ostrel::platform::systemtempfolder());
 }
 
 void settemporaryfolderoverride(const std::string& folder) {
-  temporaryfolderoverride() = folder;
-  addtrailingseparator(temporaryfolderoverride());
+    temporaryfolderoverride() = folder;
+    addtrailingseparator(temporaryfolderoverride());
 }
 
-const std::string& gettemporaryfolderoverride() { return temporaryfolderoverride(); }
+const std::string& gettemporaryfolderoverride() {
+    return temporaryfolderoverride();
+}
 
 std::string gettemppath(const std::string& name) {
-  const std::string& override = temporaryfolderoverride();
-  return joinedwith(override.empty() ? getsystemtempfolder() : override, name);
+    const std::string& override = temporaryfolderoverride();
+    return joinedwith(override.empty() ? getsystemtempfolder() : override, name);
 }
 
 std::string getdocumentsfolder() {
-  std::string folder = ostrel::platform::documentsfolder();
-  if (folder.empty()) return folder;
-  addtrailingseparator(folder);
-  return getlongfullpath(folder);
+    std::string folder = ostrel::platform::documentsfolder();
+    if (folder.empty()) return folder;
+    addtrailingseparator(folder);
+    return getlongfullpath(folder);
 }
 
 std::string getdocumentspath(const std::string& name) {
-  return joinedwith(getdocumentsfolder(), name);
+    return joinedwith(getdocumentsfolder(), name);
 }
 
-std::string getpersonalpath(const std::string& name) { return getdocumentspath(name); }
+std::string getpersonalpath(const std::string& name) {
+    return getdocumentspath(name);
+}
 
 std::string getappdatafolder() {
-  std::string folder = ostrel::platform::appdatafolder();
-  addtrailingseparator(folder);
-  return folder;
+    std::string folder = ostrel::platform::appdatafolder();
+    addtrailingseparator(folder);
+    return folder;
 }
 
 std::string getprogrampath(const std::string& name) {
-  std::string folder = splitpath(ostrel::platform::programfilename()).folder;
-  return joinedwith(getlongfullpath(folder), name);
+    std::string folder = splitpath(ostrel::platform::programfilename()).folder;
+    return joinedwith(getlongfullpath(folder), name);
 }
 
 bool readfolderentries(const std::string& folder, std::vector<DirectoryEntry>& files,
                        std::vector<DirectoryEntry>& folders, bool includefiles,
                        bool includefolders) {
-  files.clear();
-  folders.clear();
-  std::vector<ostrel::platform::FolderItem> items;
-  ostrel::platform::listfolderitems(folder, items);
-  for (ostrel::platform::FolderItem& item : items) {
-    if (item.isfolder ? !includefolders : !includefiles) continue;
-    DirectoryEntry entry;
-    entry.path = combinepath(folder, item.name);
-    entry.isfolder = item.isfolder;
-    entry.isfile = !item.isfolder;
-    entry.size = item.size;
-    entry.writetime = item.writetime;
-    (item.isfolder ? folders : files).push_back(std::move(entry));
-  }
-  return true;
+    files.clear();
+    folders.clear();
+    std::vector<ostrel::platform::FolderItem> items;
+    ostrel::platform::listfolderitems(folder, items);
+    for (ostrel::platform::FolderItem& item : items) {
+        if (item.isfolder ? !includefolders : !includefiles) continue;
+        DirectoryEntry entry;
+        entry.path = combinepath(folder, item.name);
+        entry.isfolder = item.isfolder;
+        entry.isfile = !item.isfolder;
+        entry.size = item.size;
+        entry.writetime = item.writetime;
+        (item.isfolder ? folders : files).push_back(std::move(entry));
+    }
+    return true;
 }
 
 // A name without a dot gets one and the pattern "*" becomes "*.*", so that "*.*" and "*" match
 // every name, and "x*." matches names without an extension.
 bool matchfilepattern(const std::string& name, const std::string& pattern) {
-  std::string text = extractfilename(name);
-  if (text.find('.') == std::string::npos) text += '.';
-  std::string wanted = pattern;
-  if (wanted == "*") {
-    wanted = "*.*";
-  } else if (wanted.find('.') == std::string::npos) {
-    wanted += '.';
-  }
-  wildcardcasesensitive = false;
-  return wildcardmatch(text, wanted);
+    std::string text = extractfilename(name);
+    if (text.find('.') == std::string::npos) text += '.';
+    std::string wanted = pattern;
+    if (wanted == "*") {
+        wanted = "*.*";
+    } else if (wanted.find('.') == std::string::npos) {
+        wanted += '.';
+    }
+    wildcardcasesensitive = false;
+    return wildcardmatch(text, wanted);
 }
 
 bool readfoldertree(const std::string& folder, const std::string& pattern,
                     std::vector<DirectoryEntry>& result, bool includefiles, bool includefolders) {
-  result.clear();
-  if (pattern.empty()) return false;
-  std::vector<DirectoryEntry> files, folders;
-  readfolderentries(folder, files, folders, includefiles, includefolders);
-  for (std::vector<DirectoryEntry>* group : {&files, &folders}) {
-    for (DirectoryEntry& entry : *group) {
-      if (matchfilepattern(entry.path, pattern)) result.push_back(std::move(entry));
+    result.clear();
+    if (pattern.empty()) return false;
+    std::vector<DirectoryEntry> files, folders;
+    readfolderentries(folder, files, folders, includefiles, includefolders);
+    for (std::vector<DirectoryEntry>* group : {&files, &folders}) {
+        for (DirectoryEntry& entry : *group) {
+            if (matchfilepattern(entry.path, pattern)) result.push_back(std::move(entry));
+        }
     }
-  }
-  return true;
+    return true;
 }
 
 bool listfolder(const std::string& folder, std::vector<DirectoryEntry>& result) {
-  return readfoldertree(folder, "*.*", result, true, true);
+    return readfoldertree(folder, "*.*", result, true, true);
 }
 
 bool listfolderfiles(const std::string& folder, std::vector<DirectoryEntry>& result) {
-  return readfoldertree(folder, "*.*", result, true, false);
+    return readfoldertree(folder, "*.*", result, true, false);
 }
 
 }  // namespace vivuzaderez

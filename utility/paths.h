@@ -14,17 +14,17 @@
 namespace vivuzaderez {
 
 struct PathParts {
-  std::string folder;     // up to and including the last separator
-  std::string title;      // the name without its extension
-  std::string extension;  // from the last dot of the name, dot included
+    std::string folder;     // up to and including the last separator
+    std::string title;      // the name without its extension
+    std::string extension;  // from the last dot of the name, dot included
 };
 
 struct DirectoryEntry {
-  std::string path;  // the listed folder joined with the entry's name
-  bool isfolder = false;
-  bool isfile = false;
-  int64_t size = -1;       // bytes; 0 for folders
-  int64_t writetime = -1;  // seconds since 1970-01-01 00:00 UTC
+    std::string path;  // the listed folder joined with the entry's name
+    bool isfolder = false;
+    bool isfile = false;
+    int64_t size = -1;       // bytes; 0 for folders
+    int64_t writetime = -1;  // seconds since 1970-01-01 00:00 UTC
 };
 
 // Name parts.

@@ -41,51 +41,35 @@ enum ShellOutcome : int32_t {
 std::string shellerrortext(int32_t code, const std::string& file) {
     const char* phrase = nullptr;
     switch (code) {
-        case 0:
-        case 8:
-            return TranslatableText("The operating system is out of memory or resources",
-                                    "vyprocess")
-                .totext();
-        case 1:
-        case 2:
-        case 3:
-            phrase = "The file was not found";
-            break;
-        case 5:
-        case 26:
-            phrase = "The operating system denied access to file";
-            break;
-        case 11:
-            phrase = "The file name is invalid";
-            break;
-        case 27:
-        case 31:
-            phrase = "There is no application associated with the extension of file";
-            break;
-        default:
-            return TranslatableText("cannot run application", "vyprocess").totext();
+    case 0:
+    case 8:
+        return TranslatableText("The operating system is out of memory or resources", "vyprocess")
+            .totext();
+    case 1:
+    case 2:
+    case 3: phrase = "The file was not found"; break;
+    case 5:
+    case 26: phrase = "The operating system denied access to file"; break;
+    case 11: phrase = "The file name is invalid"; break;
+    case 27:
+    case 31: phrase = "There is no application associated with the extension of file"; break;
+    default: return TranslatableText("cannot run application", "vyprocess").totext();
     }
     return TranslatableText(phrase, "vyprocess") + ": " + file;
 }
 
 int32_t outcomeoferrno(int code) {
     switch (code) {
-        case ENOENT:
-        case ENOTDIR:
-            return shellfilenotfound;
-        case EACCES:
-        case EPERM:
-            return shellaccessdenied;
-        case ENAMETOOLONG:
-        case ELOOP:
-            return shellbadname;
-        case ENOMEM:
-        case EAGAIN:
-            return shellnomemory;
-        case ENOEXEC:
-            return shellnoassociation;
-        default:
-            return shellcannotrun;
+    case ENOENT:
+    case ENOTDIR: return shellfilenotfound;
+    case EACCES:
+    case EPERM: return shellaccessdenied;
+    case ENAMETOOLONG:
+    case ELOOP: return shellbadname;
+    case ENOMEM:
+    case EAGAIN: return shellnomemory;
+    case ENOEXEC: return shellnoassociation;
+    default: return shellcannotrun;
     }
 }
 
@@ -93,12 +77,9 @@ int32_t outcomeoferrno(int code) {
 // with, 4 the tool failed.
 int32_t outcomeofxdgopen(int32_t status) {
     switch (status) {
-        case 2:
-            return shellfilenotfound;
-        case 3:
-            return shellnoassociation;
-        default:
-            return shellcannotrun;
+    case 2: return shellfilenotfound;
+    case 3: return shellnoassociation;
+    default: return shellcannotrun;
     }
 }
 
@@ -148,9 +129,13 @@ bool findprograminpath(const std::string& program, std::string& fullpath) {
     return false;
 }
 
-std::string systemerrortext(int32_t code) { return ostrel::platform::errortext(code); }
+std::string systemerrortext(int32_t code) {
+    return ostrel::platform::errortext(code);
+}
 
-std::string lasterrortext() { return systemerrortext(errno); }
+std::string lasterrortext() {
+    return systemerrortext(errno);
+}
 
 bool shellopenfile(const std::string& file, std::string& error, const std::string& parameters) {
     error.clear();

@@ -12,11 +12,15 @@ namespace {
 // A draw is one compare-and-swap: two threads drawing at once get two successive numbers.
 std::atomic<uint32_t> randomstate{1};
 
-uint32_t nextstate(uint32_t state) { return state * 214013u + 2531011u; }
+uint32_t nextstate(uint32_t state) {
+    return state * 214013u + 2531011u;
+}
 
 }  // namespace
 
-void seedrandom(uint32_t seed) { randomstate.store(seed, std::memory_order_relaxed); }
+void seedrandom(uint32_t seed) {
+    randomstate.store(seed, std::memory_order_relaxed);
+}
 
 int32_t drawrandom() {
     uint32_t state = randomstate.load(std::memory_order_relaxed);

@@ -48,7 +48,9 @@ constexpr uint64_t smallpatternweight = 256;
 // nothing between the matcher and runmatcher can mistake it for an ordinary failure.
 struct StackExhausted {};
 
-uintptr_t stackaddress() { return reinterpret_cast<uintptr_t>(__builtin_frame_address(0)); }
+uintptr_t stackaddress() {
+    return reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+}
 
 uintptr_t stacklimitbelowhere(uintptr_t budget) {
     const uintptr_t here = stackaddress();
@@ -133,8 +135,8 @@ uint64_t countedrepeat(std::string_view pattern, size_t& i) {
 // groups nested deeper than maxregexnesting (the compiler recurses for every level). Returns
 // the weight that decides where the expression may run.
 uint64_t checkpattern(std::string_view pattern) {
-    uint64_t weight = std::max<uint64_t>(1, std::min<uint64_t>(pattern.size(),
-                                                               smallpatternweight + 1));
+    uint64_t weight =
+        std::max<uint64_t>(1, std::min<uint64_t>(pattern.size(), smallpatternweight + 1));
     int depth = 0;
     bool inbracket = false;
     for (size_t i = 0; i < pattern.size(); ++i) {
@@ -157,25 +159,18 @@ uint64_t checkpattern(std::string_view pattern) {
             continue;
         }
         switch (c) {
-            case '[':
-                inbracket = true;
-                break;
-            case '(':
-                if (++depth > maxregexnesting) {
-                    throw RegexError(std::regex_constants::error_complexity);
-                }
-                break;
-            case ')':
-                if (depth > 0) --depth;
-                break;
-            case '+':
-                weight = grown(weight, 2);
-                break;
-            case '{':
-                weight = grown(weight, countedrepeat(pattern, i));
-                break;
-            default:
-                break;
+        case '[': inbracket = true; break;
+        case '(':
+            if (++depth > maxregexnesting) {
+                throw RegexError(std::regex_constants::error_complexity);
+            }
+            break;
+        case ')':
+            if (depth > 0) --depth;
+            break;
+        case '+': weight = grown(weight, 2); break;
+        case '{': weight = grown(weight, countedrepeat(pattern, i)); break;
+        default: break;
         }
     }
     return weight;
@@ -211,8 +206,7 @@ Result runmatcher(std::string_view pattern, const Work& work) {
     if (checkpattern(pattern) <= smallpatternweight) {
         try {
             return work(stacklimitbelowhere(callerstackbudget));
-        } catch (const StackExhausted&) {
-        }
+        } catch (const StackExhausted&) {}
     }
     Result result{};
     runonhelperthread([&] {
@@ -245,9 +239,9 @@ bool regexsearchfirst(std::string_view text, std::string_view pattern, bool igno
         if (found) {
             groups.reserve(match.size());
             for (const auto& group : match) {
-                groups.emplace_back(group.matched ? std::string(group.first.base(),
-                                                                group.second.base())
-                                                  : std::string());
+                groups.emplace_back(group.matched
+                                        ? std::string(group.first.base(), group.second.base())
+                                        : std::string());
             }
         }
         return found;
@@ -257,8 +251,8 @@ bool regexsearchfirst(std::string_view text, std::string_view pattern, bool igno
 std::string regexreplaceformat(std::string_view text, std::string_view pattern,
                                std::string_view format, bool ignorecase, bool replaceall) {
     const std::string formattext(format);
-    const auto flags = replaceall ? std::regex_constants::format_default
-                                  : std::regex_constants::format_first_only;
+    const auto flags =
+        replaceall ? std::regex_constants::format_default : std::regex_constants::format_first_only;
     return runmatcher<std::string>(pattern, [&](uintptr_t stacklimit) {
         const std::regex expression = compileregex(pattern, ignorecase);
         const GuardedIterator first(text.data(), stacklimit);

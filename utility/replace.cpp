@@ -70,9 +70,9 @@ std::string replaceliteral(std::string_view source, std::string_view search,
     }
     if (options.wholeonly) {
         // Only a match that covers the whole text counts, and there can be one at most.
-        const bool whole = haystack == needle &&
-                           (!options.wordsonly || iswholeword(options, {}, source, 0, 0,
-                                                              source.size()));
+        const bool whole =
+            haystack == needle &&
+            (!options.wordsonly || iswholeword(options, {}, source, 0, 0, source.size()));
         return whole ? std::string(replacement) : std::string(source);
     }
     std::string out;
@@ -103,12 +103,24 @@ std::string replaceliteral(std::string_view source, std::string_view search,
 bool VyReplaceOptions::iswordchar(char c) const {
     if (isasciialnum(c) || c == '_') return true;
     switch (static_cast<unsigned char>(c)) {
-        case 0xE4: case 0xF6: case 0xFC: case 0xC4: case 0xD6: case 0xDC: case 0xDF:
-        case 0xE1: case 0xE9: case 0xED: case 0xF3: case 0xFA:
-        case 0xE0: case 0xE8: case 0xEC: case 0xF2: case 0xF9:
-            return true;
-        default:
-            return false;
+    case 0xE4:
+    case 0xF6:
+    case 0xFC:
+    case 0xC4:
+    case 0xD6:
+    case 0xDC:
+    case 0xDF:
+    case 0xE1:
+    case 0xE9:
+    case 0xED:
+    case 0xF3:
+    case 0xFA:
+    case 0xE0:
+    case 0xE8:
+    case 0xEC:
+    case 0xF2:
+    case 0xF9: return true;
+    default: return false;
     }
 }
 
@@ -165,8 +177,8 @@ bool findtext(int64_t& start, int64_t& end, std::string_view text, std::string_v
     start = -1;
     end = -1;
     const size_t begin = from < 0 ? 0 : static_cast<size_t>(from);
-    const size_t found = ignorecase ? uppercopy(text).find(uppercopy(search), begin)
-                                    : text.find(search, begin);
+    const size_t found =
+        ignorecase ? uppercopy(text).find(uppercopy(search), begin) : text.find(search, begin);
     if (found == std::string_view::npos) return false;
     start = static_cast<int64_t>(found);
     end = start + static_cast<int64_t>(search.size());
@@ -252,8 +264,8 @@ bool regexreplace(std::string& result, const VyReplaceOptions& options, std::str
 
     std::string substituted;
     if (!regexsubstitute(format, flags, working, expression, substituted, error)) return false;
-    result = options.encodenotascii ? options.unescapenonascii(substituted)
-                                    : std::move(substituted);
+    result =
+        options.encodenotascii ? options.unescapenonascii(substituted) : std::move(substituted);
     return true;
 }
 
@@ -262,8 +274,8 @@ bool regexsubstitute(std::string_view format, std::string_view flags, std::strin
     std::string expression(pattern);
     if (hasflag(flags, 'w')) expression = enclosed("\\b", expression, "\\b");
     try {
-        result = regexreplaceformat(text, expression, format, hasflag(flags, 'i'),
-                                    hasflag(flags, 'g'));
+        result =
+            regexreplaceformat(text, expression, format, hasflag(flags, 'i'), hasflag(flags, 'g'));
     } catch (const std::exception& e) {
         const std::string_view message = e.what();
         error = message.empty() ? "regular expression syntax error" : std::string(message);

@@ -110,8 +110,8 @@ bool splitwordlist(std::vector<std::string>& words, std::string_view text,
     return true;
 }
 
-void parseplaceholders(std::vector<std::string>& placeholders, std::string_view text,
-                       char openchar, char closechar, char escapechar) {
+void parseplaceholders(std::vector<std::string>& placeholders, std::string_view text, char openchar,
+                       char closechar, char escapechar) {
     placeholders.clear();
     std::unordered_set<std::string_view> seen;
     size_t i = 0;

@@ -24,14 +24,13 @@ bool parseIntPair(std::string_view text, std::string_view separator, int32_t& fi
                   uint32_t& second);
 // Words between the bytes of separators (",;: \t\r\n" when empty); NUL always separates and a
 // byte of 0x80 or more never does.
-bool splitwordset(std::set<std::string>& words, std::string_view text,
-                  std::string_view separators);
+bool splitwordset(std::set<std::string>& words, std::string_view text, std::string_view separators);
 bool splitwordlist(std::vector<std::string>& words, std::string_view text,
                    std::string_view separators);
 // Each distinct placeholder from the open through the close byte, escapes kept in place; an
 // unterminated placeholder ends the walk.
-void parseplaceholders(std::vector<std::string>& placeholders, std::string_view text,
-                       char openchar, char closechar, char escapechar);
+void parseplaceholders(std::vector<std::string>& placeholders, std::string_view text, char openchar,
+                       char closechar, char escapechar);
 // The separator goes before an element only when the result so far is not empty.
 std::string join(const std::vector<std::string>& vector, std::string_view separator);
 // Removes and returns the first element; empty for an empty vector.

@@ -28,15 +28,21 @@ size_t findnocase(std::string_view text, std::string_view part, size_t start) {
     return std::string_view::npos;
 }
 
-size_t clampstart(int64_t start) { return start < 0 ? 0 : static_cast<size_t>(start); }
+size_t clampstart(int64_t start) {
+    return start < 0 ? 0 : static_cast<size_t>(start);
+}
 
 bool iswordchar(char c, std::string_view extra) {
     if (isasciialnum(c) || c == '_') return true;
     switch (static_cast<unsigned char>(c)) {
-        case 0xE4: case 0xF6: case 0xFC: case 0xC4: case 0xD6: case 0xDC: case 0xDF:
-            return true;
-        default:
-            break;
+    case 0xE4:
+    case 0xF6:
+    case 0xFC:
+    case 0xC4:
+    case 0xD6:
+    case 0xDC:
+    case 0xDF: return true;
+    default: break;
     }
     return c != '\0' && extra.find(c) != std::string_view::npos;
 }
@@ -45,7 +51,9 @@ bool iswordchar(char c, std::string_view extra) {
 
 // ---- Comparison and search ----
 
-bool isequal(std::string_view a, std::string_view b) { return a == b; }
+bool isequal(std::string_view a, std::string_view b) {
+    return a == b;
+}
 
 bool isequalnocase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && equalnocaseat(a, 0, b);
@@ -129,12 +137,14 @@ std::string mid(std::string_view text, int64_t position, int64_t count) {
     const size_t start = clampstart(position);
     if (start >= text.size()) return {};
     const size_t rest = text.size() - start;
-    const size_t take = (count < 0 || static_cast<uint64_t>(count) > rest)
-                            ? rest : static_cast<size_t>(count);
+    const size_t take =
+        (count < 0 || static_cast<uint64_t>(count) > rest) ? rest : static_cast<size_t>(count);
     return std::string(text.substr(start, take));
 }
 
-std::string left(std::string_view text, int64_t count) { return mid(text, 0, count); }
+std::string left(std::string_view text, int64_t count) {
+    return mid(text, 0, count);
+}
 
 std::string right(std::string_view text, int64_t count) {
     if (count <= 0) return {};
@@ -172,8 +182,7 @@ std::string removelastmatchtillend(std::string_view text, std::string_view match
 
 // ---- Building ----
 
-std::string fill(std::string_view text, int64_t position, int64_t count,
-                 std::string_view pattern) {
+std::string fill(std::string_view text, int64_t position, int64_t count, std::string_view pattern) {
     std::string result(text);
     if (pattern.empty() || count <= 0 || position < 0 ||
         static_cast<uint64_t>(position) >= text.size()) {
@@ -181,7 +190,8 @@ std::string fill(std::string_view text, int64_t position, int64_t count,
     }
     const size_t start = static_cast<size_t>(position);
     const size_t end = static_cast<uint64_t>(count) >= text.size() - start
-                           ? text.size() : start + static_cast<size_t>(count);
+                           ? text.size()
+                           : start + static_cast<size_t>(count);
     for (size_t i = start, k = 0; i < end; ++i) {
         result[i] = pattern[k];
         if (++k == pattern.size()) k = 0;
@@ -250,8 +260,9 @@ std::string shortmiddlecut(std::string_view text, int64_t maxlength, std::string
     if (kept >= 0) {
         const size_t head = static_cast<size_t>(kept + 1) / 2;
         const size_t tail = static_cast<size_t>(kept) - head;
-        result.append(text.substr(0, head)).append(ellipsis).append(
-            text.substr(text.size() - tail));
+        result.append(text.substr(0, head))
+            .append(ellipsis)
+            .append(text.substr(text.size() - tail));
     }
     return result;
 }
@@ -327,7 +338,9 @@ void splitintolines(std::string_view text, std::vector<std::string>& lines) {
 
 // ---- Zero-terminated bridges ----
 
-std::string safestring(const char* text) { return text ? std::string(text) : std::string(); }
+std::string safestring(const char* text) {
+    return text ? std::string(text) : std::string();
+}
 
 std::string safestringmaxlen(const char* buffer, size_t maximum) {
     if (!buffer) return {};
@@ -337,8 +350,12 @@ std::string safestringmaxlen(const char* buffer, size_t maximum) {
     return std::string(buffer, length);
 }
 
-const char* safecstr(const std::string& text) { return text.empty() ? "" : text.c_str(); }
+const char* safecstr(const std::string& text) {
+    return text.empty() ? "" : text.c_str();
+}
 
-const char16_t* safecstr(const std::u16string& text) { return text.empty() ? u"" : text.c_str(); }
+const char16_t* safecstr(const std::u16string& text) {
+    return text.empty() ? u"" : text.c_str();
+}
 
 }  // namespace vivuzaderez

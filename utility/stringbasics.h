@@ -22,16 +22,22 @@ namespace vivuzaderez {
 constexpr bool isasciiblank(char c) noexcept {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
-constexpr bool isasciidigit(char c) noexcept { return c >= '0' && c <= '9'; }
+constexpr bool isasciidigit(char c) noexcept {
+    return c >= '0' && c <= '9';
+}
 constexpr bool isasciiletter(char c) noexcept {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
-constexpr bool isasciialnum(char c) noexcept { return isasciiletter(c) || isasciidigit(c); }
+constexpr bool isasciialnum(char c) noexcept {
+    return isasciiletter(c) || isasciidigit(c);
+}
 constexpr bool isasciihexdigit(char c) noexcept {
     return isasciidigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
 // 0x20 to 0x7E.
-constexpr bool isasciiprintable(char c) noexcept { return c >= 0x20 && c <= 0x7E; }
+constexpr bool isasciiprintable(char c) noexcept {
+    return c >= 0x20 && c <= 0x7E;
+}
 constexpr char asciitoupper(char c) noexcept {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c;
 }
@@ -55,8 +61,7 @@ bool containsword(std::string_view text, std::string_view word,
                   std::string_view extrawordchars = {});
 bool startswith(std::string_view text, std::string_view part);
 bool endswith(std::string_view text, std::string_view part);
-bool indexinvector(const std::vector<std::string>& vector, std::string_view text,
-                   size_t& index);
+bool indexinvector(const std::vector<std::string>& vector, std::string_view text, size_t& index);
 bool indexinvectornocase(const std::vector<std::string>& vector, std::string_view text,
                          size_t& index);
 
@@ -87,8 +92,7 @@ std::string removelastmatchtillend(std::string_view text, std::string_view match
 
 // Overwrites [position, position + count) (cut at the end) with the repeated pattern; the text
 // never grows. A count below 1, a position outside the text or an empty pattern change nothing.
-std::string fill(std::string_view text, int64_t position, int64_t count,
-                 std::string_view pattern);
+std::string fill(std::string_view text, int64_t position, int64_t count, std::string_view pattern);
 std::string padleft(std::string_view text, int64_t length, char fillchar);
 std::string padright(std::string_view text, int64_t length, char fillchar);
 std::string repeatedchar(int64_t count, char c);

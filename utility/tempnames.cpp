@@ -30,63 +30,63 @@ int64_t namecounter = -1;
 // The first number of a process lies in 1..99999, from the tick count and the process id, so
 // that two programs starting together rarely try the same names.
 void seednamecounter() {
-  struct timespec now;
-  ::clock_gettime(CLOCK_MONOTONIC, &now);
-  uint64_t ticks = static_cast<uint64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-  std::minstd_rand generator(static_cast<uint32_t>(ticks ^ static_cast<uint64_t>(::getpid())));
-  namecounter = generator() % 99999;
+    struct timespec now;
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    uint64_t ticks = static_cast<uint64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    std::minstd_rand generator(static_cast<uint32_t>(ticks ^ static_cast<uint64_t>(::getpid())));
+    namecounter = generator() % 99999;
 }
 
 // Anything in the directory counts as taken, a dangling link too: writing through a link
 // someone else left in a shared folder would write wherever it points.
 bool nametaken(const std::string& path) {
-  struct stat status;
-  return ::lstat(path.c_str(), &status) == 0;
+    struct stat status;
+    return ::lstat(path.c_str(), &status) == 0;
 }
 
 // The number in a key "file<n>" as the lookup "file" + decimal n would find it; 0 otherwise.
 int32_t entrynumber(const std::string& key) {
-  if (key.size() <= 4 || !isequalnocase(std::string_view(key).substr(0, 4), "file")) return 0;
-  const char* cursor = key.c_str() + 4;
-  int32_t number = 0;
-  if (!isasciidigit(*cursor) || !scanunsigned(cursor, number) || *cursor != '\0') return 0;
-  return val2str(number) == key.substr(4) ? number : 0;
+    if (key.size() <= 4 || !isequalnocase(std::string_view(key).substr(0, 4), "file")) return 0;
+    const char* cursor = key.c_str() + 4;
+    int32_t number = 0;
+    if (!isasciidigit(*cursor) || !scanunsigned(cursor, number) || *cursor != '\0') return 0;
+    return val2str(number) == key.substr(4) ? number : 0;
 }
 
 }  // namespace
 
 std::string uniquetempname(const std::string& prefix, const std::string& extension,
                            const std::string& folder) {
-  const std::string ending = extension.empty() ? std::string(".mid") : extension;
-  std::string candidate;
-  for (int32_t attempt = 0; attempt < 10000; ++attempt) {
-    if (namecounter < 0) seednamecounter();
-    ++namecounter;
-    candidate = combinepath(folder, prefix + hugeval2str(namecounter) + ending);
-    if (!nametaken(candidate)) break;
-  }
-  return candidate;
+    const std::string ending = extension.empty() ? std::string(".mid") : extension;
+    std::string candidate;
+    for (int32_t attempt = 0; attempt < 10000; ++attempt) {
+        if (namecounter < 0) seednamecounter();
+        ++namecounter;
+        candidate = combinepath(folder, prefix + hugeval2str(namecounter) + ending);
+        if (!nametaken(candidate)) break;
+    }
+    return candidate;
 }
 
 std::string uniquetemppath(const std::string& prefix, const std::string& extension) {
-  return uniquetempname(prefix, extension, gettemppath(""));
+    return uniquetempname(prefix, extension, gettemppath(""));
 }
 
 std::string uniquenewtemppath(const std::string& extension) {
-  return uniquetemppath("new", extension);
+    return uniquetemppath("new", extension);
 }
 
 // The path is stored absolute: the list is worked off at the end of the program, or at a
 // later run, perhaps in another current folder.
 void adddeletelaterfile(const std::string& path) {
-  if (path.empty() || deletelaterprofilepath.empty() || deletelatersection.empty()) return;
-  int32_t next = readprofileint(deletelatersection, "NextID", deletelaterprofilepath);
-  if (next == INT32_MAX) return;  // no number left to hand out
-  if (!storeprofilestring("file" + val2str(next), deletelatersection, deletelaterprofilepath,
-                          getlongfullpath(path), false)) {
-    return;
-  }
-  storeprofileint(next + 1, deletelatersection, "NextID", deletelaterprofilepath);
+    if (path.empty() || deletelaterprofilepath.empty() || deletelatersection.empty()) return;
+    int32_t next = readprofileint(deletelatersection, "NextID", deletelaterprofilepath);
+    if (next == INT32_MAX) return;  // no number left to hand out
+    if (!storeprofilestring("file" + val2str(next), deletelatersection, deletelaterprofilepath,
+                            getlongfullpath(path), false)) {
+        return;
+    }
+    storeprofileint(next + 1, deletelatersection, "NextID", deletelaterprofilepath);
 }
 
 // Entries are visited from NextID - 1 down. "NextID" is lowered past the run of finished entries
@@ -94,36 +94,36 @@ void adddeletelaterfile(const std::string& path) {
 // The section is read once and only the entries that are there are visited, so a damaged,
 // huge NextID costs nothing.
 void deletelaterfiles(const std::string& profilepath, const std::string& section) {
-  if (profilepath.empty() || section.empty()) return;
-  const int32_t next = readprofileint(section, "NextID", profilepath);
-  std::vector<std::pair<std::string, std::string>> keys;
-  readprofilesection(section, profilepath, keys);
-  std::map<int32_t, std::string, std::greater<int32_t>> entries;
-  for (const auto& [key, value] : keys) {
-    int32_t number = entrynumber(key);
-    if (number >= 1 && number < next) entries.emplace(number, value);  // the first one wins
-  }
-  int32_t newnext = next;
-  for (const auto& [number, file] : entries) {
-    if (file.empty()) continue;
-    if (isexistingfile(file)) deletefilepermanently(file);
-    if (isexistingfile(file)) continue;
-    if (newnext == number + 1) newnext = number;
-    deleteprofilekey(section, "file" + val2str(number), profilepath);
-  }
-  if (newnext != next) storeprofileint(newnext, section, "NextID", profilepath);
+    if (profilepath.empty() || section.empty()) return;
+    const int32_t next = readprofileint(section, "NextID", profilepath);
+    std::vector<std::pair<std::string, std::string>> keys;
+    readprofilesection(section, profilepath, keys);
+    std::map<int32_t, std::string, std::greater<int32_t>> entries;
+    for (const auto& [key, value] : keys) {
+        int32_t number = entrynumber(key);
+        if (number >= 1 && number < next) entries.emplace(number, value);  // the first one wins
+    }
+    int32_t newnext = next;
+    for (const auto& [number, file] : entries) {
+        if (file.empty()) continue;
+        if (isexistingfile(file)) deletefilepermanently(file);
+        if (isexistingfile(file)) continue;
+        if (newnext == number + 1) newnext = number;
+        deleteprofilekey(section, "file" + val2str(number), profilepath);
+    }
+    if (newnext != next) storeprofileint(newnext, section, "NextID", profilepath);
 }
 
 DeleteLaterList::~DeleteLaterList() {
-  try {
-    if (!profilepath.empty()) {
-      deletelaterfiles(profilepath, section);
-    } else {
-      deletelaterfiles(deletelaterprofilepath, deletelatersection);
+    try {
+        if (!profilepath.empty()) {
+            deletelaterfiles(profilepath, section);
+        } else {
+            deletelaterfiles(deletelaterprofilepath, deletelatersection);
+        }
+    } catch (...) {
+        // Nothing may leave a destructor; the entries stay for the next run.
     }
-  } catch (...) {
-    // Nothing may leave a destructor; the entries stay for the next run.
-  }
 }
 
 }  // namespace vivuzaderez

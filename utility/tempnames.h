@@ -34,13 +34,13 @@ void deletelaterfiles(const std::string& profilepath, const std::string& section
 // program-wide ones when its own path is empty. A program keeps one as a local of its main
 // routine so that the list is worked off however main ends.
 struct DeleteLaterList {
-  std::string profilepath;
-  std::string section = "DeleteLater";
+    std::string profilepath;
+    std::string section = "DeleteLater";
 
-  DeleteLaterList() = default;
-  DeleteLaterList(const DeleteLaterList&) = delete;
-  DeleteLaterList& operator=(const DeleteLaterList&) = delete;
-  ~DeleteLaterList();
+    DeleteLaterList() = default;
+    DeleteLaterList(const DeleteLaterList&) = delete;
+    DeleteLaterList& operator=(const DeleteLaterList&) = delete;
+    ~DeleteLaterList();
 };
 
 }  // namespace vivuzaderez

@@ -18,27 +18,27 @@ constexpr char16_t replacementcharacter = 0xFFFD;
 // Windows-1252 differs from Latin-1 only in 80..9F. The five bytes Windows leaves undefined
 // there (81, 8D, 8F, 90, 9D) map to the C1 controls of the same value, as Windows maps them.
 constexpr char16_t cp1252high[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-std::string_view beforenul(const std::string& text)
-{
+std::string_view beforenul(const std::string& text) {
     return std::string_view(text).substr(0, text.find('\0'));
 }
 
-std::u16string_view beforenul(const std::u16string& text)
-{
+std::u16string_view beforenul(const std::u16string& text) {
     return std::u16string_view(text).substr(0, text.find(u'\0'));
 }
 
-bool ishighsurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool islowsurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+bool ishighsurrogate(char32_t unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+bool islowsurrogate(char32_t unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
 
-void appendutf16(std::u16string& output, char32_t codepoint)
-{
+void appendutf16(std::u16string& output, char32_t codepoint) {
     if (codepoint < 0x10000) {
         output += static_cast<char16_t>(codepoint);
     } else {
@@ -48,8 +48,7 @@ void appendutf16(std::u16string& output, char32_t codepoint)
     }
 }
 
-void appendutf8(std::string& output, char32_t codepoint)
-{
+void appendutf8(std::string& output, char32_t codepoint) {
     if (codepoint < 0x80) {
         output += static_cast<char>(codepoint);
     } else if (codepoint < 0x800) {
@@ -67,8 +66,7 @@ void appendutf8(std::string& output, char32_t codepoint)
     }
 }
 
-void ansitowide(std::string_view text, std::u16string& output)
-{
+void ansitowide(std::string_view text, std::u16string& output) {
     output.reserve(text.size());
     for (char c : text) {
         unsigned char byte = static_cast<unsigned char>(c);
@@ -76,8 +74,7 @@ void ansitowide(std::string_view text, std::u16string& output)
     }
 }
 
-char widetoansibyte(char32_t codepoint)
-{
+char widetoansibyte(char32_t codepoint) {
     if (codepoint < 0x80 || (codepoint >= 0xA0 && codepoint <= 0xFF))
         return static_cast<char>(codepoint);
     for (unsigned i = 0; i < 32; ++i)
@@ -87,8 +84,7 @@ char widetoansibyte(char32_t codepoint)
 
 // Takes one character from the wide text at i, a surrogate pair as one; a surrogate without
 // its partner gives U+FFFD.
-char32_t nextcodepoint(std::u16string_view text, size_t& i)
-{
+char32_t nextcodepoint(std::u16string_view text, size_t& i) {
     char32_t unit = text[i++];
     if (ishighsurrogate(unit) && i < text.size() && islowsurrogate(text[i]))
         return 0x10000 + ((unit - 0xD800) << 10) + (text[i++] - 0xDC00);
@@ -96,14 +92,12 @@ char32_t nextcodepoint(std::u16string_view text, size_t& i)
     return unit;
 }
 
-void widetoansi(std::u16string_view text, std::string& output)
-{
+void widetoansi(std::u16string_view text, std::string& output) {
     output.reserve(text.size());
     for (size_t i = 0; i < text.size();) output += widetoansibyte(nextcodepoint(text, i));
 }
 
-void widetoutf8(std::u16string_view text, std::string& output)
-{
+void widetoutf8(std::u16string_view text, std::string& output) {
     output.reserve(text.size());
     for (size_t i = 0; i < text.size();) appendutf8(output, nextcodepoint(text, i));
 }
@@ -111,8 +105,7 @@ void widetoutf8(std::u16string_view text, std::string& output)
 // Each maximal piece of an ill-formed sequence (a byte that cannot start a character, or a
 // start with the continuation bytes that were still possible) becomes one U+FFFD. Overlong
 // forms, surrogates and values above U+10FFFF are ill-formed by the ranges of the second byte.
-void utf8towide(std::string_view text, std::u16string& output)
-{
+void utf8towide(std::string_view text, std::u16string& output) {
     output.reserve(text.size());
     size_t i = 0;
     while (i < text.size()) {
@@ -163,14 +156,12 @@ void utf8towide(std::string_view text, std::u16string& output)
     }
 }
 
-bool iswidewhitespace(char16_t unit)
-{
+bool iswidewhitespace(char16_t unit) {
     return unit < 0x80 && isasciiblank(static_cast<char>(unit));
 }
 
 template <typename Text>
-std::string hexlisting(const Text& text)
-{
+std::string hexlisting(const Text& text) {
     std::string result;
     for (size_t i = 0; i < text.size(); ++i) {
         if (i > 0) result += ' ';
@@ -184,8 +175,7 @@ std::string hexlisting(const Text& text)
 
 // A code page other than the two the engine knows converts nothing, as the platform's
 // conversion did; only the wide-to-narrow direction reports that.
-bool multibyte2wstring(const std::string& text, uint32_t codepage, std::u16string& output)
-{
+bool multibyte2wstring(const std::string& text, uint32_t codepage, std::u16string& output) {
     output.clear();
     if (codepage == codepageansi)
         ansitowide(beforenul(text), output);
@@ -194,8 +184,7 @@ bool multibyte2wstring(const std::string& text, uint32_t codepage, std::u16strin
     return true;
 }
 
-bool wstring2multibyte(const std::u16string& text, uint32_t codepage, std::string& output)
-{
+bool wstring2multibyte(const std::u16string& text, uint32_t codepage, std::string& output) {
     output.clear();
     if (text.empty()) return true;
     if (codepage == codepageansi)
@@ -209,16 +198,14 @@ bool wstring2multibyte(const std::u16string& text, uint32_t codepage, std::strin
 
 namespace {
 
-std::u16string towide(const std::string& text, uint32_t codepage)
-{
+std::u16string towide(const std::string& text, uint32_t codepage) {
     std::u16string result;
     multibyte2wstring(text, codepage, result);
     return result;
 }
 
 // A failed conversion leaves its output empty.
-std::string narrowed(const std::u16string& text, uint32_t codepage)
-{
+std::string narrowed(const std::u16string& text, uint32_t codepage) {
     std::string result;
     wstring2multibyte(text, codepage, result);
     return result;
@@ -226,16 +213,23 @@ std::string narrowed(const std::u16string& text, uint32_t codepage)
 
 }  // namespace
 
-std::u16string ansi2wstring(const std::string& text) { return towide(text, codepageansi); }
+std::u16string ansi2wstring(const std::string& text) {
+    return towide(text, codepageansi);
+}
 
-std::u16string utf82wstring(const std::string& text) { return towide(text, codepageutf8); }
+std::u16string utf82wstring(const std::string& text) {
+    return towide(text, codepageutf8);
+}
 
-std::string wstring2ansi(const std::u16string& text) { return narrowed(text, codepageansi); }
+std::string wstring2ansi(const std::u16string& text) {
+    return narrowed(text, codepageansi);
+}
 
-std::string wstring2utf8(const std::u16string& text) { return narrowed(text, codepageutf8); }
+std::string wstring2utf8(const std::u16string& text) {
+    return narrowed(text, codepageutf8);
+}
 
-void trim(std::u16string& text, bool trimstart)
-{
+void trim(std::u16string& text, bool trimstart) {
     size_t end = text.size();
     while (end > 0 && iswidewhitespace(text[end - 1])) --end;
     size_t start = 0;
@@ -245,28 +239,29 @@ void trim(std::u16string& text, bool trimstart)
     if (start != 0) text.erase(0, start);
 }
 
-std::u16string left(const std::u16string& text, int64_t count)
-{
+std::u16string left(const std::u16string& text, int64_t count) {
     if (count < 0 || static_cast<size_t>(count) >= text.size()) return text;
     return text.substr(0, static_cast<size_t>(count));
 }
 
-std::u16string mid(const std::u16string& text, int64_t position, int64_t count)
-{
+std::u16string mid(const std::u16string& text, int64_t position, int64_t count) {
     if (position < 0 || static_cast<size_t>(position) >= text.size()) return {};
     if (count < 0) return text.substr(static_cast<size_t>(position));
     return text.substr(static_cast<size_t>(position), static_cast<size_t>(count));
 }
 
-std::u16string right(const std::u16string& text, int64_t count)
-{
+std::u16string right(const std::u16string& text, int64_t count) {
     if (count <= 0) return {};
     if (static_cast<size_t>(count) >= text.size()) return text;
     return text.substr(text.size() - static_cast<size_t>(count));
 }
 
-std::string wstring2hexstr(const std::u16string& text) { return hexlisting(text); }
+std::string wstring2hexstr(const std::u16string& text) {
+    return hexlisting(text);
+}
 
-std::string string2hexstr(const std::string& text) { return hexlisting(text); }
+std::string string2hexstr(const std::string& text) {
+    return hexlisting(text);
+}
 
 }  // namespace vivuzaderez

@@ -5,7 +5,9 @@ namespace vivuzaderez {
 
 VyPhraseTranslator* currenttranslator = nullptr;
 
-VyTranslatorHolder::~VyTranslatorHolder() { settranslator(*this); }
+VyTranslatorHolder::~VyTranslatorHolder() {
+    settranslator(*this);
+}
 
 void settranslator(VyTranslatorHolder& holder) noexcept {
     if (!holder.holding_) return;

@@ -21,8 +21,7 @@ namespace vivuzaderez {
 // the interface never deletes (the destructor is protected on purpose).
 class VyPhraseTranslator {
 public:
-    virtual std::string translate(const std::string& text,
-                                  const std::string& context) const = 0;
+    virtual std::string translate(const std::string& text, const std::string& context) const = 0;
 
 protected:
     VyPhraseTranslator() = default;

@@ -83,18 +83,10 @@ std::u16string unescapetranslationtext(const std::u16string& text) {
         }
         c = text[++i];
         switch (c) {
-            case u'n':
-                result += u'\n';
-                break;
-            case u'r':
-                result += u'\r';
-                break;
-            case u't':
-                result += u'\t';
-                break;
-            default:
-                result += c;
-                break;
+        case u'n': result += u'\n'; break;
+        case u'r': result += u'\r'; break;
+        case u't': result += u'\t'; break;
+        default: result += c; break;
         }
     }
     return result;
@@ -143,7 +135,9 @@ bool languagecodeoffile(const std::string& path, std::string& code) {
     return true;
 }
 
-VyTranslateStd::VyTranslateStd() { resetlanguage(); }
+VyTranslateStd::VyTranslateStd() {
+    resetlanguage();
+}
 
 void VyTranslateStd::resetlanguage() {
     currentlanguage_ = TranslationLanguage{"", "English", ""};

@@ -14,8 +14,7 @@ bool wildcardcasesensitive = false;
 
 namespace {
 
-unsigned char foldcase(unsigned char c, bool casesensitive)
-{
+unsigned char foldcase(unsigned char c, bool casesensitive) {
     return casesensitive ? c : static_cast<unsigned char>(asciitoupper(static_cast<char>(c)));
 }
 
@@ -24,8 +23,7 @@ unsigned char foldcase(unsigned char c, bool casesensitive)
 // already folded. Every member is walked even after a hit, so that p always ends at the same
 // place whatever the text byte is.
 bool matchset(const unsigned char* pattern, size_t length, size_t& p, unsigned char byte,
-              bool casesensitive)
-{
+              bool casesensitive) {
     bool matched = false;
     int32_t remembered = -1;
     while (p < length && pattern[p] != ']') {
@@ -57,8 +55,7 @@ bool matchset(const unsigned char* pattern, size_t length, size_t& p, unsigned c
 // at, and on a mismatch lets that star swallow one byte more. That is O(text * pattern) time
 // and no memory, and accepts exactly the texts the exhaustive search would.
 bool wildcardmatch(const char* textbytes, size_t textlength, const char* patternbytes,
-                   size_t patternlength)
-{
+                   size_t patternlength) {
     if (patternlength == 0) return textlength == 0;
     const unsigned char* text = reinterpret_cast<const unsigned char*>(textbytes);
     const unsigned char* pattern = reinterpret_cast<const unsigned char*>(patternbytes);
@@ -116,15 +113,13 @@ bool wildcardmatch(const char* textbytes, size_t textlength, const char* pattern
     }
 }
 
-bool wildcardmatch(const std::string& text, const std::string& pattern)
-{
+bool wildcardmatch(const std::string& text, const std::string& pattern) {
     return wildcardmatch(text.data(), text.size(), pattern.data(), pattern.size());
 }
 
 // Only the previous row of the table is ever read, so two rows of the shorter text's length
 // give the same last cell as the whole table.
-uint32_t editdistance(const char* a, size_t lengtha, const char* b, size_t lengthb)
-{
+uint32_t editdistance(const char* a, size_t lengtha, const char* b, size_t lengthb) {
     if (lengthb > lengtha) {
         std::swap(a, b);
         std::swap(lengtha, lengthb);
@@ -143,8 +138,7 @@ uint32_t editdistance(const char* a, size_t lengtha, const char* b, size_t lengt
     return previous[lengthb];
 }
 
-int32_t textsimilarity(const std::string& a, const std::string& b)
-{
+int32_t textsimilarity(const std::string& a, const std::string& b) {
     uint32_t distance = editdistance(a.data(), a.size(), b.data(), b.size());
     if (distance == 0) return 100;
     size_t shorter = std::min(a.size(), b.size());

@@ -16,8 +16,7 @@ extern bool wildcardcasesensitive;  // exact bytes; off compares ASCII upper-cas
 
 // True when the whole text matches the pattern. Neither needs a NUL terminator; a NUL in the
 // text is an ordinary byte.
-bool wildcardmatch(const char* text, size_t textlength, const char* pattern,
-                   size_t patternlength);
+bool wildcardmatch(const char* text, size_t textlength, const char* pattern, size_t patternlength);
 bool wildcardmatch(const std::string& text, const std::string& pattern);
 
 // Insertions, deletions and substitutions of one byte each cost 1; bytes compare exactly.

@@ -56,19 +56,21 @@ bool parseattribute(VyXMLTag& tag, std::string& error, std::string_view text, si
 
 }  // namespace
 
-bool VyXMLTag::isnamechar(char c) const { return isasciialnum(c) || c == '_' || c == '-'; }
+bool VyXMLTag::isnamechar(char c) const {
+    return isasciialnum(c) || c == '_' || c == '-';
+}
 
 std::string VyXMLTag::escapeattributevalue(std::string_view value) const {
     std::string result;
     result.reserve(value.size());
     for (const char c : value) {
         switch (c) {
-            case '<': result += "&lt;"; break;
-            case '>': result += "&gt;"; break;
-            case '&': result += "&amp;"; break;
-            case '"': result += "&quot;"; break;
-            case '\'': result += "&apos;"; break;
-            default: result += c; break;
+        case '<': result += "&lt;"; break;
+        case '>': result += "&gt;"; break;
+        case '&': result += "&amp;"; break;
+        case '"': result += "&quot;"; break;
+        case '\'': result += "&apos;"; break;
+        default: result += c; break;
         }
     }
     return result;

@@ -21,10 +21,12 @@ constexpr SuiteCase cases[] = {
      "0,0.142857,0.285714,0.428571,0.571429,0.714286,0.857143,"},
     {"forloop2", "var result = 1; for (var x = 0; x < 10; x++) result = result * 2; result;",
      "1024"},
-    {"forloop3", "var s; var j = 3; for (var i = j; i < 7; i++) {  if ( i > 7 || j != 3) {s = "
+    {"forloop3",
+     "var s; var j = 3; for (var i = j; i < 7; i++) {  if ( i > 7 || j != 3) {s = "
      "'error'; break; } s+= i + ',';} s",
      "3,4,5,6,"},
-    {"forloop4", "var s; var n = 0; for (var i = 0; i < 7; i++) for (var j = 0; j < 3; j++) n++; "
+    {"forloop4",
+     "var s; var n = 0; for (var i = 0; i < 7; i++) for (var j = 0; j < 3; j++) n++; "
      "n;",
      "21"},
     {"forloop5", "var s; var n = 0; var i = 0; for (;;) { if (i >= 7) break; i++;n++;} n;", "7"},
@@ -37,68 +39,85 @@ constexpr SuiteCase cases[] = {
      "<error> recursionforever Line 1 Col 34 too many recursive calls: endless"},
     {"forloopforever", "var result = 1; for (var x = 0; ; x++) ++result; result;",
      "<error> forloopforever Line 1 Col 17 loop never ending"},
-    {"forloopbreak", "var result = 1; for (var x = 0; x < 10; x++) { result = result * 2; if (x "
+    {"forloopbreak",
+     "var result = 1; for (var x = 0; x < 10; x++) { result = result * 2; if (x "
      "== 5) break; }; result;",
      "64"},
-    {"forloopcontinue", "var result = 1; for (var x = 0; x < 10; x++) { if (x == 5) continue; "
+    {"forloopcontinue",
+     "var result = 1; for (var x = 0; x < 10; x++) { if (x == 5) continue; "
      "result = result * 2;  }; result;",
      "512"},
-    {"forlooplast", "var result = 1; for (var x = 0; x < 10; x++) { result = result * 2; if (x "
+    {"forlooplast",
+     "var result = 1; for (var x = 0; x < 10; x++) { result = result * 2; if (x "
      "== 5) last; }; result;",
      "64"},
-    {"forloopnext", "var result = 1; for (var x = 0; x < 10; x++) { if (x == 5) next; result = "
+    {"forloopnext",
+     "var result = 1; for (var x = 0; x < 10; x++) { if (x == 5) next; result = "
      "result * 2;  }; result;",
      "512"},
 
     // foreach over vectors, structures and constant ranges.
-    {"foreachloopundefinedvar1", "var result = 1; var arr; arr[0] = 13; arr[1] = 22; arr[2] = 37;"
+    {"foreachloopundefinedvar1",
+     "var result = 1; var arr; arr[0] = 13; arr[1] = 22; arr[2] = 37;"
      " foreach (x in arr) result += x; result;",
      "<error> foreachloopundefinedvar1 Line 1 Col 74 foreach variable not defined: x"},
-    {"foreachnested1", "var arr1 = ['a','b','c'];\nvar arr2 = ['x','y','z'];\nvar result = '';\n"
+    {"foreachnested1",
+     "var arr1 = ['a','b','c'];\nvar arr2 = ['x','y','z'];\nvar result = '';\n"
      "foreach (var x in arr1) { \n    foreach (var y in arr2) {\n        result += x+y+'.';\n    "
      "}\n}\nresult;",
      "ax.ay.az.bx.by.bz.cx.cy.cz."},
-    {"foreachforbiddenchangerunningvariable", "var arr1 = ['a','b','c']; foreach (var x in arr1) "
+    {"foreachforbiddenchangerunningvariable",
+     "var arr1 = ['a','b','c']; foreach (var x in arr1) "
      "x = 'nonsense'; arr1",
      "<error> foreachforbiddenchangerunningvariable Line 1 Col 51 const object must not be "
      "changed"},
-    {"allowchangerunningvariableafterforeach1", "var arr1 = ['a','b','c']; var x; foreach (x in "
+    {"allowchangerunningvariableafterforeach1",
+     "var arr1 = ['a','b','c']; var x; foreach (x in "
      "arr1) ; x = 'end';",
      "end"},
-    {"foreachlooparr", "var result = 1; var arr; arr[0] = 13; arr[1] = 22; arr[2] = 37; foreach "
+    {"foreachlooparr",
+     "var result = 1; var arr; arr[0] = 13; arr[1] = 22; arr[2] = 37; foreach "
      "(var x in arr) result += x; result;",
      "73"},
-    {"foreachloopstructure", "var result; var struct = { 'name': 'muerbel'; 'day':  13; 'month': "
+    {"foreachloopstructure",
+     "var result; var struct = { 'name': 'muerbel'; 'day':  13; 'month': "
      "5; 'year': 1967; 'color': 'blue'}; foreach (var x in struct) result += x +'(' + "
      "struct[x]+') '; result;",
      "color(blue) day(13) month(5) name(muerbel) year(1967) "},
-    {"foreachforever", "var arr; for (var i = 0; i < 90; i++) { arr[i*2] = i*2; arr[i*2+1] = "
+    {"foreachforever",
+     "var arr; for (var i = 0; i < 90; i++) { arr[i*2] = i*2; arr[i*2+1] = "
      "i*2+1;} var result; foreach (var x in arr) result += x; result;",
      "16110"},
     {"foreachconstrange1", "var s; foreach (var x in [0..3])  { s += x + ' '; } s;", "0 1 2 3 "},
-    {"foreachconstrange2", "var s; var from=0; var to = 3; foreach (var x in [from..to])  { s += "
+    {"foreachconstrange2",
+     "var s; var from=0; var to = 3; foreach (var x in [from..to])  { s += "
      "x + ' '; } s;",
      "<error> foreachconstrange2 Line 1 Col 59 invalid syntax: constant number expression "
      "expected in number range"},
     {"foreachconstrange3", "var s; foreach (var x in [sqr(-1)..sqr(2)])  { s += x + ' '; } s;",
      "1 2 3 4 "},
-    {"foreachconstrange4", "var s; foreach (var x in [[1,2,3,4][1]..sqrt(25)])  { s += x + ' '; "
+    {"foreachconstrange4",
+     "var s; foreach (var x in [[1,2,3,4][1]..sqrt(25)])  { s += x + ' '; "
      "} s;",
      "2 3 4 5 "},
     {"foreachconstrange5", "var s; foreach (var x in ['a'..'h'])  { s += x + ' '; } s;",
      "a b c d e f g h "},
 
     // switch with number and character cases, ranges, default and return.
-    {"switchwithcasebreak", "var x = 3; switch(x) { case 0: 10; break; case 1: 11; break; case "
+    {"switchwithcasebreak",
+     "var x = 3; switch(x) { case 0: 10; break; case 1: 11; break; case "
      "3: 13; break; default: 14; break; }",
      "13"},
-    {"switchwithdefaultbreak", "var x = 7; switch(x) { case 0: 10; break; case 1: 11; break; "
+    {"switchwithdefaultbreak",
+     "var x = 7; switch(x) { case 0: 10; break; case 1: 11; break; "
      "case 3: 13; break; default: 14; break; }",
      "14"},
-    {"switchwith2casebreak", "var x = 2; switch(x) { case 0: 10; break; case 1: 11; break; case "
+    {"switchwith2casebreak",
+     "var x = 2; switch(x) { case 0: 10; break; case 1: 11; break; case "
      "2: case 3: 13; break; default: 14; break; }",
      "13"},
-    {"switchwithreturn", "function keyname(a) { switch(a) { case 1: return 'yes'; case 0: return "
+    {"switchwithreturn",
+     "function keyname(a) { switch(a) { case 1: return 'yes'; case 0: return "
      "'no'; } return 'error';} keyname(0)+','+keyname(1)+','+keyname(2)",
      "no,yes,error"},
     {"switchcasenumber1", "switch('00000') { case 0: return 'ok'; } return 'error';", "ok"},
@@ -106,19 +125,23 @@ constexpr SuiteCase cases[] = {
      "ok"},
     {"switchcasecharrange1", "switch('c') { case 'b'..'d': return 'ok'; } return 'error';", "ok"},
     {"switchcasecharrange2", "switch('C') { case 'b'..'d': return 'error'; } return 'ok';", "ok"},
-    {"switchcasecharrange3", "var result = ''; switch(')') { case 'A'..'Z': result += 'A-Z;'; "
+    {"switchcasecharrange3",
+     "var result = ''; switch(')') { case 'A'..'Z': result += 'A-Z;'; "
      "break; case '+': case '-': case '%': result += '+-%'; break; case ')': result += ');'; } "
      "return result;",
      ");"},
 
     // goto.
-    {"gotolabel1", "var state = 'do(begin)';goto b;a:state += 'do(a)';goto end;b:state += "
+    {"gotolabel1",
+     "var state = 'do(begin)';goto b;a:state += 'do(a)';goto end;b:state += "
      "'do(b)';goto a;end:state += 'do(end)';",
      "do(begin)do(b)do(a)do(end)"},
 };
 
 }  // namespace
 
-std::span<const SuiteCase> controlflowcases() { return cases; }
+std::span<const SuiteCase> controlflowcases() {
+    return cases;
+}
 
 }  // namespace ostrel

@@ -5,8 +5,7 @@ namespace ostrelunittests {
 
 using vivuzaderez::vyunittest;
 
-void runliteralandvariabletests(vyunittest& tests, const std::string& filter,
-                                TestRunState& state) {
+void runliteralandvariabletests(vyunittest& tests, const std::string& filter, TestRunState& state) {
     runsuitecases(tests, filter, state, ostrel::literalcases());
 }
 
@@ -44,6 +43,8 @@ bool runenginetests(vyunittest& tests, const std::string& filter) {
     return true;
 }
 
-void registerenginetests() { vivuzaderez::unittestregistry.addtest(runenginetests); }
+void registerenginetests() {
+    vivuzaderez::unittestregistry.addtest(runenginetests);
+}
 
 }  // namespace ostrelunittests

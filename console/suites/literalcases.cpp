@@ -44,7 +44,9 @@ constexpr SuiteCase cases[] = {
     {"teststring1", "   'hello'   ", "hello"},
     {"teststring2", "   \"hello\"   ", "hello"},
     {"teststring3", "'\\x53'", "S"},
-    {"teststring4", "'A\\x{BC}E'", "A\xBC" "E"},
+    {"teststring4", "'A\\x{BC}E'",
+     "A\xBC"
+     "E"},
     {"teststring5", "'a\\tb\\rc\\nd'", "a\tb\rc\nd"},
     {"teststring6", "'\\xyz'", "\\xyz"},
     {"teststring7", "'hello\nworld'",
@@ -100,30 +102,36 @@ constexpr SuiteCase cases[] = {
     {"testvarassignreference3", "var x = 13 ; { var y = 14; x=&y; y=3;} x;", "3"},
 
     // Copies and casts of structures and vectors, and their text forms.
-    {"testvarassignstructure1", "var x = { name: 'dorvik'; age:51;} var y;  y=x; y.age=17; "
+    {"testvarassignstructure1",
+     "var x = { name: 'dorvik'; age:51;} var y;  y=x; y.age=17; "
      "x.age+','+y.age;",
      "51,17"},
-    {"testvarassignstructure2", "var x = { name: 'dorvik'; age:51;} var y;  y=(structure)x; "
+    {"testvarassignstructure2",
+     "var x = { name: 'dorvik'; age:51;} var y;  y=(structure)x; "
      "y.age=17; x.age+','+y.age;",
      "51,17"},
-    {"testvarassignstructure3", "var x = { name: 'dorvik'; age:51;} var y;  y=(string)x; y.age = "
+    {"testvarassignstructure3",
+     "var x = { name: 'dorvik'; age:51;} var y;  y=(string)x; y.age = "
      "17;",
      "<error> testvarassignstructure3 Line 1 Col 57 structure variable expected"},
     {"testvarassignstructure4", "var x = [  1,2,3,4,5];  var y;  y=(structure)x; y;",
      "{0: 1, 1: 2, 2: 3, 3: 4, 4: 5}"},
-    {"testvarassignstructure5", "var x = { '-13': 'minus13', 'a,b': 'a and b', '\\n': 'newline', "
+    {"testvarassignstructure5",
+     "var x = { '-13': 'minus13', 'a,b': 'a and b', '\\n': 'newline', "
      "' ': 'space' }",
      "{'\\n': 'newline', ' ': 'space', '-13': 'minus13', 'a,b': 'a and b'}"},
     {"testvarassignstructure6", "var a; for (var i = 0; i <= 1; i++) a.push({info:i});a;",
      "[{info: 0},{info: 1}]"},
     {"testvarassignvector1", "var x = [ 1,2,3,4,5];  var y;  y=x; y[2] = 17; x[2]+','+y[2];",
      "3,17"},
-    {"testvarassignvector2", "var x = [ 1,2,3,4,5];  var y;  y=(vector)x; y[2] = 17; x[2] + ',' "
+    {"testvarassignvector2",
+     "var x = [ 1,2,3,4,5];  var y;  y=(vector)x; y[2] = 17; x[2] + ',' "
      "+ y[2];",
      "3,17"},
     {"testvarassignvector3", "var x = { 0: 1, 1:2,2:3,3:4,4:5};  var y;  y=(vector)x; y;",
      "[1,2,3,4,5]"},
-    {"testvarassignvector4", "var x = { 0: 1, 1:2,2:3,3:4, otherfield:5 };  var y;  y=(vector)x; "
+    {"testvarassignvector4",
+     "var x = { 0: 1, 1:2,2:3,3:4, otherfield:5 };  var y;  y=(vector)x; "
      "y;",
      "[{0: 1},{1: 2},{2: 3},{3: 4},{otherfield: 5}]"},
     {"testvarassignvector5", "var x = [1,2,3,4,5];  var y;  y=(string)x; y;", "[1,2,3,4,5]"},
@@ -151,30 +159,37 @@ constexpr SuiteCase cases[] = {
     {"testcatch2", "var a = [];  var e = 'nothing'; try{ a[-1];  e = 'normal'; }; e;", "nothing"},
     {"testcatch3", "var a = [];  var e = 'nothing'; try{ a[-1];  e = 'normal'; }; e = 'continue';",
      "continue"},
-    {"testcatch4", "var a = [];\nvar e = 'nothing';\ntry{\n   a[-1];\ne = 'normal'; } catch(e) { "
+    {"testcatch4",
+     "var a = [];\nvar e = 'nothing';\ntry{\n   a[-1];\ne = 'normal'; } catch(e) { "
      " }; concat('filename=',e.filename,'|linenr=',e.linenr,'|columnnr=',e.columnnr,'|what=',"
      "e.what,'|pos=',e.pos,'|info=',e.info)",
      "filename=testcatch4|linenr=4|columnnr=6|what=vector index must be a positive "
      "number|pos=testcatch4 Line 4 Col 6|info=testcatch4 Line 4 Col 6 vector index must be a "
      "positive number"},
-    {"testcatch5", "var a = [];\nvar e = 'nothing';\ntry{\n   a[-1];\ne = 'normal'; } catch(e) { "
+    {"testcatch5",
+     "var a = [];\nvar e = 'nothing';\ntry{\n   a[-1];\ne = 'normal'; } catch(e) { "
      " }; (structure)(e);",
      "{columnnr: 6, filename: 'testcatch5', info: 'testcatch5 Line 4 Col 6 vector index must "
      "be a positive number', isfatalerror: 0, linenr: 4, pos: 'testcatch5 Line 4 Col 6', what: "
      "'vector index must be a positive number'}"},
-    {"testcatch6", "var a = [];\nvar result = 'nothing';\ntry{\n   a[-1];\nresult = 'normal'; } "
+    {"testcatch6",
+     "var a = [];\nvar result = 'nothing';\ntry{\n   a[-1];\nresult = 'normal'; } "
      "catch(var e) { result=e; }; result;",
      "testcatch6 Line 4 Col 6 vector index must be a positive number"},
-    {"testcatch7", "var result = 'unknown'; try { var x = notdef; } catch(var e) { "
+    {"testcatch7",
+     "var result = 'unknown'; try { var x = notdef; } catch(var e) { "
      "result=e.isfatalerror; }; result;",
      "<error> testcatch7 Line 1 Col 39 variable not defined: notdef"},
-    {"testcatch8", "var result = 'unknown'; try { result /= 3; } catch(var e) { "
+    {"testcatch8",
+     "var result = 'unknown'; try { result /= 3; } catch(var e) { "
      "result=e.isfatalerror; }; result;",
      "0"},
 };
 
 }  // namespace
 
-std::span<const SuiteCase> literalcases() { return cases; }
+std::span<const SuiteCase> literalcases() {
+    return cases;
+}
 
 }  // namespace ostrel

@@ -160,8 +160,7 @@ bool LivePersonList::accessvectorelement(int64_t index, OstrelObjectPtr& element
     return getvectorelement(index, element, error);
 }
 
-bool LivePersonList::getvectorelement(int64_t index, OstrelObjectPtr& element,
-                                      std::string& error) {
+bool LivePersonList::getvectorelement(int64_t index, OstrelObjectPtr& element, std::string& error) {
     element.reset();
     if (!table) return fail(error, "livelist is null");
     if (index < 0 || index >= static_cast<int64_t>(table->size()))

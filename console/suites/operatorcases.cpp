@@ -54,20 +54,24 @@ constexpr SuiteCase cases[] = {
     {"testor2", "true || false", "1"},
     {"testor3", "false || true", "1"},
     {"testor4", "true || true", "1"},
-    {"testor5", "var inside = false; function callinside() { inside = true; return 13; }; var x "
+    {"testor5",
+     "var inside = false; function callinside() { inside = true; return 13; }; var x "
      "= 0; x || callinside(); inside;",
      "1"},
-    {"testor6", "var inside = false; function callinside() { inside = true; return 13; }; var x "
+    {"testor6",
+     "var inside = false; function callinside() { inside = true; return 13; }; var x "
      "= '1'; x || callinside(); inside;",
      "0"},
     {"testand1", "false && false", "0"},
     {"testand2", "true && false", "0"},
     {"testand3", "false && true", "0"},
     {"testand4", "true && true", "1"},
-    {"testand5", "var inside = false; function callinside() { inside = true; return 13; }; var x "
+    {"testand5",
+     "var inside = false; function callinside() { inside = true; return 13; }; var x "
      "= 0; x && callinside(); inside;",
      "0"},
-    {"testand6", "var inside = false; function callinside() { inside = true; return 13; }; var x "
+    {"testand6",
+     "var inside = false; function callinside() { inside = true; return 13; }; var x "
      "= '1'; x && callinside(); inside;",
      "1"},
 
@@ -189,15 +193,18 @@ constexpr SuiteCase cases[] = {
     {"varassignment3", "var i=3, j=5; i=j; j=10; i + ' '+ j", "5 10"},
 
     // The in operator with a text list, a vector and a structure.
-    {"varoperatorin1", "var results; for (var i = 1; i <= 5; i++) results += (i in  ' 3 - 4  ') "
+    {"varoperatorin1",
+     "var results; for (var i = 1; i <= 5; i++) results += (i in  ' 3 - 4  ') "
      "? 'yes' : 'no';  results;",
      "nonoyesyesno"},
     {"varoperatorin2", "'hello' in ' hello  ,  world'", "1"},
     {"varoperatorin3", "'hello' in ' hallo  ,  welt  '", "0"},
-    {"varoperatorin4", "var arr = [1,3,5]; var results = ''; for (var i = 1; i <= 5; i++) "
+    {"varoperatorin4",
+     "var arr = [1,3,5]; var results = ''; for (var i = 1; i <= 5; i++) "
      "results+= ((i in arr) ? 'yes':'no'); results;",
      "yesnoyesnoyes"},
-    {"varoperatorin5", "var struct = {1:0,3:1,5:2}; var results = ''; for (var i = 1; i <= 5; "
+    {"varoperatorin5",
+     "var struct = {1:0,3:1,5:2}; var results = ''; for (var i = 1; i <= 5; "
      "i++) results+= ((i in struct) ? 'yes':'no');results;",
      "yesnoyesnoyes"},
 
@@ -205,7 +212,8 @@ constexpr SuiteCase cases[] = {
     {"varundefinition1", "var i=5;undef i; var i=3; undef i; undef i; i+10",
      "<error> varundefinition1 Line 1 Col 45 variable not defined: i"},
     {"varundefinition2", "var ::song=5;undef ::song; var ::song=3; ::song+10", "13"},
-    {"varundefinition3", "var myscope::song=3;undef myscope::song; var myscope::song=5;"
+    {"varundefinition3",
+     "var myscope::song=3;undef myscope::song; var myscope::song=5;"
      "myscope::song",
      "5"},
 
@@ -229,16 +237,20 @@ constexpr SuiteCase cases[] = {
      "<error> functionnotexisting Line 1 Col 11 function doesnotexist(a,b) not existing"},
 
     // User functions.
-    {"newfunctionsquare", "function square(v) { return v * v; v; v-10; return 13; 14; }; "
+    {"newfunctionsquare",
+     "function square(v) { return v * v; v; v-10; return 13; 14; }; "
      "square(-6)",
      "36"},
-    {"funcdefgcd", "function gcd(x, y) { if (y != 0) return gcd(y, x  % y); else return x; }; "
+    {"funcdefgcd",
+     "function gcd(x, y) { if (y != 0) return gcd(y, x  % y); else return x; }; "
      "gcd(366, 60);",
      "6"},
-    {"funcdefgcdaborted", "function gcd(x, y) { if (y == 6) die('aborted by user'); if (y != 0) "
+    {"funcdefgcdaborted",
+     "function gcd(x, y) { if (y == 6) die('aborted by user'); if (y != 0) "
      "return gcd(y, x  % y); else return x; }; gcd(366, 60);",
      "<error> funcdefgcdaborted Line 1 Col 34 aborted by user"},
-    {"userfunctionfibonacci", "function fib(x) { if (x <= 2) return 1; return fib(x-1)+fib(x-2); "
+    {"userfunctionfibonacci",
+     "function fib(x) { if (x <= 2) return 1; return fib(x-1)+fib(x-2); "
      "}; var x = 16; fib(x);",
      "987"},
     {"memberuserfunctionplus", "function square(x) { return x*x; }; var x = 16;  x.square(); ",
@@ -248,68 +260,85 @@ constexpr SuiteCase cases[] = {
     {"userfunctionconstparam", "function f(constparam) { constparam = 3; }; var x = 17; f(x); x;",
      "17"},
     {"userfunctionrefparam1", "function f(&refparam) { refparam = 3; }; var x = 17; f(x); x;", "3"},
-    {"userfunctionrefparam2", "function f(&refparam1, &refparam2, norefparam3) { refparam1 = 7; "
+    {"userfunctionrefparam2",
+     "function f(&refparam1, &refparam2, norefparam3) { refparam1 = 7; "
      "refparam2 = 8; norefparam3= 9; }; var x = 17; var y = 18; var z = 19; f(x,y,z); x+';'+y+';"
      "'+z;",
      "7;8;19"},
-    {"userfunctionrefparam3", "function f(&refparam1, &refparam2, norefparam3) { refparam1 = 7; "
+    {"userfunctionrefparam3",
+     "function f(&refparam1, &refparam2, norefparam3) { refparam1 = 7; "
      "refparam2 = 8; norefparam3= 9; }; var x; var y; var z; f(x,y,z); x.tostring()+';"
      "'+y.tostring()+';'+z.tostring();",
      "7;8;"},
-    {"userfunctionrefvector", "var a = [ 1,2,3,4,5 ]; function f(&refvector) { refvector[2] = "
+    {"userfunctionrefvector",
+     "var a = [ 1,2,3,4,5 ]; function f(&refvector) { refvector[2] = "
      "'three'; return refvector; };  var result = f(a); result.tostring()+a.tostring();",
      "[1,2,'three',4,5][1,2,'three',4,5]"},
-    {"userfunctionrvaluevector", "var a = [ 1,2,3,4,5 ]; function f(vector) { vector[2] = "
+    {"userfunctionrvaluevector",
+     "var a = [ 1,2,3,4,5 ]; function f(vector) { vector[2] = "
      "'three'; return vector; };  var result = f(a); result.tostring()+a.tostring();",
      "[1,2,'three',4,5][1,2,3,4,5]"},
-    {"userfunctionrefstructure", "var a = { day: 13; month: 5; year:1967 }; function "
+    {"userfunctionrefstructure",
+     "var a = { day: 13; month: 5; year:1967 }; function "
      "f(&refstructure) { refstructure.month = 'may'; return refstructure; };  var result = f(a); "
      "result.tostring()+a.tostring();",
      "{day: 13, month: 'may', year: 1967}{day: 13, month: 'may', year: 1967}"},
-    {"userfunctionvaluestructure", "var a = { day: 13; month: 5; year:1967 }; function "
+    {"userfunctionvaluestructure",
+     "var a = { day: 13; month: 5; year:1967 }; function "
      "f(structure) { structure.month = 'may'; return structure; };  var result = f(a); "
      "result.tostring()+a.tostring();",
      "{day: 13, month: 'may', year: 1967}{day: 13, month: 5, year: 1967}"},
 
     // Variadic functions.
-    {"userfunctionvariableargs1", "function mymax(a,b,...) { var m = max(a,b); for (var i = 0; i "
+    {"userfunctionvariableargs1",
+     "function mymax(a,b,...) { var m = max(a,b); for (var i = 0; i "
      "< variableargs.size(); i++) if (variableargs[i] > m) m = variableargs[i]; return m; } "
      "return mymax(1,3,5,7,0);",
      "7"},
-    {"userfunctionvariableargs2", "function mymax(a,b,...) { var m = max(a,b); for (var i = 0; i "
+    {"userfunctionvariableargs2",
+     "function mymax(a,b,...) { var m = max(a,b); for (var i = 0; i "
      "< mymax.size(); i++) if (variableargs[i] > m) m = variableargs[i]; return m; } return "
      "mymax(1);",
      "<error> userfunctionvariableargs2 Line 1 Col 149 function mymax(a) not existing maybe "
      "you mean: mymax(a,b,...)"},
-    {"userfunctionvariableargs3", "function mymax(...) { var m = variableargs[0]; for (var i = 1;"
+    {"userfunctionvariableargs3",
+     "function mymax(...) { var m = variableargs[0]; for (var i = 1;"
      " i < variableargs.size(); i++) if (variableargs[i] > m) m = variableargs[i]; return m; } "
      "return mymax(1,3,5,7,0);",
      "7"},
-    {"userfunctionvariableargs4", "function mymax(...) { var m = variableargs[0]; for (var i = 1;"
+    {"userfunctionvariableargs4",
+     "function mymax(...) { var m = variableargs[0]; for (var i = 1;"
      " i < variableargs.size(); i++) if (variableargs[i] > m) m = variableargs[i]; return m; } "
      "return mymax();",
      ""},
-    {"userfunctionvariableargs5", "function changeit(...) { variableargs[0] = 'changed'; } var a "
+    {"userfunctionvariableargs5",
+     "function changeit(...) { variableargs[0] = 'changed'; } var a "
      "= 'unchanged'; changeit(a); a;",
      "changed"},
 
     // return.
-    {"userfunctionreturnwithvalue", "var x = -1; function seekvalue(v) { x = 2; return 4; x = 3; "
+    {"userfunctionreturnwithvalue",
+     "var x = -1; function seekvalue(v) { x = 2; return 4; x = 3; "
      "return -2; } var ret = seekvalue(5); ret + ';'+x;",
      "4;2"},
-    {"userfunctionreturnwithoutvalue", "var x = -1; function seekvalue(v) { x = 2; return; x = 3;"
+    {"userfunctionreturnwithoutvalue",
+     "var x = -1; function seekvalue(v) { x = 2; return; x = 3;"
      " return -2; } var ret = seekvalue(5); (isdefined(ret) ? ret : 'null') + ';'+x;",
      "null;2"},
-    {"userfunctionreturninforloop1", "function seekvalue(v) { for (var i = 1; i <= 10; i++) if "
+    {"userfunctionreturninforloop1",
+     "function seekvalue(v) { for (var i = 1; i <= 10; i++) if "
      "(i == v) return i; return -1; } seekvalue(5)",
      "5"},
-    {"userfunctionreturnscopes1", "function nexti(v) { return v+1; } function seekvalue(v) { var "
+    {"userfunctionreturnscopes1",
+     "function nexti(v) { return v+1; } function seekvalue(v) { var "
      "local1 = 13; return v; } var ret =seekvalue(5); local1",
      "<error> userfunctionreturnscopes1 Line 1 Col 111 variable not defined: local1"},
-    {"userfunctionreturninforeachloop1", "function seekvalue(v) { foreach (var i in [1..10]) if "
+    {"userfunctionreturninforeachloop1",
+     "function seekvalue(v) { foreach (var i in [1..10]) if "
      "(i == v) return i; return -1; } seekvalue(5)",
      "5"},
-    {"userfunctionparamstring1", "function mystringlen(s) { return s.length(); } "
+    {"userfunctionparamstring1",
+     "function mystringlen(s) { return s.length(); } "
      "mystringlen(((string)'0') + '1' + '2')",
      "3"},
 
@@ -322,6 +351,8 @@ constexpr SuiteCase cases[] = {
 
 }  // namespace
 
-std::span<const SuiteCase> operatorcases() { return cases; }
+std::span<const SuiteCase> operatorcases() {
+    return cases;
+}
 
 }  // namespace ostrel

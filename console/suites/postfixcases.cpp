@@ -26,28 +26,34 @@ constexpr SuiteCase cases[] = {
 
     // A by-value parameter leaves the caller's variable alone; the call gives the value of
     // the last statement.
-    {"postfixfunctionrvalueret", "var x = 1; function lvalue(x) { x++; }; var result=lvalue(x); "
+    {"postfixfunctionrvalueret",
+     "var x = 1; function lvalue(x) { x++; }; var result=lvalue(x); "
      "result + ','+x",
      "1,1"},
 
     // Switch values and case labels compare the old value; a change in a branch is done
     // before the branch's next statement.
-    {"postfixcasestmt1", "var result = 0; var v = 0; switch(3) { case 3: v++; result = v; break; "
+    {"postfixcasestmt1",
+     "var result = 0; var v = 0; switch(3) { case 3: v++; result = v; break; "
      "} result;",
      "1"},
-    {"postfixcasestmt2", "var result = 0; var v = 3; switch(v++) { case 3: result=1; break; } "
+    {"postfixcasestmt2",
+     "var result = 0; var v = 3; switch(v++) { case 3: result=1; break; } "
      "result;",
      "1"},
-    {"postfixcasestmt3", "var result = 0; var v = 3; switch(3) { case v++: result=1; break; } "
+    {"postfixcasestmt3",
+     "var result = 0; var v = 3; switch(3) { case v++: result=1; break; } "
      "result+'|'+v;",
      "1|4"},
-    {"postfixdefaultstmt", "var result = 0; var v = 0; switch(3) { default: v++; result = v; "
+    {"postfixdefaultstmt",
+     "var result = 0; var v = 0; switch(3) { default: v++; result = v; "
      "break; } result;",
      "1"},
 
     // A for step counts each pass; a foreach list is evaluated once.
     {"postfixforloop", "var result = 0; for (var i = 0; i < 10; i++) result++; result;", "10"},
-    {"postfixforeachloop", "var result1 = 0; var result2=10; var n = 2; foreach (var i in "
+    {"postfixforeachloop",
+     "var result1 = 0; var result2=10; var n = 2; foreach (var i in "
      "[result1++,1,2,3]) result2++; result1+'|'+result2;",
      "1|14"},
 
@@ -58,16 +64,20 @@ constexpr SuiteCase cases[] = {
      "13|11|12|13"},
 
     // A change inside try stands even when a later statement throws.
-    {"postfixtrycatch1", "var result1 = 0; var result2 = 10; try { result1++; "
+    {"postfixtrycatch1",
+     "var result1 = 0; var result2 = 10; try { result1++; "
      "throwexception('error');} catch(var e) { result2++; } result1+'|'+result2",
      "1|11"},
-    {"postfixtrycatch2", "var result1 = 0; var result2 = 10; try { result1++; } catch(var e) { "
+    {"postfixtrycatch2",
+     "var result1 = 0; var result2 = 10; try { result1++; } catch(var e) { "
      "result2++; } result1+'|'+result2",
      "1|10"},
 };
 
 }  // namespace
 
-std::span<const SuiteCase> postfixcases() { return cases; }
+std::span<const SuiteCase> postfixcases() {
+    return cases;
+}
 
 }  // namespace ostrel

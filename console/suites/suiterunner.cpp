@@ -15,8 +15,7 @@ namespace ostrelunittests {
 
 using vivuzaderez::vyunittest;
 
-std::string runscripttest(const std::string& script, TestRunState& state,
-                          const std::string& name) {
+std::string runscripttest(const std::string& script, TestRunState& state, const std::string& name) {
     return runscripttest(std::make_unique<TestContext>(), script, state, name);
 }
 
@@ -63,13 +62,13 @@ namespace {
 const std::string& checkedfield(const TestRunState& state, const std::string& result,
                                 ostrel::SuiteField field, std::string& exitcodetext) {
     switch (field) {
-        case ostrel::SuiteField::outputtext: return state.outputtext;
-        case ostrel::SuiteField::errortext: return state.errortext;
-        case ostrel::SuiteField::logtext: return state.logtext;
-        case ostrel::SuiteField::exitcode:
-            exitcodetext = vivuzaderez::val2str(state.exitcode);
-            return exitcodetext;
-        case ostrel::SuiteField::result: break;
+    case ostrel::SuiteField::outputtext: return state.outputtext;
+    case ostrel::SuiteField::errortext: return state.errortext;
+    case ostrel::SuiteField::logtext: return state.logtext;
+    case ostrel::SuiteField::exitcode:
+        exitcodetext = vivuzaderez::val2str(state.exitcode);
+        return exitcodetext;
+    case ostrel::SuiteField::result: break;
     }
     return result;
 }
@@ -86,13 +85,13 @@ void runsuitecases(vyunittest& tests, const std::string& filter, TestRunState& s
         const std::string& text = checkedfield(state, result, testcase.field, exitcodetext);
         const std::string expected(testcase.expected);
         switch (testcase.check) {
-            case ostrel::SuiteCheck::areequal: tests.areequal(name, text, expected); break;
-            case ostrel::SuiteCheck::mustcontaintext:
-                tests.mustcontaintext(text, expected, false, name);
-                break;
-            case ostrel::SuiteCheck::mustcontaintextnocase:
-                tests.mustcontaintext(text, expected, true, name);
-                break;
+        case ostrel::SuiteCheck::areequal: tests.areequal(name, text, expected); break;
+        case ostrel::SuiteCheck::mustcontaintext:
+            tests.mustcontaintext(text, expected, false, name);
+            break;
+        case ostrel::SuiteCheck::mustcontaintextnocase:
+            tests.mustcontaintext(text, expected, true, name);
+            break;
         }
     }
 }

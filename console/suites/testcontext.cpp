@@ -28,7 +28,9 @@ TestContext::~TestContext() {
     errstream = &discardstream();
 }
 
-void TestContext::writelog(const std::string& text) { logtext = text; }
+void TestContext::writelog(const std::string& text) {
+    logtext = text;
+}
 
 bool TestContext::loadincludesource(const std::string& includename, const std::string& folder,
                                     ostrel::ScriptSource& source, std::string& error) {

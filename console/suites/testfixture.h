@@ -34,8 +34,7 @@ public:
     // A new handler on every call; every "persons" handler sees the one table.
     ostrel::OstrelDataHandlerPtr livevariable_create(const std::string& variablename) override;
     bool existsconstant(const std::string& constantname) override;
-    bool getconstantvalue(const std::string& constantname,
-                          ostrel::OstrelObjectPtr& value) override;
+    bool getconstantvalue(const std::string& constantname, ostrel::OstrelObjectPtr& value) override;
     const ostrel::UserFunction* finduserfunction(const std::string& functionname,
                                                  int32_t argumentcount) override;
     bool calluserfunction(const std::string& functionname,

@@ -49,8 +49,7 @@ bool TestUserExtension::existsconstant(const std::string& constantname) {
     return constantname == userconstantname;
 }
 
-bool TestUserExtension::getconstantvalue(const std::string& constantname,
-                                         OstrelObjectPtr& value) {
+bool TestUserExtension::getconstantvalue(const std::string& constantname, OstrelObjectPtr& value) {
     if (constantname != userconstantname) return false;
     value = ostrel::makestringobject(userconstantvalue, ostrel::typetagnone);
     return true;
@@ -84,8 +83,8 @@ bool TestUserExtension::calluserfunction(const std::string& functionname,
     return false;
 }
 
-bool TestUserExtension::callcube(const ostrel::OstrelObjectList& arguments,
-                                 OstrelObjectPtr& result, std::string& error) {
+bool TestUserExtension::callcube(const ostrel::OstrelObjectList& arguments, OstrelObjectPtr& result,
+                                 std::string& error) {
     const OstrelObjectPtr x = ostrel::castrvalueobject(arguments[0]);
     if (x && x->isdouble()) {
         double value = 0;

@@ -101,13 +101,12 @@ ProgramOutcome runprogram(const ScratchFolder& folder, const std::vector<std::st
     posix_spawn_file_actions_addchdir_np(&actions, root.c_str());
     pid_t child = 0;
     ProgramOutcome outcome;
-    const int started = posix_spawn(&child, OSTREL_PROGRAM, &actions, nullptr, argv.data(),
-                                    envp.data());
+    const int started =
+        posix_spawn(&child, OSTREL_PROGRAM, &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (started != 0) return outcome;
     int status = 0;
-    while (waitpid(child, &status, 0) < 0) {
-    }
+    while (waitpid(child, &status, 0) < 0) {}
     if (WIFEXITED(status)) outcome.exitcode = WEXITSTATUS(status);
     outcome.output = readwhole(streams + "out");
     outcome.error = readwhole(streams + "err");

@@ -17,8 +17,7 @@ class OstrelConsoleDebugger : public OstrelAbstractDebugger {
 public:
     // The streams are the process's standard ones unless a caller (a test) hands in others;
     // they must outlive the front end.
-    explicit OstrelConsoleDebugger(std::istream& input = std::cin,
-                                   std::ostream& output = std::cout,
+    explicit OstrelConsoleDebugger(std::istream& input = std::cin, std::ostream& output = std::cout,
                                    std::ostream& error = std::cerr);
 
     void attach(OstrelContextBase& context) override;

@@ -65,22 +65,15 @@ void OstrelDebuggerBase::beforeevaluate(OstrelExpressionBase& node, OstrelContex
     currentbreakableindex = index;
     bool stop = false;
     switch (runmode) {
-    case runmode_runtonode:
-        stop = runtotarget.get() == &node;
-        break;
+    case runmode_runtonode: stop = runtotarget.get() == &node; break;
     case runmode_continue: {
         std::string condition;
         stop = findbreakpoint(&node, condition) && checkbreakpointcondition(context, condition);
         break;
     }
-    case runmode_stepinto:
-        stop = true;
-        break;
-    case runmode_stepover:
-        stop = !issamesourceposition(index, previous);
-        break;
-    default:
-        break;
+    case runmode_stepinto: stop = true; break;
+    case runmode_stepover: stop = !issamesourceposition(index, previous); break;
+    default: break;
     }
     // Held by value: the list may grow while the user works at the stop.
     if (stop && stopat(ExpressionPtr(breakablenodes[index]), context)) {
@@ -176,7 +169,9 @@ void OstrelDebuggerBase::readcommand(std::string& text, OstrelContextBase& conte
     requirefrontend().readcommand(text, context);
 }
 
-void OstrelDebuggerBase::printtext(const std::string& text) { requirefrontend().printtext(text); }
+void OstrelDebuggerBase::printtext(const std::string& text) {
+    requirefrontend().printtext(text);
+}
 
 void OstrelDebuggerBase::listsource(const std::string& filename, int32_t firstline,
                                     int32_t lastline, OstrelContextBase* context) {
@@ -186,8 +181,7 @@ void OstrelDebuggerBase::listsource(const std::string& filename, int32_t firstli
 
 // ---- Breakable nodes ----
 
-bool OstrelDebuggerBase::findbreakablenode(const OstrelExpressionBase* node,
-                                           int32_t& index) const {
+bool OstrelDebuggerBase::findbreakablenode(const OstrelExpressionBase* node, int32_t& index) const {
     index = -1;
     if (node == nullptr) return false;
     // Every node of every run asks this, so it answers from an index that follows the list as
@@ -251,9 +245,12 @@ namespace {
 class DebuggerEvaluationScope {
 public:
     explicit DebuggerEvaluationScope(OstrelContextBase& context)
-        : context(context), evaldepth(context.evaldepth),
-          debuggerevaldepth(context.debuggerevaldepth), returnpending(context.returnpending),
-          runmode(context.runmode), outstream(context.outstream) {
+        : context(context),
+          evaldepth(context.evaldepth),
+          debuggerevaldepth(context.debuggerevaldepth),
+          returnpending(context.returnpending),
+          runmode(context.runmode),
+          outstream(context.outstream) {
         context.returnpending = false;
         ++context.evaldepth;
         ++context.debuggerevaldepth;

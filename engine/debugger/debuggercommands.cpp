@@ -70,8 +70,7 @@ constexpr HelpLine helplines[] = {
     {command_breakpoint, "Breakpoint [filename] linenr  set breakpoint at script line"},
     {command_removebreakpoint, "-Breakpoint [filename] linenr  remove breakpoint at script line"},
     {command_watch, "Variablechange variablename   set breakpoint at variable changes"},
-    {command_removewatch,
-     "-Variablechange variablename   remove breakpoint at variable changes"},
+    {command_removewatch, "-Variablechange variablename   remove breakpoint at variable changes"},
     {command_print,
      "Print                         evaluate a script expression and show the result"},
     {command_printvariables, "Printvariables                show the variables in all scopes"},
@@ -86,9 +85,13 @@ DebuggerCommandResult stay(std::string errortext = {}) {
     return result;
 }
 
-DebuggerCommandResult resume() { return DebuggerCommandResult{}; }
+DebuggerCommandResult resume() {
+    return DebuggerCommandResult{};
+}
 
-bool isonlyblanks(const char* text) { return *vivuzaderez::skipblanks(text) == '\0'; }
+bool isonlyblanks(const char* text) {
+    return *vivuzaderez::skipblanks(text) == '\0';
+}
 
 // The file-name part of a code location, from text that starts after the blanks; returns where
 // the reading of the line goes on.
@@ -141,8 +144,8 @@ bool findbreakpointnode(OstrelContextBase& context, const char* argument, int32_
     }
     condition = vivuzaderez::skipblanks(cursor);
     if (!context.findbreakablenodeatline(index, line, filename)) {
-        error = TranslatableText("cannot break at line", "interpreter") + " " +
-                std::to_string(line);
+        error =
+            TranslatableText("cannot break at line", "interpreter") + " " + std::to_string(line);
         return false;
     }
     return true;
@@ -181,8 +184,7 @@ DebuggerCommandResult listcommand(OstrelContextBase& context, const char* argume
     } else {
         if (!context.listposition) context.listposition = current;
         int32_t start = 0;
-        if (context.listposition &&
-            !context.findbreakablenode(context.listposition.get(), start)) {
+        if (context.listposition && !context.findbreakablenode(context.listposition.get(), start)) {
             collected.push_back(context.listposition);
         } else {
             for (size_t i = static_cast<size_t>(start);
@@ -234,21 +236,15 @@ DebuggerCommandResult runcommand(OstrelContextBase& context, int32_t code, const
         context.returnscopedepth = context.scopedepth();
         context.runmode = runmode_return;
         return resume();
-    case command_list:
-        return listcommand(context, argument);
-    case command_continue:
-        return continuecommand(context, argument);
+    case command_list: return listcommand(context, argument);
+    case command_continue: return continuecommand(context, argument);
     case command_quit: {
         DebuggerCommandResult result;
         result.action = action_quit;
         return result;
     }
-    case command_stepinto:
-        context.runmode = runmode_stepinto;
-        return resume();
-    case command_stepover:
-        context.runmode = runmode_stepover;
-        return resume();
+    case command_stepinto: context.runmode = runmode_stepinto; return resume();
+    case command_stepover: context.runmode = runmode_stepover; return resume();
     case command_breakpoint:
     case command_removebreakpoint: {
         int32_t index = -1;
@@ -291,8 +287,7 @@ DebuggerCommandResult runcommand(OstrelContextBase& context, int32_t code, const
         result.outputtext = callstacklisting(context);
         return result;
     }
-    default:
-        return stay("invalid command");
+    default: return stay("invalid command");
     }
 }
 
@@ -363,8 +358,8 @@ std::string variableslisting(OstrelContextBase& context, const std::string& filt
         text += "Scope[" + std::to_string(level + 1) + "] " + scope.name + "\n";
         for (const auto& [name, value] : scope.variables.ordered()) {
             if (!vivuzaderez::containsnocase(name, filter)) continue;
-            text += "var " + name + " = " + (value ? value->debuginfo() : std::string("undef")) +
-                    "\n";
+            text +=
+                "var " + name + " = " + (value ? value->debuginfo() : std::string("undef")) + "\n";
         }
     }
     return text;

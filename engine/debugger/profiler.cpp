@@ -24,19 +24,23 @@ int64_t average(int64_t sum, int64_t count) {
 
 int64_t sortvalue(int32_t key, const ProfileEntry& entry) {
     switch (key) {
-        case profilekey_count: return entry.count;
-        case profilekey_sumbrutto: return entry.sumbrutto;
-        case profilekey_sumnetto: return entry.sumnetto;
-        case profilekey_singlebrutto: return singlebrutto(entry);
-        default: return singlenetto(entry);
+    case profilekey_count: return entry.count;
+    case profilekey_sumbrutto: return entry.sumbrutto;
+    case profilekey_sumnetto: return entry.sumnetto;
+    case profilekey_singlebrutto: return singlebrutto(entry);
+    default: return singlenetto(entry);
     }
 }
 
 }  // namespace
 
-int64_t singlebrutto(const ProfileEntry& entry) { return average(entry.sumbrutto, entry.count); }
+int64_t singlebrutto(const ProfileEntry& entry) {
+    return average(entry.sumbrutto, entry.count);
+}
 
-int64_t singlenetto(const ProfileEntry& entry) { return average(entry.sumnetto, entry.count); }
+int64_t singlenetto(const ProfileEntry& entry) {
+    return average(entry.sumnetto, entry.count);
+}
 
 int32_t parseprofilesortkey(const std::string& keytext, bool& ascending) {
     std::string_view word = keytext;
@@ -111,8 +115,8 @@ void collectprofileentries(int32_t key, std::vector<ProfileEntry>& list, bool as
 std::string profileentrytext(const ProfileEntry& entry) {
     std::string source = entry.source;
     vivuzaderez::trim(source);
-    source = vivuzaderez::shortmiddlecut(vivuzaderez::replacecharacters(source, "\r\n\t", " "),
-                                         80, "...");
+    source = vivuzaderez::shortmiddlecut(vivuzaderez::replacecharacters(source, "\r\n\t", " "), 80,
+                                         "...");
     std::string line = "calls;";
     line += hugeval2str(entry.count);
     line += ";sumbrutto=";
@@ -140,8 +144,7 @@ std::string OstrelDebuggerBase::profiletext(const std::vector<ProfileEntry>& ent
 }
 
 std::string OstrelDebuggerBase::profilesummary(const ExpressionPtr& root,
-                                               const std::string& sortkey,
-                                               uint32_t maxentries) {
+                                               const std::string& sortkey, uint32_t maxentries) {
     bool ascending = false;
     const int32_t key = parseprofilesortkey(sortkey, ascending);
     std::vector<ProfileEntry> entries;

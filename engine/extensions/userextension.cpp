@@ -10,7 +10,9 @@ namespace ostrel {
 
 OstrelUserExtension::~OstrelUserExtension() = default;
 
-bool OstrelUserExtension::module_init() { return true; }
+bool OstrelUserExtension::module_init() {
+    return true;
+}
 
 void OstrelUserExtension::module_exit() {}
 
@@ -18,8 +20,7 @@ bool OstrelUserExtension::existslivevariable(const std::string& /*variablename*/
     return false;
 }
 
-OstrelDataHandlerPtr OstrelUserExtension::livevariable_create(
-    const std::string& /*variablename*/) {
+OstrelDataHandlerPtr OstrelUserExtension::livevariable_create(const std::string& /*variablename*/) {
     return {};
 }
 
@@ -34,9 +35,13 @@ bool OstrelUserExtension::getconstantvalue(const std::string& /*constantname*/,
     return false;
 }
 
-std::string OstrelUserExtension::getsummary() { return "UserExtension " + name + "\n"; }
+std::string OstrelUserExtension::getsummary() {
+    return "UserExtension " + name + "\n";
+}
 
-bool OstrelUserExtension::unittests(std::string& /*report*/) { return true; }
+bool OstrelUserExtension::unittests(std::string& /*report*/) {
+    return true;
+}
 
 namespace {
 
@@ -54,8 +59,7 @@ bool mentionscall(const char* entry, const std::string& functionname) {
 }  // namespace
 
 const UserFunction* findextensionfunction(const char* const* table, ExtensionFunctionCache& cache,
-                                          const std::string& functionname,
-                                          int32_t argumentcount) {
+                                          const std::string& functionname, int32_t argumentcount) {
     if (table == nullptr || functionname.empty()) return nullptr;
     for (uint32_t i = 0; table[i] != nullptr && table[i][0] != '\0'; ++i) {
         if (!mentionscall(table[i], functionname)) continue;
@@ -69,8 +73,8 @@ const UserFunction* findextensionfunction(const char* const* table, ExtensionFun
             }
         }
         const auto parametercount = static_cast<int32_t>(record->parameters.size());
-        const bool takescount = record->variadic ? argumentcount >= parametercount
-                                                 : argumentcount == parametercount;
+        const bool takescount =
+            record->variadic ? argumentcount >= parametercount : argumentcount == parametercount;
         if (record->name == functionname && takescount) return record.get();
     }
     return nullptr;

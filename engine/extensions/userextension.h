@@ -61,7 +61,6 @@ using ExtensionFunctionCache = std::map<uint32_t, std::unique_ptr<UserFunction>>
 // entry. An entry is parsed only when the name leads to it, and at most once; a malformed one
 // throws OstrelErrorException with the parser's message.
 const UserFunction* findextensionfunction(const char* const* table, ExtensionFunctionCache& cache,
-                                          const std::string& functionname,
-                                          int32_t argumentcount);
+                                          const std::string& functionname, int32_t argumentcount);
 
 }  // namespace ostrel

@@ -23,8 +23,7 @@ namespace {
 class CallScopes {
 public:
     CallScopes(OstrelContextBase& context, const std::string& functionname)
-        : context(context), saveddepth(context.scopedepth()),
-          savedreturn(context.returnpending) {
+        : context(context), saveddepth(context.scopedepth()), savedreturn(context.returnpending) {
         context.pushscope(functionname);
     }
     CallScopes(const CallScopes&) = delete;
@@ -85,8 +84,8 @@ void markreferencechanges(const UserFunction& function, const OstrelObjectList& 
 
 bool calluserfunctionrecord(const UserFunction& function, bool isscriptfunction,
                             const std::string& functionname, OstrelObjectList& arguments,
-                            OstrelObjectPtr& result, std::string& error,
-                            OstrelContextBase& context, const ScriptPosition* position) {
+                            OstrelObjectPtr& result, std::string& error, OstrelContextBase& context,
+                            const ScriptPosition* position) {
     CallScopes scopes(context, functionname);
     if (!bindparameters(function, arguments, context, error)) return false;
     context.pushscope("");

@@ -132,14 +132,12 @@ bool OstrelConstContext::checkfileaccess(const std::string& /*path*/, char /*mod
     return false;
 }
 
-bool OstrelConstContext::checkexecutecommand(const std::string& /*command*/,
-                                             std::string& error) {
+bool OstrelConstContext::checkexecutecommand(const std::string& /*command*/, std::string& error) {
     error = "not allowed in constant expression";
     return false;
 }
 
-bool OstrelConstContext::checksystemfunction(const std::string& functionname,
-                                             std::string& error) {
+bool OstrelConstContext::checksystemfunction(const std::string& functionname, std::string& error) {
     if (std::binary_search(sideeffectfunctions.begin(), sideeffectfunctions.end(),
                            std::string_view(functionname))) {
         error = "not allowed in constant expression";

@@ -111,15 +111,17 @@ bool OstrelContextBase::setscriptparameters(const std::vector<std::string>& para
     for (size_t i = 0; i < scriptparameters.size(); ++i) {
         const std::string variablename =
             i == 0 ? std::string("scriptfilename") : "param" + std::to_string(i);
-        if (!definevariable(variablename, makestringobject(scriptparameters[i], typetagnone),
-                            error, false)) {
+        if (!definevariable(variablename, makestringobject(scriptparameters[i], typetagnone), error,
+                            false)) {
             return false;
         }
     }
     return true;
 }
 
-std::string OstrelContextBase::getversion() { return "1.5"; }
+std::string OstrelContextBase::getversion() {
+    return "1.5";
+}
 
 bool OstrelContextBase::exitscript(int32_t code, std::string& error) {
     error.clear();
@@ -175,7 +177,9 @@ bool OstrelContextBase::checksystemfunction(const std::string& /*functionname*/,
 
 // ---- Streams, log, unit tests, MIDI ----
 
-void OstrelContextBase::writelog(const std::string& text) { vivuzaderez::logline(text, false); }
+void OstrelContextBase::writelog(const std::string& text) {
+    vivuzaderez::logline(text, false);
+}
 
 void OstrelContextBase::setoutputstream(std::ostream* stream) {
     outstream = stream != nullptr ? stream : &std::cout;
@@ -213,9 +217,8 @@ void OstrelContextBase::registerextension(std::unique_ptr<OstrelUserExtension> e
 OstrelUserExtension* OstrelContextBase::findextension(const std::string& extensionname) const {
     const std::string title = vivuzaderez::extractfiletitle(extensionname);
     for (const std::unique_ptr<OstrelUserExtension>& extension : extensions) {
-        if (extension &&
-            vivuzaderez::isequalnocase(
-                vivuzaderez::extractfiletitle(extension->getextensionname()), title)) {
+        if (extension && vivuzaderez::isequalnocase(
+                             vivuzaderez::extractfiletitle(extension->getextensionname()), title)) {
             return extension.get();
         }
     }
@@ -245,8 +248,7 @@ bool OstrelContextBase::existsconstant(const std::string& constantname) {
     return false;
 }
 
-bool OstrelContextBase::getconstantvalue(const std::string& constantname,
-                                         OstrelObjectPtr& value) {
+bool OstrelContextBase::getconstantvalue(const std::string& constantname, OstrelObjectPtr& value) {
     for (const std::unique_ptr<OstrelUserExtension>& extension : extensions) {
         if (extension && extension->getconstantvalue(constantname, value)) return true;
     }
@@ -264,15 +266,13 @@ const UserFunction* OstrelContextBase::finduserfunction(const std::string& funct
 }
 
 bool OstrelContextBase::calluserfunction(const std::string& functionname,
-                                         const OstrelObjectList& arguments,
-                                         OstrelObjectPtr& result, std::string& error,
-                                         const ScriptPosition* position) {
+                                         const OstrelObjectList& arguments, OstrelObjectPtr& result,
+                                         std::string& error, const ScriptPosition* position) {
     result.reset();
     const auto count = static_cast<int32_t>(arguments.size());
     for (const std::unique_ptr<OstrelUserExtension>& extension : extensions) {
         if (extension && extension->finduserfunction(functionname, count) != nullptr) {
-            return extension->calluserfunction(functionname, arguments, result, error,
-                                               position);
+            return extension->calluserfunction(functionname, arguments, result, error, position);
         }
     }
     error = TranslatableText("user function", "interpreter") + " " + functionname + " " +

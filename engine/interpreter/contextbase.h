@@ -56,8 +56,8 @@ public:
                                 std::string& error, bool reuse);
     virtual bool bindvariable(std::string_view name, const OstrelObjectPtr& value,
                               std::string& error, bool searchoutward);
-    virtual bool setvariabletext(std::string_view name, const std::string& text,
-                                 std::string& error, bool searchoutward, bool byreference);
+    virtual bool setvariabletext(std::string_view name, const std::string& text, std::string& error,
+                                 bool searchoutward, bool byreference);
     virtual bool setvariable(std::string_view name, const OstrelObjectPtr& value,
                              std::string& error, bool searchoutward, bool byreference,
                              bool definewhenmissing);

@@ -16,13 +16,17 @@ namespace ostrel {
 
 namespace {
 
-bool isqualified(std::string_view name) { return name.size() >= 2 && name[0] == ':' && name[1] == ':'; }
+bool isqualified(std::string_view name) {
+    return name.size() >= 2 && name[0] == ':' && name[1] == ':';
+}
 
 std::string_view unqualified(std::string_view name) {
     return isqualified(name) ? name.substr(2) : name;
 }
 
-bool isglobalscope(const OstrelScope& scope) { return scope.name == "::"; }
+bool isglobalscope(const OstrelScope& scope) {
+    return scope.name == "::";
+}
 
 }  // namespace
 
@@ -53,7 +57,7 @@ OstrelScope* OstrelContextBase::findfunctionscope() {
 // ---- Lookup ----
 
 OstrelObjectPtr* OstrelContextBase::findvariableslot(std::string_view name, bool searchoutward,
-                                                    OstrelScope** scopefound) {
+                                                     OstrelScope** scopefound) {
     const auto lookin = [scopefound](OstrelScope& scope, std::string_view key) {
         OstrelObjectPtr* slot = scope.variables.find(key);
         if (slot != nullptr && scopefound != nullptr) *scopefound = &scope;
@@ -138,8 +142,8 @@ bool OstrelContextBase::definevariable(std::string_view name, const OstrelObject
 
 bool OstrelContextBase::bindvariable(std::string_view name, const OstrelObjectPtr& value,
                                      std::string& error, bool searchoutward) {
-    OstrelScope* scope = isqualified(name) ? &globalscope()
-                                           : findvariablescope(name, searchoutward);
+    OstrelScope* scope =
+        isqualified(name) ? &globalscope() : findvariablescope(name, searchoutward);
     if (scope == nullptr) scope = &currentscope();
     const std::string_view key = unqualified(name);
     // A name never stands for nothing: binding an absent value gives a null variable.
@@ -166,10 +170,9 @@ bool OstrelContextBase::setvariable(std::string_view name, const OstrelObjectPtr
 }
 
 bool OstrelContextBase::setvariabletext(std::string_view name, const std::string& text,
-                                        std::string& error, bool searchoutward,
-                                        bool byreference) {
-    return setvariable(name, makestringobject(text, typetagnone), error, searchoutward,
-                       byreference, true);
+                                        std::string& error, bool searchoutward, bool byreference) {
+    return setvariable(name, makestringobject(text, typetagnone), error, searchoutward, byreference,
+                       true);
 }
 
 bool OstrelContextBase::getvariable(std::string_view name, OstrelObjectPtr& value,

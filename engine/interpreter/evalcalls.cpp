@@ -35,8 +35,10 @@ namespace {
 class CallFrame {
 public:
     explicit CallFrame(OstrelContextBase& context)
-        : context(context), depth(context.scopedepth()),
-          callstacksize(context.callstack.size()), returnpending(context.returnpending) {
+        : context(context),
+          depth(context.scopedepth()),
+          callstacksize(context.callstack.size()),
+          returnpending(context.returnpending) {
         context.returnpending = false;
     }
     CallFrame(const CallFrame&) = delete;
@@ -72,10 +74,9 @@ OstrelObjectPtr callfunction(const OstrelFunctionCall& call, OstrelObjectList& a
     OstrelContextBase& context = frame.context;
     if (context.scopedepth() >= context.maxrecursions) {
         frame.unwind();
-        call.raiseerror(&context,
-                        TranslatableText("too many recursive calls", "interpreter") + ": " +
-                            call.name,
-                        false);
+        call.raiseerror(
+            &context,
+            TranslatableText("too many recursive calls", "interpreter") + ": " + call.name, false);
     }
     frame.enter();
     // Stepping over the call must not stop inside it.

@@ -58,8 +58,7 @@ bool runbody(const ExpressionPtr& body, LoopFrame& frame, OstrelObjectPtr& value
 class ForeachVariable {
 public:
     ForeachVariable(OstrelObjectPtr variable, bool declared)
-        : variable(std::move(variable)), declared(declared),
-          savedconst(this->variable->isconst()) {
+        : variable(std::move(variable)), declared(declared), savedconst(this->variable->isconst()) {
         this->variable->setconst(true);
     }
     ForeachVariable(const ForeachVariable&) = delete;
@@ -194,10 +193,10 @@ void OstrelForeachLoop::evaluate(OstrelObjectPtr& result, OstrelContextBase& con
     OstrelObjectPtr found = context.findvariable(variable, true);
     if (!found) {
         frame.unwind();
-        raiseerrorwithhook(context,
-                           TranslatableText("foreach variable not defined", "interpreter") + ": " +
-                               variable,
-                           true, variableposition);
+        raiseerrorwithhook(
+            context,
+            TranslatableText("foreach variable not defined", "interpreter") + ": " + variable, true,
+            variableposition);
     }
     ForeachVariable loopvariable(std::move(found), isvar);
     context.runpostexpressions(collection);

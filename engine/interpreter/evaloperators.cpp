@@ -42,7 +42,8 @@ bool readcanonicaloperand(const OstrelObject& value, int64_t& result) {
     const OstrelObjectStringHandler* plain = asplainstringhandler(value.getdatahandler().get());
     if (plain == nullptr) return false;
     const ValueTypeTag tag = plain->tagvalue();
-    return (tag == typetagnone || tag == typetaglong) && readcanonicallong(plain->textref(), result);
+    return (tag == typetagnone || tag == typetaglong) &&
+           readcanonicallong(plain->textref(), result);
 }
 
 bool readlongtext(const std::string& text, int64_t& result) {
@@ -50,7 +51,8 @@ bool readlongtext(const std::string& text, int64_t& result) {
 }
 
 bool readlongoperand(const OstrelObject& value, int64_t& result) {
-    if (const OstrelObjectStringHandler* plain = asplainstringhandler(value.getdatahandler().get())) {
+    if (const OstrelObjectStringHandler* plain =
+            asplainstringhandler(value.getdatahandler().get())) {
         return readlongtext(plain->textref(), result);
     }
     return readlongtext(value.tostring(), result);
@@ -152,8 +154,7 @@ OstrelObjectPtr doublearithmetic(double left, TokenType op, double right,
     case '^':
     case '|':
     case token::shiftleft:
-    case token::shiftright:
-        node.raiseerror(&context, "operation requires integer numbers", false);
+    case token::shiftright: node.raiseerror(&context, "operation requires integer numbers", false);
     default: node.raiseerror(&context, "invalid number operation", false);
     }
 }
@@ -246,7 +247,8 @@ OstrelObjectPtr evaluatearithmetic(TokenType op, const OstrelObjectPtr& left,
     if (right->isnull()) rightplace.raiseerror(&context, "undefined value", false);
     int64_t leftcanonical = 0;
     int64_t rightcanonical = 0;
-    if (readcanonicaloperand(*left, leftcanonical) && readcanonicaloperand(*right, rightcanonical)) {
+    if (readcanonicaloperand(*left, leftcanonical) &&
+        readcanonicaloperand(*right, rightcanonical)) {
         return longarithmetic(leftcanonical, op, rightcanonical, node, rightplace, context);
     }
     if (left->islong() && right->islong()) {
@@ -277,7 +279,8 @@ bool evaluatecomparison(const OstrelObjectPtr& left, TokenType op, bool orequal,
     if (!left || !right) node.raiseerror(&context, "number expected", false);
     int64_t leftcanonical = 0;
     int64_t rightcanonical = 0;
-    if (readcanonicaloperand(*left, leftcanonical) && readcanonicaloperand(*right, rightcanonical)) {
+    if (readcanonicaloperand(*left, leftcanonical) &&
+        readcanonicaloperand(*right, rightcanonical)) {
         return comparevalues(leftcanonical, op, orequal, rightcanonical, node, context,
                              illegalnumbercompare);
     }
@@ -365,18 +368,14 @@ void OstrelBinaryExpression::evaluate(OstrelObjectPtr& result, OstrelContextBase
     case token::greaterequal:
         result = makeboolobject(evaluatecomparison(left, '>', true, right, *this, context));
         return;
-    case token::match:
-        result = regexmatch(left, right, *leftoperand, context);
-        return;
+    case token::match: result = regexmatch(left, right, *leftoperand, context); return;
     case token::notmatch: {
         const OstrelObjectPtr matched = regexmatch(left, right, *leftoperand, context);
         result = makeboolobject(!(matched && matched->getbool()));
         return;
     }
     case token::logicaland:
-    case token::logicalor:
-        result = makeboolobject(right->getbool());
-        return;
+    case token::logicalor: result = makeboolobject(right->getbool()); return;
     default: raisenotimplemented(&context);
     }
 }
@@ -404,9 +403,7 @@ void OstrelUnaryExpression::evaluate(OstrelObjectPtr& result, OstrelContextBase&
         result = makestringobject(std::move(text), typetagnone);
         return;
     }
-    case '!':
-        result = makeboolobject(!valueasbool(*this, value));
-        return;
+    case '!': result = makeboolobject(!valueasbool(*this, value)); return;
     case '~':
         value->normalize();
         result = makelongobject(~valueaslong(*this, value));

@@ -62,8 +62,8 @@ void makecollection(OstrelObject& collection, const std::string& index,
 
 // Names a member or an element after its owner: "a.b", "a[3]". A part read again usually has
 // its name already, so the name is only built when it differs.
-void namepart(OstrelObject& part, const std::string& owner, char separator,
-              const std::string& key, std::string_view closing) {
+void namepart(OstrelObject& part, const std::string& owner, char separator, const std::string& key,
+              std::string_view closing) {
     const std::string& name = part.getname();
     const size_t size = owner.size() + 1 + key.size() + closing.size();
     if (name.size() == size && name.starts_with(owner) && name[owner.size()] == separator &&
@@ -128,8 +128,7 @@ void OstrelVariableReference::evaluate(OstrelObjectPtr& result, OstrelContextBas
                true);
 }
 
-void OstrelStructureMemberReference::evaluate(OstrelObjectPtr& result,
-                                              OstrelContextBase& context) {
+void OstrelStructureMemberReference::evaluate(OstrelObjectPtr& result, OstrelContextBase& context) {
     if (!member) raiseerror(&context, "member name expected", false);
     OstrelObjectPtr key;
     evaluatenode(member, key, context);
@@ -203,7 +202,8 @@ void OstrelAssignmentExpression::evaluate(OstrelObjectPtr& result, OstrelContext
     std::string error;
     switch (op) {
     case '=':
-        if (!result->assign(std::move(right), error)) lvaluenode->raiseerror(&context, error, false);
+        if (!result->assign(std::move(right), error))
+            lvaluenode->raiseerror(&context, error, false);
         return;
     case token::referenceassign:
         // A variable is re-bound to the right side's object; the expression gives the object
@@ -222,7 +222,7 @@ void OstrelAssignmentExpression::evaluate(OstrelObjectPtr& result, OstrelContext
         if (numbers && arithmeticinplace('+', result, right)) return;
         OstrelObjectPtr sum =
             numbers ? evaluatearithmetic('+', result, right, *this, rightoperand.get(), context)
-                : makestringobject(result->tostring() + right->tostring(), typetagnone);
+                    : makestringobject(result->tostring() + right->tostring(), typetagnone);
         if (!result->assign(std::move(sum), error)) lvaluenode->raiseerror(&context, error, false);
         return;
     }

@@ -30,7 +30,8 @@ int64_t findgotolabel(const ExpressionList& statements, OstrelContextBase& conte
     const std::string& label = context.pendinggoto->label;
     int64_t found = -1;
     for (size_t i = 0; i < statements.size(); ++i) {
-        const auto* definition = dynamic_cast<const OstrelGotoLabelDefinition*>(statements[i].get());
+        const auto* definition =
+            dynamic_cast<const OstrelGotoLabelDefinition*>(statements[i].get());
         if (definition == nullptr || definition->label.empty() || definition->label != label) {
             continue;
         }
@@ -78,9 +79,9 @@ void OstrelStatements::evaluate(OstrelObjectPtr& result, OstrelContextBase& cont
                 const OstrelGotoStatement* jump = context.pendinggoto;
                 context.pendinggoto = nullptr;
                 if (++jumps > context.maxloopcount) {
-                    jump->raiseerror(&context,
-                                     TranslatableText("goto loop never ending", "interpreter").totext(),
-                                     true);
+                    jump->raiseerror(
+                        &context,
+                        TranslatableText("goto loop never ending", "interpreter").totext(), true);
                 }
                 // The label itself runs next: it gives no value, then the statement after it.
                 i = label - 1;
@@ -136,8 +137,8 @@ void OstrelDefineVariables::evaluate(OstrelObjectPtr& result, OstrelContextBase&
         const ExpressionPtr* initial = i < initvalues.size() ? &initvalues[i] : nullptr;
         if (initial != nullptr && *initial) {
             evaluatenode(*initial, value, context);
-            const bool shared = i < assignoperators.size() &&
-                                assignoperators[i] == token::referenceassign;
+            const bool shared =
+                i < assignoperators.size() && assignoperators[i] == token::referenceassign;
             if (!shared && value && !value->copyreference()) {
                 value = takervalueobject(std::move(value));
             }

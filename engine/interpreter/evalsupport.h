@@ -22,8 +22,11 @@ namespace ostrel {
 class LoopFrame {
 public:
     explicit LoopFrame(OstrelContextBase& context)
-        : context(context), depth(context.scopedepth()), callstacksize(context.callstack.size()),
-          savedbreak(context.breakpending), savedcontinue(context.continuepending) {}
+        : context(context),
+          depth(context.scopedepth()),
+          callstacksize(context.callstack.size()),
+          savedbreak(context.breakpending),
+          savedcontinue(context.continuepending) {}
     LoopFrame(const LoopFrame&) = delete;
     LoopFrame& operator=(const LoopFrame&) = delete;
     ~LoopFrame() {

@@ -46,7 +46,8 @@ bool enterrange(std::map<std::string, int32_t>& table, const std::string& from,
     if (from.size() != 1 || till.size() != 1) return false;
     const auto low = static_cast<unsigned char>(from[0]);
     const auto high = static_cast<unsigned char>(till[0]);
-    for (unsigned int c = low; c <= high; ++c) table.emplace(std::string(1, static_cast<char>(c)), index);
+    for (unsigned int c = low; c <= high; ++c)
+        table.emplace(std::string(1, static_cast<char>(c)), index);
     return true;
 }
 

@@ -6,9 +6,9 @@
 #include "engine/interpreter/contextbase.h"
 #include "engine/interpreter/runscript.h"
 #include "engine/interpreter/scriptfile.h"
-#include "utility/fileops.h"
 #include "engine/syntax/scriptparser.h"
 #include "engine/values/scripterror.h"
+#include "utility/fileops.h"
 #include "utility/paths.h"
 #include "utility/stringbasics.h"
 #include "utility/translatable.h"
@@ -85,9 +85,8 @@ bool OstrelContextBase::readincludefile(const std::string& includename, const st
     return true;
 }
 
-bool OstrelContextBase::loadincludesource(const std::string& includename,
-                                          const std::string& folder, ScriptSource& source,
-                                          std::string& error) {
+bool OstrelContextBase::loadincludesource(const std::string& includename, const std::string& folder,
+                                          ScriptSource& source, std::string& error) {
     return readincludefile(includename, folder, source, error);
 }
 

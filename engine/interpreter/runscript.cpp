@@ -26,8 +26,7 @@ namespace {
 // run ends.
 class RunScope {
 public:
-    explicit RunScope(OstrelContextBase& context)
-        : context(context), previous(currentcontext) {
+    explicit RunScope(OstrelContextBase& context) : context(context), previous(currentcontext) {
         currentcontext = &context;
         ++context.runnesting;
     }
@@ -104,9 +103,9 @@ void checkpendinggoto(OstrelContextBase& context) {
     context.pendinggoto = nullptr;
     const std::string& label = jump->label;
     if (context.labelnames.count(label) != 0) {
-        jump->raiseerror(&context,
-                         TranslatableText("goto to label not allowed", "interpreter") + ": " + label,
-                         true);
+        jump->raiseerror(
+            &context, TranslatableText("goto to label not allowed", "interpreter") + ": " + label,
+            true);
     }
     jump->raiseerror(&context,
                      TranslatableText("goto label not found", "interpreter") + ": " + label, true);
@@ -151,7 +150,8 @@ void OstrelContextBase::runpostexpressions(const ExpressionPtr& statement) {
         auto* post = aspostexpression(node.get());
         if (post == nullptr || post->operand) continue;
         post->lvalueobject.reset();
-        sparepostexpressions.push_back(std::static_pointer_cast<OstrelPostExpression>(std::move(node)));
+        sparepostexpressions.push_back(
+            std::static_pointer_cast<OstrelPostExpression>(std::move(node)));
     }
     scope.postexpressions.clear();
 }

@@ -51,8 +51,7 @@ private:
         }
     };
     // Lets a call find the records of its name without walking every registered function.
-    std::unordered_map<std::string, std::vector<uint32_t>, TextHash, std::equal_to<>>
-        functionindex;
+    std::unordered_map<std::string, std::vector<uint32_t>, TextHash, std::equal_to<>> functionindex;
 };
 
 }  // namespace ostrel

@@ -76,10 +76,10 @@ protected:
 };
 
 // The operations every node class overrides, declared in one place.
-#define OSTREL_NODE_OPERATIONS                                                  \
-    std::string getclassname() const override;                                  \
-    int32_t getchildren(ExpressionList& children) const override;               \
-    void dumpto(std::string& out, int32_t indent) const override;               \
+#define OSTREL_NODE_OPERATIONS                                    \
+    std::string getclassname() const override;                    \
+    int32_t getchildren(ExpressionList& children) const override; \
+    void dumpto(std::string& out, int32_t indent) const override; \
     void evaluate(OstrelObjectPtr& result, OstrelContextBase& context) override;
 
 // Raises the script error at an explicit position; no hook is called.

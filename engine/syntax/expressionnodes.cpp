@@ -8,9 +8,13 @@ namespace ostrel {
 OstrelFunctionCall::OstrelFunctionCall(std::string functionname, ExpressionList callarguments)
     : name(std::move(functionname)), arguments(std::move(callarguments)) {}
 
-OstrelFunctionCall::~OstrelFunctionCall() { releaselater(arguments); }
+OstrelFunctionCall::~OstrelFunctionCall() {
+    releaselater(arguments);
+}
 
-std::string OstrelFunctionCall::getclassname() const { return "OstrelFunctionCall"; }
+std::string OstrelFunctionCall::getclassname() const {
+    return "OstrelFunctionCall";
+}
 
 int32_t OstrelFunctionCall::getchildren(ExpressionList& children) const {
     children = arguments;
@@ -34,9 +38,13 @@ std::string OstrelFunctionCall::signaturetext() const {
 OstrelUnaryExpression::OstrelUnaryExpression(TokenType code, ExpressionPtr operandnode)
     : op(code), operand(std::move(operandnode)) {}
 
-OstrelUnaryExpression::~OstrelUnaryExpression() { releaselater(operand); }
+OstrelUnaryExpression::~OstrelUnaryExpression() {
+    releaselater(operand);
+}
 
-std::string OstrelUnaryExpression::getclassname() const { return "OstrelUnaryExpression"; }
+std::string OstrelUnaryExpression::getclassname() const {
+    return "OstrelUnaryExpression";
+}
 
 int32_t OstrelUnaryExpression::getchildren(ExpressionList& children) const {
     children.assign(1, operand);
@@ -48,9 +56,13 @@ int32_t OstrelUnaryExpression::getchildren(ExpressionList& children) const {
 OstrelTypeCastExpression::OstrelTypeCastExpression(std::string type, ExpressionPtr operandnode)
     : typename_(std::move(type)), operand(std::move(operandnode)) {}
 
-OstrelTypeCastExpression::~OstrelTypeCastExpression() { releaselater(operand); }
+OstrelTypeCastExpression::~OstrelTypeCastExpression() {
+    releaselater(operand);
+}
 
-std::string OstrelTypeCastExpression::getclassname() const { return "OstrelTypeCastExpression"; }
+std::string OstrelTypeCastExpression::getclassname() const {
+    return "OstrelTypeCastExpression";
+}
 
 int32_t OstrelTypeCastExpression::getchildren(ExpressionList& children) const {
     children.assign(1, operand);
@@ -68,7 +80,9 @@ OstrelBinaryExpression::~OstrelBinaryExpression() {
     releaselater(leftoperand);
 }
 
-std::string OstrelBinaryExpression::getclassname() const { return "OstrelBinaryExpression"; }
+std::string OstrelBinaryExpression::getclassname() const {
+    return "OstrelBinaryExpression";
+}
 
 int32_t OstrelBinaryExpression::getchildren(ExpressionList& children) const {
     children.assign({leftoperand, rightoperand});
@@ -99,13 +113,17 @@ int32_t OstrelAssignmentExpression::getchildren(ExpressionList& children) const 
 
 OstrelConstValue::OstrelConstValue(std::string constanttext) : text(std::move(constanttext)) {}
 
-std::string OstrelConstValue::getclassname() const { return "OstrelConstValue"; }
+std::string OstrelConstValue::getclassname() const {
+    return "OstrelConstValue";
+}
 
 int32_t OstrelConstValue::getchildren(ExpressionList& children) const {
     return nochildren(children);
 }
 
-std::string OstrelConstNull::getclassname() const { return "OstrelConstNull"; }
+std::string OstrelConstNull::getclassname() const {
+    return "OstrelConstNull";
+}
 
 int32_t OstrelConstNull::getchildren(ExpressionList& children) const {
     return nochildren(children);
@@ -114,7 +132,9 @@ int32_t OstrelConstNull::getchildren(ExpressionList& children) const {
 OstrelVariableReference::OstrelVariableReference(std::string variablename)
     : name(std::move(variablename)) {}
 
-std::string OstrelVariableReference::getclassname() const { return "OstrelVariableReference"; }
+std::string OstrelVariableReference::getclassname() const {
+    return "OstrelVariableReference";
+}
 
 int32_t OstrelVariableReference::getchildren(ExpressionList& children) const {
     return nochildren(children);
@@ -128,9 +148,13 @@ OstrelPostExpression::OstrelPostExpression(ExpressionPtr operandnode, TokenType 
 OstrelPostExpression::OstrelPostExpression(OstrelObjectPtr object, TokenType code)
     : op(code), lvalueobject(std::move(object)) {}
 
-OstrelPostExpression::~OstrelPostExpression() { releaselater(operand); }
+OstrelPostExpression::~OstrelPostExpression() {
+    releaselater(operand);
+}
 
-std::string OstrelPostExpression::getclassname() const { return "OstrelPostExpression"; }
+std::string OstrelPostExpression::getclassname() const {
+    return "OstrelPostExpression";
+}
 
 int32_t OstrelPostExpression::getchildren(ExpressionList& children) const {
     children.assign(1, operand);
@@ -172,7 +196,9 @@ OstrelVectorReference::~OstrelVectorReference() {
     releaselater(vector);
 }
 
-std::string OstrelVectorReference::getclassname() const { return "OstrelVectorReference"; }
+std::string OstrelVectorReference::getclassname() const {
+    return "OstrelVectorReference";
+}
 
 int32_t OstrelVectorReference::getchildren(ExpressionList& children) const {
     children.assign({index, vector});
@@ -194,7 +220,9 @@ OstrelCollectionInit::~OstrelCollectionInit() {
     for (OstrelItemInit& item : items) releaselater(item.value);
 }
 
-std::string OstrelCollectionInit::getclassname() const { return "OstrelCollectionInit"; }
+std::string OstrelCollectionInit::getclassname() const {
+    return "OstrelCollectionInit";
+}
 
 int32_t OstrelCollectionInit::getchildren(ExpressionList& children) const {
     return nochildren(children);

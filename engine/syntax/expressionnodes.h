@@ -105,8 +105,8 @@ public:
     ~OstrelPostExpression() override;
     OSTREL_NODE_OPERATIONS
 
-    ExpressionPtr operand;  // empty for a queued operation
-    TokenType op;           // "++" or "--"
+    ExpressionPtr operand;         // empty for a queued operation
+    TokenType op;                  // "++" or "--"
     OstrelObjectPtr lvalueobject;  // the last evaluated operand
 };
 

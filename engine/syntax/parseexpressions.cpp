@@ -29,10 +29,8 @@ bool isassignmentoperator(TokenType kind) {
     case token::andassign:
     case token::xorassign:
     case token::shiftleftassign:
-    case token::shiftrightassign:
-        return true;
-    default:
-        return false;
+    case token::shiftrightassign: return true;
+    default: return false;
     }
 }
 
@@ -50,25 +48,19 @@ int binarylevel(TokenType kind) {
     case token::notequal:
     case token::match:
     case token::notmatch:
-    case token::kwin:
-        return 6;
+    case token::kwin: return 6;
     case '<':
     case token::lessequal:
     case '>':
-    case token::greaterequal:
-        return 7;
+    case token::greaterequal: return 7;
     case token::shiftleft:
-    case token::shiftright:
-        return 8;
+    case token::shiftright: return 8;
     case '+':
-    case '-':
-        return 9;
+    case '-': return 9;
     case '*':
     case '/':
-    case '%':
-        return multiplicativelevel;
-    default:
-        return 0;
+    case '%': return multiplicativelevel;
+    default: return 0;
     }
 }
 
@@ -199,15 +191,9 @@ ExpressionPtr ScriptParser::parseunary() {
     case '~':
     case '+':
     case token::increment:
-    case token::decrement:
-        result = parseprefixed();
-        break;
-    case '(':
-        result = parseparenthesised();
-        break;
-    default:
-        result = parseprimary();
-        break;
+    case token::decrement: result = parseprefixed(); break;
+    case '(': result = parseparenthesised(); break;
+    default: result = parseprimary(); break;
     }
     setnodesource(result, start);
     return parsepostfix(std::move(result));
@@ -221,9 +207,7 @@ ExpressionPtr ScriptParser::parseprefixed() {
     ExpressionPtr operand = parseunary();
     const int32_t height = lastheight + 1;
     switch (kind) {
-    case '+':
-        lastheight = height - 1;
-        return operand;
+    case '+': lastheight = height - 1; return operand;
     case token::increment:
     case token::decrement:
         return built(std::make_shared<OstrelAssignmentExpression>(
@@ -244,8 +228,9 @@ ExpressionPtr ScriptParser::parseparenthesised() {
         scanner.nexttoken();
         scanner.expect(')');
         ExpressionPtr operand = parseunary();
-        return built(std::make_shared<OstrelTypeCastExpression>(std::move(type), std::move(operand)),
-                     lastheight + 1);
+        return built(
+            std::make_shared<OstrelTypeCastExpression>(std::move(type), std::move(operand)),
+            lastheight + 1);
     }
     ExpressionPtr inner = parseexpressionlist();
     scanner.expect(')');
@@ -265,10 +250,8 @@ ExpressionPtr ScriptParser::parsepostfix(ExpressionPtr node) {
     case '[':
     case '{':
     case token::increment:
-    case token::decrement:
-        return parsepostfixchain(std::move(node));
-    default:
-        return node;
+    case token::decrement: return parsepostfixchain(std::move(node));
+    default: return node;
     }
 }
 
@@ -280,11 +263,8 @@ ExpressionPtr ScriptParser::parsepostfixchain(ExpressionPtr node) {
         switch (scanner.tokentype) {
         case token::literal:
         case token::number:
-        case token::identifier:
-            return parsepostfix(std::move(node));  // reports the error
-        case '.':
-            node = parsememberpostfix(std::move(node));
-            break;
+        case token::identifier: return parsepostfix(std::move(node));  // reports the error
+        case '.': node = parsememberpostfix(std::move(node)); break;
         case '[':
         case '{': {
             const bool element = scanner.tokentype == '[';
@@ -348,8 +328,7 @@ ExpressionPtr ScriptParser::parsememberpostfix(ExpressionPtr node) {
 
 ExpressionPtr ScriptParser::parseprimary() {
     switch (scanner.tokentype) {
-    case token::identifier:
-        return parsenameorcall();
+    case token::identifier: return parsenameorcall();
     case '{':
     case '[': {
         const Mark start = mark();
@@ -359,8 +338,7 @@ ExpressionPtr ScriptParser::parseprimary() {
         setnodesource(node, start);
         return node;
     }
-    default:
-        return parseconstant();
+    default: return parseconstant();
     }
 }
 
@@ -386,13 +364,12 @@ ExpressionPtr ScriptParser::parseconstant() {
     const Mark start = mark();
     ExpressionPtr node;
     switch (scanner.tokentype) {
-    case token::number:
-        node = std::make_shared<OstrelConstValue>(scanner.tokentext);
-        break;
+    case token::number: node = std::make_shared<OstrelConstValue>(scanner.tokentext); break;
     case token::literal: {
         auto constant = std::make_shared<OstrelConstValue>(scanner.tokentext);
         // A literal that is no number stays a string whatever is done with it.
-        if (constant->text.empty() || !isnumbertext(constant->text)) constant->typetag = typetagstring;
+        if (constant->text.empty() || !isnumbertext(constant->text))
+            constant->typetag = typetagstring;
         node = std::move(constant);
         break;
     }
@@ -447,7 +424,8 @@ ExpressionPtr ScriptParser::parsestructureinit() {
         scanner.nexttoken();
     }
     scanner.expect('}');
-    return built(std::make_shared<OstrelCollectionInit>(std::move(items), kindstructure), height + 1);
+    return built(std::make_shared<OstrelCollectionInit>(std::move(items), kindstructure),
+                 height + 1);
 }
 
 // '[' already read. Keys count the items, including those a range expands into.
@@ -518,8 +496,9 @@ void ScriptParser::expandrange(const ExpressionPtr& first, const ExpressionPtr& 
     const int lowbyte = static_cast<signed char>(fromtext[0]);
     const int highbyte = static_cast<signed char>(tilltext[0]);
     for (int byte = lowbyte; byte <= highbyte; ++byte) {
-        items.emplace_back(vivuzaderez::hugeval2str(counter++),
-                           std::make_shared<OstrelConstValue>(std::string(1, static_cast<char>(byte))));
+        items.emplace_back(
+            vivuzaderez::hugeval2str(counter++),
+            std::make_shared<OstrelConstValue>(std::string(1, static_cast<char>(byte))));
     }
 }
 

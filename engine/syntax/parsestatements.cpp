@@ -12,7 +12,9 @@ namespace ostrel {
 
 namespace {
 
-bool hasnamespace(const std::string& name) { return name.find("::") != std::string::npos; }
+bool hasnamespace(const std::string& name) {
+    return name.find("::") != std::string::npos;
+}
 
 }  // namespace
 
@@ -56,8 +58,7 @@ ExpressionPtr ScriptParser::parsestatement() {
     switch (scanner.tokentype) {
     case token::endoffile:
     case ';':
-    case '}':
-        return built(nullptr, 0);
+    case '}': return built(nullptr, 0);
     case token::kwif: scanner.nexttoken(); return parseif(start);
     case token::kwswitch: scanner.nexttoken(); return parseswitch(start);
     case token::kwfor: scanner.nexttoken(); return parsefor(start);
@@ -68,16 +69,12 @@ ExpressionPtr ScriptParser::parsestatement() {
     case token::kwtry: scanner.nexttoken(); return parsetrycatch();
     case token::kwvar:
     case token::kwundef:
-    case token::kwauto:
-        node = parsedeclaration();
-        break;
+    case token::kwauto: node = parsedeclaration(); break;
     case token::kwfunction:
         scanner.nexttoken();
         node = parsefunctiondefinition();
         break;
-    case '{':
-        node = parseblock();
-        break;
+    case '{': node = parseblock(); break;
     case token::identifier:
         node = scanner.islabelahead() ? parsesimplestatement() : parseexpressionlist();
         break;
@@ -86,12 +83,8 @@ ExpressionPtr ScriptParser::parsestatement() {
     case token::kwcontinue:
     case token::kwnext:
     case token::kwgoto:
-    case token::kwreturn:
-        node = parsesimplestatement();
-        break;
-    default:
-        node = parseexpressionlist();
-        break;
+    case token::kwreturn: node = parsesimplestatement(); break;
+    default: node = parseexpressionlist(); break;
     }
     // Compound statements set their own slices; every other statement is breakable wherever
     // it stands, also alone as the body of a loop or branch.
@@ -115,7 +108,8 @@ ExpressionPtr ScriptParser::parsesimplestatement() {
     case token::kwgoto: {
         scanner.nexttoken();
         if (scanner.tokentype != token::identifier) {
-            scanner.raisesyntaxerror("goto statement requires a destination label name as argument");
+            scanner.raisesyntaxerror(
+                "goto statement requires a destination label name as argument");
         }
         if (hasnamespace(scanner.tokentext)) {
             scanner.raisesyntaxerror("goto label name does not allow ::");
@@ -137,7 +131,8 @@ ExpressionPtr ScriptParser::parsesimplestatement() {
     }
     default: {
         // A name followed by ':' (the parser asked islabelahead).
-        if (hasnamespace(scanner.tokentext)) scanner.raisesyntaxerror("goto label does not accept ::");
+        if (hasnamespace(scanner.tokentext))
+            scanner.raisesyntaxerror("goto label does not accept ::");
         ExpressionPtr node = std::make_shared<OstrelGotoLabelDefinition>(scanner.tokentext);
         scanner.nexttoken();
         scanner.nexttoken();  // the ':'
@@ -204,10 +199,10 @@ ExpressionPtr ScriptParser::parsedeclaration() {
         scanner.nexttoken();
         if (scanner.tokentype != token::identifier) break;
     }
-    return built(std::make_shared<OstrelDefineVariables>(keyword, std::move(names),
-                                                         std::move(positions), std::move(values),
-                                                         std::move(operators), isauto),
-                 height);
+    return built(
+        std::make_shared<OstrelDefineVariables>(keyword, std::move(names), std::move(positions),
+                                                std::move(values), std::move(operators), isauto),
+        height);
 }
 
 ExpressionPtr ScriptParser::parsefunctiondefinition() {
@@ -261,8 +256,7 @@ ExpressionPtr ScriptParser::parsefunctiondefinition() {
     ExpressionPtr body = parsebracedlist();
     const int32_t height = lastheight + 1;
     ExpressionPtr node = std::make_shared<OstrelFunctionDefinition>(
-        std::move(name), std::move(parameters), std::move(byreference), variadic,
-        std::move(body));
+        std::move(name), std::move(parameters), std::move(byreference), variadic, std::move(body));
     setnodesource(node, start);
     return built(std::move(node), height);
 }
@@ -328,9 +322,8 @@ ExpressionPtr ScriptParser::parsewhile(const Mark& start) {
     const Mark bodystart = mark();
     ExpressionPtr body = parsestatement();
     height = std::max(height, lastheight);
-    ExpressionPtr node = std::make_shared<OstrelForLoop>(token::kwwhile, nullptr,
-                                                         std::move(condition), nullptr,
-                                                         std::move(body));
+    ExpressionPtr node = std::make_shared<OstrelForLoop>(
+        token::kwwhile, nullptr, std::move(condition), nullptr, std::move(body));
     setnodesourcerange(node, start, bodystart);
     return built(std::move(node), height + 1);
 }
@@ -432,8 +425,8 @@ ExpressionPtr ScriptParser::parseswitch(const Mark& start) {
         if (scanner.tokentype == ';') scanner.nexttoken();
     }
     scanner.expect('}');
-    ExpressionPtr node = std::make_shared<OstrelSwitchStatement>(std::move(selector),
-                                                                 std::move(items));
+    ExpressionPtr node =
+        std::make_shared<OstrelSwitchStatement>(std::move(selector), std::move(items));
     setnodesourcerange(node, start, brace);
     return built(std::move(node), height + 1);
 }

@@ -125,6 +125,8 @@ bool istypename(const std::string& text);
 // Parses a text under an empty source name and returns the root's dump, "" for an empty tree,
 // or "<error> " and the error's full text when parsing fails.
 std::string parsetreedump(const std::string& text);
-inline std::string parseanddump(const std::string& text) { return parsetreedump(text); }
+inline std::string parseanddump(const std::string& text) {
+    return parsetreedump(text);
+}
 
 }  // namespace ostrel

@@ -18,11 +18,19 @@ using vivuzaderez::TranslatableText;
 namespace {
 
 // Character classes are fixed: ASCII only, whatever the locale.
-bool isdigitbyte(unsigned char c) { return vivuzaderez::isasciidigit(static_cast<char>(c)); }
-bool isletterbyte(unsigned char c) { return vivuzaderez::isasciiletter(static_cast<char>(c)); }
-bool isnamebyte(unsigned char c) { return vivuzaderez::isasciialnum(static_cast<char>(c)) || c == '_'; }
+bool isdigitbyte(unsigned char c) {
+    return vivuzaderez::isasciidigit(static_cast<char>(c));
+}
+bool isletterbyte(unsigned char c) {
+    return vivuzaderez::isasciiletter(static_cast<char>(c));
+}
+bool isnamebyte(unsigned char c) {
+    return vivuzaderez::isasciialnum(static_cast<char>(c)) || c == '_';
+}
 // Only these four separate tokens; other control bytes are invalid characters.
-bool isblankbyte(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool isblankbyte(unsigned char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 int hexdigitvalue(unsigned char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -37,19 +45,32 @@ TokenType keywordcode(std::string_view name) {
         TokenType code;
     };
     static constexpr Keyword keywords[] = {
-        {"auto", token::kwauto},         {"break", token::kwbreak},
-        {"case", token::kwcase},         {"catch", token::kwcatch},
-        {"continue", token::kwcontinue}, {"default", token::kwdefault},
-        {"do", token::kwdo},             {"else", token::kwelse},
-        {"false", token::kwfalse},       {"for", token::kwfor},
-        {"foreach", token::kwforeach},   {"function", token::kwfunction},
-        {"goto", token::kwgoto},         {"if", token::kwif},
-        {"in", token::kwin},             {"last", token::kwlast},
-        {"next", token::kwnext},         {"null", token::kwnull},
-        {"repeat", token::kwrepeat},     {"return", token::kwreturn},
-        {"switch", token::kwswitch},     {"true", token::kwtrue},
-        {"try", token::kwtry},           {"undef", token::kwundef},
-        {"until", token::kwuntil},       {"var", token::kwvar},
+        {"auto", token::kwauto},
+        {"break", token::kwbreak},
+        {"case", token::kwcase},
+        {"catch", token::kwcatch},
+        {"continue", token::kwcontinue},
+        {"default", token::kwdefault},
+        {"do", token::kwdo},
+        {"else", token::kwelse},
+        {"false", token::kwfalse},
+        {"for", token::kwfor},
+        {"foreach", token::kwforeach},
+        {"function", token::kwfunction},
+        {"goto", token::kwgoto},
+        {"if", token::kwif},
+        {"in", token::kwin},
+        {"last", token::kwlast},
+        {"next", token::kwnext},
+        {"null", token::kwnull},
+        {"repeat", token::kwrepeat},
+        {"return", token::kwreturn},
+        {"switch", token::kwswitch},
+        {"true", token::kwtrue},
+        {"try", token::kwtry},
+        {"undef", token::kwundef},
+        {"until", token::kwuntil},
+        {"var", token::kwvar},
         {"while", token::kwwhile},
     };
     // Every keyword is 2 to 8 lower-case letters; most names fail the cheap tests below.
@@ -79,8 +100,7 @@ const char* missingclosetext(Directive directive) {
     case Directive::multiline: return "__multiline__ string missing closing ) before end of code";
     case Directive::noescape: return "__noescape__ string missing closing )";
     case Directive::escape: return "__escape__ string missing closing )";
-    case Directive::singleline:
-        return "__singleline__ string missing closing ) before end of line";
+    case Directive::singleline: return "__singleline__ string missing closing ) before end of line";
     }
     return "";
 }
@@ -135,7 +155,8 @@ TokenType ScriptScanner::nexttoken() {
 
 bool ScriptScanner::startswithhere(std::string_view text) const {
     const size_t at = static_cast<size_t>(readposition.charpos);
-    return textend - at >= text.size() && std::memcmp(textbegin + at, text.data(), text.size()) == 0;
+    return textend - at >= text.size() &&
+           std::memcmp(textbegin + at, text.data(), text.size()) == 0;
 }
 
 void ScriptScanner::skipblanksandcomments() {
@@ -381,20 +402,32 @@ void ScriptScanner::readoperator() {
         if (follows('.', token::range)) extends('.', token::ellipsis);
         break;
     case '<':
-        if (follows('<', token::shiftleft)) extends('=', token::shiftleftassign);
-        else follows('=', token::lessequal);
+        if (follows('<', token::shiftleft))
+            extends('=', token::shiftleftassign);
+        else
+            follows('=', token::lessequal);
         break;
     case '>':
-        if (follows('>', token::shiftright)) extends('=', token::shiftrightassign);
-        else follows('=', token::greaterequal);
+        if (follows('>', token::shiftright))
+            extends('=', token::shiftrightassign);
+        else
+            follows('=', token::greaterequal);
         break;
     case '=':
         follows('=', token::equal) || follows('~', token::match) ||
             follows('&', token::referenceassign);
         break;
-    case '(': case ')': case ',': case ':': case ';': case '?':
-    case '[': case ']': case '{': case '}': case '~':
-        break;
+    case '(':
+    case ')':
+    case ',':
+    case ':':
+    case ';':
+    case '?':
+    case '[':
+    case ']':
+    case '{':
+    case '}':
+    case '~': break;
     default: raiseinvalidcharacter(c);
     }
     tokentype = kind;

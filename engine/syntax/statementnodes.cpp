@@ -17,9 +17,13 @@ int32_t childcount(const ExpressionList& children) {
 
 OstrelStatements::OstrelStatements(ExpressionList list) : statements(std::move(list)) {}
 
-OstrelStatements::~OstrelStatements() { releaselater(statements); }
+OstrelStatements::~OstrelStatements() {
+    releaselater(statements);
+}
 
-std::string OstrelStatements::getclassname() const { return "OstrelStatements"; }
+std::string OstrelStatements::getclassname() const {
+    return "OstrelStatements";
+}
 
 int32_t OstrelStatements::getchildren(ExpressionList& children) const {
     children = statements;
@@ -30,8 +34,8 @@ int32_t OstrelStatements::getchildren(ExpressionList& children) const {
 
 OstrelDefineVariables::OstrelDefineVariables(TokenType kind, std::vector<std::string> variablenames,
                                              std::vector<ScriptPosition> positions,
-                                             ExpressionList values,
-                                             std::vector<int32_t> operators, bool autoflag)
+                                             ExpressionList values, std::vector<int32_t> operators,
+                                             bool autoflag)
     : keyword(kind),
       names(std::move(variablenames)),
       namepositions(std::move(positions)),
@@ -39,9 +43,13 @@ OstrelDefineVariables::OstrelDefineVariables(TokenType kind, std::vector<std::st
       assignoperators(std::move(operators)),
       isauto(autoflag) {}
 
-OstrelDefineVariables::~OstrelDefineVariables() { releaselater(initvalues); }
+OstrelDefineVariables::~OstrelDefineVariables() {
+    releaselater(initvalues);
+}
 
-std::string OstrelDefineVariables::getclassname() const { return "OstrelDefineVariables"; }
+std::string OstrelDefineVariables::getclassname() const {
+    return "OstrelDefineVariables";
+}
 
 int32_t OstrelDefineVariables::getchildren(ExpressionList& children) const {
     children.clear();
@@ -63,9 +71,13 @@ OstrelFunctionDefinition::OstrelFunctionDefinition(std::string functionname,
       body(std::move(functionbody)),
       variadic(isvariadic) {}
 
-OstrelFunctionDefinition::~OstrelFunctionDefinition() { releaselater(body); }
+OstrelFunctionDefinition::~OstrelFunctionDefinition() {
+    releaselater(body);
+}
 
-std::string OstrelFunctionDefinition::getclassname() const { return "OstrelFunctionDefinition"; }
+std::string OstrelFunctionDefinition::getclassname() const {
+    return "OstrelFunctionDefinition";
+}
 
 int32_t OstrelFunctionDefinition::getchildren(ExpressionList& children) const {
     children.assign(1, body);
@@ -99,7 +111,9 @@ OstrelIfThenElse::~OstrelIfThenElse() {
     releaselater(condition);
 }
 
-std::string OstrelIfThenElse::getclassname() const { return "OstrelIfThenElse"; }
+std::string OstrelIfThenElse::getclassname() const {
+    return "OstrelIfThenElse";
+}
 
 int32_t OstrelIfThenElse::getchildren(ExpressionList& children) const {
     children.assign({condition, thenbranch});
@@ -124,7 +138,9 @@ OstrelForLoop::~OstrelForLoop() {
     releaselater(init);
 }
 
-std::string OstrelForLoop::getclassname() const { return "OstrelForLoop"; }
+std::string OstrelForLoop::getclassname() const {
+    return "OstrelForLoop";
+}
 
 int32_t OstrelForLoop::getchildren(ExpressionList& children) const {
     children.clear();
@@ -146,7 +162,9 @@ OstrelUntilLoop::~OstrelUntilLoop() {
     releaselater(condition);
 }
 
-std::string OstrelUntilLoop::getclassname() const { return "OstrelUntilLoop"; }
+std::string OstrelUntilLoop::getclassname() const {
+    return "OstrelUntilLoop";
+}
 
 int32_t OstrelUntilLoop::getchildren(ExpressionList& children) const {
     children.assign({condition, body});
@@ -169,7 +187,9 @@ OstrelForeachLoop::~OstrelForeachLoop() {
     releaselater(collection);
 }
 
-std::string OstrelForeachLoop::getclassname() const { return "OstrelForeachLoop"; }
+std::string OstrelForeachLoop::getclassname() const {
+    return "OstrelForeachLoop";
+}
 
 int32_t OstrelForeachLoop::getchildren(ExpressionList& children) const {
     children.assign({collection, body});
@@ -180,7 +200,9 @@ int32_t OstrelForeachLoop::getchildren(ExpressionList& children) const {
 
 OstrelLoopBreak::OstrelLoopBreak(TokenType kind) : keyword(kind) {}
 
-std::string OstrelLoopBreak::getclassname() const { return "OstrelLoopBreak"; }
+std::string OstrelLoopBreak::getclassname() const {
+    return "OstrelLoopBreak";
+}
 
 int32_t OstrelLoopBreak::getchildren(ExpressionList& children) const {
     return nochildren(children);
@@ -188,7 +210,9 @@ int32_t OstrelLoopBreak::getchildren(ExpressionList& children) const {
 
 OstrelLoopContinue::OstrelLoopContinue(TokenType kind) : keyword(kind) {}
 
-std::string OstrelLoopContinue::getclassname() const { return "OstrelLoopContinue"; }
+std::string OstrelLoopContinue::getclassname() const {
+    return "OstrelLoopContinue";
+}
 
 int32_t OstrelLoopContinue::getchildren(ExpressionList& children) const {
     return nochildren(children);
@@ -198,9 +222,13 @@ int32_t OstrelLoopContinue::getchildren(ExpressionList& children) const {
 
 OstrelFunctionReturn::OstrelFunctionReturn(ExpressionPtr valuenode) : value(std::move(valuenode)) {}
 
-OstrelFunctionReturn::~OstrelFunctionReturn() { releaselater(value); }
+OstrelFunctionReturn::~OstrelFunctionReturn() {
+    releaselater(value);
+}
 
-std::string OstrelFunctionReturn::getclassname() const { return "OstrelFunctionReturn"; }
+std::string OstrelFunctionReturn::getclassname() const {
+    return "OstrelFunctionReturn";
+}
 
 int32_t OstrelFunctionReturn::getchildren(ExpressionList& children) const {
     children.assign(1, value);
@@ -217,7 +245,9 @@ OstrelSwitchStatement::~OstrelSwitchStatement() {
     releaselater(expression);
 }
 
-std::string OstrelSwitchStatement::getclassname() const { return "OstrelSwitchStatement"; }
+std::string OstrelSwitchStatement::getclassname() const {
+    return "OstrelSwitchStatement";
+}
 
 int32_t OstrelSwitchStatement::getchildren(ExpressionList& children) const {
     children = body;
@@ -236,7 +266,9 @@ OstrelCaseStatement::~OstrelCaseStatement() {
     releaselater(rangefrom);
 }
 
-std::string OstrelCaseStatement::getclassname() const { return "OstrelCaseStatement"; }
+std::string OstrelCaseStatement::getclassname() const {
+    return "OstrelCaseStatement";
+}
 
 int32_t OstrelCaseStatement::getchildren(ExpressionList& children) const {
     children.clear();
@@ -273,7 +305,9 @@ OstrelTryCatch::~OstrelTryCatch() {
     releaselater(tryblock);
 }
 
-std::string OstrelTryCatch::getclassname() const { return "trycatch"; }
+std::string OstrelTryCatch::getclassname() const {
+    return "trycatch";
+}
 
 int32_t OstrelTryCatch::getchildren(ExpressionList& children) const {
     children.assign({tryblock, catchblock});
@@ -284,9 +318,13 @@ int32_t OstrelTryCatch::getchildren(ExpressionList& children) const {
 
 OstrelEnterScope::OstrelEnterScope(ExpressionPtr innernode) : inner(std::move(innernode)) {}
 
-OstrelEnterScope::~OstrelEnterScope() { releaselater(inner); }
+OstrelEnterScope::~OstrelEnterScope() {
+    releaselater(inner);
+}
 
-std::string OstrelEnterScope::getclassname() const { return "OstrelEnterScope"; }
+std::string OstrelEnterScope::getclassname() const {
+    return "OstrelEnterScope";
+}
 
 int32_t OstrelEnterScope::getchildren(ExpressionList& children) const {
     children.assign(1, inner);
@@ -298,7 +336,9 @@ int32_t OstrelEnterScope::getchildren(ExpressionList& children) const {
 OstrelGotoLabelDefinition::OstrelGotoLabelDefinition(std::string labelname)
     : label(std::move(labelname)) {}
 
-std::string OstrelGotoLabelDefinition::getclassname() const { return "OstrelLabel"; }
+std::string OstrelGotoLabelDefinition::getclassname() const {
+    return "OstrelLabel";
+}
 
 int32_t OstrelGotoLabelDefinition::getchildren(ExpressionList& children) const {
     return nochildren(children);
@@ -306,7 +346,9 @@ int32_t OstrelGotoLabelDefinition::getchildren(ExpressionList& children) const {
 
 OstrelGotoStatement::OstrelGotoStatement(std::string labelname) : label(std::move(labelname)) {}
 
-std::string OstrelGotoStatement::getclassname() const { return "OstrelGoto"; }
+std::string OstrelGotoStatement::getclassname() const {
+    return "OstrelGoto";
+}
 
 int32_t OstrelGotoStatement::getchildren(ExpressionList& children) const {
     return nochildren(children);

@@ -36,7 +36,7 @@ public:
     TokenType keyword;  // var or undef
     std::vector<std::string> names;
     std::vector<ScriptPosition> namepositions;
-    ExpressionList initvalues;  // an empty entry where a name has no initial value
+    ExpressionList initvalues;             // an empty entry where a name has no initial value
     std::vector<int32_t> assignoperators;  // '=' or "=&", one per name
     bool isauto;
 };

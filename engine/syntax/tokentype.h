@@ -47,31 +47,31 @@ inline constexpr TokenType kwvar = 86;
 inline constexpr TokenType kwwhile = 87;
 
 // Operators of two or three characters.
-inline constexpr TokenType notequal = 161;         // !=
-inline constexpr TokenType notmatch = 109;         // !~
-inline constexpr TokenType modassign = 260;        // %=
-inline constexpr TokenType logicaland = 166;       // &&
-inline constexpr TokenType andassign = 262;        // &=
-inline constexpr TokenType mulassign = 258;        // *=
-inline constexpr TokenType divassign = 259;        // /=
-inline constexpr TokenType xorassign = 263;        // ^=
-inline constexpr TokenType orassign = 261;         // |=
-inline constexpr TokenType increment = 171;        // ++
-inline constexpr TokenType addassign = 256;        // +=
-inline constexpr TokenType decrement = 173;        // --
-inline constexpr TokenType subassign = 257;        // -=
-inline constexpr TokenType range = 174;            // ..
-inline constexpr TokenType ellipsis = 302;         // ...
-inline constexpr TokenType shiftleft = 188;        // <<
-inline constexpr TokenType shiftleftassign = 266;  // <<=
-inline constexpr TokenType lessequal = 264;        // <=
-inline constexpr TokenType equal = 189;            // ==
-inline constexpr TokenType match = 77;             // =~
-inline constexpr TokenType referenceassign = 82;   // =&
-inline constexpr TokenType greaterequal = 265;     // >=
-inline constexpr TokenType shiftright = 190;       // >>
-inline constexpr TokenType shiftrightassign = 267; // >>=
-inline constexpr TokenType logicalor = 252;        // ||
+inline constexpr TokenType notequal = 161;          // !=
+inline constexpr TokenType notmatch = 109;          // !~
+inline constexpr TokenType modassign = 260;         // %=
+inline constexpr TokenType logicaland = 166;        // &&
+inline constexpr TokenType andassign = 262;         // &=
+inline constexpr TokenType mulassign = 258;         // *=
+inline constexpr TokenType divassign = 259;         // /=
+inline constexpr TokenType xorassign = 263;         // ^=
+inline constexpr TokenType orassign = 261;          // |=
+inline constexpr TokenType increment = 171;         // ++
+inline constexpr TokenType addassign = 256;         // +=
+inline constexpr TokenType decrement = 173;         // --
+inline constexpr TokenType subassign = 257;         // -=
+inline constexpr TokenType range = 174;             // ..
+inline constexpr TokenType ellipsis = 302;          // ...
+inline constexpr TokenType shiftleft = 188;         // <<
+inline constexpr TokenType shiftleftassign = 266;   // <<=
+inline constexpr TokenType lessequal = 264;         // <=
+inline constexpr TokenType equal = 189;             // ==
+inline constexpr TokenType match = 77;              // =~
+inline constexpr TokenType referenceassign = 82;    // =&
+inline constexpr TokenType greaterequal = 265;      // >=
+inline constexpr TokenType shiftright = 190;        // >>
+inline constexpr TokenType shiftrightassign = 267;  // >>=
+inline constexpr TokenType logicalor = 252;         // ||
 
 }  // namespace token
 

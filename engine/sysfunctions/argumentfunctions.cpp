@@ -25,7 +25,9 @@ OstrelObjectPtr textobject(std::string text) {
 
 // A variable name as getarg and isvariabledefined accept it: one word, so no "::" and no
 // member or index.
-bool isvariablename(const std::string& name) { return iswordtext(name); }
+bool isvariablename(const std::string& name) {
+    return iswordtext(name);
+}
 
 // A version number: digits with an optional fraction and exponent after optional blanks,
 // nothing but blanks behind it. The whole text must be read, so a NUL inside it refuses too.
@@ -75,9 +77,9 @@ bool getarghandler(OstrelContextBase& context, const OstrelObjectPtr& name,
     std::string variablename;
     if (!valuetostring(name, variablename, error)) return false;
     if (!isvariablename(variablename)) {
-        error = TranslatableText("function getarg requires a variable name as argument",
-                                 "interpreter")
-                    .translated();
+        error =
+            TranslatableText("function getarg requires a variable name as argument", "interpreter")
+                .translated();
         return false;
     }
     const OstrelObjectPtr value = context.getglobalvariable(variablename);

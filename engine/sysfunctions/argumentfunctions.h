@@ -30,8 +30,7 @@ bool isdefinedhandler(OstrelContextBase& context, const OstrelObjectPtr& value,
 bool translatehandler(const OstrelObjectPtr& text, const OstrelObjectPtr& contextword,
                       OstrelObjectPtr& result);
 bool versionhandler(OstrelObjectPtr& result);
-bool useversionhandler(const OstrelObjectPtr& version, OstrelObjectPtr& result,
-                       std::string& error);
+bool useversionhandler(const OstrelObjectPtr& version, OstrelObjectPtr& result, std::string& error);
 
 void registerargumentfunctions(SystemFunctionHandlers& handlers);
 

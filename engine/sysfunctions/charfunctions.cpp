@@ -39,8 +39,8 @@ bool casehandler(const OstrelObjectPtr& text, bool upper, OstrelObjectPtr& resul
     return true;
 }
 
-bool ordhandler(const OstrelObjectPtr& text, std::string_view signature,
-                OstrelObjectPtr& result, std::string& error) {
+bool ordhandler(const OstrelObjectPtr& text, std::string_view signature, OstrelObjectPtr& result,
+                std::string& error) {
     std::string source;
     if (!valuetostring(text, source, error)) return false;
     if (source.size() != 1) {
@@ -54,8 +54,8 @@ bool ordhandler(const OstrelObjectPtr& text, std::string_view signature,
     return true;
 }
 
-bool chrhandler(const OstrelObjectPtr& value, std::string_view signature,
-                OstrelObjectPtr& result, std::string& error) {
+bool chrhandler(const OstrelObjectPtr& value, std::string_view signature, OstrelObjectPtr& result,
+                std::string& error) {
     int64_t code = 0;
     if (!valuetolong(value, code, error)) return false;
     // Taken as unsigned, so every negative code is out of range as well.

@@ -21,10 +21,10 @@ bool texttesthandler(const OstrelObjectPtr& text, TextTest test, OstrelObjectPtr
 bool casehandler(const OstrelObjectPtr& text, bool upper, OstrelObjectPtr& result,
                  std::string& error);
 // The signature text names the row in the messages.
-bool ordhandler(const OstrelObjectPtr& text, std::string_view signature,
-                OstrelObjectPtr& result, std::string& error);
-bool chrhandler(const OstrelObjectPtr& value, std::string_view signature,
-                OstrelObjectPtr& result, std::string& error);
+bool ordhandler(const OstrelObjectPtr& text, std::string_view signature, OstrelObjectPtr& result,
+                std::string& error);
+bool chrhandler(const OstrelObjectPtr& value, std::string_view signature, OstrelObjectPtr& result,
+                std::string& error);
 // The whole text against the wildcard pattern, with case; '#' is a digit, '[' opens a set.
 bool likehandler(const OstrelObjectPtr& text, const OstrelObjectPtr& pattern,
                  OstrelObjectPtr& result, std::string& error);

@@ -65,17 +65,17 @@ bool lengthhandler(const OstrelObjectPtr& value, OstrelObjectPtr& result, std::s
     }
     int64_t count = 0;
     switch (value->getkind()) {
-        case kindnull: break;
-        case kindvector:
-            if (!value->vectorsize(count, error)) return false;
-            break;
-        case kindstructure: {
-            std::vector<std::string> names;
-            if (!value->getstructurefields(names, error)) return false;
-            count = static_cast<int64_t>(names.size());
-            break;
-        }
-        default: count = textlength(value); break;
+    case kindnull: break;
+    case kindvector:
+        if (!value->vectorsize(count, error)) return false;
+        break;
+    case kindstructure: {
+        std::vector<std::string> names;
+        if (!value->getstructurefields(names, error)) return false;
+        count = static_cast<int64_t>(names.size());
+        break;
+    }
+    default: count = textlength(value); break;
     }
     result = makelongobject(count);
     error.clear();
@@ -162,8 +162,8 @@ bool shifthandler(const OstrelObjectPtr& vector, std::string_view signature,
     return true;
 }
 
-bool pophandler(const OstrelObjectPtr& vector, std::string_view signature,
-                OstrelObjectPtr& result, std::string& error) {
+bool pophandler(const OstrelObjectPtr& vector, std::string_view signature, OstrelObjectPtr& result,
+                std::string& error) {
     result.reset();
     if (!vector) {
         error = requirement(signature, "requires a vector");
@@ -175,8 +175,8 @@ bool pophandler(const OstrelObjectPtr& vector, std::string_view signature,
     return true;
 }
 
-bool clearhandler(const OstrelObjectPtr& value, std::string_view signature,
-                  OstrelObjectPtr& result, std::string& error) {
+bool clearhandler(const OstrelObjectPtr& value, std::string_view signature, OstrelObjectPtr& result,
+                  std::string& error) {
     result.reset();
     if (!value) {
         error = "function " + std::string(signature) + " requires a variable";
@@ -192,8 +192,7 @@ bool clearhandler(const OstrelObjectPtr& value, std::string_view signature,
     return true;
 }
 
-bool swaphandler(const OstrelObjectPtr& first, const OstrelObjectPtr& second,
-                 std::string& error) {
+bool swaphandler(const OstrelObjectPtr& first, const OstrelObjectPtr& second, std::string& error) {
     error.clear();
     if (!first || !second) {
         error = TranslatableText("function swap requires references to variables", "interpreter")
@@ -230,12 +229,12 @@ void registercollectionfunctions(SystemFunctionHandlers& handlers) {
         });
     }
     handlers.exact("insert($$$)", [](SystemFunctionCall& call) {
-        return inserthandler(call.argument(0), call.argument(1), call.argument(2),
-                             call.signature, call.result, call.error);
+        return inserthandler(call.argument(0), call.argument(1), call.argument(2), call.signature,
+                             call.result, call.error);
     });
     handlers.exact("unshift($$)", [](SystemFunctionCall& call) {
-        return inserthandler(call.argument(0), makelongobject(0), call.argument(1),
-                             call.signature, call.result, call.error);
+        return inserthandler(call.argument(0), makelongobject(0), call.argument(1), call.signature,
+                             call.result, call.error);
     });
     handlers.exact("shift($)", [](SystemFunctionCall& call) {
         return shifthandler(call.argument(0), call.signature, call.result, call.error);

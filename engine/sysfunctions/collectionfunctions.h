@@ -28,12 +28,11 @@ bool inserthandler(const OstrelObjectPtr& vector, const OstrelObjectPtr& index,
                    OstrelObjectPtr& result, std::string& error);
 bool shifthandler(const OstrelObjectPtr& vector, std::string_view signature,
                   OstrelObjectPtr& result, std::string& error);
-bool pophandler(const OstrelObjectPtr& vector, std::string_view signature,
-                OstrelObjectPtr& result, std::string& error);
-bool clearhandler(const OstrelObjectPtr& value, std::string_view signature,
-                  OstrelObjectPtr& result, std::string& error);
-bool swaphandler(const OstrelObjectPtr& first, const OstrelObjectPtr& second,
-                 std::string& error);
+bool pophandler(const OstrelObjectPtr& vector, std::string_view signature, OstrelObjectPtr& result,
+                std::string& error);
+bool clearhandler(const OstrelObjectPtr& value, std::string_view signature, OstrelObjectPtr& result,
+                  std::string& error);
+bool swaphandler(const OstrelObjectPtr& first, const OstrelObjectPtr& second, std::string& error);
 
 void registercollectionfunctions(SystemFunctionHandlers& handlers);
 

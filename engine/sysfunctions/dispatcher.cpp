@@ -121,8 +121,8 @@ bool SystemFunctionDispatchTable::call(const std::string& name, OstrelObjectList
         }
         const SystemFunctionEntry entry = entryofrow(match.row);
         if (entry == nullptr) return false;
-        SystemFunctionCall call(name, arguments, result, error, context, position,
-                                match.pattern, match.signature);
+        SystemFunctionCall call(name, arguments, result, error, context, position, match.pattern,
+                                match.signature);
         return entry(call);
     } catch (const OstrelErrorException& exception) {
         if (exception.fatal) throw;
@@ -139,8 +139,7 @@ const SystemFunctionDispatchTable& systemfunctiondispatchtable() {
 bool callsystemfunction(const std::string& name, OstrelObjectList& arguments,
                         OstrelObjectPtr& result, std::string& error, OstrelContextBase& context,
                         const ScriptPosition* position) {
-    return systemfunctiondispatchtable().call(name, arguments, result, error, context,
-                                              position);
+    return systemfunctiondispatchtable().call(name, arguments, result, error, context, position);
 }
 
 int32_t dispatchkey(std::string_view name, size_t position) {

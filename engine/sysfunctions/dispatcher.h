@@ -54,8 +54,14 @@ struct SystemFunctionCall {
                        OstrelObjectPtr& result, std::string& error, OstrelContextBase& context,
                        const ScriptPosition* position, std::string_view pattern,
                        std::string_view signature)
-        : name(name), arguments(arguments), result(result), error(error), context(context),
-          position(position), pattern(pattern), signature(signature) {}
+        : name(name),
+          arguments(arguments),
+          result(result),
+          error(error),
+          context(context),
+          position(position),
+          pattern(pattern),
+          signature(signature) {}
 
     // Argument i as the caller's own pointer, through which a handler may change the caller's
     // value; an empty pointer for an argument that the row's form leaves out.
@@ -65,10 +71,10 @@ struct SystemFunctionCall {
     }
 
     const std::string& name;
-    OstrelObjectList& arguments;  // every argument, in call order
-    OstrelObjectPtr& result;      // empty when the entry starts
-    std::string& error;           // empty when the entry starts
-    OstrelContextBase& context;   // also the source of the output and error streams
+    OstrelObjectList& arguments;     // every argument, in call order
+    OstrelObjectPtr& result;         // empty when the entry starts
+    std::string& error;              // empty when the entry starts
+    OstrelContextBase& context;      // also the source of the output and error streams
     const ScriptPosition* position;  // null when the call has no position
     std::string_view pattern;        // the call key, or the variadic row's pattern with "*"
     std::string_view signature;      // the row's signature text
@@ -117,8 +123,7 @@ public:
     // "cannot call function <name>" when no row matches, false with an empty text when no
     // entry serves the row.
     bool call(const std::string& name, OstrelObjectList& arguments, OstrelObjectPtr& result,
-              std::string& error, OstrelContextBase& context,
-              const ScriptPosition* position) const;
+              std::string& error, OstrelContextBase& context, const ScriptPosition* position) const;
 
 private:
     std::vector<SystemFunctionEntry> rowentries;

@@ -30,57 +30,42 @@ constexpr std::array families = {
         "__VERSION__ __USEVERSION__ translate isdefined isvariabledefined getarg getargs "
         "getfunctionargs getglobalvariables",
         &registerargumentfunctions},
-    SystemFunctionFamily{
-        "Run control: exit, exceptions, abort, sleeping and waiting",
-        "abort die exit throwexception sleep wait allowmessageprocessing",
-        &registerruncontrolfunctions},
-    SystemFunctionFamily{
-        "Evaluating script text and running script files",
-        "eval ostrelexecute",
-        nullptr},
+    SystemFunctionFamily{"Run control: exit, exceptions, abort, sleeping and waiting",
+                         "abort die exit throwexception sleep wait allowmessageprocessing",
+                         &registerruncontrolfunctions},
+    SystemFunctionFamily{"Evaluating script text and running script files", "eval ostrelexecute",
+                         nullptr},
     SystemFunctionFamily{
         "Code position and value inspection",
         "__LINE__ __POS__ __FILE__ __FOLDER__ __CODE__ __CODEPOS__ getdebuginfo gettype "
         "tostring hexdump duplicate",
         &registerinspectionfunctions},
-    SystemFunctionFamily{
-        "Include and library functions",
-        "include uselibrary setlibrarypath getlibrarysummary",
-        nullptr},
+    SystemFunctionFamily{"Include and library functions",
+                         "include uselibrary setlibrarypath getlibrarysummary", nullptr},
     SystemFunctionFamily{
         "Formatted output and printing",
         "sprintf printf print println printerrorf printerror printerrorln logmessage",
         &registerprintfunctions},
-    SystemFunctionFamily{
-        "Integer range lists",
-        "parseintrangelist",
-        &registerrangelistfunctions},
+    SystemFunctionFamily{"Integer range lists", "parseintrangelist", &registerrangelistfunctions},
     SystemFunctionFamily{
         "Text slicing and searching",
         "mid left right index fill containstext textcontains textstartswith textendswith "
         "rindex reservespace trim trimleft trimright",
         &registertextslicefunctions},
-    SystemFunctionFamily{
-        "Splitting and joining text",
-        "split splitlines splitwords join concat",
-        &registertextsplitfunctions},
-    SystemFunctionFamily{
-        "Replace and regular expressions",
-        "replace defaultreplaceoptions match match2 substitute",
-        &registerreplacefunctions},
+    SystemFunctionFamily{"Splitting and joining text", "split splitlines splitwords join concat",
+                         &registertextsplitfunctions},
+    SystemFunctionFamily{"Replace and regular expressions",
+                         "replace defaultreplaceoptions match match2 substitute",
+                         &registerreplacefunctions},
     SystemFunctionFamily{
         "Escaping, quoting and CSV",
         "escapestring unescapestring quotestring unquotestring makecsvline parsecsvline "
         "splitcsvlines",
         nullptr},
-    SystemFunctionFamily{
-        "Byte buffers and shortening",
-        "shortcut shortmiddlecut buffergetbyte buffersetbyte bufferfillbytes",
-        nullptr},
-    SystemFunctionFamily{
-        "JSON functions",
-        "parsejson createjson",
-        nullptr},
+    SystemFunctionFamily{"Byte buffers and shortening",
+                         "shortcut shortmiddlecut buffergetbyte buffersetbyte bufferfillbytes",
+                         nullptr},
+    SystemFunctionFamily{"JSON functions", "parsejson createjson", nullptr},
     SystemFunctionFamily{
         "Character tests, case, character codes and wildcard match",
         "ord isnumber ishexnumber isalpha isalphanumeric iswhitespace chr toupper tolower "
@@ -90,14 +75,11 @@ constexpr std::array families = {
         "Collection size and vector functions",
         "strlen length size isempty push pushreference pop shift insert unshift clear swap",
         &registercollectionfunctions},
-    SystemFunctionFamily{
-        "Membership and removal",
-        "containskey containsvalue removekey removevalue",
-        &registermembershipfunctions},
-    SystemFunctionFamily{
-        "Keys, values and filtering",
-        "collectionkeys collectionvalues grepkeys grepvalues",
-        nullptr},
+    SystemFunctionFamily{"Membership and removal",
+                         "containskey containsvalue removekey removevalue",
+                         &registermembershipfunctions},
+    SystemFunctionFamily{"Keys, values and filtering",
+                         "collectionkeys collectionvalues grepkeys grepvalues", nullptr},
     SystemFunctionFamily{
         "Sorting",
         "sort sortnumeric sortalphabetic sortignorecase inversesort inversesortnumeric "
@@ -105,12 +87,9 @@ constexpr std::array families = {
         &registersortfunctions},
     SystemFunctionFamily{
         "Comparison functions and callfunction",
-        "comparetext comparetextignorecase comparenumeric strcmp stricmp callfunction",
-        nullptr},
-    SystemFunctionFamily{
-        "Number aggregates and integer functions",
-        "odd round abs min max sum average div",
-        &registerintegerfunctions},
+        "comparetext comparetextignorecase comparenumeric strcmp stricmp callfunction", nullptr},
+    SystemFunctionFamily{"Number aggregates and integer functions",
+                         "odd round abs min max sum average div", &registerintegerfunctions},
     SystemFunctionFamily{
         "Floating-point functions",
         "acos asin atan cos cosh exp log log10 sin sinh tan tanh sqrt sqr ceil floor fract "
@@ -169,26 +148,13 @@ constexpr std::array families = {
         "picturecreate picturedestroy picturesavebpm pictureload picturesave picturefillrect "
         "picturedrawtext getcolor32 getcolor24 getred getgreen getblue getalpha",
         nullptr},
-    SystemFunctionFamily{
-        "Message box, input box and clipboard",
-        "messagebox getinputlinebox getclipboardtext setclipboardtext",
-        nullptr},
-    SystemFunctionFamily{
-        "File chooser",
-        "filechooser",
-        nullptr},
-    SystemFunctionFamily{
-        "Sound, MIDI and speech",
-        "beep playmidi saytext",
-        nullptr},
-    SystemFunctionFamily{
-        "Native DLL calls",
-        "loadlibrary calllibrary freelibrary",
-        nullptr},
-    SystemFunctionFamily{
-        "Environment variables and random numbers",
-        "startrandom random getenv setenv",
-        nullptr},
+    SystemFunctionFamily{"Message box, input box and clipboard",
+                         "messagebox getinputlinebox getclipboardtext setclipboardtext", nullptr},
+    SystemFunctionFamily{"File chooser", "filechooser", nullptr},
+    SystemFunctionFamily{"Sound, MIDI and speech", "beep playmidi saytext", nullptr},
+    SystemFunctionFamily{"Native DLL calls", "loadlibrary calllibrary freelibrary", nullptr},
+    SystemFunctionFamily{"Environment variables and random numbers",
+                         "startrandom random getenv setenv", nullptr},
     SystemFunctionFamily{
         "Ini-profile functions",
         "getdefaultprofilepath writeprofilestring getprofilestring writeprofilebool "
@@ -198,6 +164,8 @@ constexpr std::array families = {
 
 }  // namespace
 
-std::span<const SystemFunctionFamily> systemfunctionfamilies() { return families; }
+std::span<const SystemFunctionFamily> systemfunctionfamilies() {
+    return families;
+}
 
 }  // namespace ostrel

@@ -73,9 +73,9 @@ bool oneargumentmathhandler(std::string_view pattern, const OstrelObjectPtr& val
     for (const OneArgumentFunction& function : oneargumentfunctions) {
         if (function.pattern != pattern) continue;
         if (x < 0 && pattern == "sqrt($)") {
-            error = TranslatableText("function sqrt requires a positive number argument",
-                                     "interpreter")
-                        .translated();
+            error =
+                TranslatableText("function sqrt requires a positive number argument", "interpreter")
+                    .translated();
             return false;
         }
         result = makenumberobject(withplainnan(function.apply(x)));
@@ -120,8 +120,7 @@ bool twoargumentmathhandler(std::string_view pattern, const OstrelObjectPtr& fir
 void registerfloatfunctions(SystemFunctionHandlers& handlers) {
     for (const OneArgumentFunction& function : oneargumentfunctions) {
         handlers.exact(function.pattern, [](SystemFunctionCall& call) {
-            return oneargumentmathhandler(call.pattern, call.argument(0), call.result,
-                                          call.error);
+            return oneargumentmathhandler(call.pattern, call.argument(0), call.result, call.error);
         });
     }
     for (const char* pattern : {"fmod($$)", "pow($$)", "atan2($$)"}) {

@@ -24,12 +24,12 @@ OstrelObjectPtr textobject(std::string text) {
 
 const char* functionname(CodePositionKind kind) {
     switch (kind) {
-        case CodePositionKind::line: return "__LINE__";
-        case CodePositionKind::pos: return "__POS__";
-        case CodePositionKind::file: return "__FILE__";
-        case CodePositionKind::folder: return "__FOLDER__";
-        case CodePositionKind::code: return "__CODE__";
-        case CodePositionKind::codepos: return "__CODEPOS__";
+    case CodePositionKind::line: return "__LINE__";
+    case CodePositionKind::pos: return "__POS__";
+    case CodePositionKind::file: return "__FILE__";
+    case CodePositionKind::folder: return "__FOLDER__";
+    case CodePositionKind::code: return "__CODE__";
+    case CodePositionKind::codepos: return "__CODEPOS__";
     }
     return "";
 }
@@ -105,16 +105,16 @@ bool codepositionhandler(CodePositionKind kind, OstrelContextBase& context,
     if (!getcallernode(sublevel, context, node, error)) return false;
     const ScriptPosition& position = node->position;
     switch (kind) {
-        case CodePositionKind::line: result = makelongobject(position.line); break;
-        case CodePositionKind::pos: result = textobject(position.linecolumntext()); break;
-        case CodePositionKind::file: result = textobject(filepath(position)); break;
-        case CodePositionKind::folder:
-            result = textobject(vivuzaderez::extractfolder(filepath(position)));
-            break;
-        case CodePositionKind::code: result = textobject(sourceline(context, *node)); break;
-        case CodePositionKind::codepos:
-            result = textobject(position.toshorttext() + ": " + sourceline(context, *node));
-            break;
+    case CodePositionKind::line: result = makelongobject(position.line); break;
+    case CodePositionKind::pos: result = textobject(position.linecolumntext()); break;
+    case CodePositionKind::file: result = textobject(filepath(position)); break;
+    case CodePositionKind::folder:
+        result = textobject(vivuzaderez::extractfolder(filepath(position)));
+        break;
+    case CodePositionKind::code: result = textobject(sourceline(context, *node)); break;
+    case CodePositionKind::codepos:
+        result = textobject(position.toshorttext() + ": " + sourceline(context, *node));
+        break;
     }
     error.clear();
     return true;
@@ -129,10 +129,10 @@ bool tostringhandler(const OstrelObjectPtr& value, std::string_view callname,
                      OstrelObjectPtr& result, std::string& error) {
     result.reset();
     if (!value) {
-        error = TranslatableText("function " + std::string(callname) +
-                                     " expects an object parameter",
-                                 "interpreter")
-                    .translated();
+        error =
+            TranslatableText("function " + std::string(callname) + " expects an object parameter",
+                             "interpreter")
+                .translated();
         return false;
     }
     result = textobject(callname == "getdebuginfo" ? value->debuginfo() : value->tostring());
@@ -175,8 +175,8 @@ bool duplicatehandler(const OstrelObjectPtr& value, OstrelObjectPtr& result, std
     }
     result = value->duplicate();
     if (!result) {
-        error = TranslatableText("function duplicate(obj) not available", "interpreter")
-                    .translated();
+        error =
+            TranslatableText("function duplicate(obj) not available", "interpreter").translated();
         return false;
     }
     error.clear();

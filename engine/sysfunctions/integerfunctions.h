@@ -17,8 +17,7 @@ bool abshandler(const OstrelObjectPtr& value, OstrelObjectPtr& result, std::stri
 bool minhandler(const OstrelObjectList& arguments, OstrelObjectPtr& result, std::string& error);
 bool maxhandler(const OstrelObjectList& arguments, OstrelObjectPtr& result, std::string& error);
 bool sumhandler(const OstrelObjectList& arguments, OstrelObjectPtr& result, std::string& error);
-bool averagehandler(const OstrelObjectList& arguments, OstrelObjectPtr& result,
-                    std::string& error);
+bool averagehandler(const OstrelObjectList& arguments, OstrelObjectPtr& result, std::string& error);
 bool oddhandler(const OstrelObjectPtr& value, OstrelObjectPtr& result, std::string& error);
 // An empty digits pointer means no digits were given.
 bool roundhandler(const OstrelObjectPtr& value, const OstrelObjectPtr& digits,

@@ -106,9 +106,7 @@ bool containshandler(OstrelObjectPtr& result, const OstrelObjectPtr& collection,
         case kindvector:
             if (!containsinvector(*collection, text, bykey, found, error)) return false;
             break;
-        default:
-            found = !bykey && collection->tostring().find(text) != std::string::npos;
-            break;
+        default: found = !bykey && collection->tostring().find(text) != std::string::npos; break;
         }
     }
     result = makeboolobject(found);
@@ -153,8 +151,7 @@ void registermembershipfunctions(SystemFunctionHandlers& handlers) {
         return containshandler(call.result, call.argument(0), call.argument(1), true, call.error);
     });
     handlers.exact("containsvalue($$)", [](SystemFunctionCall& call) {
-        return containshandler(call.result, call.argument(0), call.argument(1), false,
-                               call.error);
+        return containshandler(call.result, call.argument(0), call.argument(1), false, call.error);
     });
     handlers.exact("removekey($$)", [](SystemFunctionCall& call) {
         return removehandler(call.result, call.argument(0), call.argument(1), true, call.error);

@@ -54,10 +54,10 @@ bool fail(std::string& error, std::string message) {
 
 bool invalidcharacter(std::string_view functionname, std::string_view character,
                       std::string& error) {
-    return fail(error, TranslatableText("invalid " + std::string(functionname) +
-                                            " format character",
-                                        "interpreter") +
-                           ": " + std::string(character));
+    return fail(error,
+                TranslatableText("invalid " + std::string(functionname) + " format character",
+                                 "interpreter") +
+                    ": " + std::string(character));
 }
 
 // Digits saturate just above the conversion limit, which the caller then refuses.
@@ -172,42 +172,42 @@ bool formatdouble(double value, const ConversionSpec& layout, std::string& out,
 }
 
 // One conversion of the value's text by the letter.
-bool convert(char letter, const std::string& text, const ConversionSpec& layout,
-             std::string& out, std::string& error) {
+bool convert(char letter, const std::string& text, const ConversionSpec& layout, std::string& out,
+             std::string& error) {
     switch (letter) {
-        case 'd': {
-            int32_t value = 0;
-            if (!texttoint(text, value, error)) return false;
-            const uint32_t bits = static_cast<uint32_t>(value);
-            out = formatinteger(value < 0 ? 0u - bits : bits, value < 0, letter, layout);
-            return true;
-        }
-        case 'u':
-        case 'x':
-        case 'X': {
-            int32_t value = 0;
-            if (!texttoint(text, value, error)) return false;
-            out = formatinteger(static_cast<uint32_t>(value), false, letter, layout);
-            return true;
-        }
-        case 'c': {
-            int64_t value = 0;
-            if (!texttolong(text, value, error)) return false;
-            const char character = static_cast<char>(static_cast<uint8_t>(value));
-            out = padded("", std::string_view(&character, 1), layout, false);
-            return true;
-        }
-        case 'f': {
-            double value = 0;
-            if (!texttodouble(text, value, error)) return false;
-            return formatdouble(value, layout, out, error);
-        }
-        default: {  // 's'
-            std::string_view body = text;
-            if (layout.precision >= 0) body = body.substr(0, static_cast<size_t>(layout.precision));
-            out = padded("", body, layout, false);
-            return true;
-        }
+    case 'd': {
+        int32_t value = 0;
+        if (!texttoint(text, value, error)) return false;
+        const uint32_t bits = static_cast<uint32_t>(value);
+        out = formatinteger(value < 0 ? 0u - bits : bits, value < 0, letter, layout);
+        return true;
+    }
+    case 'u':
+    case 'x':
+    case 'X': {
+        int32_t value = 0;
+        if (!texttoint(text, value, error)) return false;
+        out = formatinteger(static_cast<uint32_t>(value), false, letter, layout);
+        return true;
+    }
+    case 'c': {
+        int64_t value = 0;
+        if (!texttolong(text, value, error)) return false;
+        const char character = static_cast<char>(static_cast<uint8_t>(value));
+        out = padded("", std::string_view(&character, 1), layout, false);
+        return true;
+    }
+    case 'f': {
+        double value = 0;
+        if (!texttodouble(text, value, error)) return false;
+        return formatdouble(value, layout, out, error);
+    }
+    default: {  // 's'
+        std::string_view body = text;
+        if (layout.precision >= 0) body = body.substr(0, static_cast<size_t>(layout.precision));
+        out = padded("", body, layout, false);
+        return true;
+    }
     }
 }
 
@@ -347,14 +347,14 @@ void registerprintfunctions(SystemFunctionHandlers& handlers) {
     });
     for (const char* prefix : {"print(", "println("}) {
         handlers.prefix(prefix, [](SystemFunctionCall& call) {
-            return printhandler(call.arguments, call.signature, call.context.outstream,
-                                call.result, call.error);
+            return printhandler(call.arguments, call.signature, call.context.outstream, call.result,
+                                call.error);
         });
     }
     for (const char* prefix : {"printerror(", "printerrorln("}) {
         handlers.prefix(prefix, [](SystemFunctionCall& call) {
-            return printhandler(call.arguments, call.signature, call.context.errstream,
-                                call.result, call.error);
+            return printhandler(call.arguments, call.signature, call.context.errstream, call.result,
+                                call.error);
         });
     }
     handlers.prefix("logmessage($", [](SystemFunctionCall& call) {

@@ -94,8 +94,7 @@ std::string callsignaturetext(std::string_view name, int32_t count, bool variadi
     return text;
 }
 
-bool parsecallpattern(std::string_view pattern, std::string& name, int32_t& count,
-                      bool& variadic) {
+bool parsecallpattern(std::string_view pattern, std::string& name, int32_t& count, bool& variadic) {
     name.clear();
     count = 0;
     variadic = false;
@@ -150,8 +149,7 @@ bool SystemFunctionRegistry::extendpatternlist() {
 }
 
 void SystemFunctionRegistry::completepatternlist() {
-    while (extendpatternlist()) {
-    }
+    while (extendpatternlist()) {}
 }
 
 const std::vector<std::string>& SystemFunctionRegistry::patterns() {
@@ -169,8 +167,7 @@ bool SystemFunctionRegistry::rowmatches(int32_t row, std::string_view name,
     return vivuzaderez::wildcardmatch(key.data(), key.size(), pattern.data(), pattern.size());
 }
 
-bool SystemFunctionRegistry::find(std::string_view name, size_t count,
-                                  SystemFunctionMatch& match) {
+bool SystemFunctionRegistry::find(std::string_view name, size_t count, SystemFunctionMatch& match) {
     keybuffer.clear();
     appendcallkey(keybuffer, name, count);
     int32_t found = -1;
@@ -230,7 +227,9 @@ void initsystemfunctionregistry() {
     if (!registryinstance) registryinstance = std::make_unique<SystemFunctionRegistry>();
 }
 
-void destroysystemfunctionregistry() { registryinstance.reset(); }
+void destroysystemfunctionregistry() {
+    registryinstance.reset();
+}
 
 void destroysystemfunctioncache() {
     if (registryinstance) registryinstance->clearcache();

@@ -35,8 +35,7 @@ void appendcallkey(std::string& text, std::string_view name, size_t count);
 std::string callsignaturetext(std::string_view name, int32_t count, bool variadic);
 // Splits a pattern into its name (ASCII letters, digits and "_"), its count of "$" and whether
 // it has the "*". False for anything else, also for text behind the ")".
-bool parsecallpattern(std::string_view pattern, std::string& name, int32_t& count,
-                      bool& variadic);
+bool parsecallpattern(std::string_view pattern, std::string& name, int32_t& count, bool& variadic);
 
 // ---- Lookups ----
 

@@ -19,7 +19,9 @@ namespace ostrel {
 
 namespace {
 
-std::string textof(const OstrelObjectPtr& value) { return value ? value->tostring() : std::string(); }
+std::string textof(const OstrelObjectPtr& value) {
+    return value ? value->tostring() : std::string();
+}
 
 // The option members in the order they are read; the order decides which bad member is
 // reported first.
@@ -58,9 +60,8 @@ bool replacehandler(const OstrelObjectPtr& text, const OstrelObjectPtr& from,
 }
 
 bool replacewithoptionshandler(const OstrelObjectPtr& text, const OstrelObjectPtr& pattern,
-                               const OstrelObjectPtr& replacement,
-                               const OstrelObjectPtr& options, OstrelObjectPtr& result,
-                               std::string& error) {
+                               const OstrelObjectPtr& replacement, const OstrelObjectPtr& options,
+                               OstrelObjectPtr& result, std::string& error) {
     error.clear();
     vivuzaderez::VyReplaceOptions flags;
     if (!readreplaceoptions(options, flags, error)) return false;

@@ -17,9 +17,8 @@ bool replacehandler(const OstrelObjectPtr& text, const OstrelObjectPtr& from,
 // The options structure's members ignorecase, regularexpressions, wordsonly, wholeonly,
 // replaceall and encodenotascii, each a boolean; missing members keep their defaults.
 bool replacewithoptionshandler(const OstrelObjectPtr& text, const OstrelObjectPtr& pattern,
-                               const OstrelObjectPtr& replacement,
-                               const OstrelObjectPtr& options, OstrelObjectPtr& result,
-                               std::string& error);
+                               const OstrelObjectPtr& replacement, const OstrelObjectPtr& options,
+                               OstrelObjectPtr& result, std::string& error);
 bool defaultreplaceoptionshandler(OstrelObjectPtr& result, std::string& error);
 // name is "match" (text, regex, targets...) or "match2" (text, regex, options, targets...).
 // Every present target is emptied first, then receives group i of a match. An invalid

@@ -23,8 +23,8 @@ void sleepmilliseconds(int32_t milliseconds) {
     if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-bool exithandler(const OstrelObjectPtr& code, OstrelContextBase& context,
-                 OstrelObjectPtr& result, std::string& error) {
+bool exithandler(const OstrelObjectPtr& code, OstrelContextBase& context, OstrelObjectPtr& result,
+                 std::string& error) {
     int64_t value = 0;
     if (code && !valuetolong(code, value, error)) return false;
     // The low 32 bits, as the program's exit status has them: exit(4294967297) ends with 1.
@@ -52,8 +52,8 @@ bool aborthandler(const OstrelObjectPtr& message, OstrelObjectPtr& result, std::
     return false;
 }
 
-bool sleephandler(const OstrelObjectPtr& milliseconds, OstrelObjectPtr& result,
-                  std::string& error, const SleepFunction& sleep) {
+bool sleephandler(const OstrelObjectPtr& milliseconds, OstrelObjectPtr& result, std::string& error,
+                  const SleepFunction& sleep) {
     result.reset();
     int64_t remaining = 0;
     if (!valuetolong(milliseconds, remaining, error)) return false;
@@ -70,8 +70,8 @@ bool allowmessageprocessinghandler(platform::MessageQueue& queue, OstrelObjectPt
     result.reset();
     error.clear();
     if (platform::quitflag()) {
-        error = TranslatableText("message processing ended by a quit message", "interpreter")
-                    .totext();
+        error =
+            TranslatableText("message processing ended by a quit message", "interpreter").totext();
         return false;
     }
     platform::QueuedMessage message;

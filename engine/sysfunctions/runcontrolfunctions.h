@@ -30,14 +30,14 @@ using SleepFunction = std::function<void(int32_t milliseconds)>;
 void sleepmilliseconds(int32_t milliseconds);
 
 // An empty code means 0; only its low 32 bits reach the context.
-bool exithandler(const OstrelObjectPtr& code, OstrelContextBase& context,
-                 OstrelObjectPtr& result, std::string& error);
+bool exithandler(const OstrelObjectPtr& code, OstrelContextBase& context, OstrelObjectPtr& result,
+                 std::string& error);
 // Always throws the reason as a script error without a position.
 [[noreturn]] void throwexceptionhandler(const OstrelObjectPtr& reason);
 // abort and die: always false, with the message or "script aborted".
 bool aborthandler(const OstrelObjectPtr& message, OstrelObjectPtr& result, std::string& error);
-bool sleephandler(const OstrelObjectPtr& milliseconds, OstrelObjectPtr& result,
-                  std::string& error, const SleepFunction& sleep = sleepmilliseconds);
+bool sleephandler(const OstrelObjectPtr& milliseconds, OstrelObjectPtr& result, std::string& error,
+                  const SleepFunction& sleep = sleepmilliseconds);
 // False with "message processing ended by a quit message" once a quit message was met; the
 // call that meets it still succeeds.
 bool allowmessageprocessinghandler(platform::MessageQueue& queue, OstrelObjectPtr& result,

@@ -16,8 +16,8 @@ namespace ostrel {
 
 namespace {
 
-// Offsets of index and rindex: the range the original's 16-bit offsets allowed, kept even for
-// longer texts.
+// Offsets of index and rindex: a 16-bit range that scripts rely on, kept even for longer
+// texts.
 constexpr int32_t maxsearchoffset = 32767;
 
 OstrelObjectPtr maketext(std::string&& text) {
@@ -57,8 +57,8 @@ bool cutlength(const OstrelObjectPtr& len, const char* negative, int64_t& length
 
 }  // namespace
 
-bool midhandler(const OstrelObjectPtr& text, const OstrelObjectPtr& pos,
-                const OstrelObjectPtr& len, OstrelObjectPtr& result, std::string& error) {
+bool midhandler(const OstrelObjectPtr& text, const OstrelObjectPtr& pos, const OstrelObjectPtr& len,
+                OstrelObjectPtr& result, std::string& error) {
     const std::string source = text ? text->tostring() : std::string();
     const int64_t size = static_cast<int64_t>(source.size());
     int64_t position = 0;
@@ -76,13 +76,13 @@ bool midhandler(const OstrelObjectPtr& text, const OstrelObjectPtr& pos,
     return true;
 }
 
-bool lefthandler(const OstrelObjectPtr& text, const OstrelObjectPtr& len,
-                 OstrelObjectPtr& result, std::string& error) {
+bool lefthandler(const OstrelObjectPtr& text, const OstrelObjectPtr& len, OstrelObjectPtr& result,
+                 std::string& error) {
     std::string source;
     int64_t length = 0;
     if (!valuetostring(text, source, error) ||
-        !cutlength(len, "left optional length position argument must be a positive number",
-                   length, error))
+        !cutlength(len, "left optional length position argument must be a positive number", length,
+                   error))
         return false;
     if (length > static_cast<int64_t>(source.size()))
         result = text;
@@ -91,13 +91,13 @@ bool lefthandler(const OstrelObjectPtr& text, const OstrelObjectPtr& len,
     return true;
 }
 
-bool righthandler(const OstrelObjectPtr& text, const OstrelObjectPtr& len,
-                  OstrelObjectPtr& result, std::string& error) {
+bool righthandler(const OstrelObjectPtr& text, const OstrelObjectPtr& len, OstrelObjectPtr& result,
+                  std::string& error) {
     std::string source;
     int64_t length = 0;
     if (!valuetostring(text, source, error) ||
-        !cutlength(len, "right optional length position argument must be a positive number",
-                   length, error))
+        !cutlength(len, "right optional length position argument must be a positive number", length,
+                   error))
         return false;
     if (length > static_cast<int64_t>(source.size()))
         result = maketext(std::string());
@@ -163,9 +163,8 @@ bool containstexthandler(const OstrelObjectPtr& text, const OstrelObjectPtr& sub
 bool textstartswithhandler(const OstrelObjectPtr& text, const OstrelObjectPtr& subtext,
                            OstrelObjectPtr& result, std::string& error) {
     return texttestresult(
-        text, subtext,
-        [](const std::string& h, const std::string& n) { return h.starts_with(n); }, result,
-        error);
+        text, subtext, [](const std::string& h, const std::string& n) { return h.starts_with(n); },
+        result, error);
 }
 
 // The string library's endswith: an empty text or subtext never matches.
@@ -265,15 +264,14 @@ void registertextslicefunctions(SystemFunctionHandlers& handlers) {
     handlers.exact("containstext($$)", contains);
     handlers.exact("textcontains($$)", contains);
     handlers.exact("textstartswith($$)", [](SystemFunctionCall& call) {
-        return textstartswithhandler(call.argument(0), call.argument(1), call.result,
-                                     call.error);
+        return textstartswithhandler(call.argument(0), call.argument(1), call.result, call.error);
     });
     handlers.exact("textendswith($$)", [](SystemFunctionCall& call) {
         return textendswithhandler(call.argument(0), call.argument(1), call.result, call.error);
     });
     handlers.exact("fill($$$$)", [](SystemFunctionCall& call) {
-        return fillhandler(call.argument(0), call.argument(1), call.argument(2),
-                           call.argument(3), call.result, call.error);
+        return fillhandler(call.argument(0), call.argument(1), call.argument(2), call.argument(3),
+                           call.result, call.error);
     });
     handlers.exact("trim($)", [](SystemFunctionCall& call) {
         return trimhandler(call.argument(0), true, true, call.result, call.error);

@@ -16,14 +16,14 @@ class SystemFunctionHandlers;
 inline constexpr int64_t maxreservespace = int64_t(1) << 26;
 
 // An empty pointer for pos or len means the row leaves it out.
-bool midhandler(const OstrelObjectPtr& text, const OstrelObjectPtr& pos,
-                const OstrelObjectPtr& len, OstrelObjectPtr& result, std::string& error);
+bool midhandler(const OstrelObjectPtr& text, const OstrelObjectPtr& pos, const OstrelObjectPtr& len,
+                OstrelObjectPtr& result, std::string& error);
 // A length beyond the text gives the text argument itself.
-bool lefthandler(const OstrelObjectPtr& text, const OstrelObjectPtr& len,
-                 OstrelObjectPtr& result, std::string& error);
+bool lefthandler(const OstrelObjectPtr& text, const OstrelObjectPtr& len, OstrelObjectPtr& result,
+                 std::string& error);
 // A length beyond the text gives the empty text.
-bool righthandler(const OstrelObjectPtr& text, const OstrelObjectPtr& len,
-                  OstrelObjectPtr& result, std::string& error);
+bool righthandler(const OstrelObjectPtr& text, const OstrelObjectPtr& len, OstrelObjectPtr& result,
+                  std::string& error);
 bool indexhandler(const OstrelObjectPtr& text, const OstrelObjectPtr& subtext,
                   const OstrelObjectPtr& offset, OstrelObjectPtr& result, std::string& error);
 bool rindexhandler(const OstrelObjectPtr& text, const OstrelObjectPtr& subtext,

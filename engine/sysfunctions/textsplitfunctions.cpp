@@ -91,8 +91,7 @@ bool splitlineshandler(const OstrelObjectPtr& text, const OstrelObjectPtr& trime
                        OstrelObjectPtr& result, std::string& error) {
     std::string source;
     bool trimmed = false;
-    if (!valuetostring(text, source, error) || !valuetobool(trimends, trimmed, error))
-        return false;
+    if (!valuetostring(text, source, error) || !valuetobool(trimends, trimmed, error)) return false;
     std::vector<std::string> lines;
     vivuzaderez::splitintolines(source, lines);
     if (trimmed) vivuzaderez::trimvector(lines, false);
@@ -100,22 +99,20 @@ bool splitlineshandler(const OstrelObjectPtr& text, const OstrelObjectPtr& trime
     return true;
 }
 
-bool joinhandler(const OstrelObjectList& arguments, const OstrelObjectPtr& separator,
-                 size_t start, OstrelObjectPtr& result, std::string& error) {
+bool joinhandler(const OstrelObjectList& arguments, const OstrelObjectPtr& separator, size_t start,
+                 OstrelObjectPtr& result, std::string& error) {
     Joiner joiner(separator ? separator->tostring() : std::string());
     for (size_t i = start; i < arguments.size(); ++i) {
         const OstrelObjectPtr& argument = arguments[i];
         if (!argument) continue;
         switch (argument->getkind()) {
-            case kindvector:
-                if (!joiner.addvector(*argument, error)) return false;
-                break;
-            case kindstructure:
-                if (!joiner.addstructure(*argument, error)) return false;
-                break;
-            default:
-                joiner.add(argument);
-                break;
+        case kindvector:
+            if (!joiner.addvector(*argument, error)) return false;
+            break;
+        case kindstructure:
+            if (!joiner.addstructure(*argument, error)) return false;
+            break;
+        default: joiner.add(argument); break;
         }
     }
     result = makestringobject(std::move(joiner.text), typetagstring);

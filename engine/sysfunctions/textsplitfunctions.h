@@ -21,8 +21,8 @@ bool splitlineshandler(const OstrelObjectPtr& text, const OstrelObjectPtr& trime
                        OstrelObjectPtr& result, std::string& error);
 // Joins the arguments from start on; concat passes no separator and 0, join its first
 // argument and 1. The result is a text typed as string.
-bool joinhandler(const OstrelObjectList& arguments, const OstrelObjectPtr& separator,
-                 size_t start, OstrelObjectPtr& result, std::string& error);
+bool joinhandler(const OstrelObjectList& arguments, const OstrelObjectPtr& separator, size_t start,
+                 OstrelObjectPtr& result, std::string& error);
 
 void registertextsplitfunctions(SystemFunctionHandlers& handlers);
 

@@ -36,8 +36,8 @@ OstrelDataHandlerPtr getremembereddatahandler(int64_t id) {
     if (id == 0) return nullptr;
     const auto found = theallocation.rememberedhandlers.find(id);
     if (found == theallocation.rememberedhandlers.end()) {
-        vivuzaderez::logline("failed getremembered datahandler [" + vivuzaderez::hugeval2str(id) + "]",
-                             false);
+        vivuzaderez::logline(
+            "failed getremembered datahandler [" + vivuzaderez::hugeval2str(id) + "]", false);
         return nullptr;
     }
     vivuzaderez::logline("getremembered datahandler [" + vivuzaderez::hugeval2str(id) + "]", false);

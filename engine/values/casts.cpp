@@ -18,18 +18,19 @@ const char* untaggedtypename(const std::string& text) {
     int64_t integer = 0;
     if (vivuzaderez::parseint64(text, integer)) return "long";
     double number = 0;
-    if (text.find('.') != std::string::npos && vivuzaderez::parsedouble(text, number)) return "double";
+    if (text.find('.') != std::string::npos && vivuzaderez::parsedouble(text, number))
+        return "double";
     return "string";
 }
 
 const char* simpletypename(const OstrelObject& value) {
     switch (value.gettypetag()) {
-        case typetagdouble: return "double";
-        case typetaglong: return "long";
-        case typetagstring: return "string";
-        case typetagstructure: return "structure";
-        case typetagvector: return "vector";
-        default: return untaggedtypename(value.tostring());
+    case typetagdouble: return "double";
+    case typetaglong: return "long";
+    case typetagstring: return "string";
+    case typetagstructure: return "structure";
+    case typetagvector: return "vector";
+    default: return untaggedtypename(value.tostring());
     }
 }
 
@@ -45,7 +46,8 @@ bool membersbyindex(const OstrelObjectPtr& value, const std::vector<std::string>
         std::string ignored;
         if (!texttolong(name, index, ignored) || index < 0 || index >= count) return true;
         // A later name of the same index ("01" after "1") wins.
-        if (!value->getstructuremember(name, slots[static_cast<size_t>(index)], error)) return false;
+        if (!value->getstructuremember(name, slots[static_cast<size_t>(index)], error))
+            return false;
     }
     isindexed = true;
     return true;
@@ -70,10 +72,10 @@ bool memberspernames(const OstrelObjectPtr& value, const std::vector<std::string
 std::string valuetypename(const OstrelObjectPtr& value) {
     if (!value) return "null";
     switch (value->getkind()) {
-        case kindnull: return "null";
-        case kindsimple: return simpletypename(*value);
-        case kindvector: return "vector";
-        case kindstructure: return "structure";
+    case kindnull: return "null";
+    case kindsimple: return simpletypename(*value);
+    case kindvector: return "vector";
+    case kindstructure: return "structure";
     }
     return "unknown";
 }
@@ -86,25 +88,23 @@ bool casttovector(const OstrelObjectPtr& value, OstrelObjectPtr& result, std::st
         return true;
     }
     switch (value->getkind()) {
-        case kindstructure: {
-            std::vector<std::string> names;
-            if (!value->getstructurefields(names, error)) return false;
-            OstrelObjectList slots;
-            bool isindexed = false;
-            if (!membersbyindex(value, names, slots, isindexed, error)) return false;
-            if (isindexed) {
-                error.clear();
-                return buildvectorobject(slots, false, result, error);
-            }
-            return memberspernames(value, names, result, error);
-        }
-        case kindvector:
-            result = castrvalueobject(value);
+    case kindstructure: {
+        std::vector<std::string> names;
+        if (!value->getstructurefields(names, error)) return false;
+        OstrelObjectList slots;
+        bool isindexed = false;
+        if (!membersbyindex(value, names, slots, isindexed, error)) return false;
+        if (isindexed) {
             error.clear();
-            return true;
-        default:
-            error = "cannot cast value to vector";
-            return false;
+            return buildvectorobject(slots, false, result, error);
+        }
+        return memberspernames(value, names, result, error);
+    }
+    case kindvector:
+        result = castrvalueobject(value);
+        error.clear();
+        return true;
+    default: error = "cannot cast value to vector"; return false;
     }
 }
 
@@ -116,26 +116,24 @@ bool casttostructure(const OstrelObjectPtr& value, OstrelObjectPtr& result, std:
         return true;
     }
     switch (value->getkind()) {
-        case kindvector: {
-            int64_t size = 0;
-            if (!value->vectorsize(size, error)) return false;
-            OstrelObjectMap members;
-            for (int64_t index = 0; index < size; ++index) {
-                OstrelObjectPtr element;
-                if (!value->getvectorelement(index, element, error)) return false;
-                members.emplace(vivuzaderez::hugeval2str(index), std::move(element));
-            }
-            result = makestructureobject(members);
-            error.clear();
-            return true;
+    case kindvector: {
+        int64_t size = 0;
+        if (!value->vectorsize(size, error)) return false;
+        OstrelObjectMap members;
+        for (int64_t index = 0; index < size; ++index) {
+            OstrelObjectPtr element;
+            if (!value->getvectorelement(index, element, error)) return false;
+            members.emplace(vivuzaderez::hugeval2str(index), std::move(element));
         }
-        case kindstructure:
-            result = castrvalueobject(value);
-            error.clear();
-            return true;
-        default:
-            error = "cannot cast value to structure";
-            return false;
+        result = makestructureobject(members);
+        error.clear();
+        return true;
+    }
+    case kindstructure:
+        result = castrvalueobject(value);
+        error.clear();
+        return true;
+    default: error = "cannot cast value to structure"; return false;
     }
 }
 
@@ -157,8 +155,7 @@ bool valuetostringlist(const OstrelObjectPtr& value, std::vector<std::string>& l
     return true;
 }
 
-bool valuetomembermap(const OstrelObjectPtr& value, OstrelObjectMap& members,
-                      std::string& error) {
+bool valuetomembermap(const OstrelObjectPtr& value, OstrelObjectMap& members, std::string& error) {
     members.clear();
     error.clear();
     if (!value) return true;

@@ -36,8 +36,7 @@ bool casttostructure(const OstrelObjectPtr& value, OstrelObjectPtr& result, std:
 bool valuetostringlist(const OstrelObjectPtr& value, std::vector<std::string>& list,
                        std::string& error);
 // The members of casttostructure; an empty pointer gives the empty map.
-bool valuetomembermap(const OstrelObjectPtr& value, OstrelObjectMap& members,
-                      std::string& error);
+bool valuetomembermap(const OstrelObjectPtr& value, OstrelObjectMap& members, std::string& error);
 // The member texts; a member holding no value fails with "string expected".
 bool valuetostringmap(const OstrelObjectPtr& value, std::map<std::string, std::string>& texts,
                       std::string& error);

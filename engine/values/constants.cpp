@@ -1,5 +1,5 @@
 // The built-in constants: two doubles and the file-attribute flags, whose
-// numbers are those scripts written for the original platform expect.
+// numbers are fixed: scripts spell them out as plain numbers too.
 #include "engine/values/constants.h"
 
 #include <cstdint>

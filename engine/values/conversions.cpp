@@ -15,8 +15,7 @@ namespace {
 // run for almost every argument of every call, so no copy is made); any other
 // value's text is built into `storage`.
 const std::string* readabletext(const OstrelObjectPtr& value, const char* missing,
-                                const char* container, std::string& storage,
-                                std::string& error) {
+                                const char* container, std::string& storage, std::string& error) {
     if (!value) {
         error = missing;
         return nullptr;
@@ -27,7 +26,8 @@ const std::string* readabletext(const OstrelObjectPtr& value, const char* missin
         return nullptr;
     }
     if (kind == kindsimple)
-        if (const OstrelObjectStringHandler* plain = asplainstringhandler(value->getdatahandler().get()))
+        if (const OstrelObjectStringHandler* plain =
+                asplainstringhandler(value->getdatahandler().get()))
             return &plain->textref();
     storage = value->tostring();
     return &storage;
@@ -80,11 +80,11 @@ bool valuetobool(const OstrelObjectPtr& value, bool& result, std::string& error)
 
 bool valuetolonginrange(const OstrelObjectPtr& value, int64_t minimum, int64_t maximum,
                         int64_t& result, std::string& error) {
-    return convertvalue(value, "integer value expected", "integer value expected", result, error,
-                        [minimum, maximum](const std::string& text, int64_t& number,
-                                           std::string& message) {
-                            return texttolonginrange(text, minimum, maximum, number, message);
-                        });
+    return convertvalue(
+        value, "integer value expected", "integer value expected", result, error,
+        [minimum, maximum](const std::string& text, int64_t& number, std::string& message) {
+            return texttolonginrange(text, minimum, maximum, number, message);
+        });
 }
 
 bool valuetointinrange(const OstrelObjectPtr& value, int32_t minimum, int32_t maximum,
@@ -106,6 +106,8 @@ double valuetodoubleorzero(const OstrelObjectPtr& value) {
     return result;
 }
 
-bool isnullvalue(const OstrelObjectPtr& value) { return !value || value->isnull(); }
+bool isnullvalue(const OstrelObjectPtr& value) {
+    return !value || value->isnull();
+}
 
 }  // namespace ostrel

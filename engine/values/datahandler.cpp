@@ -19,9 +19,15 @@ bool notimplemented(const char* operation, std::string& error) {
 
 OstrelDataHandler::~OstrelDataHandler() = default;
 
-bool OstrelDataHandler::islive() const { return false; }
-bool OstrelDataHandler::isstructure() const { return false; }
-bool OstrelDataHandler::copyreference() const { return false; }
+bool OstrelDataHandler::islive() const {
+    return false;
+}
+bool OstrelDataHandler::isstructure() const {
+    return false;
+}
+bool OstrelDataHandler::copyreference() const {
+    return false;
+}
 
 bool OstrelDataHandler::accessstructuremember(const std::string&, OstrelObjectPtr& result,
                                               std::string& error) {
@@ -48,22 +54,25 @@ bool OstrelDataHandler::removestructuremember(const std::string&, std::string& e
     return notimplemented("removestructuremember", error);
 }
 
-bool OstrelDataHandler::settypetag(ValueTypeTag) { return false; }
+bool OstrelDataHandler::settypetag(ValueTypeTag) {
+    return false;
+}
 
 bool OstrelDataHandler::gettypetag(ValueTypeTag& tag) {
     tag = typetagnone;
     return true;
 }
 
-bool OstrelDataHandler::isvector() const { return false; }
+bool OstrelDataHandler::isvector() const {
+    return false;
+}
 
 bool OstrelDataHandler::vectorsize(int64_t& size, std::string& error) {
     size = 0;
     return notimplemented("vectorsize", error);
 }
 
-bool OstrelDataHandler::accessvectorelement(int64_t, OstrelObjectPtr& result,
-                                            std::string& error) {
+bool OstrelDataHandler::accessvectorelement(int64_t, OstrelObjectPtr& result, std::string& error) {
     result.reset();
     return notimplemented("accessvectorelement", error);
 }
@@ -120,7 +129,9 @@ bool OstrelDataHandler::removevectorelements(int64_t, int64_t, std::string& erro
 
 void OstrelDataHandler::normalize() {}
 
-bool OstrelDataHandler::isstring() const { return false; }
+bool OstrelDataHandler::isstring() const {
+    return false;
+}
 
 bool OstrelDataHandler::getstring(std::string&, std::string& error) {
     return notimplemented("getstring", error);
@@ -130,6 +141,8 @@ bool OstrelDataHandler::setstring(const std::string&, std::string& error) {
     return notimplemented("setstring", error);
 }
 
-std::string OstrelDataHandler::debuginfo() { return "DATA: " + tostring(); }
+std::string OstrelDataHandler::debuginfo() {
+    return "DATA: " + tostring();
+}
 
 }  // namespace ostrel

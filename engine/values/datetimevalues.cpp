@@ -55,7 +55,8 @@ bool valuetotime(const OstrelObjectPtr& value, TimeValue& time, std::string& err
         return false;
     }
     if (value->getkind() == kindstructure) {
-        static constexpr RecordField fields[3] = {{"hour", 0, 24}, {"minute", 0, 59}, {"second", 0, 59}};
+        static constexpr RecordField fields[3] = {
+            {"hour", 0, 24}, {"minute", 0, 59}, {"second", 0, 59}};
         if (!readrecordfields(value, fields, {&time.hour, &time.minute, &time.second},
                               "time structure expected (must contain keys hour, minute, second",
                               error))
@@ -84,7 +85,8 @@ bool valuetodate(const OstrelObjectPtr& value, DateValue& date, std::string& err
         return false;
     }
     if (value->getkind() == kindstructure) {
-        static constexpr RecordField fields[3] = {{"day", 1, 31}, {"month", 1, 12}, {"year", 0, 8000}};
+        static constexpr RecordField fields[3] = {
+            {"day", 1, 31}, {"month", 1, 12}, {"year", 0, 8000}};
         if (!readrecordfields(value, fields, {&date.day, &date.month, &date.year},
                               "date structure expected (must contain keys day, month, year", error))
             return false;

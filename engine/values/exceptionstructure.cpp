@@ -13,13 +13,11 @@ OstrelObjectPtr OstrelExceptionStructure::duplicate() {
 }
 
 bool OstrelExceptionStructure::accessstructuremember(const std::string& name,
-                                                     OstrelObjectPtr& result,
-                                                     std::string& error) {
+                                                     OstrelObjectPtr& result, std::string& error) {
     return getstructuremember(name, result, error);
 }
 
-bool OstrelExceptionStructure::getstructuremember(const std::string& name,
-                                                  OstrelObjectPtr& result,
+bool OstrelExceptionStructure::getstructuremember(const std::string& name, OstrelObjectPtr& result,
                                                   std::string& error) {
     const bool positioned = exception.line != 0 && exception.column != 0;
     if (name == "filename") {
@@ -56,8 +54,12 @@ bool OstrelExceptionStructure::removestructuremember(const std::string&, std::st
     return false;
 }
 
-std::string OstrelExceptionStructure::debuginfo() { return exception.getfulltext(); }
+std::string OstrelExceptionStructure::debuginfo() {
+    return exception.getfulltext();
+}
 
-std::string OstrelExceptionStructure::tostring() { return exception.getfulltext(); }
+std::string OstrelExceptionStructure::tostring() {
+    return exception.getfulltext();
+}
 
 }  // namespace ostrel

@@ -29,20 +29,30 @@ OstrelObjectPtr freshvector(const Items& items, Make make) {
 
 }  // namespace
 
-OstrelObjectPtr makenullobject() { return std::make_shared<OstrelObject>(kindnull); }
+OstrelObjectPtr makenullobject() {
+    return std::make_shared<OstrelObject>(kindnull);
+}
 
-OstrelObjectPtr makeemptyobject(ObjectKind kind) { return std::make_shared<OstrelObject>(kind); }
+OstrelObjectPtr makeemptyobject(ObjectKind kind) {
+    return std::make_shared<OstrelObject>(kind);
+}
 
 OstrelObjectPtr makeboolobject(bool value) {
     // The text of makelongobject(0 or 1), without formatting a number.
     return makestringobject(std::string(1, value ? '1' : '0'), typetaglong);
 }
 
-OstrelObjectPtr makelongobject(int64_t value) { return std::make_shared<OstrelObject>(value); }
+OstrelObjectPtr makelongobject(int64_t value) {
+    return std::make_shared<OstrelObject>(value);
+}
 
-OstrelObjectPtr makeintegerobject(int64_t value) { return makelongobject(value); }
+OstrelObjectPtr makeintegerobject(int64_t value) {
+    return makelongobject(value);
+}
 
-OstrelObjectPtr makedoubleobject(double value) { return std::make_shared<OstrelObject>(value); }
+OstrelObjectPtr makedoubleobject(double value) {
+    return std::make_shared<OstrelObject>(value);
+}
 
 OstrelObjectPtr makenumberobject(double value) {
     // Only a double inside the 64-bit range may be converted (NaN fails both
@@ -85,9 +95,8 @@ OstrelObjectPtr makeobjectfromrawhandler(OstrelDataHandler* handler) {
 bool buildstringvectorobject(const std::vector<std::string>& texts, OstrelObjectPtr& result,
                              std::string& error) {
     error.clear();
-    result = freshvector(texts, [](const std::string& text) {
-        return makestringobject(text, typetagnone);
-    });
+    result = freshvector(
+        texts, [](const std::string& text) { return makestringobject(text, typetagnone); });
     return true;
 }
 
@@ -102,8 +111,8 @@ OstrelObjectPtr makelongvectorobject(const std::vector<int32_t>& values) {
     return freshvector(values, [](int32_t value) { return makelongobject(value); });
 }
 
-bool buildvectorobject(const OstrelObjectList& values, bool byreference,
-                       OstrelObjectPtr& result, std::string& error) {
+bool buildvectorobject(const OstrelObjectList& values, bool byreference, OstrelObjectPtr& result,
+                       std::string& error) {
     error.clear();
     result.reset();
     auto handler = std::make_shared<OstrelObjectVectorHandler>();
@@ -123,7 +132,8 @@ OstrelObjectPtr makevectorobject(const OstrelObjectList& values, bool byreferenc
 bool buildstructureobject(const OstrelObjectMap& members, OstrelObjectPtr& result,
                           std::string& error) {
     error.clear();
-    result = std::make_shared<OstrelObject>(std::make_shared<OstrelObjectStructureHandler>(members));
+    result =
+        std::make_shared<OstrelObject>(std::make_shared<OstrelObjectStructureHandler>(members));
     return true;
 }
 
@@ -142,8 +152,7 @@ OstrelObjectPtr makestringstructureobject(const std::map<std::string, std::strin
         std::make_shared<OstrelObjectStructureHandler>(std::move(members)));
 }
 
-bool buildrvalueobject(const OstrelObjectPtr& value, OstrelObjectPtr& result,
-                       std::string& error) {
+bool buildrvalueobject(const OstrelObjectPtr& value, OstrelObjectPtr& result, std::string& error) {
     if (!value) {
         error.clear();
         result.reset();

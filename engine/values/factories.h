@@ -45,8 +45,8 @@ OstrelObjectPtr makestringvectorobject(const std::vector<std::string>& texts);
 // 32-bit integers, sign-extended; an empty result when an append fails.
 OstrelObjectPtr makelongvectorobject(const std::vector<int32_t>& values);
 // Each value pushed with the flag: a copy, or with the flag a shared handler.
-bool buildvectorobject(const OstrelObjectList& values, bool byreference,
-                       OstrelObjectPtr& result, std::string& error);
+bool buildvectorobject(const OstrelObjectList& values, bool byreference, OstrelObjectPtr& result,
+                       std::string& error);
 OstrelObjectPtr makevectorobject(const OstrelObjectList& values, bool byreference);
 // A structure over a copy of the map: the member objects are shared.
 bool buildstructureobject(const OstrelObjectMap& members, OstrelObjectPtr& result,
@@ -56,8 +56,7 @@ OstrelObjectPtr makestringstructureobject(const std::map<std::string, std::strin
 
 // The r-value copy: empty stays empty, null gives a new null value, anything
 // else the handler's castrvalue with lvalue cleared.
-bool buildrvalueobject(const OstrelObjectPtr& value, OstrelObjectPtr& result,
-                       std::string& error);
+bool buildrvalueobject(const OstrelObjectPtr& value, OstrelObjectPtr& result, std::string& error);
 OstrelObjectPtr castrvalueobject(const OstrelObjectPtr& value);
 // castrvalueobject of a value the caller hands over. A plain text that nobody else holds,
 // without a name, is its own copy: it is only marked as an r-value, and nothing is allocated.

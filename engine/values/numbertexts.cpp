@@ -28,13 +28,19 @@ using namespace vivuzaderez;
 
 constexpr double int64limit = 9223372036854775808.0;  // 2^63
 
-bool hasdot(const std::string& text) { return text.find('.') != std::string::npos; }
+bool hasdot(const std::string& text) {
+    return text.find('.') != std::string::npos;
+}
 
-bool hasexponent(const std::string& text) { return text.find_first_of("eE") != std::string::npos; }
+bool hasexponent(const std::string& text) {
+    return text.find_first_of("eE") != std::string::npos;
+}
 
 // Only blanks behind the cursor, up to the end of the zero-terminated text
 // (the scanners' own notion of the end).
-bool onlyblanksafter(const char* cursor) { return *skipblanks(cursor) == '\0'; }
+bool onlyblanksafter(const char* cursor) {
+    return *skipblanks(cursor) == '\0';
+}
 
 bool parsesint64(const std::string& text) {
     int64_t value = 0;
@@ -79,8 +85,7 @@ std::string normalizefully(const std::string& text) {
         } else if (!b.empty()) {
             const char* cursor = b.c_str();
             double value = 0;
-            if (scandouble(cursor, value) && onlyblanksafter(cursor))
-                b = doubleval2str(value, 6);
+            if (scandouble(cursor, value) && onlyblanksafter(cursor)) b = doubleval2str(value, 6);
         }
     }
 
@@ -150,8 +155,12 @@ bool converted(bool read, Number value, Number& result, const char* message, std
     return true;
 }
 
-int sign(int64_t a, int64_t b) { return a < b ? -1 : (a > b ? 1 : 0); }
-int sign(double a, double b) { return a < b ? -1 : (a > b ? 1 : 0); }
+int sign(int64_t a, int64_t b) {
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
+int sign(double a, double b) {
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
 
 int64_t comparablelong(const std::string& text, int64_t parsed) {
     if (!hasexponent(text)) return parsed;
@@ -242,8 +251,8 @@ bool texttoint(const std::string& text, int32_t& result, std::string& error) {
     return read;
 }
 
-bool texttolonginrange(const std::string& text, int64_t minimum, int64_t maximum,
-                       int64_t& result, std::string& error) {
+bool texttolonginrange(const std::string& text, int64_t minimum, int64_t maximum, int64_t& result,
+                       std::string& error) {
     if (!texttolong(text, result, error)) return false;
     if (result < minimum || result > maximum) {
         result = 0;
@@ -253,8 +262,8 @@ bool texttolonginrange(const std::string& text, int64_t minimum, int64_t maximum
     return true;
 }
 
-bool texttointinrange(const std::string& text, int32_t minimum, int32_t maximum,
-                      int32_t& result, std::string& error) {
+bool texttointinrange(const std::string& text, int32_t minimum, int32_t maximum, int32_t& result,
+                      std::string& error) {
     int64_t value = 0;
     if (!texttolonginrange(text, minimum, maximum, value, error)) return false;
     result = static_cast<int32_t>(value);
@@ -293,8 +302,7 @@ bool comparetextvalues(const std::string& a, const std::string& b, int& result,
     return true;
 }
 
-bool isgreatertext(const std::string& a, const std::string& b, bool& result,
-                   std::string& error) {
+bool isgreatertext(const std::string& a, const std::string& b, bool& result, std::string& error) {
     int order = 0;
     comparetextvalues(b, a, order, error);
     result = order == -1;
@@ -308,16 +316,14 @@ bool isequaltext(const std::string& a, const std::string& b, bool& result, std::
     return true;
 }
 
-bool isinlist(const std::string& value, const std::string& list, bool& result,
-              std::string& error) {
+bool isinlist(const std::string& value, const std::string& list, bool& result, std::string& error) {
     error.clear();
     result = false;
     std::string items = list;
     if (items.size() >= 2 && items.front() == '[' && items.back() == ']')
         items = items.substr(1, items.size() - 2);
     // Neither a range nor the value itself: no item can match.
-    if (items.find('-') == std::string::npos && items.find(value) == std::string::npos)
-        return true;
+    if (items.find('-') == std::string::npos && items.find(value) == std::string::npos) return true;
 
     std::vector<std::string> parts;
     splitbychar(items, items.find(',') != std::string::npos ? ',' : ';', parts);
@@ -339,8 +345,8 @@ bool isinlist(const std::string& value, const std::string& list, bool& result,
     return true;
 }
 
-bool comparebyoperator(const std::string& value, const std::string& op,
-                       const std::string& pattern, bool& result, std::string& error) {
+bool comparebyoperator(const std::string& value, const std::string& op, const std::string& pattern,
+                       bool& result, std::string& error) {
     result = false;
     bool holds = false;
     bool negate = false;
@@ -374,7 +380,7 @@ bool comparebyoperator(const std::string& value, const std::string& op,
     return true;
 }
 
-bool operatorcomparelistAND(const std::vector<std::string>& operators, const std::string& value,
+bool operatorcomparelistand(const std::vector<std::string>& operators, const std::string& value,
                             const std::vector<std::string>& patterns, bool& result,
                             std::string& error) {
     result = false;

@@ -31,15 +31,14 @@ std::string hexaddress(const void* address) {
     return text;
 }
 
-
 }  // namespace
 
 const char* objectkindname(ObjectKind kind) {
     switch (kind) {
-        case kindnull: return "undef";
-        case kindsimple: return "string";
-        case kindvector: return "vector";
-        case kindstructure: return "structure";
+    case kindnull: return "undef";
+    case kindsimple: return "string";
+    case kindvector: return "vector";
+    case kindstructure: return "structure";
     }
     return "unknowntype";
 }
@@ -54,10 +53,10 @@ ObjectKind objectkindofhandler(const OstrelDataHandler* handler) {
 
 OstrelObject::OstrelObject(ObjectKind objectkind) : kind(objectkind) {
     switch (objectkind) {
-        case kindsimple: datahandler = std::make_shared<OstrelObjectStringHandler>(); break;
-        case kindvector: datahandler = std::make_shared<OstrelObjectVectorHandler>(); break;
-        case kindstructure: datahandler = std::make_shared<OstrelObjectStructureHandler>(); break;
-        default: break;
+    case kindsimple: datahandler = std::make_shared<OstrelObjectStringHandler>(); break;
+    case kindvector: datahandler = std::make_shared<OstrelObjectVectorHandler>(); break;
+    case kindstructure: datahandler = std::make_shared<OstrelObjectStructureHandler>(); break;
+    default: break;
     }
 }
 
@@ -65,13 +64,12 @@ OstrelObject::OstrelObject(const std::string& text)
     : kind(kindsimple), datahandler(std::make_shared<OstrelObjectStringHandler>(text)) {}
 
 OstrelObject::OstrelObject(std::string&& text)
-    : kind(kindsimple),
-      datahandler(std::make_shared<OstrelObjectStringHandler>(std::move(text))) {}
+    : kind(kindsimple), datahandler(std::make_shared<OstrelObjectStringHandler>(std::move(text))) {}
 
 OstrelObject::OstrelObject(double value)
     : kind(kindsimple),
-      datahandler(std::make_shared<OstrelObjectStringHandler>(
-          vivuzaderez::doubleval2str(value, 6), typetagdouble)) {}
+      datahandler(std::make_shared<OstrelObjectStringHandler>(vivuzaderez::doubleval2str(value, 6),
+                                                              typetagdouble)) {}
 
 OstrelObject::OstrelObject(int64_t value)
     : kind(kindsimple),
@@ -90,9 +88,13 @@ OstrelObjectPtr OstrelObject::duplicate() const {
     return makenullobject();
 }
 
-bool OstrelObject::islive() const { return datahandler && datahandler->islive(); }
+bool OstrelObject::islive() const {
+    return datahandler && datahandler->islive();
+}
 
-bool OstrelObject::copyreference() const { return datahandler && datahandler->copyreference(); }
+bool OstrelObject::copyreference() const {
+    return datahandler && datahandler->copyreference();
+}
 
 void OstrelObject::settypetag(ValueTypeTag tag) {
     if (datahandler) datahandler->settypetag(tag);
@@ -122,8 +124,7 @@ bool OstrelObject::vectorsize(int64_t& size, std::string& error) const {
     return datahandler->vectorsize(size, error);
 }
 
-bool OstrelObject::accessvectorelement(int64_t index, OstrelObjectPtr& result,
-                                       std::string& error) {
+bool OstrelObject::accessvectorelement(int64_t index, OstrelObjectPtr& result, std::string& error) {
     result.reset();
     if (!checkvector(error)) return false;
     return datahandler->accessvectorelement(index, result, error);
@@ -252,12 +253,12 @@ int numberbytag(OstrelDataHandler& handler, bool longcounts, bool doublecounts) 
     ValueTypeTag tag = typetagnone;
     if (!handler.gettypetag(tag)) return -1;
     switch (tag) {
-        case typetagstring:
-        case typetagvector:
-        case typetagstructure: return 0;
-        case typetaglong: return longcounts ? 1 : -1;
-        case typetagdouble: return doublecounts ? 1 : -1;
-        default: return -1;
+    case typetagstring:
+    case typetagvector:
+    case typetagstructure: return 0;
+    case typetaglong: return longcounts ? 1 : -1;
+    case typetagdouble: return doublecounts ? 1 : -1;
+    default: return -1;
     }
 }
 
@@ -362,8 +363,8 @@ bool OstrelObject::assignsimple(OstrelObjectPtr& value, std::string& error) {
     if (unique) {
         datahandler = std::move(value->datahandler);
     } else {
-        datahandler = std::make_shared<OstrelObjectStringHandler>(source->textref(),
-                                                                  source->tagvalue());
+        datahandler =
+            std::make_shared<OstrelObjectStringHandler>(source->textref(), source->tagvalue());
     }
     kind = kindsimple;
     error.clear();

@@ -27,7 +27,9 @@ constexpr size_t maxsystemtext = 99;
 
 // Both flavours of strerror_r: the GNU one returns the text (which need not
 // be the buffer), the POSIX one fills the buffer and returns 0.
-[[maybe_unused]] const char* errortextof(const char* text, const char*) { return text; }
+[[maybe_unused]] const char* errortextof(const char* text, const char*) {
+    return text;
+}
 [[maybe_unused]] const char* errortextof(int result, const char* buffer) {
     return result == 0 ? buffer : "Unknown error";
 }
@@ -70,8 +72,7 @@ int openretrying(const char* path, int flags) {
 }
 
 // The share denial of the mode as an advisory lock. Only a lock held by
-// someone else refuses the open, with the text a sharing violation has on the
-// original platform; a file system without locks leaves the file unlocked.
+// someone else refuses the open, with the text of a sharing violation; a file system without locks leaves the file unlocked.
 bool lockforsharing(int fd, bool exclusive) {
     if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0) return true;
     if (errno != EWOULDBLOCK) return true;
@@ -217,9 +218,12 @@ bool OstrelOpenFile::removestructuremember(const std::string&, std::string& erro
 }
 
 std::string OstrelOpenFile::debuginfo() {
-    return "OPENFILE filepath=" + filepath + " filehandle=" + vivuzaderez::val2str(record->descriptor);
+    return "OPENFILE filepath=" + filepath +
+           " filehandle=" + vivuzaderez::val2str(record->descriptor);
 }
 
-std::string OstrelOpenFile::tostring() { return filepath; }
+std::string OstrelOpenFile::tostring() {
+    return filepath;
+}
 
 }  // namespace ostrel

@@ -18,10 +18,13 @@ std::string errorpositiontext(int32_t line, int32_t column, const std::string& f
 class OstrelErrorException : public std::exception {
 public:
     // An error without a position keeps the defaults.
-    explicit OstrelErrorException(std::string message, std::string filename = {},
-                                  int32_t line = 0, int32_t column = 0, bool fatal = false)
-        : filename(std::move(filename)), line(line), column(column),
-          message(std::move(message)), fatal(fatal) {}
+    explicit OstrelErrorException(std::string message, std::string filename = {}, int32_t line = 0,
+                                  int32_t column = 0, bool fatal = false)
+        : filename(std::move(filename)),
+          line(line),
+          column(column),
+          message(std::move(message)),
+          fatal(fatal) {}
 
     // The message alone; the position is in getpositiontext/getfulltext.
     const char* what() const noexcept override { return message.c_str(); }

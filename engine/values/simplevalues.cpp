@@ -21,7 +21,9 @@ using vivuzaderez::isasciidigit;
 using vivuzaderez::isasciihexdigit;
 using vivuzaderez::isasciiletter;
 
-bool iswordbyte(char c) { return isasciialnum(c) || c == '_'; }
+bool iswordbyte(char c) {
+    return isasciialnum(c) || c == '_';
+}
 
 // Not empty, and every byte passes the test.
 bool allbytes(const std::string& text, bool (*test)(char)) {
@@ -80,7 +82,8 @@ OstrelObjectStringHandler* asplainstringhandler(OstrelDataHandler* handler) {
 }
 
 OstrelObjectPtr OstrelObjectStringHandler::duplicate() {
-    return std::make_shared<OstrelObject>(std::make_shared<OstrelObjectStringHandler>(text, typetag));
+    return std::make_shared<OstrelObject>(
+        std::make_shared<OstrelObjectStringHandler>(text, typetag));
 }
 
 bool OstrelObjectStringHandler::castrvalue(OstrelObjectPtr& result, std::string& error) {
@@ -117,7 +120,9 @@ void OstrelObjectStringHandler::normalize() {
     if (normalizenumbertextchanges(text, normalized)) text = std::move(normalized);
 }
 
-std::string OstrelObjectStringHandler::tostring() { return text; }
+std::string OstrelObjectStringHandler::tostring() {
+    return text;
+}
 
 void OstrelObjectStringHandler::assignlong(int64_t value) {
     // Room for the sign and the 19 digits of the widest value.
@@ -187,10 +192,20 @@ bool isdecimalnumbertext(const std::string& text) {
     return i > fraction && i == n;
 }
 
-bool ishexnumbertext(const std::string& text) { return allbytes(text, isasciihexdigit); }
-bool isalphatext(const std::string& text) { return allbytes(text, isasciiletter); }
-bool isalphanumerictext(const std::string& text) { return allbytes(text, isasciialnum); }
-bool iswordtext(const std::string& text) { return allbytes(text, iswordbyte); }
-bool iswhitespacetext(const std::string& text) { return allbytes(text, isasciiblank); }
+bool ishexnumbertext(const std::string& text) {
+    return allbytes(text, isasciihexdigit);
+}
+bool isalphatext(const std::string& text) {
+    return allbytes(text, isasciiletter);
+}
+bool isalphanumerictext(const std::string& text) {
+    return allbytes(text, isasciialnum);
+}
+bool iswordtext(const std::string& text) {
+    return allbytes(text, iswordbyte);
+}
+bool iswhitespacetext(const std::string& text) {
+    return allbytes(text, isasciiblank);
+}
 
 }  // namespace ostrel

@@ -51,8 +51,14 @@ public:
     ValueTypeTag tagvalue() const { return typetag; }
     // Moves the text out; only for a handler that is about to be dropped.
     std::string taketext() { return std::move(text); }
-    void assigntext(const std::string& value, ValueTypeTag tag) { text = value; typetag = tag; }
-    void assigntext(std::string&& value, ValueTypeTag tag) { text = std::move(value); typetag = tag; }
+    void assigntext(const std::string& value, ValueTypeTag tag) {
+        text = value;
+        typetag = tag;
+    }
+    void assigntext(std::string&& value, ValueTypeTag tag) {
+        text = std::move(value);
+        typetag = tag;
+    }
     // The decimal text of the number, tag long, written into the text's own storage: the
     // arithmetic that updates a variable in place makes no temporary text.
     void assignlong(int64_t value);

@@ -14,7 +14,9 @@ namespace ostrel {
 
 namespace {
 
-bool isvisible(const OstrelObjectPtr& member) { return !member || !member->isnull(); }
+bool isvisible(const OstrelObjectPtr& member) {
+    return !member || !member->isnull();
+}
 
 }  // namespace
 
@@ -55,7 +57,8 @@ std::string OstrelObjectStructureHandlerAbstractBase::debuginfo() {
     std::vector<std::string> names;
     std::string error;
     if (!getstructurefields(names, error)) return error;
-    std::string info = "FIELDS(" + vivuzaderez::hugeval2str(static_cast<int64_t>(names.size())) + ")=";
+    std::string info =
+        "FIELDS(" + vivuzaderez::hugeval2str(static_cast<int64_t>(names.size())) + ")=";
     // Ten names, or all eleven: " ..." never stands for a single name.
     const size_t shown = names.size() == 11 ? 11 : std::min<size_t>(names.size(), 10);
     for (size_t i = 0; i < shown; ++i) {
@@ -66,7 +69,9 @@ std::string OstrelObjectStructureHandlerAbstractBase::debuginfo() {
     return info;
 }
 
-std::string OstrelObjectStructureHandlerAbstractBase::tostring() { return structuretostring(); }
+std::string OstrelObjectStructureHandlerAbstractBase::tostring() {
+    return structuretostring();
+}
 
 bool OstrelObjectStructureHandlerAbstractBase::clear(std::string& error) {
     std::vector<std::string> names;
@@ -79,7 +84,9 @@ bool OstrelObjectStructureHandlerAbstractBase::clear(std::string& error) {
 
 // ---- the concrete structure --------------------------------------------------
 
-OstrelObjectStructureHandler::~OstrelObjectStructureHandler() { releaseobjectslater(members); }
+OstrelObjectStructureHandler::~OstrelObjectStructureHandler() {
+    releaseobjectslater(members);
+}
 
 OstrelObjectPtr OstrelObjectStructureHandler::duplicate() {
     OstrelNestingGuard guard(this);
@@ -88,7 +95,8 @@ OstrelObjectPtr OstrelObjectStructureHandler::duplicate() {
     // holding a value are copied.
     OstrelObjectMap copy;
     for (const auto& [name, member] : members)
-        if (member && !member->isnull()) copy.insert_or_assign(copy.end(), name, member->duplicate());
+        if (member && !member->isnull())
+            copy.insert_or_assign(copy.end(), name, member->duplicate());
     return std::make_shared<OstrelObject>(
         std::make_shared<OstrelObjectStructureHandler>(std::move(copy)));
 }
@@ -105,8 +113,7 @@ bool OstrelObjectStructureHandler::accessstructuremember(const std::string& name
 }
 
 bool OstrelObjectStructureHandler::getstructuremember(const std::string& name,
-                                                      OstrelObjectPtr& result,
-                                                      std::string& error) {
+                                                      OstrelObjectPtr& result, std::string& error) {
     error.clear();
     auto found = members.find(name);
     if (found != members.end() && found->second && !found->second->isnull()) {

@@ -121,7 +121,9 @@ std::string OstrelObjectVectorHandlerAbstractBase::debuginfo() {
     return "SIZE=" + vivuzaderez::hugeval2str(size);
 }
 
-std::string OstrelObjectVectorHandlerAbstractBase::tostring() { return vectortostring(); }
+std::string OstrelObjectVectorHandlerAbstractBase::tostring() {
+    return vectortostring();
+}
 
 bool OstrelObjectVectorHandlerAbstractBase::clear(std::string& error) {
     int64_t size = 0;
@@ -133,7 +135,9 @@ bool OstrelObjectVectorHandlerAbstractBase::clear(std::string& error) {
 
 // ---- the concrete vector ---------------------------------------------------
 
-OstrelObjectVectorHandler::~OstrelObjectVectorHandler() { releaseobjectslater(elements); }
+OstrelObjectVectorHandler::~OstrelObjectVectorHandler() {
+    releaseobjectslater(elements);
+}
 
 OstrelObjectPtr OstrelObjectVectorHandler::duplicate() {
     OstrelNestingGuard guard(this);

@@ -14,121 +14,122 @@ namespace {
 using namespace ostrel::testing;
 
 TEST(SpecialFolders, TemporaryAndApplicationDataFolders) {
-  {
-    EnvironmentScope tmp("TMPDIR", "/scratch/tmp");
-    EXPECT_EQ(systemtempfolder(), "/scratch/tmp/");
-  }
-  {
-    EnvironmentScope tmp("TMPDIR", "");
-    EXPECT_EQ(systemtempfolder(), "/tmp/");
-  }
-  EnvironmentScope home("HOME", "/home/someone");
-  {
-    EnvironmentScope config("XDG_CONFIG_HOME", "/cfg");
-    EXPECT_EQ(appdatafolder(), "/cfg/");
-  }
-  EnvironmentScope config("XDG_CONFIG_HOME", nullptr);
-  EXPECT_EQ(appdatafolder(), "/home/someone/.config/");
+    {
+        EnvironmentScope tmp("TMPDIR", "/scratch/tmp");
+        EXPECT_EQ(systemtempfolder(), "/scratch/tmp/");
+    }
+    {
+        EnvironmentScope tmp("TMPDIR", "");
+        EXPECT_EQ(systemtempfolder(), "/tmp/");
+    }
+    EnvironmentScope home("HOME", "/home/someone");
+    {
+        EnvironmentScope config("XDG_CONFIG_HOME", "/cfg");
+        EXPECT_EQ(appdatafolder(), "/cfg/");
+    }
+    EnvironmentScope config("XDG_CONFIG_HOME", nullptr);
+    EXPECT_EQ(appdatafolder(), "/home/someone/.config/");
 }
 
 TEST(SpecialFolders, DocumentsFolderFollowsTheXdgChoices) {
-  ScratchFolder scratch;
-  EnvironmentScope home("HOME", scratch.path().c_str());
-  EnvironmentScope config("XDG_CONFIG_HOME", scratch.file("config").c_str());
-  {
-    EnvironmentScope documents("XDG_DOCUMENTS_DIR", "/somewhere/docs");
-    EXPECT_EQ(documentsfolder(), "/somewhere/docs");
-  }
-  EnvironmentScope documents("XDG_DOCUMENTS_DIR", nullptr);
-  EXPECT_EQ(documentsfolder(), scratch.path() + "/");
-  ASSERT_EQ(::mkdir(scratch.file("Documents").c_str(), 0700), 0);
-  EXPECT_EQ(documentsfolder(), scratch.path() + "/Documents/");
-  ASSERT_EQ(::mkdir(scratch.file("config").c_str(), 0700), 0);
-  putfile(scratch.file("config/user-dirs.dirs"),
-          "# written by xdg-user-dirs-update\n"
-          "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
-          "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
-  EXPECT_EQ(documentsfolder(), scratch.path() + "/Dokumente");
-  EnvironmentScope nohome("HOME", nullptr);
-  EnvironmentScope noconfig("XDG_CONFIG_HOME", nullptr);
-  EXPECT_EQ(documentsfolder(), "");
+    ScratchFolder scratch;
+    EnvironmentScope home("HOME", scratch.path().c_str());
+    EnvironmentScope config("XDG_CONFIG_HOME", scratch.file("config").c_str());
+    {
+        EnvironmentScope documents("XDG_DOCUMENTS_DIR", "/somewhere/docs");
+        EXPECT_EQ(documentsfolder(), "/somewhere/docs");
+    }
+    EnvironmentScope documents("XDG_DOCUMENTS_DIR", nullptr);
+    EXPECT_EQ(documentsfolder(), scratch.path() + "/");
+    ASSERT_EQ(::mkdir(scratch.file("Documents").c_str(), 0700), 0);
+    EXPECT_EQ(documentsfolder(), scratch.path() + "/Documents/");
+    ASSERT_EQ(::mkdir(scratch.file("config").c_str(), 0700), 0);
+    putfile(scratch.file("config/user-dirs.dirs"),
+            "# written by xdg-user-dirs-update\n"
+            "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+            "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
+    EXPECT_EQ(documentsfolder(), scratch.path() + "/Dokumente");
+    EnvironmentScope nohome("HOME", nullptr);
+    EnvironmentScope noconfig("XDG_CONFIG_HOME", nullptr);
+    EXPECT_EQ(documentsfolder(), "");
 }
 
 TEST(SpecialFolders, ProgramAndCurrentFolder) {
-  std::string program = programfilename();
-  ASSERT_FALSE(program.empty());
-  EXPECT_EQ(program.front(), '/');
-  EXPECT_NE(program.find("platform_tests"), std::string::npos);
-  std::string current;
-  ASSERT_TRUE(currentfolder(current));
-  char* expected = ::getcwd(nullptr, 0);
-  EXPECT_EQ(current, expected);
-  ::free(expected);
+    std::string program = programfilename();
+    ASSERT_FALSE(program.empty());
+    EXPECT_EQ(program.front(), '/');
+    EXPECT_NE(program.find("platform_tests"), std::string::npos);
+    std::string current;
+    ASSERT_TRUE(currentfolder(current));
+    char* expected = ::getcwd(nullptr, 0);
+    EXPECT_EQ(current, expected);
+    ::free(expected);
 }
 
 TEST(FolderList, ListsSortedWithKindSizeAndTime) {
-  ScratchFolder scratch;
-  putfile(scratch.file("b.txt"), "12345");
-  putfile(scratch.file("A.txt"), "1");
-  putfile(scratch.file("a.txt"), "12");
-  ASSERT_EQ(::mkdir(scratch.file("Sub").c_str(), 0700), 0);
-  ASSERT_EQ(::symlink("nowhere", scratch.file("dangling").c_str()), 0);
-  std::vector<FolderItem> items;
-  ASSERT_TRUE(listfolderitems(scratch.path() + "/", items));
-  ASSERT_EQ(items.size(), 5u);
-  const char* names[] = {"A.txt", "a.txt", "b.txt", "dangling", "Sub"};
-  for (size_t i = 0; i < items.size(); ++i) EXPECT_EQ(items[i].name, names[i]);
-  EXPECT_EQ(items[2].size, 5);
-  EXPECT_FALSE(items[2].isfolder);
-  EXPECT_TRUE(items[4].isfolder);
-  EXPECT_EQ(items[4].size, 0);
-  struct stat status;
-  ASSERT_EQ(::stat(scratch.file("b.txt").c_str(), &status), 0);
-  EXPECT_EQ(items[2].writetime, status.st_mtime);
+    ScratchFolder scratch;
+    putfile(scratch.file("b.txt"), "12345");
+    putfile(scratch.file("A.txt"), "1");
+    putfile(scratch.file("a.txt"), "12");
+    ASSERT_EQ(::mkdir(scratch.file("Sub").c_str(), 0700), 0);
+    ASSERT_EQ(::symlink("nowhere", scratch.file("dangling").c_str()), 0);
+    std::vector<FolderItem> items;
+    ASSERT_TRUE(listfolderitems(scratch.path() + "/", items));
+    ASSERT_EQ(items.size(), 5u);
+    const char* names[] = {"A.txt", "a.txt", "b.txt", "dangling", "Sub"};
+    for (size_t i = 0; i < items.size(); ++i) EXPECT_EQ(items[i].name, names[i]);
+    EXPECT_EQ(items[2].size, 5);
+    EXPECT_FALSE(items[2].isfolder);
+    EXPECT_TRUE(items[4].isfolder);
+    EXPECT_EQ(items[4].size, 0);
+    struct stat status;
+    ASSERT_EQ(::stat(scratch.file("b.txt").c_str(), &status), 0);
+    EXPECT_EQ(items[2].writetime, status.st_mtime);
 
-  EXPECT_FALSE(listfolderitems(scratch.file("missing"), items));
-  EXPECT_TRUE(items.empty());
+    EXPECT_FALSE(listfolderitems(scratch.file("missing"), items));
+    EXPECT_TRUE(items.empty());
 }
 
 TEST(Trash, MovesTheFileAndRecordsWhereItCameFrom) {
-  ScratchFolder scratch;
-  EnvironmentScope data("XDG_DATA_HOME", scratch.file("data").c_str());
-  ASSERT_EQ(::mkdir(scratch.file("my dir").c_str(), 0700), 0);
-  const std::string first = scratch.file("my dir/report.txt");
-  putfile(first, "first");
-  std::string error;
-  ASSERT_TRUE(movetotrash(first, error)) << error;
-  EXPECT_FALSE(pathexists(first));
-  const std::string trash = scratch.file("data/Trash");
-  EXPECT_EQ(trashfolder(), trash);
-  EXPECT_EQ(filebytes(trash + "/files/report.txt"), "first");
-  std::string info = filebytes(trash + "/info/report.txt.trashinfo");
-  char* real = ::realpath(scratch.path().c_str(), nullptr);
-  std::string expectedpath = std::string(real) + "/my%20dir/report.txt";
-  ::free(real);
-  EXPECT_EQ(info.rfind("[Trash Info]\nPath=" + expectedpath + "\nDeletionDate=", 0), 0u) << info;
-  EXPECT_EQ(info.size(), std::string("[Trash Info]\nPath=\nDeletionDate=2024-03-05T07:08:09\n").size() +
-                             expectedpath.size());
+    ScratchFolder scratch;
+    EnvironmentScope data("XDG_DATA_HOME", scratch.file("data").c_str());
+    ASSERT_EQ(::mkdir(scratch.file("my dir").c_str(), 0700), 0);
+    const std::string first = scratch.file("my dir/report.txt");
+    putfile(first, "first");
+    std::string error;
+    ASSERT_TRUE(movetotrash(first, error)) << error;
+    EXPECT_FALSE(pathexists(first));
+    const std::string trash = scratch.file("data/Trash");
+    EXPECT_EQ(trashfolder(), trash);
+    EXPECT_EQ(filebytes(trash + "/files/report.txt"), "first");
+    std::string info = filebytes(trash + "/info/report.txt.trashinfo");
+    char* real = ::realpath(scratch.path().c_str(), nullptr);
+    std::string expectedpath = std::string(real) + "/my%20dir/report.txt";
+    ::free(real);
+    EXPECT_EQ(info.rfind("[Trash Info]\nPath=" + expectedpath + "\nDeletionDate=", 0), 0u) << info;
+    EXPECT_EQ(info.size(),
+              std::string("[Trash Info]\nPath=\nDeletionDate=2024-03-05T07:08:09\n").size() +
+                  expectedpath.size());
 
-  putfile(first, "second");  // same name again: a new name in the trash
-  ASSERT_TRUE(movetotrash(first, error)) << error;
-  EXPECT_EQ(filebytes(trash + "/files/report.2.txt"), "second");
-  EXPECT_TRUE(pathexists(trash + "/info/report.2.txt.trashinfo"));
+    putfile(first, "second");  // same name again: a new name in the trash
+    ASSERT_TRUE(movetotrash(first, error)) << error;
+    EXPECT_EQ(filebytes(trash + "/files/report.2.txt"), "second");
+    EXPECT_TRUE(pathexists(trash + "/info/report.2.txt.trashinfo"));
 
-  EXPECT_FALSE(movetotrash(scratch.file("missing.txt"), error));
-  EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(movetotrash(scratch.file("missing.txt"), error));
+    EXPECT_FALSE(error.empty());
 }
 
 TEST(Trash, AFileThatCannotBeTrashedStays) {
-  ScratchFolder scratch;
-  putfile(scratch.file("blocker"), "a file where the trash folder should be");
-  EnvironmentScope data("XDG_DATA_HOME", scratch.file("blocker").c_str());
-  const std::string file = scratch.file("keep.txt");
-  putfile(file, "keep");
-  std::string error;
-  EXPECT_FALSE(movetotrash(file, error));
-  EXPECT_FALSE(error.empty());
-  EXPECT_EQ(filebytes(file), "keep");
+    ScratchFolder scratch;
+    putfile(scratch.file("blocker"), "a file where the trash folder should be");
+    EnvironmentScope data("XDG_DATA_HOME", scratch.file("blocker").c_str());
+    const std::string file = scratch.file("keep.txt");
+    putfile(file, "keep");
+    std::string error;
+    EXPECT_FALSE(movetotrash(file, error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(filebytes(file), "keep");
 }
 
 }  // namespace

@@ -15,199 +15,194 @@ namespace {
 using namespace ostrel::testing;
 
 std::string readvalue(const std::string& file, const std::string& section, const std::string& key) {
-  std::string value;
-  return iniread(file, section, key, value) ? value : std::string("<missing>");
+    std::string value;
+    return iniread(file, section, key, value) ? value : std::string("<missing>");
 }
 
 TEST(IniFile, ReadsWithPrivateProfileRules) {
-  ScratchFolder scratch;
-  const std::string file = scratch.file("read.ini");
-  putfile(file,
-          "; [Settings] in a comment is no section\n"
-          "Key1=before any section\n"
-          "  [ Settings ]  \n"
-          "; key1=commented\n"
-          "Key1 =  value one  \n"
-          "key1=second\n"
-          "quoted=\"  padded  \"\n"
-          "single='x'\n"
-          "mixed=\"x'\n"
-          "lonequote=\"\n"
-          "empty=\n"
-          "novalue\n"
-          "a=b=c\n"
-          "[Other]\n"
-          "KEY1=other\n");
-  struct Case {
-    const char* section;
-    const char* key;
-    const char* expected;
-  } cases[] = {
-      {"SETTINGS", "KEY1", "value one"},  // case-insensitive, blanks around names, first wins
-      {"settings", " key1 ", "value one"},
-      {"Settings", "quoted", "  padded  "},
-      {"Settings", "single", "x"},
-      {"Settings", "mixed", "\"x'"},
-      {"Settings", "lonequote", "\""},
-      {"Settings", "empty", ""},
-      {"Settings", "novalue", "<missing>"},
-      {"Settings", "a", "b=c"},
-      {"other", "key1", "other"},
-      {"Missing", "key1", "<missing>"},
-      {"Settings", "KEY2", "<missing>"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(readvalue(file, c.section, c.key), c.expected) << c.section << "/" << c.key;
-  }
-  EXPECT_EQ(readvalue(scratch.file("nofile.ini"), "Settings", "key1"), "<missing>");
+    ScratchFolder scratch;
+    const std::string file = scratch.file("read.ini");
+    putfile(file,
+            "; [Settings] in a comment is no section\n"
+            "Key1=before any section\n"
+            "  [ Settings ]  \n"
+            "; key1=commented\n"
+            "Key1 =  value one  \n"
+            "key1=second\n"
+            "quoted=\"  padded  \"\n"
+            "single='x'\n"
+            "mixed=\"x'\n"
+            "lonequote=\"\n"
+            "empty=\n"
+            "novalue\n"
+            "a=b=c\n"
+            "[Other]\n"
+            "KEY1=other\n");
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* expected;
+    } cases[] = {
+        {"SETTINGS", "KEY1", "value one"},  // case-insensitive, blanks around names, first wins
+        {"settings", " key1 ", "value one"},  {"Settings", "quoted", "  padded  "},
+        {"Settings", "single", "x"},          {"Settings", "mixed", "\"x'"},
+        {"Settings", "lonequote", "\""},      {"Settings", "empty", ""},
+        {"Settings", "novalue", "<missing>"}, {"Settings", "a", "b=c"},
+        {"other", "key1", "other"},           {"Missing", "key1", "<missing>"},
+        {"Settings", "KEY2", "<missing>"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(readvalue(file, c.section, c.key), c.expected) << c.section << "/" << c.key;
+    }
+    EXPECT_EQ(readvalue(scratch.file("nofile.ini"), "Settings", "key1"), "<missing>");
 
-  IniEntries entries;
-  ASSERT_TRUE(inireadsection(file, "settings", entries));
-  ASSERT_EQ(entries.size(), 8u);
-  EXPECT_EQ(entries[0], (std::pair<std::string, std::string>("Key1", "value one")));
-  EXPECT_EQ(entries[7], (std::pair<std::string, std::string>("a", "b=c")));
-  EXPECT_FALSE(inireadsection(file, "nosuch", entries));
+    IniEntries entries;
+    ASSERT_TRUE(inireadsection(file, "settings", entries));
+    ASSERT_EQ(entries.size(), 8u);
+    EXPECT_EQ(entries[0], (std::pair<std::string, std::string>("Key1", "value one")));
+    EXPECT_EQ(entries[7], (std::pair<std::string, std::string>("a", "b=c")));
+    EXPECT_FALSE(inireadsection(file, "nosuch", entries));
 }
 
 TEST(IniFile, WriteKeepsOtherLinesAndTheFilesLineEnds) {
-  ScratchFolder scratch;
-  const std::string file = scratch.file("crlf.ini");
-  putfile(file,
-          "; settings of the tool\r\n"
-          "[First]\r\n"
-          "  Alpha = 1   ; not a comment\r\n"
-          "; trailing comment\r\n"
-          "\r\n"
-          "[Second]\r\n"
-          "beta=2\r\n"
-          "gamma=\t3\t\r\n");
-  std::string error;
-  ASSERT_TRUE(iniwrite(file, "first", "ALPHA", "one", error)) << error;
-  ASSERT_TRUE(iniwrite(file, "First", "delta", "4", error)) << error;
-  ASSERT_TRUE(iniwrite(file, "Third", "epsilon", "5", error)) << error;
-  EXPECT_EQ(filebytes(file),
+    ScratchFolder scratch;
+    const std::string file = scratch.file("crlf.ini");
+    putfile(file,
             "; settings of the tool\r\n"
             "[First]\r\n"
-            "Alpha=one\r\n"
+            "  Alpha = 1   ; not a comment\r\n"
             "; trailing comment\r\n"
-            "delta=4\r\n"
             "\r\n"
             "[Second]\r\n"
             "beta=2\r\n"
-            "gamma=\t3\t\r\n"
-            "[Third]\r\n"
-            "epsilon=5\r\n");
-  ASSERT_TRUE(inideletekey(file, "SECOND", "Beta", error)) << error;
-  ASSERT_TRUE(inideletekey(file, "Second", "nosuch", error)) << error;
-  EXPECT_EQ(readvalue(file, "Second", "beta"), "<missing>");
-  EXPECT_EQ(readvalue(file, "Second", "gamma"), "3");
-  EXPECT_EQ(filebytes(file).find("beta"), std::string::npos);
+            "gamma=\t3\t\r\n");
+    std::string error;
+    ASSERT_TRUE(iniwrite(file, "first", "ALPHA", "one", error)) << error;
+    ASSERT_TRUE(iniwrite(file, "First", "delta", "4", error)) << error;
+    ASSERT_TRUE(iniwrite(file, "Third", "epsilon", "5", error)) << error;
+    EXPECT_EQ(filebytes(file),
+              "; settings of the tool\r\n"
+              "[First]\r\n"
+              "Alpha=one\r\n"
+              "; trailing comment\r\n"
+              "delta=4\r\n"
+              "\r\n"
+              "[Second]\r\n"
+              "beta=2\r\n"
+              "gamma=\t3\t\r\n"
+              "[Third]\r\n"
+              "epsilon=5\r\n");
+    ASSERT_TRUE(inideletekey(file, "SECOND", "Beta", error)) << error;
+    ASSERT_TRUE(inideletekey(file, "Second", "nosuch", error)) << error;
+    EXPECT_EQ(readvalue(file, "Second", "beta"), "<missing>");
+    EXPECT_EQ(readvalue(file, "Second", "gamma"), "3");
+    EXPECT_EQ(filebytes(file).find("beta"), std::string::npos);
 }
 
 TEST(IniFile, NewFileUsesLfAndALastLineWithoutLineEndIsCompleted) {
-  ScratchFolder scratch;
-  const std::string file = scratch.file("new.ini");
-  std::string error;
-  ASSERT_TRUE(iniwrite(file, "S", "k", "v", error)) << error;
-  EXPECT_EQ(filebytes(file), "[S]\nk=v\n");
+    ScratchFolder scratch;
+    const std::string file = scratch.file("new.ini");
+    std::string error;
+    ASSERT_TRUE(iniwrite(file, "S", "k", "v", error)) << error;
+    EXPECT_EQ(filebytes(file), "[S]\nk=v\n");
 
-  putfile(file, "[S]\nk=v");
-  ASSERT_TRUE(iniwrite(file, "S", "k2", "v2", error)) << error;
-  EXPECT_EQ(filebytes(file), "[S]\nk=v\nk2=v2");
-  putfile(file, "[S]\nk=v");
-  ASSERT_TRUE(iniwrite(file, "T", "k", "v", error)) << error;
-  EXPECT_EQ(filebytes(file), "[S]\nk=v\n[T]\nk=v\n");
+    putfile(file, "[S]\nk=v");
+    ASSERT_TRUE(iniwrite(file, "S", "k2", "v2", error)) << error;
+    EXPECT_EQ(filebytes(file), "[S]\nk=v\nk2=v2");
+    putfile(file, "[S]\nk=v");
+    ASSERT_TRUE(iniwrite(file, "T", "k", "v", error)) << error;
+    EXPECT_EQ(filebytes(file), "[S]\nk=v\n[T]\nk=v\n");
 }
 
 TEST(IniFile, ValuesOfAnyLengthAndAnyByteRoundTrip) {
-  ScratchFolder scratch;
-  const std::string file = scratch.file("long.ini");
-  std::string longvalue;
-  for (int i = 0; i < 5000; ++i) longvalue += static_cast<char>('a' + i % 26);
-  const std::string bytes = std::string("\x01\xE4\xFF;[x]=y", 9);
-  std::string error;
-  ASSERT_TRUE(iniwrite(file, "S", "long", longvalue, error)) << error;
-  ASSERT_TRUE(iniwrite(file, "S", "bytes", bytes, error)) << error;
-  EXPECT_EQ(readvalue(file, "S", "long"), longvalue);
-  EXPECT_EQ(readvalue(file, "S", "bytes"), bytes);
+    ScratchFolder scratch;
+    const std::string file = scratch.file("long.ini");
+    std::string longvalue;
+    for (int i = 0; i < 5000; ++i) longvalue += static_cast<char>('a' + i % 26);
+    const std::string bytes = std::string("\x01\xE4\xFF;[x]=y", 9);
+    std::string error;
+    ASSERT_TRUE(iniwrite(file, "S", "long", longvalue, error)) << error;
+    ASSERT_TRUE(iniwrite(file, "S", "bytes", bytes, error)) << error;
+    EXPECT_EQ(readvalue(file, "S", "long"), longvalue);
+    EXPECT_EQ(readvalue(file, "S", "bytes"), bytes);
 }
 
 TEST(IniFile, RefusesWritesThatWouldReadBackAsSomethingElse) {
-  ScratchFolder scratch;
-  const std::string file = scratch.file("refuse.ini");
-  putfile(file, "[S]\nk=v\n");
-  struct Case {
-    std::string section, key, value;
-  } cases[] = {
-      {"", "k", "v"},          {" ", "k", "v"},           {"a]b", "k", "v"},
-      {"a[b", "k", "v"},       {"a=b", "k", "v"},         {"a\nb", "k", "v"},
-      {"S", "", "v"},          {"S", "k=x", "v"},         {"S", "[k", "v"},
-      {"S", "k]", "v"},        {"S", "; k", "v"},         {"S", "k\r", "v"},
-      {"S", "k", "x\n[S]\nk"}, {"S", "k", "carriage\r"},
-  };
-  for (const Case& c : cases) {
+    ScratchFolder scratch;
+    const std::string file = scratch.file("refuse.ini");
+    putfile(file, "[S]\nk=v\n");
+    struct Case {
+        std::string section, key, value;
+    } cases[] = {
+        {"", "k", "v"},          {" ", "k", "v"},          {"a]b", "k", "v"}, {"a[b", "k", "v"},
+        {"a=b", "k", "v"},       {"a\nb", "k", "v"},       {"S", "", "v"},    {"S", "k=x", "v"},
+        {"S", "[k", "v"},        {"S", "k]", "v"},         {"S", "; k", "v"}, {"S", "k\r", "v"},
+        {"S", "k", "x\n[S]\nk"}, {"S", "k", "carriage\r"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(iniwrite(file, c.section, c.key, c.value, error)) << c.section << "/" << c.key;
+        EXPECT_FALSE(error.empty());
+    }
+    EXPECT_EQ(filebytes(file), "[S]\nk=v\n");
     std::string error;
-    EXPECT_FALSE(iniwrite(file, c.section, c.key, c.value, error)) << c.section << "/" << c.key;
-    EXPECT_FALSE(error.empty());
-  }
-  EXPECT_EQ(filebytes(file), "[S]\nk=v\n");
-  std::string error;
-  EXPECT_FALSE(iniwrite(scratch.file("nofolder/x.ini"), "S", "k", "v", error));
-  EXPECT_FALSE(pathexists(scratch.file("nofolder")));
-  EXPECT_TRUE(inideletekey(scratch.file("none.ini"), "S", "k", error));
-  EXPECT_FALSE(pathexists(scratch.file("none.ini")));
+    EXPECT_FALSE(iniwrite(scratch.file("nofolder/x.ini"), "S", "k", "v", error));
+    EXPECT_FALSE(pathexists(scratch.file("nofolder")));
+    EXPECT_TRUE(inideletekey(scratch.file("none.ini"), "S", "k", error));
+    EXPECT_FALSE(pathexists(scratch.file("none.ini")));
 }
 
 TEST(IniFile, ReplaceKeepsModeFollowsLinksAndRespectsReadOnlyFiles) {
-  ScratchFolder scratch;
-  const std::string file = scratch.file("mode.ini");
-  const std::string link = scratch.file("link.ini");
-  putfile(file, "[S]\nk=v\n");
-  ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
-  ASSERT_EQ(::symlink("mode.ini", link.c_str()), 0);
-  std::string error;
-  ASSERT_TRUE(iniwrite(link, "S", "k", "new", error)) << error;
-  struct stat status;
-  ASSERT_EQ(::lstat(link.c_str(), &status), 0);
-  EXPECT_TRUE(S_ISLNK(status.st_mode));
-  ASSERT_EQ(::stat(file.c_str(), &status), 0);
-  EXPECT_EQ(status.st_mode & 07777, 0640u);
-  EXPECT_EQ(filebytes(file), "[S]\nk=new\n");
-
-  if (::geteuid() != 0) {  // root may write anything
-    ASSERT_EQ(::chmod(file.c_str(), 0440), 0);
-    EXPECT_FALSE(iniwrite(file, "S", "k", "refused", error));
+    ScratchFolder scratch;
+    const std::string file = scratch.file("mode.ini");
+    const std::string link = scratch.file("link.ini");
+    putfile(file, "[S]\nk=v\n");
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+    ASSERT_EQ(::symlink("mode.ini", link.c_str()), 0);
+    std::string error;
+    ASSERT_TRUE(iniwrite(link, "S", "k", "new", error)) << error;
+    struct stat status;
+    ASSERT_EQ(::lstat(link.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISLNK(status.st_mode));
+    ASSERT_EQ(::stat(file.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
     EXPECT_EQ(filebytes(file), "[S]\nk=new\n");
-  }
-  // Only the two files: no temporary file is left behind.
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.path()),
-                          std::filesystem::directory_iterator()),
-            2);
+
+    if (::geteuid() != 0) {  // root may write anything
+        ASSERT_EQ(::chmod(file.c_str(), 0440), 0);
+        EXPECT_FALSE(iniwrite(file, "S", "k", "refused", error));
+        EXPECT_EQ(filebytes(file), "[S]\nk=new\n");
+    }
+    // Only the two files: no temporary file is left behind.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.path()),
+                            std::filesystem::directory_iterator()),
+              2);
 }
 
 TEST(IniFile, ConcurrentWritersLoseNothing) {
-  ScratchFolder scratch;
-  const std::string file = scratch.file("busy.ini");
-  constexpr int writers = 8, keys = 25;
-  std::vector<std::thread> threads;
-  for (int w = 0; w < writers; ++w) {
-    threads.emplace_back([&, w] {
-      for (int k = 0; k < keys; ++k) {
-        std::string error;
-        EXPECT_TRUE(iniwrite(file, "W" + std::to_string(w % 3), "key" + std::to_string(w) + "_" +
-                                 std::to_string(k), std::to_string(k), error))
-            << error;
-      }
-    });
-  }
-  for (std::thread& t : threads) t.join();
-  for (int w = 0; w < writers; ++w) {
-    for (int k = 0; k < keys; ++k) {
-      EXPECT_EQ(readvalue(file, "W" + std::to_string(w % 3),
-                          "key" + std::to_string(w) + "_" + std::to_string(k)),
-                std::to_string(k));
+    ScratchFolder scratch;
+    const std::string file = scratch.file("busy.ini");
+    constexpr int writers = 8, keys = 25;
+    std::vector<std::thread> threads;
+    for (int w = 0; w < writers; ++w) {
+        threads.emplace_back([&, w] {
+            for (int k = 0; k < keys; ++k) {
+                std::string error;
+                EXPECT_TRUE(iniwrite(file, "W" + std::to_string(w % 3),
+                                     "key" + std::to_string(w) + "_" + std::to_string(k),
+                                     std::to_string(k), error))
+                    << error;
+            }
+        });
     }
-  }
+    for (std::thread& t : threads) t.join();
+    for (int w = 0; w < writers; ++w) {
+        for (int k = 0; k < keys; ++k) {
+            EXPECT_EQ(readvalue(file, "W" + std::to_string(w % 3),
+                                "key" + std::to_string(w) + "_" + std::to_string(k)),
+                      std::to_string(k));
+        }
+    }
 }
 
 }  // namespace

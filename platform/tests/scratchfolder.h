@@ -15,79 +15,84 @@
 namespace ostrel::testing {
 
 class ScratchFolder {
- public:
-  ScratchFolder() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/ostrel-test-XXXXXX";
-    if (::mkdtemp(pattern.data())) path_ = pattern;
-    EXPECT_FALSE(path_.empty()) << "mkdtemp failed";
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  ~ScratchFolder() {
-    if (path_.empty()) return;
-    std::error_code ignored;
-    // A test may leave a folder without write permission behind; open it up first.
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ignored);
-    std::filesystem::remove_all(path_, ignored);
-  }
+public:
+    ScratchFolder() {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/ostrel-test-XXXXXX";
+        if (::mkdtemp(pattern.data())) path_ = pattern;
+        EXPECT_FALSE(path_.empty()) << "mkdtemp failed";
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    ~ScratchFolder() {
+        if (path_.empty()) return;
+        std::error_code ignored;
+        // A test may leave a folder without write permission behind; open it up first.
+        std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ignored);
+        std::filesystem::remove_all(path_, ignored);
+    }
 
-  // The folder itself, without a trailing '/'.
-  const std::string& path() const { return path_; }
-  // A name inside the folder.
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
+    // The folder itself, without a trailing '/'.
+    const std::string& path() const { return path_; }
+    // A name inside the folder.
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
 
- private:
-  std::string path_;
+private:
+    std::string path_;
 };
 
 inline void putfile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-  ASSERT_TRUE(out.good()) << path;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    ASSERT_TRUE(out.good()) << path;
 }
 
 inline std::string filebytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 inline bool pathexists(const std::string& path) {
-  struct stat status;
-  return ::lstat(path.c_str(), &status) == 0;
+    struct stat status;
+    return ::lstat(path.c_str(), &status) == 0;
 }
 
 // Runs a test body with the current folder set to a given folder, restoring it afterwards.
 class CurrentFolderScope {
- public:
-  explicit CurrentFolderScope(const std::string& folder) : previous_(std::filesystem::current_path()) {
-    std::filesystem::current_path(folder);
-  }
-  ~CurrentFolderScope() { std::filesystem::current_path(previous_); }
+public:
+    explicit CurrentFolderScope(const std::string& folder)
+        : previous_(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
+    ~CurrentFolderScope() { std::filesystem::current_path(previous_); }
 
- private:
-  std::filesystem::path previous_;
+private:
+    std::filesystem::path previous_;
 };
 
 // Sets an environment variable for the life of the object and restores it afterwards.
 class EnvironmentScope {
- public:
-  EnvironmentScope(const std::string& name, const char* value) : name_(name) {
-    const char* old = std::getenv(name.c_str());
-    if (old) previous_ = old, hadvalue_ = true;
-    if (value) ::setenv(name.c_str(), value, 1);
-    else ::unsetenv(name.c_str());
-  }
-  ~EnvironmentScope() {
-    if (hadvalue_) ::setenv(name_.c_str(), previous_.c_str(), 1);
-    else ::unsetenv(name_.c_str());
-  }
+public:
+    EnvironmentScope(const std::string& name, const char* value) : name_(name) {
+        const char* old = std::getenv(name.c_str());
+        if (old) previous_ = old, hadvalue_ = true;
+        if (value)
+            ::setenv(name.c_str(), value, 1);
+        else
+            ::unsetenv(name.c_str());
+    }
+    ~EnvironmentScope() {
+        if (hadvalue_)
+            ::setenv(name_.c_str(), previous_.c_str(), 1);
+        else
+            ::unsetenv(name_.c_str());
+    }
 
- private:
-  std::string name_;
-  std::string previous_;
-  bool hadvalue_ = false;
+private:
+    std::string name_;
+    std::string previous_;
+    bool hadvalue_ = false;
 };
 
 }  // namespace ostrel::testing

@@ -15,10 +15,10 @@ TEST(Csv, SeparatorAndQuoteSets) {
         std::string text, separators;
     } const separatorcases[] = {
         {",;:\t", ",;:\t"},
-        {"a;b ;", ";;"},              // letters and blanks drop out, duplicates stay
-        {"\"'x1", ",;:\t"},           // nothing usable: the default
+        {"a;b ;", ";;"},     // letters and blanks drop out, duplicates stay
+        {"\"'x1", ",;:\t"},  // nothing usable: the default
         {std::string("\0|\xA6", 3), "|"},
-        {"\x01", "\x01"},             // a control byte that is no blank separates
+        {"\x01", "\x01"},  // a control byte that is no blank separates
     };
     for (const auto& c : separatorcases) {
         EXPECT_EQ(csvseparatorchars(c.text), c.separators) << c.text;
@@ -34,13 +34,14 @@ TEST(Csv, SplitLines) {
         std::string text, quotes;
         Texts records;
     } const cases[] = {
-        {" \"ab \"\"  ' \", 'a long line\r\nends here'\n123;januar;;", "\"'",
+        {" \"ab \"\"  ' \", 'a long line\r\nends here'\n123;januar;;",
+         "\"'",
          {" \"ab \"\"  ' \", 'a long line", "ends here'", "123;januar;;"}},
         {"a;b;\n\"c\nd\";\"e f\";", "\"'", {"a;b;", "\"c\nd\";\"e f\";"}},
         {"", "\"'", {}},
-        {"a\r\r\r\nb", "\"'", {"a", "b"}},     // CRs, then one LF
+        {"a\r\r\r\nb", "\"'", {"a", "b"}},  // CRs, then one LF
         {"a\r\n\nb", "\"'", {"a", "", "b"}},
-        {"\n\r", "\"'", {"", ""}},              // nothing is skipped after an LF
+        {"\n\r", "\"'", {"", ""}},  // nothing is skipped after an LF
         {"a\n", "\"'", {"a"}},
         // Without a double quote in the quote text both quotes count, until the first one seen
         // narrows the set: here the double quote no longer quotes, the single one goes on to.
@@ -60,8 +61,12 @@ TEST(Csv, ParseLine) {
         Texts fields;
         std::string error;
     } const cases[] = {
-        {"  \t \"1, \"\"2\"\", 3\", \",;\t:\r\n\"\r\n", ",;:", "\"'", true,
-         {"1, \"2\", 3", ",;\t:\r\n"}, ""},
+        {"  \t \"1, \"\"2\"\", 3\", \",;\t:\r\n\"\r\n",
+         ",;:",
+         "\"'",
+         true,
+         {"1, \"2\", 3", ",;\t:\r\n"},
+         ""},
         {"a;b,c", ",;\t", "\"'", true, {"a", "b,c"}, ""},
         {"\"abc", ",;:\t", "\"'", false, {}, "missing ending quote"},
         {"a,b\nc", ",;:\t", "\"'", false, {"a"}, "extra characters before end of line"},
@@ -131,8 +136,8 @@ TEST(Csv, MakeFieldAndLine) {
 }
 
 TEST(Csv, WrittenLinesReadBack) {
-    const Texts values = {"plain", "with blank", "quote \" inside", "", "semi;colon",
-                          "it's", "\xC4rger"};
+    const Texts values = {"plain",      "with blank", "quote \" inside", "",
+                          "semi;colon", "it's",       "\xC4rger"};
     for (const char separator : {',', ';', '\t', ':'}) {
         const std::string line = makecsvline(values, separator);
         Texts fields;

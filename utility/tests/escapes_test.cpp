@@ -20,14 +20,14 @@ TEST(Escapes, HtmlEntities) {
         std::string text, decoded;
     } const cases[] = {
         {"abc&quot;&#45;&#x20;&", "abc\"- &"},
-        {"&Auml;&AUML;&#65", "\xC4&AUML;&#65"},    // names are case-sensitive; ';' is needed
-        {"&#1e2;", "d"},                           // the decimal form takes an exponent
-        {"&# 65 ;", "A"},                          // and blanks
-        {"&#321;&#X41;", "AA"},                    // the low byte is kept
-        {"&#x 41;", "&#x 41;"},                    // no blanks before hexadecimal digits
+        {"&Auml;&AUML;&#65", "\xC4&AUML;&#65"},  // names are case-sensitive; ';' is needed
+        {"&#1e2;", "d"},                         // the decimal form takes an exponent
+        {"&# 65 ;", "A"},                        // and blanks
+        {"&#321;&#X41;", "AA"},                  // the low byte is kept
+        {"&#x 41;", "&#x 41;"},                  // no blanks before hexadecimal digits
         {"&#;&#x;&;&unknown;", "&#;&#x;&;&unknown;"},
-        {"&amp &lt;", "&amp <"},                   // a failed candidate gives back one '&'
-        {"a&amp;amp;b", "a&amp;b"},                // decoded once
+        {"&amp &lt;", "&amp <"},     // a failed candidate gives back one '&'
+        {"a&amp;amp;b", "a&amp;b"},  // decoded once
         {"&#-1;", "&#-1;"},
         {"&#2147483648;", "&#2147483648;"},
     };
@@ -61,7 +61,7 @@ TEST(Escapes, BackslashEscapes) {
         std::string text, extra, escaped;
     } const cases[] = {
         {"\x7F\x01\xE9", "", "\\x7F\\x01\\xE9"},
-        {"\\\"", "\\\"", "\\\\\\\""},   // the fixed escapes win over the extra set
+        {"\\\"", "\\\"", "\\\\\\\""},  // the fixed escapes win over the extra set
         {"\xE4 a", "\xE4", "\\xE4 a"},
         {"", "", ""},
     };
@@ -72,14 +72,8 @@ TEST(Escapes, BackslashEscapes) {
     struct {
         std::string text, decoded;
     } const decodes[] = {
-        {"a\\qb\\", "a\\qb\\"},
-        {"\\x4", "\\x4"},
-        {"\\x4g", "\\x4g"},
-        {"\\X4a\\x4A", "JJ"},
-        {"\\\\n", "\\n"},
-        {"\\\\\\n", "\\\n"},
-        {"\\0\\t", "\0\t"s},
-        {"\\\\x41", "\\x41"},
+        {"a\\qb\\", "a\\qb\\"}, {"\\x4", "\\x4"},    {"\\x4g", "\\x4g"},  {"\\X4a\\x4A", "JJ"},
+        {"\\\\n", "\\n"},       {"\\\\\\n", "\\\n"}, {"\\0\\t", "\0\t"s}, {"\\\\x41", "\\x41"},
     };
     for (const auto& c : decodes) {
         EXPECT_EQ(unescapestring(c.text), c.decoded) << c.text;

@@ -19,360 +19,360 @@ using namespace ostrel::testing;
 constexpr std::time_t stamptime = 1709622489;
 
 void setwritetime(const std::string& path, std::time_t seconds) {
-  struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
-  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+    struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
 }
 
 TEST(TextFiles, TextModeWritesCrLfAndReadsItBack) {
-  ScratchFolder scratch;
-  const std::string file = scratch.file("text.txt");
-  std::vector<std::string> lines;
-  std::string error;
+    ScratchFolder scratch;
+    const std::string file = scratch.file("text.txt");
+    std::vector<std::string> lines;
+    std::string error;
 
-  ASSERT_TRUE(writetextfile("w", "line 1\nline2\nline3\n", file));
-  EXPECT_EQ(filebytes(file), "line 1\r\nline2\r\nline3\r\n");
-  ASSERT_TRUE(readtextlines(lines, file, error));
-  EXPECT_EQ(lines, (std::vector<std::string>{"line 1", "line2", "line3"}));
+    ASSERT_TRUE(writetextfile("w", "line 1\nline2\nline3\n", file));
+    EXPECT_EQ(filebytes(file), "line 1\r\nline2\r\nline3\r\n");
+    ASSERT_TRUE(readtextlines(lines, file, error));
+    EXPECT_EQ(lines, (std::vector<std::string>{"line 1", "line2", "line3"}));
 
-  ASSERT_TRUE(writetextlines(file, {"a", "", "b\n", "c"}));
-  EXPECT_EQ(filebytes(file), "a\r\n\r\nb\r\nc\r\n");
-  ASSERT_TRUE(readtextlines(lines, file, error));
-  EXPECT_EQ(lines, (std::vector<std::string>{"a", "", "b", "c"}));
+    ASSERT_TRUE(writetextlines(file, {"a", "", "b\n", "c"}));
+    EXPECT_EQ(filebytes(file), "a\r\n\r\nb\r\nc\r\n");
+    ASSERT_TRUE(readtextlines(lines, file, error));
+    EXPECT_EQ(lines, (std::vector<std::string>{"a", "", "b", "c"}));
 
-  const std::string letters = "abcdefghijklmnopqrstuvwxyz";
-  ASSERT_TRUE(writetextfile("w", letters, file));
-  ASSERT_TRUE(writetextfile("a", "\n", file));
-  std::string text;
-  ASSERT_TRUE(readtextfile(file, text));
-  EXPECT_EQ(text, letters + "\n");
-  ASSERT_TRUE(readwholefile(text, file));
-  EXPECT_EQ(text.size(), 28u);
+    const std::string letters = "abcdefghijklmnopqrstuvwxyz";
+    ASSERT_TRUE(writetextfile("w", letters, file));
+    ASSERT_TRUE(writetextfile("a", "\n", file));
+    std::string text;
+    ASSERT_TRUE(readtextfile(file, text));
+    EXPECT_EQ(text, letters + "\n");
+    ASSERT_TRUE(readwholefile(text, file));
+    EXPECT_EQ(text.size(), 28u);
 
-  struct Mode {
-    const char* mode;
-    const char* text;
-    const char* bytes;
-  } modes[] = {
-      {"wt", "a\r\nb\n", "a\r\nb\r\n"},
-      {"w", "a\r\nb", "a\r\r\nb"},  // only an explicit 't' reduces CR LF first
-      {"wb", "a\r\nb\n", "a\r\nb\n"},
-      {"w", "", ""},
-  };
-  for (const Mode& m : modes) {
-    ASSERT_TRUE(writetextfile(m.mode, m.text, file)) << m.mode;
-    EXPECT_EQ(filebytes(file), m.bytes) << m.mode;
-  }
-  EXPECT_FALSE(writetextfile("w", "x", ""));
-  EXPECT_FALSE(writetextfile("w", "x", scratch.file("nofolder/x.txt")));
-  EXPECT_FALSE(writetextlines("", {"x"}));
+    struct Mode {
+        const char* mode;
+        const char* text;
+        const char* bytes;
+    } modes[] = {
+        {"wt", "a\r\nb\n", "a\r\nb\r\n"},
+        {"w", "a\r\nb", "a\r\r\nb"},  // only an explicit 't' reduces CR LF first
+        {"wb", "a\r\nb\n", "a\r\nb\n"},
+        {"w", "", ""},
+    };
+    for (const Mode& m : modes) {
+        ASSERT_TRUE(writetextfile(m.mode, m.text, file)) << m.mode;
+        EXPECT_EQ(filebytes(file), m.bytes) << m.mode;
+    }
+    EXPECT_FALSE(writetextfile("w", "x", ""));
+    EXPECT_FALSE(writetextfile("w", "x", scratch.file("nofolder/x.txt")));
+    EXPECT_FALSE(writetextlines("", {"x"}));
 }
 
 TEST(TextFiles, ReadingLinesAndText) {
-  ScratchFolder scratch;
-  const std::string file = scratch.file("in.txt");
-  std::vector<std::string> lines = {"stale"};
-  std::string error = "stale", text;
+    ScratchFolder scratch;
+    const std::string file = scratch.file("in.txt");
+    std::vector<std::string> lines = {"stale"};
+    std::string error = "stale", text;
 
-  putfile(file, "x  \r\n  y\t\nlast");
-  ASSERT_TRUE(readtextlines(lines, file, error));
-  EXPECT_EQ(lines, (std::vector<std::string>{"x", "  y", "last"}));
-  EXPECT_EQ(error, "");
+    putfile(file, "x  \r\n  y\t\nlast");
+    ASSERT_TRUE(readtextlines(lines, file, error));
+    EXPECT_EQ(lines, (std::vector<std::string>{"x", "  y", "last"}));
+    EXPECT_EQ(error, "");
 
-  putfile(file, "a\r\nb\r");
-  ASSERT_TRUE(readtextfile(file, text));
-  EXPECT_EQ(text, "a\nb\r");
+    putfile(file, "a\r\nb\r");
+    ASSERT_TRUE(readtextfile(file, text));
+    EXPECT_EQ(text, "a\nb\r");
 
-  putfile(file, "");
-  ASSERT_TRUE(readtextlines(lines, file, error));
-  EXPECT_TRUE(lines.empty());
-  text = "stale";
-  EXPECT_TRUE(readtextfile(file, text));
-  EXPECT_EQ(text, "");
+    putfile(file, "");
+    ASSERT_TRUE(readtextlines(lines, file, error));
+    EXPECT_TRUE(lines.empty());
+    text = "stale";
+    EXPECT_TRUE(readtextfile(file, text));
+    EXPECT_EQ(text, "");
 
-  EXPECT_FALSE(readtextlines(lines, "", error));
-  EXPECT_EQ(error, "filename is empty");
-  EXPECT_FALSE(readtextlines(lines, scratch.file("missing"), error));
-  EXPECT_EQ(error, "error opening file");
-  EXPECT_FALSE(readtextlines(lines, scratch.path(), error));  // a folder
-  EXPECT_FALSE(readtextfile(scratch.file("missing"), text));
-  EXPECT_FALSE(readwholefile(text, scratch.path()));
+    EXPECT_FALSE(readtextlines(lines, "", error));
+    EXPECT_EQ(error, "filename is empty");
+    EXPECT_FALSE(readtextlines(lines, scratch.file("missing"), error));
+    EXPECT_EQ(error, "error opening file");
+    EXPECT_FALSE(readtextlines(lines, scratch.path(), error));  // a folder
+    EXPECT_FALSE(readtextfile(scratch.file("missing"), text));
+    EXPECT_FALSE(readwholefile(text, scratch.path()));
 
-  putfile(file, std::string("ab\r\n\0c\nd", 8));
-  FILE* stream = std::fopen(file.c_str(), "rb");
-  ASSERT_NE(stream, nullptr);
-  std::string line;
-  ASSERT_TRUE(readline(line, stream));
-  EXPECT_EQ(line, "ab\r\n");
-  ASSERT_TRUE(readline(line, stream));
-  EXPECT_EQ(line, std::string("\0c\n", 3));
-  ASSERT_TRUE(readline(line, stream));
-  EXPECT_EQ(line, "d");
-  EXPECT_FALSE(readline(line, stream));
-  EXPECT_EQ(streamsize(stream), 8);
-  EXPECT_EQ(std::ftell(stream), 8);  // the size leaves the position alone
-  std::fclose(stream);
+    putfile(file, std::string("ab\r\n\0c\nd", 8));
+    FILE* stream = std::fopen(file.c_str(), "rb");
+    ASSERT_NE(stream, nullptr);
+    std::string line;
+    ASSERT_TRUE(readline(line, stream));
+    EXPECT_EQ(line, "ab\r\n");
+    ASSERT_TRUE(readline(line, stream));
+    EXPECT_EQ(line, std::string("\0c\n", 3));
+    ASSERT_TRUE(readline(line, stream));
+    EXPECT_EQ(line, "d");
+    EXPECT_FALSE(readline(line, stream));
+    EXPECT_EQ(streamsize(stream), 8);
+    EXPECT_EQ(std::ftell(stream), 8);  // the size leaves the position alone
+    std::fclose(stream);
 }
 
 TEST(BinaryFiles, BytesRoundTripAndStreamsCopyAndCompare) {
-  ScratchFolder scratch;
-  const std::string file = scratch.file("bytes.bin");
-  const char bytes[] = {0, 1, 2, 3};
-  ASSERT_TRUE(writebinaryfile(file, sizeof bytes, bytes));
-  std::string text;
-  ASSERT_TRUE(readwholefile(text, file));
-  EXPECT_EQ(text, std::string(bytes, 4));
-  ASSERT_TRUE(writebinaryfile(std::string(), file));
-  EXPECT_TRUE(pathexists(file));
-  EXPECT_EQ(getfilesize(file), 0);
-  EXPECT_FALSE(writebinaryfile("x", ""));
+    ScratchFolder scratch;
+    const std::string file = scratch.file("bytes.bin");
+    const char bytes[] = {0, 1, 2, 3};
+    ASSERT_TRUE(writebinaryfile(file, sizeof bytes, bytes));
+    std::string text;
+    ASSERT_TRUE(readwholefile(text, file));
+    EXPECT_EQ(text, std::string(bytes, 4));
+    ASSERT_TRUE(writebinaryfile(std::string(), file));
+    EXPECT_TRUE(pathexists(file));
+    EXPECT_EQ(getfilesize(file), 0);
+    EXPECT_FALSE(writebinaryfile("x", ""));
 
-  putfile(scratch.file("six.a"), "abcdef");
-  putfile(scratch.file("six.b"), "abcXef");
-  putfile(scratch.file("five"), "abcde");
-  EXPECT_TRUE(equalfilecontents(scratch.file("six.a"), scratch.file("six.a")));
-  EXPECT_FALSE(equalfilecontents(scratch.file("six.a"), scratch.file("six.b")));
-  EXPECT_FALSE(equalfilecontents(scratch.file("six.a"), scratch.file("five")));
-  EXPECT_FALSE(equalfilecontents(scratch.file("six.a"), scratch.file("missing")));
-  EXPECT_FALSE(equalfilecontents("", scratch.file("six.a")));
+    putfile(scratch.file("six.a"), "abcdef");
+    putfile(scratch.file("six.b"), "abcXef");
+    putfile(scratch.file("five"), "abcde");
+    EXPECT_TRUE(equalfilecontents(scratch.file("six.a"), scratch.file("six.a")));
+    EXPECT_FALSE(equalfilecontents(scratch.file("six.a"), scratch.file("six.b")));
+    EXPECT_FALSE(equalfilecontents(scratch.file("six.a"), scratch.file("five")));
+    EXPECT_FALSE(equalfilecontents(scratch.file("six.a"), scratch.file("missing")));
+    EXPECT_FALSE(equalfilecontents("", scratch.file("six.a")));
 
-  FILE* in = std::fopen(scratch.file("six.a").c_str(), "rb");
-  FILE* out = std::fopen(scratch.file("copy").c_str(), "wb");
-  ASSERT_TRUE(in && out);
-  EXPECT_EQ(copystreambytes(in, out, 0), 0);
-  EXPECT_EQ(copystreambytes(nullptr, out, 5), 0);
-  EXPECT_EQ(copystreambytes(in, out, 2), 2);
-  EXPECT_EQ(copystreambytes(in, out, 100), 4);  // only what is left
-  std::fclose(in);
-  std::fclose(out);
-  EXPECT_EQ(filebytes(scratch.file("copy")), "abcdef");
+    FILE* in = std::fopen(scratch.file("six.a").c_str(), "rb");
+    FILE* out = std::fopen(scratch.file("copy").c_str(), "wb");
+    ASSERT_TRUE(in && out);
+    EXPECT_EQ(copystreambytes(in, out, 0), 0);
+    EXPECT_EQ(copystreambytes(nullptr, out, 5), 0);
+    EXPECT_EQ(copystreambytes(in, out, 2), 2);
+    EXPECT_EQ(copystreambytes(in, out, 100), 4);  // only what is left
+    std::fclose(in);
+    std::fclose(out);
+    EXPECT_EQ(filebytes(scratch.file("copy")), "abcdef");
 }
 
 TEST(FileTests, SizesExistenceAndTimes) {
-  ScratchFolder scratch;
-  const std::string file = scratch.file("five");
-  putfile(file, "12345");
-  EXPECT_EQ(getfilesize(file), 5);
-  EXPECT_EQ(getfilesize(scratch.file("missing")), 0);
-  EXPECT_EQ(getfilesize(""), 0);
-  EXPECT_EQ(getfilesize(scratch.path()), 0);
-  EXPECT_TRUE(isexistingfile(file));
-  EXPECT_FALSE(isexistingfile(scratch.path()));
-  EXPECT_FALSE(isexistingfile(scratch.file("missing")));
-  EXPECT_FALSE(isexistingfile(""));
+    ScratchFolder scratch;
+    const std::string file = scratch.file("five");
+    putfile(file, "12345");
+    EXPECT_EQ(getfilesize(file), 5);
+    EXPECT_EQ(getfilesize(scratch.file("missing")), 0);
+    EXPECT_EQ(getfilesize(""), 0);
+    EXPECT_EQ(getfilesize(scratch.path()), 0);
+    EXPECT_TRUE(isexistingfile(file));
+    EXPECT_FALSE(isexistingfile(scratch.path()));
+    EXPECT_FALSE(isexistingfile(scratch.file("missing")));
+    EXPECT_FALSE(isexistingfile(""));
 
-  // Sizes beyond 32 bits (a sparse file takes no space).
-  const std::string big = scratch.file("big");
-  putfile(big, "");
-  ASSERT_EQ(::truncate(big.c_str(), 5368709120LL), 0);
-  EXPECT_EQ(getfilesize(big), 5368709120LL);
+    // Sizes beyond 32 bits (a sparse file takes no space).
+    const std::string big = scratch.file("big");
+    putfile(big, "");
+    ASSERT_EQ(::truncate(big.c_str(), 5368709120LL), 0);
+    EXPECT_EQ(getfilesize(big), 5368709120LL);
 
-  setwritetime(file, stamptime);
-  CalendarTime time;
-  ASSERT_TRUE(getfilewritetime(file, time));
-  EXPECT_EQ(time.year, 2024);
-  EXPECT_EQ(time.month, 3);
-  EXPECT_EQ(time.day, 5);
-  EXPECT_EQ(time.dayofweek, 2);
-  EXPECT_EQ(time.hour, 7);
-  EXPECT_EQ(time.minute, 8);
-  EXPECT_EQ(time.second, 9);
-  EXPECT_EQ(backupstamp(time), "[2024_03_05 07_08_09 UTC]");
-  EXPECT_FALSE(getfilewritetime(scratch.file("missing"), time));
-  EXPECT_FALSE(getfilewritetime("", time));
+    setwritetime(file, stamptime);
+    CalendarTime time;
+    ASSERT_TRUE(getfilewritetime(file, time));
+    EXPECT_EQ(time.year, 2024);
+    EXPECT_EQ(time.month, 3);
+    EXPECT_EQ(time.day, 5);
+    EXPECT_EQ(time.dayofweek, 2);
+    EXPECT_EQ(time.hour, 7);
+    EXPECT_EQ(time.minute, 8);
+    EXPECT_EQ(time.second, 9);
+    EXPECT_EQ(backupstamp(time), "[2024_03_05 07_08_09 UTC]");
+    EXPECT_FALSE(getfilewritetime(scratch.file("missing"), time));
+    EXPECT_FALSE(getfilewritetime("", time));
 
-  CalendarTime later = time;
-  later.second += 1;
-  later.milliseconds = 0;
-  CalendarTime sameotherms = time;
-  sameotherms.milliseconds = 999;
-  sameotherms.dayofweek = 5;
-  EXPECT_TRUE(isearliertime(time, later));
-  EXPECT_FALSE(isearliertime(later, time));
-  EXPECT_FALSE(isearliertime(time, sameotherms));
-  CalendarTime nextyear = time;
-  nextyear.year += 1;
-  nextyear.month = 1;
-  EXPECT_TRUE(isearliertime(time, nextyear));
+    CalendarTime later = time;
+    later.second += 1;
+    later.milliseconds = 0;
+    CalendarTime sameotherms = time;
+    sameotherms.milliseconds = 999;
+    sameotherms.dayofweek = 5;
+    EXPECT_TRUE(isearliertime(time, later));
+    EXPECT_FALSE(isearliertime(later, time));
+    EXPECT_FALSE(isearliertime(time, sameotherms));
+    CalendarTime nextyear = time;
+    nextyear.year += 1;
+    nextyear.month = 1;
+    EXPECT_TRUE(isearliertime(time, nextyear));
 
-  const std::string newer = scratch.file("newer");
-  putfile(newer, "x");
-  setwritetime(newer, stamptime + 60);
-  EXPECT_TRUE(isfileolder(file, newer));
-  EXPECT_FALSE(isfileolder(newer, file));
-  EXPECT_FALSE(isfileolder(file, file));
-  EXPECT_FALSE(isfileolder(file, scratch.file("missing")));
-  EXPECT_FALSE(isfileolder("", newer));
+    const std::string newer = scratch.file("newer");
+    putfile(newer, "x");
+    setwritetime(newer, stamptime + 60);
+    EXPECT_TRUE(isfileolder(file, newer));
+    EXPECT_FALSE(isfileolder(newer, file));
+    EXPECT_FALSE(isfileolder(file, file));
+    EXPECT_FALSE(isfileolder(file, scratch.file("missing")));
+    EXPECT_FALSE(isfileolder("", newer));
 }
 
 TEST(CopyAndMove, CopiesAndMovesWithoutLosingData) {
-  ScratchFolder scratch;
-  CurrentFolderScope inside(scratch.path());
-  putfile("a", "content");
-  ASSERT_TRUE(copyfilecontents("a", "b"));
-  EXPECT_EQ(filebytes("b"), "content");
-  putfile("empty", "");
-  ASSERT_TRUE(copyfilecontents("empty", "b"));
-  EXPECT_EQ(filebytes("b"), "");
+    ScratchFolder scratch;
+    CurrentFolderScope inside(scratch.path());
+    putfile("a", "content");
+    ASSERT_TRUE(copyfilecontents("a", "b"));
+    EXPECT_EQ(filebytes("b"), "content");
+    putfile("empty", "");
+    ASSERT_TRUE(copyfilecontents("empty", "b"));
+    EXPECT_EQ(filebytes("b"), "");
 
-  putfile("keep", "keep");
-  EXPECT_FALSE(copyfilecontents("missing", "keep"));
-  EXPECT_EQ(filebytes("keep"), "keep");
-  EXPECT_FALSE(copyfilecontents(scratch.path(), "keep"));
-  EXPECT_EQ(filebytes("keep"), "keep");
+    putfile("keep", "keep");
+    EXPECT_FALSE(copyfilecontents("missing", "keep"));
+    EXPECT_EQ(filebytes("keep"), "keep");
+    EXPECT_FALSE(copyfilecontents(scratch.path(), "keep"));
+    EXPECT_EQ(filebytes("keep"), "keep");
 
-  // One file under several names: nothing may be emptied.
-  ASSERT_EQ(::symlink("a", "link"), 0);
-  ASSERT_EQ(::link("a", "hard"), 0);
-  const char* othernames[] = {"a", "./a", "link", "hard", "../" };
-  for (const char* name : othernames) {
-    std::string other = name == std::string("../") ? "../" + extractfilename(scratch.path()) + "/a"
-                                                   : name;
-    EXPECT_TRUE(copyfilecontents("a", other)) << other;
-    EXPECT_EQ(filebytes("a"), "content") << other;
-    EXPECT_TRUE(movefilebycopy("a", other)) << other;
-    EXPECT_EQ(filebytes("a"), "content") << other;
-  }
+    // One file under several names: nothing may be emptied.
+    ASSERT_EQ(::symlink("a", "link"), 0);
+    ASSERT_EQ(::link("a", "hard"), 0);
+    const char* othernames[] = {"a", "./a", "link", "hard", "../"};
+    for (const char* name : othernames) {
+        std::string other =
+            name == std::string("../") ? "../" + extractfilename(scratch.path()) + "/a" : name;
+        EXPECT_TRUE(copyfilecontents("a", other)) << other;
+        EXPECT_EQ(filebytes("a"), "content") << other;
+        EXPECT_TRUE(movefilebycopy("a", other)) << other;
+        EXPECT_EQ(filebytes("a"), "content") << other;
+    }
 
-  ASSERT_TRUE(movefilebycopy("b", "moved"));
-  EXPECT_FALSE(pathexists("b"));
-  putfile("A.txt", "upper");
-  ASSERT_TRUE(movefilebycopy("A.txt", "a.txt"));  // names differ on Linux: a real move
-  EXPECT_FALSE(pathexists("A.txt"));
-  EXPECT_EQ(filebytes("a.txt"), "upper");
+    ASSERT_TRUE(movefilebycopy("b", "moved"));
+    EXPECT_FALSE(pathexists("b"));
+    putfile("A.txt", "upper");
+    ASSERT_TRUE(movefilebycopy("A.txt", "a.txt"));  // names differ on Linux: a real move
+    EXPECT_FALSE(pathexists("A.txt"));
+    EXPECT_EQ(filebytes("a.txt"), "upper");
 
-  ::testing::internal::CaptureStderr();
-  EXPECT_FALSE(movefilebycopy("missing", "target"));
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "cannot move file missing to target\n");
-  EXPECT_FALSE(pathexists("target"));
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(movefilebycopy("missing", "target"));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "cannot move file missing to target\n");
+    EXPECT_FALSE(pathexists("target"));
 }
 
 TEST(CopyAndMove, MovesAcrossDevicesByCopying) {
-  ScratchFolder scratch;
-  struct stat here, shm;
-  if (::stat(scratch.path().c_str(), &here) != 0 || ::stat("/dev/shm", &shm) != 0 ||
-      here.st_dev == shm.st_dev || ::access("/dev/shm", W_OK) != 0) {
-    GTEST_SKIP() << "no second file system at hand";
-  }
-  char pattern[] = "/dev/shm/ostrel-test-XXXXXX";
-  ASSERT_NE(::mkdtemp(pattern), nullptr);
-  const std::string other = std::string(pattern) + "/moved";
-  putfile(scratch.file("source"), "across");
-  EXPECT_TRUE(movefilebycopy(scratch.file("source"), other));
-  EXPECT_FALSE(pathexists(scratch.file("source")));
-  EXPECT_EQ(filebytes(other), "across");
-  ::unlink(other.c_str());
-  ::rmdir(pattern);
+    ScratchFolder scratch;
+    struct stat here, shm;
+    if (::stat(scratch.path().c_str(), &here) != 0 || ::stat("/dev/shm", &shm) != 0 ||
+        here.st_dev == shm.st_dev || ::access("/dev/shm", W_OK) != 0) {
+        GTEST_SKIP() << "no second file system at hand";
+    }
+    char pattern[] = "/dev/shm/ostrel-test-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string other = std::string(pattern) + "/moved";
+    putfile(scratch.file("source"), "across");
+    EXPECT_TRUE(movefilebycopy(scratch.file("source"), other));
+    EXPECT_FALSE(pathexists(scratch.file("source")));
+    EXPECT_EQ(filebytes(other), "across");
+    ::unlink(other.c_str());
+    ::rmdir(pattern);
 }
 
 TEST(Delete, PermanentlyAndIntoTheTrash) {
-  ScratchFolder scratch;
-  EnvironmentScope data("XDG_DATA_HOME", scratch.file("data").c_str());
-  const std::string file = scratch.file("readonly.txt");
-  putfile(file, "x");
-  ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
-  EXPECT_TRUE(deletefilepermanently(file));
-  EXPECT_FALSE(pathexists(file));
-  EXPECT_TRUE(deletefilepermanently(file));
-  EXPECT_FALSE(deletefilepermanently(""));
+    ScratchFolder scratch;
+    EnvironmentScope data("XDG_DATA_HOME", scratch.file("data").c_str());
+    const std::string file = scratch.file("readonly.txt");
+    putfile(file, "x");
+    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    EXPECT_TRUE(deletefilepermanently(file));
+    EXPECT_FALSE(pathexists(file));
+    EXPECT_TRUE(deletefilepermanently(file));
+    EXPECT_FALSE(deletefilepermanently(""));
 
-  const std::string trashed = scratch.file("trashed.txt");
-  putfile(trashed, "undo me");
-  EXPECT_TRUE(deletefiletorecyclebin(trashed));
-  EXPECT_FALSE(pathexists(trashed));
-  EXPECT_EQ(filebytes(scratch.file("data/Trash/files/trashed.txt")), "undo me");
-  EXPECT_FALSE(deletefiletorecyclebin(trashed));
-  EXPECT_FALSE(deletefiletorecyclebin(""));
-  EXPECT_FALSE(deletefiletorecyclebin(scratch.path()));
+    const std::string trashed = scratch.file("trashed.txt");
+    putfile(trashed, "undo me");
+    EXPECT_TRUE(deletefiletorecyclebin(trashed));
+    EXPECT_FALSE(pathexists(trashed));
+    EXPECT_EQ(filebytes(scratch.file("data/Trash/files/trashed.txt")), "undo me");
+    EXPECT_FALSE(deletefiletorecyclebin(trashed));
+    EXPECT_FALSE(deletefiletorecyclebin(""));
+    EXPECT_FALSE(deletefiletorecyclebin(scratch.path()));
 
-  putfile(scratch.file("blocker"), "");
-  EnvironmentScope blocked("XDG_DATA_HOME", scratch.file("blocker").c_str());
-  putfile(trashed, "stays");
-  EXPECT_FALSE(deletefiletorecyclebin(trashed));
-  EXPECT_EQ(filebytes(trashed), "stays");
+    putfile(scratch.file("blocker"), "");
+    EnvironmentScope blocked("XDG_DATA_HOME", scratch.file("blocker").c_str());
+    putfile(trashed, "stays");
+    EXPECT_FALSE(deletefiletorecyclebin(trashed));
+    EXPECT_EQ(filebytes(trashed), "stays");
 }
 
 TEST(Backups, NameStampAndVerifiedCopy) {
-  ScratchFolder scratch;
-  const std::string source = scratch.file("report.txt");
-  putfile(source, "numbers");
-  setwritetime(source, stamptime);
-  const std::string expected = scratch.file("report_ [2024_03_05 07_08_09 UTC].txt");
-  EXPECT_EQ(makebackupcopy(source, ""), expected);
-  EXPECT_EQ(filebytes(expected), "numbers");
-  putfile(source, "changed");
-  setwritetime(source, stamptime);
-  EXPECT_EQ(makebackupcopy(source, ""), expected);  // the same name is overwritten
-  EXPECT_EQ(filebytes(expected), "changed");
+    ScratchFolder scratch;
+    const std::string source = scratch.file("report.txt");
+    putfile(source, "numbers");
+    setwritetime(source, stamptime);
+    const std::string expected = scratch.file("report_ [2024_03_05 07_08_09 UTC].txt");
+    EXPECT_EQ(makebackupcopy(source, ""), expected);
+    EXPECT_EQ(filebytes(expected), "numbers");
+    putfile(source, "changed");
+    setwritetime(source, stamptime);
+    EXPECT_EQ(makebackupcopy(source, ""), expected);  // the same name is overwritten
+    EXPECT_EQ(filebytes(expected), "changed");
 
-  const std::string target = scratch.file("new/backups");
-  EXPECT_EQ(makebackupcopy(source, target), target + "/report_ [2024_03_05 07_08_09 UTC].txt");
-  EXPECT_TRUE(folderexists(target));
-  EXPECT_EQ(makebackupcopy(scratch.file("missing.txt"), ""), "");
-  EXPECT_EQ(makebackupcopy("", ""), "");
+    const std::string target = scratch.file("new/backups");
+    EXPECT_EQ(makebackupcopy(source, target), target + "/report_ [2024_03_05 07_08_09 UTC].txt");
+    EXPECT_TRUE(folderexists(target));
+    EXPECT_EQ(makebackupcopy(scratch.file("missing.txt"), ""), "");
+    EXPECT_EQ(makebackupcopy("", ""), "");
 
-  {
-    CurrentFolderScope inside(scratch.path());
-    EXPECT_EQ(makebackupcopy("report.txt", ""), "./report_ [2024_03_05 07_08_09 UTC].txt");
-  }
+    {
+        CurrentFolderScope inside(scratch.path());
+        EXPECT_EQ(makebackupcopy("report.txt", ""), "./report_ [2024_03_05 07_08_09 UTC].txt");
+    }
 
-  std::string name;
-  EXPECT_TRUE(parsebackupname(expected, name));
-  EXPECT_EQ(name, "report.txt");
-  EXPECT_TRUE(hasbackupstamp(expected));
-  EXPECT_FALSE(hasbackupstamp(source));
-  EXPECT_FALSE(hasbackupstamp(""));
-  struct Case {
-    const char* path;
-    const char* source;  // nullptr: not a backup name
-  } cases[] = {
-      {"C:\\x\\data_ [2024_03_17 09_05_00 UTC].csv", "data.csv"},
-      {"README_ [2024_03_17 09_05_00 UTC]", "README"},
-      {"_ [2024_03_17 09_05_00 UTC].profile", ".profile"},
-      {"cut_12_ [2024_03_17 09_05_00 UTC].txt", "cut_12.txt"},
-      {"data [2024_03_17 09_05_00 UTC].csv", nullptr},
-      {"_data [2024_03_17 09_05_00 UTC].csv", nullptr},
-      {"data_ [2024_03_17 009_05_00 UTC].csv", nullptr},
-      {"data_ [2024_03_17 09_05_00 UTC]x.csv", nullptr},
-      {"data_ [2024_03_17 09_05_00 UTC] .csv", nullptr},
-      {"data_ [].csv", nullptr},
-      {"a [b]_ [2024_03_17 09_05_00 UTC].csv", nullptr},
-      {"data_ [2024_03_1\xD9 09_05_00 UTC].csv", nullptr},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(parsebackupname(c.path, name), c.source != nullptr) << c.path;
-    EXPECT_EQ(name, c.source ? c.source : "") << c.path;
-  }
+    std::string name;
+    EXPECT_TRUE(parsebackupname(expected, name));
+    EXPECT_EQ(name, "report.txt");
+    EXPECT_TRUE(hasbackupstamp(expected));
+    EXPECT_FALSE(hasbackupstamp(source));
+    EXPECT_FALSE(hasbackupstamp(""));
+    struct Case {
+        const char* path;
+        const char* source;  // nullptr: not a backup name
+    } cases[] = {
+        {"C:\\x\\data_ [2024_03_17 09_05_00 UTC].csv", "data.csv"},
+        {"README_ [2024_03_17 09_05_00 UTC]", "README"},
+        {"_ [2024_03_17 09_05_00 UTC].profile", ".profile"},
+        {"cut_12_ [2024_03_17 09_05_00 UTC].txt", "cut_12.txt"},
+        {"data [2024_03_17 09_05_00 UTC].csv", nullptr},
+        {"_data [2024_03_17 09_05_00 UTC].csv", nullptr},
+        {"data_ [2024_03_17 009_05_00 UTC].csv", nullptr},
+        {"data_ [2024_03_17 09_05_00 UTC]x.csv", nullptr},
+        {"data_ [2024_03_17 09_05_00 UTC] .csv", nullptr},
+        {"data_ [].csv", nullptr},
+        {"a [b]_ [2024_03_17 09_05_00 UTC].csv", nullptr},
+        {"data_ [2024_03_1\xD9 09_05_00 UTC].csv", nullptr},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(parsebackupname(c.path, name), c.source != nullptr) << c.path;
+        EXPECT_EQ(name, c.source ? c.source : "") << c.path;
+    }
 }
 
 TEST(Backups, LongNamesAreCutNumberedAndRecorded) {
-  ScratchFolder scratch;
-  // A target folder of 195 characters, whatever the scratch folder's own length.
-  std::string folder = scratch.path();
-  while (folder.size() + 42 < 195) folder += "/" + std::string(40, 'f');
-  folder += "/" + std::string(195 - folder.size() - 1, 'g');
-  ASSERT_EQ(folder.size(), 195u);
-  ASSERT_TRUE(createfoldertree(folder));
-  const std::string title(40, 't');
-  const std::string source = scratch.file(title + ".txt");
-  putfile(source, "long");
-  setwritetime(source, stamptime);
+    ScratchFolder scratch;
+    // A target folder of 195 characters, whatever the scratch folder's own length.
+    std::string folder = scratch.path();
+    while (folder.size() + 42 < 195) folder += "/" + std::string(40, 'f');
+    folder += "/" + std::string(195 - folder.size() - 1, 'g');
+    ASSERT_EQ(folder.size(), 195u);
+    ASSERT_TRUE(createfoldertree(folder));
+    const std::string title(40, 't');
+    const std::string source = scratch.file(title + ".txt");
+    putfile(source, "long");
+    setwritetime(source, stamptime);
 
-  const size_t cut = 221 - folder.size() - 4;
-  const std::string cuttitle = title.substr(0, cut);
-  for (int number = 1; number <= 2; ++number) {
-    const std::string numbered = cuttitle + "_" + std::to_string(number);
-    std::string backup = makebackupcopy(source, folder);
-    EXPECT_EQ(backup, folder + "/" + numbered + "_ [2024_03_05 07_08_09 UTC].txt");
-    EXPECT_EQ(filebytes(backup), "long");
-    EXPECT_EQ(filebytes(folder + "/" + numbered + ".nam"), getlongfullpath(source) + "\r\n");
-    std::string name;
-    EXPECT_TRUE(parsebackupname(backup, name));
-    EXPECT_EQ(name, numbered + ".txt");
-  }
+    const size_t cut = 221 - folder.size() - 4;
+    const std::string cuttitle = title.substr(0, cut);
+    for (int number = 1; number <= 2; ++number) {
+        const std::string numbered = cuttitle + "_" + std::to_string(number);
+        std::string backup = makebackupcopy(source, folder);
+        EXPECT_EQ(backup, folder + "/" + numbered + "_ [2024_03_05 07_08_09 UTC].txt");
+        EXPECT_EQ(filebytes(backup), "long");
+        EXPECT_EQ(filebytes(folder + "/" + numbered + ".nam"), getlongfullpath(source) + "\r\n");
+        std::string name;
+        EXPECT_TRUE(parsebackupname(backup, name));
+        EXPECT_EQ(name, numbered + ".txt");
+    }
 
-  std::string toolong = folder;
-  while (toolong.size() < 220) toolong += "/" + std::string(10, 'g');
-  EXPECT_EQ(makebackupcopy(source, toolong), "");
+    std::string toolong = folder;
+    while (toolong.size() < 220) toolong += "/" + std::string(10, 'g');
+    EXPECT_EQ(makebackupcopy(source, toolong), "");
 }
 
 }  // namespace

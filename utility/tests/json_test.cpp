@@ -11,8 +11,7 @@ using vyjson::writejson;
 
 namespace {
 
-vyjsontree read(const std::string& text)
-{
+vyjsontree read(const std::string& text) {
     vyjsontree tree;
     std::string error;
     EXPECT_TRUE(readjson(tree, error, text)) << text << ": " << error;
@@ -20,23 +19,20 @@ vyjsontree read(const std::string& text)
     return tree;
 }
 
-std::string readerror(const std::string& text)
-{
+std::string readerror(const std::string& text) {
     vyjsontree tree;
     std::string error = "stale";
     EXPECT_FALSE(readjson(tree, error, text)) << text;
     return error;
 }
 
-vyjsontree valuenode(const std::string& text)
-{
+vyjsontree valuenode(const std::string& text) {
     vyjsontree node;
     node.value = text;
     return node;
 }
 
-bool sametree(const vyjsontree& a, const vyjsontree& b)
-{
+bool sametree(const vyjsontree& a, const vyjsontree& b) {
     if (a.type != b.type || a.value != b.value || a.items.size() != b.items.size() ||
         a.members.size() != b.members.size())
         return false;
@@ -49,8 +45,7 @@ bool sametree(const vyjsontree& a, const vyjsontree& b)
 
 }  // namespace
 
-TEST(JsonRead, ObjectsArraysAndValues)
-{
+TEST(JsonRead, ObjectsArraysAndValues) {
     vyjsontree tree = read("{\"b\": 1, \"a\": [true, \"x\"]}");
     ASSERT_EQ(tree.type, vyjson::jsonobject);
     ASSERT_EQ(tree.members.size(), 2u);
@@ -87,9 +82,10 @@ TEST(JsonRead, ObjectsArraysAndValues)
     EXPECT_EQ(read("[]").items.size(), 0u);
 }
 
-TEST(JsonRead, Errors)
-{
-    struct Case { std::string text, error; };
+TEST(JsonRead, Errors) {
+    struct Case {
+        std::string text, error;
+    };
     const Case cases[] = {
         {"{\"a\" 1}", "expected : "},
         {"{\"a\":1", "expected }"},
@@ -110,11 +106,8 @@ TEST(JsonRead, Errors)
     for (const Case& c : cases) EXPECT_EQ(readerror(c.text), c.error) << c.text;
 }
 
-TEST(JsonRead, NestingIsBounded)
-{
-    auto nested = [](size_t depth) {
-        return std::string(depth, '[') + std::string(depth, ']');
-    };
+TEST(JsonRead, NestingIsBounded) {
+    auto nested = [](size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
     vyjsontree tree = read(nested(1000));
     EXPECT_EQ(tree.items.size(), 1u);
     EXPECT_EQ(readerror(nested(1001)), "json nesting too deep");
@@ -125,9 +118,10 @@ TEST(JsonRead, NestingIsBounded)
     EXPECT_EQ(readerror(objects), "json nesting too deep");
 }
 
-TEST(JsonRead, BackslashEscapesInStrings)
-{
-    struct Case { std::string json, value; };
+TEST(JsonRead, BackslashEscapesInStrings) {
+    struct Case {
+        std::string json, value;
+    };
     const Case cases[] = {
         {R"({"a":"x\"y"})", "x\"y"},
         {R"(["\\ \/ \b \f \n \r \t"])", "\\ / \b \f \n \r \t"},
@@ -141,16 +135,15 @@ TEST(JsonRead, BackslashEscapesInStrings)
     for (const Case& c : cases) {
         vyjsontree tree = read(c.json);
         if (tree.type == vyjson::jsonvalue) continue;  // already reported
-        const vyjsontree& node = tree.type == vyjson::jsonobject ? tree.members.at("a")
-                                                                 : tree.items.at(0);
+        const vyjsontree& node =
+            tree.type == vyjson::jsonobject ? tree.members.at("a") : tree.items.at(0);
         EXPECT_EQ(node.value, c.value) << c.json;
     }
     // Member names are decoded the same way.
     EXPECT_EQ(read(R"({"a\"b\n": 1})").members.count("a\"b\n"), 1u);
 }
 
-TEST(JsonWrite, Layout)
-{
+TEST(JsonWrite, Layout) {
     EXPECT_EQ(writejson(read("{\"b\": 1, \"a\": [true, \"x\"]}")),
               "{\n"
               "    \"a\": [\n"
@@ -172,13 +165,20 @@ TEST(JsonWrite, Layout)
     EXPECT_EQ(writejson(othertype), "");
 }
 
-TEST(JsonWrite, ValuesAndNames)
-{
-    struct Case { std::string value, written; };
+TEST(JsonWrite, ValuesAndNames) {
+    struct Case {
+        std::string value, written;
+    };
     const Case cases[] = {
-        {"-5", "\"-5\""},     {"12", "12"},         {"", "\"\""},
-        {"1.5", "\"1.5\""},   {"null", "\"null\""}, {"1e5", "1e5"},
-        {"a\"b", "\"a\\\"b\""}, {"it's", "\"it\\'s\""}, {"\xE4\xE9", "\"\xE4\\xE9\""},
+        {"-5", "\"-5\""},
+        {"12", "12"},
+        {"", "\"\""},
+        {"1.5", "\"1.5\""},
+        {"null", "\"null\""},
+        {"1e5", "1e5"},
+        {"a\"b", "\"a\\\"b\""},
+        {"it's", "\"it\\'s\""},
+        {"\xE4\xE9", "\"\xE4\\xE9\""},
         {std::string("12\0x", 4), "\"12\\0x\""},
     };
     for (const Case& c : cases) EXPECT_EQ(writejson(valuenode(c.value)), c.written) << c.value;
@@ -190,8 +190,7 @@ TEST(JsonWrite, ValuesAndNames)
 }
 
 // What the writer writes reads back as the same tree, whatever bytes values and names hold.
-TEST(JsonWrite, ReadsBackEqual)
-{
+TEST(JsonWrite, ReadsBackEqual) {
     std::string allbytes;
     for (int byte = 0; byte < 256; ++byte) allbytes += static_cast<char>(byte);
 

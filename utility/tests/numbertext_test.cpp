@@ -278,10 +278,10 @@ TEST(NumberText, IsNumber) {
         const char* text;
         bool isnumber, issigned;
     } const cases[] = {
-        {"21", true, true},       {" 21 ", true, true},     {"1e5", true, true},
-        {"21abcde", false, false}, {"-21", false, true},    {"+21", false, true},
-        {"-0", false, true},      {"1.5", false, false},    {"", false, false},
-        {"  ", false, false},     {"1e", false, false},     {"99999999999999999999", true, true},
+        {"21", true, true},        {" 21 ", true, true},  {"1e5", true, true},
+        {"21abcde", false, false}, {"-21", false, true},  {"+21", false, true},
+        {"-0", false, true},       {"1.5", false, false}, {"", false, false},
+        {"  ", false, false},      {"1e", false, false},  {"99999999999999999999", true, true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(isNumber(std::string(c.text)), c.isnumber) << c.text;
@@ -306,9 +306,9 @@ TEST(NumberText, IntegerFormatters) {
         int32_t width;
         const char* expected;
     } const hex[] = {
-        {0x7FE, 4, "07FE"}, {0x7FE, 1, "7FE"},   {0xA0, 6, "0000A0"}, {0xA0, 0, "A0"},
-        {0x100, 0, "0100"}, {0x10000, 0, "00010000"}, {-1, 0, "FFFFFFFF"}, {-1, 2, "FFFFFFFF"},
-        {5, -3, "05"},
+        {0x7FE, 4, "07FE"},  {0x7FE, 1, "7FE"},   {0xA0, 6, "0000A0"},
+        {0xA0, 0, "A0"},     {0x100, 0, "0100"},  {0x10000, 0, "00010000"},
+        {-1, 0, "FFFFFFFF"}, {-1, 2, "FFFFFFFF"}, {5, -3, "05"},
     };
     for (const auto& c : hex) {
         EXPECT_EQ(val2hexstr(static_cast<int32_t>(c.value), c.width), c.expected) << c.value;
@@ -382,7 +382,8 @@ TEST(NumberText, BufferFormatters) {
     EXPECT_EQ(buf2hexdump(text.data(), text.size()),
               "0000: 68 65 6C 6C 6F 20 77 6F 72 6C 64 20 6F 75 74 20\thello world out \n"
               "0010: 74 68 65 72 65 21 0D 0A 49 73 20 74 68 65 72 65\tthere!..Is there\n"
-              "0020: 20 61 6E 79 62 6F 64 79 3F" + std::string(21, ' ') + "\t anybody?\n");
+              "0020: 20 61 6E 79 62 6F 64 79 3F" +
+                  std::string(21, ' ') + "\t anybody?\n");
     const std::string large(0x10010, 'a');
     const std::string dump = buf2hexdump(large.data(), large.size());
     EXPECT_NE(dump.find("\n10000: 61"), std::string::npos);

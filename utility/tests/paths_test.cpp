@@ -13,272 +13,273 @@ namespace {
 using namespace ostrel::testing;
 
 TEST(PathParts, TakesPathsApartAtEverySeparator) {
-  struct Case {
-    const char* path;
-    const char* name;
-    const char* folder;
-    const char* title;
-    const char* extension;
-    const char* stripped;
-  } cases[] = {
-      {"y:\\music folder\\my song.Mid", "my song.Mid", "y:\\music folder\\", "my song", ".Mid",
-       "y:\\music folder\\my song"},
-      {"C:\\my.dir\\readme", "readme", "C:\\my.dir\\", "readme", "", "C:\\my.dir\\readme"},
-      {".profile", ".profile", "", "", ".profile", ""},
-      {"/usr/lib/a.tar.gz", "a.tar.gz", "/usr/lib/", "a.tar", ".gz", "/usr/lib/a.tar"},
-      {"C:x.txt", "x.txt", "C:", "x", ".txt", "C:x"},
-      {"dir/", "", "dir/", "", "", "dir/"},
-      {"plain", "plain", "", "plain", "", "plain"},
-      {"", "", "", "", "", ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.path);
-    EXPECT_EQ(extractfilename(c.path), c.name);
-    EXPECT_EQ(extractfolder(c.path), c.folder);
-    EXPECT_EQ(extractfiletitle(c.path), c.title);
-    EXPECT_EQ(extractfileextension(c.path), c.extension);
-    EXPECT_EQ(stripfileextension(c.path), c.stripped);
-    PathParts parts = splitpath(c.path);
-    EXPECT_EQ(parts.folder, c.folder);
-    EXPECT_EQ(parts.title, c.title);
-    EXPECT_EQ(parts.extension, c.extension);
-  }
+    struct Case {
+        const char* path;
+        const char* name;
+        const char* folder;
+        const char* title;
+        const char* extension;
+        const char* stripped;
+    } cases[] = {
+        {"y:\\music folder\\my song.Mid", "my song.Mid", "y:\\music folder\\", "my song", ".Mid",
+         "y:\\music folder\\my song"},
+        {"C:\\my.dir\\readme", "readme", "C:\\my.dir\\", "readme", "", "C:\\my.dir\\readme"},
+        {".profile", ".profile", "", "", ".profile", ""},
+        {"/usr/lib/a.tar.gz", "a.tar.gz", "/usr/lib/", "a.tar", ".gz", "/usr/lib/a.tar"},
+        {"C:x.txt", "x.txt", "C:", "x", ".txt", "C:x"},
+        {"dir/", "", "dir/", "", "", "dir/"},
+        {"plain", "plain", "", "plain", "", "plain"},
+        {"", "", "", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(extractfilename(c.path), c.name);
+        EXPECT_EQ(extractfolder(c.path), c.folder);
+        EXPECT_EQ(extractfiletitle(c.path), c.title);
+        EXPECT_EQ(extractfileextension(c.path), c.extension);
+        EXPECT_EQ(stripfileextension(c.path), c.stripped);
+        PathParts parts = splitpath(c.path);
+        EXPECT_EQ(parts.folder, c.folder);
+        EXPECT_EQ(parts.title, c.title);
+        EXPECT_EQ(parts.extension, c.extension);
+    }
 }
 
 TEST(PathJoin, CombineSeparatorsAndAbsoluteNames) {
-  struct Case {
-    const char* folder;
-    const char* name;
-    const char* joined;
-  } cases[] = {
-      {"y:\\", "util", "y:\\util"},
-      {"y:\\util", "file.mid", "y:\\util\\file.mid"},
-      {"c:\\data", "x", "c:\\data\\x"},
-      {"/tmp/", "a", "/tmp/a"},
-      {"/tmp", "a", "/tmp/a"},
-      {"data", "x", "data/x"},
-      {"a\\b/c", "x", "a\\b/c/x"},
-      {"C:", "x", "C:x"},
-      {"dir", ":x", "dir/x"},
-      {"", "a", "a"},
-      {"", "", ""},
-      {"C:\\data", "C:\\x", "C:\\x"},
-      {"C:\\data", "\\x", "\\x"},
-      {"/home/u", "/etc/x", "/etc/x"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(combinepath(c.folder, c.name), c.joined) << c.folder << " + " << c.name;
-  }
+    struct Case {
+        const char* folder;
+        const char* name;
+        const char* joined;
+    } cases[] = {
+        {"y:\\", "util", "y:\\util"},
+        {"y:\\util", "file.mid", "y:\\util\\file.mid"},
+        {"c:\\data", "x", "c:\\data\\x"},
+        {"/tmp/", "a", "/tmp/a"},
+        {"/tmp", "a", "/tmp/a"},
+        {"data", "x", "data/x"},
+        {"a\\b/c", "x", "a\\b/c/x"},
+        {"C:", "x", "C:x"},
+        {"dir", ":x", "dir/x"},
+        {"", "a", "a"},
+        {"", "", ""},
+        {"C:\\data", "C:\\x", "C:\\x"},
+        {"C:\\data", "\\x", "\\x"},
+        {"/home/u", "/etc/x", "/etc/x"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(combinepath(c.folder, c.name), c.joined) << c.folder << " + " << c.name;
+    }
 
-  struct Separator {
-    const char* text;
-    const char* added;
-    const char* removed;
-  } separators[] = {
-      {"", "", ""},
-      {"c:\\data", "c:\\data\\", "c:\\data"},
-      {"/tmp", "/tmp/", "/tmp"},
-      {"C:", "C:", "C"},
-      {"dir/", "dir/", "dir"},
-  };
-  for (const Separator& s : separators) {
-    std::string text = s.text;
-    addtrailingseparator(text);
-    EXPECT_EQ(text, s.added);
-    text = s.text;
-    removetrailingseparator(text);
-    EXPECT_EQ(text, s.removed);
-  }
+    struct Separator {
+        const char* text;
+        const char* added;
+        const char* removed;
+    } separators[] = {
+        {"", "", ""},
+        {"c:\\data", "c:\\data\\", "c:\\data"},
+        {"/tmp", "/tmp/", "/tmp"},
+        {"C:", "C:", "C"},
+        {"dir/", "dir/", "dir"},
+    };
+    for (const Separator& s : separators) {
+        std::string text = s.text;
+        addtrailingseparator(text);
+        EXPECT_EQ(text, s.added);
+        text = s.text;
+        removetrailingseparator(text);
+        EXPECT_EQ(text, s.removed);
+    }
 
-  EXPECT_FALSE(isabsolutepath(""));
-  EXPECT_FALSE(isabsolutepath("a"));
-  EXPECT_FALSE(isabsolutepath("ab"));
-  EXPECT_TRUE(isabsolutepath("\\"));
-  EXPECT_TRUE(isabsolutepath("/"));
-  EXPECT_TRUE(isabsolutepath("x:abc"));
+    EXPECT_FALSE(isabsolutepath(""));
+    EXPECT_FALSE(isabsolutepath("a"));
+    EXPECT_FALSE(isabsolutepath("ab"));
+    EXPECT_TRUE(isabsolutepath("\\"));
+    EXPECT_TRUE(isabsolutepath("/"));
+    EXPECT_TRUE(isabsolutepath("x:abc"));
 }
 
 TEST(QuoteCommandArgument, KeepsWindowsFormsAndIsSafeForTheShell) {
-  struct Case {
-    const char* text;
-    const char* quoted;
-  } cases[] = {
-      {"", "\"\""},
-      {"y:\\music\\song.mid", "y:\\music\\song.mid"},
-      {"/home/u/x.ostrel", "/home/u/x.ostrel"},
-      {"y:\\music folder\\my song.mid", "\"y:\\music folder\\my song.mid\""},
-      {"say \"hi\" to c:\\", "\"say \\\"hi\\\" to c:\\\\\""},
-      {"C:\\a b\\", "\"C:\\a b\\\\\""},
-      {"a b\\\\", "\"a b\\\\\\\\\""},
-      {"$(id)", "\"\\$(id)\""},
-      {"`id`", "\"\\`id\\`\""},
-      {"a;b", "\"a;b\""},
-  };
-  for (const Case& c : cases) EXPECT_EQ(quotecommandargument(c.text), c.quoted) << c.text;
+    struct Case {
+        const char* text;
+        const char* quoted;
+    } cases[] = {
+        {"", "\"\""},
+        {"y:\\music\\song.mid", "y:\\music\\song.mid"},
+        {"/home/u/x.ostrel", "/home/u/x.ostrel"},
+        {"y:\\music folder\\my song.mid", "\"y:\\music folder\\my song.mid\""},
+        {"say \"hi\" to c:\\", "\"say \\\"hi\\\" to c:\\\\\""},
+        {"C:\\a b\\", "\"C:\\a b\\\\\""},
+        {"a b\\\\", "\"a b\\\\\\\\\""},
+        {"$(id)", "\"\\$(id)\""},
+        {"`id`", "\"\\`id\\`\""},
+        {"a;b", "\"a;b\""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(quotecommandargument(c.text), c.quoted) << c.text;
 
-  // What the shell makes of the quoted text is the text itself.
-  const char* texts[] = {"$(id)",       "a b\\",   "a\\\\ b\\\\", "x\"y z",     "`id`",
-                         "a\\$b c",     "tab\there", "new\nline",  "a\\\nb c",   "!{}*?[]#~'&|<>()",
-                         "C:\\a b\\c\\"};
-  for (const char* text : texts) {
-    std::string command = "printf %s " + quotecommandargument(text);
-    FILE* shell = ::popen(command.c_str(), "r");
-    ASSERT_NE(shell, nullptr);
-    std::string output;
-    char buffer[256];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, shell)) > 0) output.append(buffer, got);
-    EXPECT_EQ(::pclose(shell), 0) << command;
-    EXPECT_EQ(output, text) << command;
-  }
+    // What the shell makes of the quoted text is the text itself.
+    const char* texts[] = {
+        "$(id)",     "a b\\",     "a\\\\ b\\\\", "x\"y z",           "`id`",        "a\\$b c",
+        "tab\there", "new\nline", "a\\\nb c",    "!{}*?[]#~'&|<>()", "C:\\a b\\c\\"};
+    for (const char* text : texts) {
+        std::string command = "printf %s " + quotecommandargument(text);
+        FILE* shell = ::popen(command.c_str(), "r");
+        ASSERT_NE(shell, nullptr);
+        std::string output;
+        char buffer[256];
+        size_t got;
+        while ((got = std::fread(buffer, 1, sizeof buffer, shell)) > 0) output.append(buffer, got);
+        EXPECT_EQ(::pclose(shell), 0) << command;
+        EXPECT_EQ(output, text) << command;
+    }
 }
 
 TEST(Folders, CreateTestAndRemove) {
-  ScratchFolder scratch;
-  const std::string top = scratch.file("one");
-  EXPECT_FALSE(folderexists(top));
-  EXPECT_FALSE(createfoldertree(""));
-  ASSERT_TRUE(createfoldertree(top + "/two/three/"));
-  EXPECT_TRUE(folderexists(top));
-  EXPECT_TRUE(folderexists(top + "/two/three"));
-  EXPECT_TRUE(folderexists(top + "/two/three//"));
-  EXPECT_TRUE(folderexists(top + "\\"));
-  EXPECT_TRUE(folderexists("/"));
-  EXPECT_TRUE(createfoldertree(top + "/two"));  // exists already
-  EXPECT_FALSE(folderexists(""));
-  EXPECT_FALSE(folderexists(scratch.file("missing/")));
+    ScratchFolder scratch;
+    const std::string top = scratch.file("one");
+    EXPECT_FALSE(folderexists(top));
+    EXPECT_FALSE(createfoldertree(""));
+    ASSERT_TRUE(createfoldertree(top + "/two/three/"));
+    EXPECT_TRUE(folderexists(top));
+    EXPECT_TRUE(folderexists(top + "/two/three"));
+    EXPECT_TRUE(folderexists(top + "/two/three//"));
+    EXPECT_TRUE(folderexists(top + "\\"));
+    EXPECT_TRUE(folderexists("/"));
+    EXPECT_TRUE(createfoldertree(top + "/two"));  // exists already
+    EXPECT_FALSE(folderexists(""));
+    EXPECT_FALSE(folderexists(scratch.file("missing/")));
 
-  putfile(top + "/file.txt", "x");
-  EXPECT_FALSE(folderexists(top + "/file.txt"));
-  EXPECT_FALSE(createfoldertree(top + "/file.txt/below"));
+    putfile(top + "/file.txt", "x");
+    EXPECT_FALSE(folderexists(top + "/file.txt"));
+    EXPECT_FALSE(createfoldertree(top + "/file.txt/below"));
 
-  EXPECT_FALSE(removefolder(top + "/two"));  // not empty
-  EXPECT_TRUE(folderexists(top + "/two"));
-  EXPECT_TRUE(removefolder(top + "/two/three/"));
-  EXPECT_FALSE(folderexists(top + "/two/three"));
-  EXPECT_TRUE(removefolder(top + "/two/three"));  // names no folder
-  EXPECT_TRUE(removefolder(""));
+    EXPECT_FALSE(removefolder(top + "/two"));  // not empty
+    EXPECT_TRUE(folderexists(top + "/two"));
+    EXPECT_TRUE(removefolder(top + "/two/three/"));
+    EXPECT_FALSE(folderexists(top + "/two/three"));
+    EXPECT_TRUE(removefolder(top + "/two/three"));  // names no folder
+    EXPECT_TRUE(removefolder(""));
 
-  // A name longer than the system allows fails without harm.
-  EXPECT_FALSE(createfoldertree(top + "/" + std::string(300, 'n') + "/below"));
+    // A name longer than the system allows fails without harm.
+    EXPECT_FALSE(createfoldertree(top + "/" + std::string(300, 'n') + "/below"));
 }
 
 TEST(Folders, FullPathsAreResolvedInTheText) {
-  ScratchFolder scratch;
-  CurrentFolderScope inside(scratch.path());
-  const std::string current = getcurrentfolder();
-  EXPECT_NE(current, ".");
-  struct Case {
-    std::string path, full;
-  } cases[] = {
-      {"", ""},
-      {".", current},
-      {"x/../y/./z", current + "/y/z"},
-      {"missing/dir/", current + "/missing/dir/"},
-      {"/a/b/../c/", "/a/c/"},
-      {"/a//b/.", "/a/b"},
-      {"/..", "/"},
-      {"/", "/"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(getlongfullpath(c.path), c.full) << c.path;
-  EXPECT_NE(combinepath(current, "anyfilename.ext").find("/anyfilename.ext"), std::string::npos);
+    ScratchFolder scratch;
+    CurrentFolderScope inside(scratch.path());
+    const std::string current = getcurrentfolder();
+    EXPECT_NE(current, ".");
+    struct Case {
+        std::string path, full;
+    } cases[] = {
+        {"", ""},
+        {".", current},
+        {"x/../y/./z", current + "/y/z"},
+        {"missing/dir/", current + "/missing/dir/"},
+        {"/a/b/../c/", "/a/c/"},
+        {"/a//b/.", "/a/b"},
+        {"/..", "/"},
+        {"/", "/"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(getlongfullpath(c.path), c.full) << c.path;
+    EXPECT_NE(combinepath(current, "anyfilename.ext").find("/anyfilename.ext"), std::string::npos);
 }
 
 TEST(SpecialFolderPaths, TemporaryDocumentsProgramAndApplicationData) {
-  ScratchFolder scratch;
-  {
-    EnvironmentScope tmp("TMPDIR", (scratch.path() + "/sub/..").c_str());
-    EXPECT_EQ(getsystemtempfolder(), scratch.path() + "/");
-    EXPECT_EQ(gettemppath(""), scratch.path() + "/");
-    EXPECT_EQ(gettemppath("a.txt"), scratch.path() + "/a.txt");
-    settemporaryfolderoverride(scratch.file("private"));
-    EXPECT_EQ(gettemporaryfolderoverride(), scratch.file("private/"));
-    EXPECT_EQ(gettemppath(""), scratch.file("private/"));
-    EXPECT_EQ(gettemppath("a.txt"), scratch.file("private/a.txt"));
-    settemporaryfolderoverride("");
-    EXPECT_EQ(gettemppath(""), scratch.path() + "/");
-  }
-  {
-    EnvironmentScope documents("XDG_DOCUMENTS_DIR", scratch.file("docs").c_str());
-    EXPECT_EQ(getdocumentsfolder(), scratch.file("docs/"));
-    EXPECT_EQ(getdocumentspath("ostrel.ini"), scratch.file("docs/ostrel.ini"));
-    EXPECT_EQ(getpersonalpath(""), scratch.file("docs/"));
-  }
-  {
-    EnvironmentScope config("XDG_CONFIG_HOME", "/cfg");
-    EXPECT_EQ(getappdatafolder(), "/cfg/");
-  }
-  const std::string program = getprogrampath("");
-  ASSERT_FALSE(program.empty());
-  EXPECT_EQ(program.back(), '/');
-  EXPECT_TRUE(folderexists(program));
-  EXPECT_EQ(getprogrampath("x.so"), program + "x.so");
+    ScratchFolder scratch;
+    {
+        EnvironmentScope tmp("TMPDIR", (scratch.path() + "/sub/..").c_str());
+        EXPECT_EQ(getsystemtempfolder(), scratch.path() + "/");
+        EXPECT_EQ(gettemppath(""), scratch.path() + "/");
+        EXPECT_EQ(gettemppath("a.txt"), scratch.path() + "/a.txt");
+        settemporaryfolderoverride(scratch.file("private"));
+        EXPECT_EQ(gettemporaryfolderoverride(), scratch.file("private/"));
+        EXPECT_EQ(gettemppath(""), scratch.file("private/"));
+        EXPECT_EQ(gettemppath("a.txt"), scratch.file("private/a.txt"));
+        settemporaryfolderoverride("");
+        EXPECT_EQ(gettemppath(""), scratch.path() + "/");
+    }
+    {
+        EnvironmentScope documents("XDG_DOCUMENTS_DIR", scratch.file("docs").c_str());
+        EXPECT_EQ(getdocumentsfolder(), scratch.file("docs/"));
+        EXPECT_EQ(getdocumentspath("ostrel.ini"), scratch.file("docs/ostrel.ini"));
+        EXPECT_EQ(getpersonalpath(""), scratch.file("docs/"));
+    }
+    {
+        EnvironmentScope config("XDG_CONFIG_HOME", "/cfg");
+        EXPECT_EQ(getappdatafolder(), "/cfg/");
+    }
+    const std::string program = getprogrampath("");
+    ASSERT_FALSE(program.empty());
+    EXPECT_EQ(program.back(), '/');
+    EXPECT_TRUE(folderexists(program));
+    EXPECT_EQ(getprogrampath("x.so"), program + "x.so");
 }
 
 TEST(FolderListing, FilesFirstSortedAndFiltered) {
-  ScratchFolder scratch;
-  const std::string folder = scratch.path() + "/";
-  putfile(folder + "b.txt", "12345");
-  putfile(folder + "A.txt", "1");
-  putfile(folder + "noext", "");
-  ASSERT_EQ(::mkdir((folder + "sub.d").c_str(), 0700), 0);
-  ASSERT_EQ(::mkdir((folder + "Sub").c_str(), 0700), 0);
+    ScratchFolder scratch;
+    const std::string folder = scratch.path() + "/";
+    putfile(folder + "b.txt", "12345");
+    putfile(folder + "A.txt", "1");
+    putfile(folder + "noext", "");
+    ASSERT_EQ(::mkdir((folder + "sub.d").c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir((folder + "Sub").c_str(), 0700), 0);
 
-  DirectoryEntry fresh;
-  EXPECT_FALSE(fresh.isfolder);
-  EXPECT_FALSE(fresh.isfile);
-  EXPECT_EQ(fresh.size, -1);
-  EXPECT_EQ(fresh.writetime, -1);
+    DirectoryEntry fresh;
+    EXPECT_FALSE(fresh.isfolder);
+    EXPECT_FALSE(fresh.isfile);
+    EXPECT_EQ(fresh.size, -1);
+    EXPECT_EQ(fresh.writetime, -1);
 
-  std::vector<DirectoryEntry> entries;
-  ASSERT_TRUE(listfolder(folder, entries));
-  const char* expected[] = {"A.txt", "b.txt", "noext", "Sub", "sub.d"};
-  ASSERT_EQ(entries.size(), 5u);
-  for (size_t i = 0; i < entries.size(); ++i) {
-    EXPECT_EQ(entries[i].path, folder + expected[i]);
-    EXPECT_EQ(entries[i].isfile, i < 3);
-    EXPECT_EQ(entries[i].isfolder, i >= 3);
-  }
-  EXPECT_EQ(entries[1].size, 5);
-  EXPECT_EQ(entries[3].size, 0);
-  EXPECT_GT(entries[1].writetime, 0);
+    std::vector<DirectoryEntry> entries;
+    ASSERT_TRUE(listfolder(folder, entries));
+    const char* expected[] = {"A.txt", "b.txt", "noext", "Sub", "sub.d"};
+    ASSERT_EQ(entries.size(), 5u);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(entries[i].path, folder + expected[i]);
+        EXPECT_EQ(entries[i].isfile, i < 3);
+        EXPECT_EQ(entries[i].isfolder, i >= 3);
+    }
+    EXPECT_EQ(entries[1].size, 5);
+    EXPECT_EQ(entries[3].size, 0);
+    EXPECT_GT(entries[1].writetime, 0);
 
-  ASSERT_TRUE(listfolderfiles(scratch.path(), entries));
-  ASSERT_EQ(entries.size(), 3u);
-  EXPECT_EQ(entries[0].path, scratch.path() + "/A.txt");
+    ASSERT_TRUE(listfolderfiles(scratch.path(), entries));
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].path, scratch.path() + "/A.txt");
 
-  struct Pattern {
-    const char* pattern;
-    size_t count;
-  } patterns[] = {{"*.TXT", 2}, {"*", 5}, {"*.*", 5}, {"noext", 1}, {"s*", 1}, {"s*.*", 2}, {"?.txt", 2}};
-  for (const Pattern& p : patterns) {
-    ASSERT_TRUE(readfoldertree(folder, p.pattern, entries, true, true));
-    EXPECT_EQ(entries.size(), p.count) << p.pattern;
-  }
-  EXPECT_FALSE(readfoldertree(folder, "", entries, true, true));
+    struct Pattern {
+        const char* pattern;
+        size_t count;
+    } patterns[] = {{"*.TXT", 2}, {"*", 5},    {"*.*", 5},  {"noext", 1},
+                    {"s*", 1},    {"s*.*", 2}, {"?.txt", 2}};
+    for (const Pattern& p : patterns) {
+        ASSERT_TRUE(readfoldertree(folder, p.pattern, entries, true, true));
+        EXPECT_EQ(entries.size(), p.count) << p.pattern;
+    }
+    EXPECT_FALSE(readfoldertree(folder, "", entries, true, true));
 
-  std::vector<DirectoryEntry> files, folders;
-  ASSERT_TRUE(readfolderentries(folder, files, folders, false, true));
-  EXPECT_TRUE(files.empty());
-  EXPECT_EQ(folders.size(), 2u);
+    std::vector<DirectoryEntry> files, folders;
+    ASSERT_TRUE(readfolderentries(folder, files, folders, false, true));
+    EXPECT_TRUE(files.empty());
+    EXPECT_EQ(folders.size(), 2u);
 
-  EXPECT_TRUE(listfolder(scratch.file("missing"), entries));
-  EXPECT_TRUE(entries.empty());
+    EXPECT_TRUE(listfolder(scratch.file("missing"), entries));
+    EXPECT_TRUE(entries.empty());
 }
 
 TEST(FolderListing, FilePatterns) {
-  struct Case {
-    const char* name;
-    const char* pattern;
-    bool matches;
-  } cases[] = {
-      {"x/readme", "*.*", true}, {"readme", "*", true},   {"a.txt", "*.TXT", true},
-      {"a.txt", "a", false},     {"a", "a", true},        {"a.b.c", "*.c", true},
-      {"C:\\d\\a.mid", "a.m?d", true}, {"a.txt", "*.", false},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(matchfilepattern(c.name, c.pattern), c.matches) << c.name << " " << c.pattern;
-  }
+    struct Case {
+        const char* name;
+        const char* pattern;
+        bool matches;
+    } cases[] = {
+        {"x/readme", "*.*", true},       {"readme", "*", true},  {"a.txt", "*.TXT", true},
+        {"a.txt", "a", false},           {"a", "a", true},       {"a.b.c", "*.c", true},
+        {"C:\\d\\a.mid", "a.m?d", true}, {"a.txt", "*.", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(matchfilepattern(c.name, c.pattern), c.matches) << c.name << " " << c.pattern;
+    }
 }
 
 }  // namespace

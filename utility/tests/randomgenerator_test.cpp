@@ -52,7 +52,8 @@ TEST(RandomGenerator, ThreadsDrawingAtOnceShareOneSequence) {
         for (std::thread& thread : threads) thread.join();
     }
     std::vector<int32_t> all;
-    for (const std::vector<int32_t>& values : got) all.insert(all.end(), values.begin(), values.end());
+    for (const std::vector<int32_t>& values : got)
+        all.insert(all.end(), values.begin(), values.end());
     // No draw lost or given twice: the same numbers, in whatever interleaving.
     std::sort(all.begin(), all.end());
     std::sort(expected.begin(), expected.end());

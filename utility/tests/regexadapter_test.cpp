@@ -19,9 +19,19 @@ std::string repeated(const std::string& part, int count) {
 
 TEST(RegexAdapter, EveryFailureHasTheOneText) {
     const std::string refused[] = {
-        "a(", "(", ")", "[a", "a{2,1}", "*a", "\\", "(?<x>a)",
+        "a(",
+        "(",
+        ")",
+        "[a",
+        "a{2,1}",
+        "*a",
+        "\\",
+        "(?<x>a)",
         // A "\x" escape above 7F, also inside a set; lower- and upper-case digits alike.
-        "\\xc3\\x84", "\\x80", "[\\xFF]", "a\\xA4",
+        "\\xc3\\x84",
+        "\\x80",
+        "[\\xFF]",
+        "a\\xA4",
         // Groups nested deeper than the limit.
         repeated("(", maxregexnesting + 1) + "a" + repeated(")", maxregexnesting + 1),
     };
@@ -49,11 +59,11 @@ TEST(RegexAdapter, AcceptedEscapesAndNesting) {
     } const cases[] = {
         {"\\x7F", "\x7F", true},
         {"\\x41\\x61", "Aa", true},
-        {"\\\\xc3", "\\xc3", true},     // an escaped backslash, then plain text
+        {"\\\\xc3", "\\xc3", true},  // an escaped backslash, then plain text
         {"[\\]\\x41]", "A", true},
         {"\\u0041", "A", true},
         {"a{3}", "aaa", true},
-        {"[(]{2}", "((", true},         // parentheses in a set do not nest
+        {"[(]{2}", "((", true},  // parentheses in a set do not nest
         {repeated("(", maxregexnesting) + "a" + repeated(")", maxregexnesting), "a", true},
         {repeated("(?:", 300) + "a" + repeated(")", 300), "b", false},
     };

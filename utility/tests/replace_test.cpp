@@ -63,11 +63,17 @@ TEST(Replace, LiteralCases) {
     } const cases[] = {
         {"through the never", "e", "E", {}, "through thE nEvEr"},
         {"through thE nEvEr", "ou", "OU", {}, "thrOUgh thE nEvEr"},
-        {"we have the thesis", "THE", "a", {.ignorecase = true, .wordsonly = true},
+        {"we have the thesis",
+         "THE",
+         "a",
+         {.ignorecase = true, .wordsonly = true},
          "we have a thesis"},
         {"sounds like a melody", "O", "-o-", {}, "sounds like a melody"},
         {"sounds like a melody", "O", "-o-", {.ignorecase = true}, "s-o-unds like a mel-o-dy"},
-        {"sounds like a melody", "O", "-o-", {.ignorecase = true, .replaceall = false},
+        {"sounds like a melody",
+         "O",
+         "-o-",
+         {.ignorecase = true, .replaceall = false},
          "s-o-unds like a melody"},
         {"aaa", "a", "xyz", {}, "xyzxyzxyz"},
         {"aaa", "a", "", {}, ""},
@@ -89,7 +95,10 @@ TEST(Replace, LiteralCases) {
         {"a a", "a", "b", {.wordsonly = true}, "b b"},
         {"xx", "x", "", {.wordsonly = true}, "xx"},
         // Markers: only the text is encoded.
-        {"\xC3\x84nderung", "Q_xC3_EQ_x84_E", "Q_xC3_EQ_xA4_E", {.encodenotascii = true},
+        {"\xC3\x84nderung",
+         "Q_xC3_EQ_x84_E",
+         "Q_xC3_EQ_xA4_E",
+         {.encodenotascii = true},
          "\xC3\xA4nderung"},
         {"\xC4", "\xC4", "x", {.encodenotascii = true}, "\xC4"},
         {"Q_x41_E", "z", "y", {.encodenotascii = true}, "A"},
@@ -144,21 +153,32 @@ TEST(Replace, RegularExpressions) {
         Flags flags;
         std::string result;
     } const cases[] = {
-        {"sounds like a melody", "[AEIOU]", "_", {.ignorecase = true, .regularexpressions = true},
+        {"sounds like a melody",
+         "[AEIOU]",
+         "_",
+         {.ignorecase = true, .regularexpressions = true},
          "s__nds l_k_ _ m_l_dy"},
-        {"sounds like a melody", "[AEIOU]", "_", {.regularexpressions = true},
+        {"sounds like a melody",
+         "[AEIOU]",
+         "_",
+         {.regularexpressions = true},
          "sounds like a melody"},
         {"a1 b22 c333", "\\d+", "<$&>", {.regularexpressions = true}, "a<1> b<22> c<333>"},
         {"a1 b22", "\\d+", "#", {.regularexpressions = true, .replaceall = false}, "a# b22"},
-        {"the thesis the", "the", "a", {.regularexpressions = true, .wordsonly = true},
+        {"the thesis the",
+         "the",
+         "a",
+         {.regularexpressions = true, .wordsonly = true},
          "a thesis a"},
-        {"the thesis", "^the$", "a", {.regularexpressions = true, .wordsonly = true},
-         "the thesis"},
+        {"the thesis", "^the$", "a", {.regularexpressions = true, .wordsonly = true}, "the thesis"},
         {"the", "^the$", "a", {.regularexpressions = true, .wordsonly = true}, "a"},
         {"abc", "b", "x", {.regularexpressions = true, .wholeonly = true}, "abc"},
         {"abc", "a.c$", "x", {.regularexpressions = true, .wholeonly = true}, "x"},
-        {"\xC3\x84nderung", "Q_xC3_EQ_x84_E", "Q_xC3_EQ_xA4_E",
-         {.regularexpressions = true, .encodenotascii = true}, "\xC3\xA4nderung"},
+        {"\xC3\x84nderung",
+         "Q_xC3_EQ_x84_E",
+         "Q_xC3_EQ_xA4_E",
+         {.regularexpressions = true, .encodenotascii = true},
+         "\xC3\xA4nderung"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(replaced(c.text, c.pattern, c.format, c.flags), c.result)
@@ -220,7 +240,8 @@ TEST(Replace, FindTextAndSingleStep) {
 
 TEST(Replace, WordCharactersAndMarkers) {
     const VyReplaceOptions options;
-    const std::string wordbytes = "_\xE4\xF6\xFC\xC4\xD6\xDC\xDF\xE1\xE9\xED\xF3\xFA\xE0\xE8\xEC\xF2\xF9";
+    const std::string wordbytes =
+        "_\xE4\xF6\xFC\xC4\xD6\xDC\xDF\xE1\xE9\xED\xF3\xFA\xE0\xE8\xEC\xF2\xF9";
     for (int c = 0; c < 256; ++c) {
         const char byte = static_cast<char>(c);
         const bool expected = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
@@ -242,9 +263,11 @@ TEST(Replace, WordCharactersAndMarkers) {
     } const markers[] = {
         {"Q_xE4_E", "\xE4"},
         {"Q_xE4", "Q_xE4"},
-        {"Q_xe4_EQ_x41_E", "\xE4" "A"},
+        {"Q_xe4_EQ_x41_E",
+         "\xE4"
+         "A"},
         {"Q_xG1_E", "Q_xG1_E"},
-        {"Q_x4 _E", "\x04"},      // only blanks may follow the digits
+        {"Q_x4 _E", "\x04"},  // only blanks may follow the digits
         {"Q_x 4_E", "Q_x 4_E"},
         {"QQ_x41_E", "QA"},
     };

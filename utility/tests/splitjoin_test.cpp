@@ -102,8 +102,14 @@ TEST(SplitJoin, Words) {
     EXPECT_TRUE(splitwordlist(words, "a b\n c\r\n\r\nd, e", "\t\r\n?,;!"));
     EXPECT_EQ(words, (Fields{"a b", " c", "d", " e"}));
     // NUL always separates; a high byte never does, even when it is listed.
-    EXPECT_TRUE(splitwordlist(words, std::string("a\0b\xE4" "c", 5), "\xE4"));
-    EXPECT_EQ(words, (Fields{"a", "b\xE4" "c"}));
+    EXPECT_TRUE(splitwordlist(words,
+                              std::string("a\0b\xE4"
+                                          "c",
+                                          5),
+                              "\xE4"));
+    EXPECT_EQ(words, (Fields{"a",
+                             "b\xE4"
+                             "c"}));
     EXPECT_TRUE(splitwordlist(words, ",;: ", ""));
     EXPECT_TRUE(words.empty());
 
@@ -119,9 +125,15 @@ TEST(SplitJoin, Placeholders) {
         Fields expected;
     } const cases[] = {
         {" \\[left\\\\\\] [placeholder1][placeholder\\[2\\]] \\[middle\\] [placeholderwrong\\]",
-         '[', ']', '\\', {"[placeholder1]", "[placeholder\\[2\\]]"}},
-        {" %%left%% %option:text=100%%% %param:value=70.5% %%right%% %option:wrong", '%', '%',
-         '%', {"%option:text=100%%%", "%param:value=70.5%"}},
+         '[',
+         ']',
+         '\\',
+         {"[placeholder1]", "[placeholder\\[2\\]]"}},
+        {" %%left%% %option:text=100%%% %param:value=70.5% %%right%% %option:wrong",
+         '%',
+         '%',
+         '%',
+         {"%option:text=100%%%", "%param:value=70.5%"}},
         {"[a] [b] [a] [A]", '[', ']', '\\', {"[a]", "[b]", "[A]"}},
         {"[] x", '[', ']', '\\', {"[]"}},
         {"[a", '[', ']', '\\', {}},

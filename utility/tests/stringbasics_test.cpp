@@ -15,8 +15,8 @@ TEST(StringBasics, CharacterClassesAreAsciiOnly) {
         const char c = static_cast<char>(b);
         const bool blank = b == ' ' || (b >= 9 && b <= 13);
         EXPECT_EQ(isasciiblank(c), blank) << b;
-        const bool alnum = (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') ||
-                           (b >= 'a' && b <= 'z');
+        const bool alnum =
+            (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
         EXPECT_EQ(isasciialnum(c), alnum) << b;
         EXPECT_EQ(isasciiprintable(c), b >= 0x20 && b <= 0x7E) << b;
         if (b >= 0x80) {
@@ -66,7 +66,7 @@ TEST(StringBasics, SearchTable) {
         {"abcde", "ab", 3, false, false, -1},
         {"abcde", "aBCde", 0, false, true, 0},
         {"abcde", "aB", 3, false, false, -1},
-        {"abcde", "", 5, true, true, -1},   // index needs a start inside the text
+        {"abcde", "", 5, true, true, -1},  // index needs a start inside the text
         {"abcde", "", 6, false, false, -1},
         {"abcde", "b", -4, true, true, -1},  // negative start: 0 for contains, -1 for index
         {"", "", 0, true, true, -1},
@@ -274,7 +274,10 @@ TEST(StringBasics, Replace) {
     EXPECT_EQ(replacecharacters("abcbcd", "bc", "REPL"), "aREPLREPLREPLREPLd");
     EXPECT_EQ(replacecharacters("abcde", "BC", "repl"), "abcde");
     EXPECT_EQ(replacecharacters("abc", "", "x"), "abc");
-    EXPECT_EQ(replacecharacters("a\xE4" "b", "\xE4", "ae"), "aaeb");
+    EXPECT_EQ(replacecharacters("a\xE4"
+                                "b",
+                                "\xE4", "ae"),
+              "aaeb");
 }
 
 TEST(StringBasics, ZeroTerminatedBridges) {

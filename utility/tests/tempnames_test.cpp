@@ -20,149 +20,149 @@ using namespace ostrel::testing;
 
 // The number between a known prefix and extension.
 int64_t numberof(const std::string& name, const std::string& front, const std::string& back) {
-  EXPECT_EQ(name.rfind(front, 0), 0u) << name;
-  EXPECT_GT(name.size(), front.size() + back.size());
-  EXPECT_EQ(name.substr(name.size() - back.size()), back) << name;
-  return std::stoll(name.substr(front.size(), name.size() - front.size() - back.size()));
+    EXPECT_EQ(name.rfind(front, 0), 0u) << name;
+    EXPECT_GT(name.size(), front.size() + back.size());
+    EXPECT_EQ(name.substr(name.size() - back.size()), back) << name;
+    return std::stoll(name.substr(front.size(), name.size() - front.size() - back.size()));
 }
 
 TEST(TemporaryNames, ConsecutiveNumbersAndEveryExistingEntryIsTaken) {
-  ScratchFolder scratch;
-  const std::string front = scratch.path() + "/hero";
-  const std::string first = uniquetempname("hero", ".mid", scratch.path());
-  const int64_t number = numberof(first, front, ".mid");
-  EXPECT_GE(number, 1);
-  EXPECT_EQ(numberof(uniquetempname("hero", ".mid", scratch.path()), front, ".mid"), number + 1);
+    ScratchFolder scratch;
+    const std::string front = scratch.path() + "/hero";
+    const std::string first = uniquetempname("hero", ".mid", scratch.path());
+    const int64_t number = numberof(first, front, ".mid");
+    EXPECT_GE(number, 1);
+    EXPECT_EQ(numberof(uniquetempname("hero", ".mid", scratch.path()), front, ".mid"), number + 1);
 
-  // The next three numbers are a file, a folder and a dangling link.
-  auto named = [&](int64_t n) { return front + std::to_string(n) + ".mid"; };
-  putfile(named(number + 2), "");
-  ASSERT_EQ(::mkdir(named(number + 3).c_str(), 0700), 0);
-  ASSERT_EQ(::symlink("nowhere", named(number + 4).c_str()), 0);
-  EXPECT_EQ(uniquetempname("hero", ".mid", scratch.path()), named(number + 5));
+    // The next three numbers are a file, a folder and a dangling link.
+    auto named = [&](int64_t n) { return front + std::to_string(n) + ".mid"; };
+    putfile(named(number + 2), "");
+    ASSERT_EQ(::mkdir(named(number + 3).c_str(), 0700), 0);
+    ASSERT_EQ(::symlink("nowhere", named(number + 4).c_str()), 0);
+    EXPECT_EQ(uniquetempname("hero", ".mid", scratch.path()), named(number + 5));
 
-  const std::string plain = uniquetempname("", "", scratch.path());
-  EXPECT_EQ(numberof(plain, scratch.path() + "/", ".mid"), number + 6);
-  numberof(uniquetempname("p", "txt", scratch.path()), scratch.path() + "/p", "txt");
+    const std::string plain = uniquetempname("", "", scratch.path());
+    EXPECT_EQ(numberof(plain, scratch.path() + "/", ".mid"), number + 6);
+    numberof(uniquetempname("p", "txt", scratch.path()), scratch.path() + "/p", "txt");
 
-  settemporaryfolderoverride(scratch.path());
-  numberof(uniquetemppath("pre", ".tmp"), scratch.path() + "/pre", ".tmp");
-  numberof(uniquenewtemppath(".x"), scratch.path() + "/new", ".x");
-  settemporaryfolderoverride("");
+    settemporaryfolderoverride(scratch.path());
+    numberof(uniquetemppath("pre", ".tmp"), scratch.path() + "/pre", ".tmp");
+    numberof(uniquenewtemppath(".x"), scratch.path() + "/new", ".x");
+    settemporaryfolderoverride("");
 }
 
 TEST(TemporaryNames, LeaveTheProcessRandomSequenceAlone) {
-  ScratchFolder scratch;
-  seedrandom(7);
-  int expected[3] = {drawrandom(), drawrandom(), drawrandom()};
-  seedrandom(7);
-  int got[3];
-  for (int& value : got) {
-    uniquetempname("r", ".x", scratch.path());
-    value = drawrandom();
-  }
-  EXPECT_EQ(std::vector<int>(got, got + 3), std::vector<int>(expected, expected + 3));
+    ScratchFolder scratch;
+    seedrandom(7);
+    int expected[3] = {drawrandom(), drawrandom(), drawrandom()};
+    seedrandom(7);
+    int got[3];
+    for (int& value : got) {
+        uniquetempname("r", ".x", scratch.path());
+        value = drawrandom();
+    }
+    EXPECT_EQ(std::vector<int>(got, got + 3), std::vector<int>(expected, expected + 3));
 }
 
 class DeleteLater : public ::testing::Test {
- protected:
-  void SetUp() override {
-    settings = scratch.file("settings.ini");
-    deletelaterprofilepath = settings;
-    deletelatersection = "DeleteLater";
-  }
-  void TearDown() override { deletelaterprofilepath.clear(); }
+protected:
+    void SetUp() override {
+        settings = scratch.file("settings.ini");
+        deletelaterprofilepath = settings;
+        deletelatersection = "DeleteLater";
+    }
+    void TearDown() override { deletelaterprofilepath.clear(); }
 
-  std::string read(const std::string& key) {
-    return readprofilestring("DeleteLater", key, settings, "<missing>", false);
-  }
+    std::string read(const std::string& key) {
+        return readprofilestring("DeleteLater", key, settings, "<missing>", false);
+    }
 
-  ScratchFolder scratch;
-  std::string settings;
+    ScratchFolder scratch;
+    std::string settings;
 };
 
 TEST_F(DeleteLater, RegistersAbsolutePathsAndDeletesThemAll) {
-  {
-    CurrentFolderScope inside(scratch.path());
-    for (const char* name : {"one.tmp", "two.tmp", "three.tmp"}) {
-      putfile(name, "x");
-      adddeletelaterfile(name);
+    {
+        CurrentFolderScope inside(scratch.path());
+        for (const char* name : {"one.tmp", "two.tmp", "three.tmp"}) {
+            putfile(name, "x");
+            adddeletelaterfile(name);
+        }
     }
-  }
-  const std::string current = getlongfullpath(scratch.path());
-  EXPECT_EQ(read("NextID"), "4");
-  EXPECT_EQ(read("file1"), current + "/one.tmp");
-  EXPECT_EQ(read("file3"), current + "/three.tmp");
+    const std::string current = getlongfullpath(scratch.path());
+    EXPECT_EQ(read("NextID"), "4");
+    EXPECT_EQ(read("file1"), current + "/one.tmp");
+    EXPECT_EQ(read("file3"), current + "/three.tmp");
 
-  deletelaterfiles(settings, "DeleteLater");
-  for (const char* name : {"one.tmp", "two.tmp", "three.tmp"}) {
-    EXPECT_FALSE(pathexists(scratch.file(name)));
-  }
-  EXPECT_EQ(filebytes(settings), "[DeleteLater]\nNextID=1\n");
+    deletelaterfiles(settings, "DeleteLater");
+    for (const char* name : {"one.tmp", "two.tmp", "three.tmp"}) {
+        EXPECT_FALSE(pathexists(scratch.file(name)));
+    }
+    EXPECT_EQ(filebytes(settings), "[DeleteLater]\nNextID=1\n");
 }
 
 TEST_F(DeleteLater, EntriesThatStayKeepTheNumbersAboveThem) {
-  if (!isexistingfile("/proc/version")) GTEST_SKIP() << "no file that cannot be deleted";
-  putfile(scratch.file("a"), "x");
-  putfile(scratch.file("c"), "x");
-  // file2 names a file that not even root can delete; file4 is gone already.
-  putfile(settings, "[DeleteLater]\nNextID=5\nfile1=" + scratch.file("a") +
-                        "\nfile2=/proc/version\nfile3=" + scratch.file("c") +
-                        "\nfile4=" + scratch.file("gone") + "\n");
-  deletelaterfiles(settings, "DeleteLater");
-  EXPECT_FALSE(pathexists(scratch.file("a")));
-  EXPECT_FALSE(pathexists(scratch.file("c")));
-  EXPECT_EQ(filebytes(settings), "[DeleteLater]\nNextID=3\nfile2=/proc/version\n");
+    if (!isexistingfile("/proc/version")) GTEST_SKIP() << "no file that cannot be deleted";
+    putfile(scratch.file("a"), "x");
+    putfile(scratch.file("c"), "x");
+    // file2 names a file that not even root can delete; file4 is gone already.
+    putfile(settings, "[DeleteLater]\nNextID=5\nfile1=" + scratch.file("a") +
+                          "\nfile2=/proc/version\nfile3=" + scratch.file("c") +
+                          "\nfile4=" + scratch.file("gone") + "\n");
+    deletelaterfiles(settings, "DeleteLater");
+    EXPECT_FALSE(pathexists(scratch.file("a")));
+    EXPECT_FALSE(pathexists(scratch.file("c")));
+    EXPECT_EQ(filebytes(settings), "[DeleteLater]\nNextID=3\nfile2=/proc/version\n");
 }
 
 TEST_F(DeleteLater, GapsAndEmptyEntriesStopLoweringNextId) {
-  putfile(scratch.file("a"), "x");
-  putfile(scratch.file("b"), "x");
-  putfile(settings, "[DeleteLater]\nNextID=4\nfile1=" + scratch.file("a") + "\nfile3=\n" +
-                        "FILE2=" + scratch.file("b") + "\nfile2=second\nfile02=zero\n");
-  deletelaterfiles(settings, "DeleteLater");
-  EXPECT_FALSE(pathexists(scratch.file("a")));
-  EXPECT_FALSE(pathexists(scratch.file("b")));
-  EXPECT_EQ(filebytes(settings), "[DeleteLater]\nNextID=4\nfile3=\nfile2=second\nfile02=zero\n");
+    putfile(scratch.file("a"), "x");
+    putfile(scratch.file("b"), "x");
+    putfile(settings, "[DeleteLater]\nNextID=4\nfile1=" + scratch.file("a") + "\nfile3=\n" +
+                          "FILE2=" + scratch.file("b") + "\nfile2=second\nfile02=zero\n");
+    deletelaterfiles(settings, "DeleteLater");
+    EXPECT_FALSE(pathexists(scratch.file("a")));
+    EXPECT_FALSE(pathexists(scratch.file("b")));
+    EXPECT_EQ(filebytes(settings), "[DeleteLater]\nNextID=4\nfile3=\nfile2=second\nfile02=zero\n");
 
-  // A damaged, huge NextID costs no time.
-  putfile(scratch.file("a"), "x");
-  putfile(settings, "[DeleteLater]\nNextID=2147483647\nfile1=" + scratch.file("a") + "\n");
-  auto start = std::chrono::steady_clock::now();
-  deletelaterfiles(settings, "DeleteLater");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
-  EXPECT_FALSE(pathexists(scratch.file("a")));
-  EXPECT_EQ(filebytes(settings), "[DeleteLater]\nNextID=2147483647\n");
-  adddeletelaterfile(scratch.file("a"));  // no number left: nothing is overwritten
-  EXPECT_EQ(filebytes(settings), "[DeleteLater]\nNextID=2147483647\n");
+    // A damaged, huge NextID costs no time.
+    putfile(scratch.file("a"), "x");
+    putfile(settings, "[DeleteLater]\nNextID=2147483647\nfile1=" + scratch.file("a") + "\n");
+    auto start = std::chrono::steady_clock::now();
+    deletelaterfiles(settings, "DeleteLater");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_FALSE(pathexists(scratch.file("a")));
+    EXPECT_EQ(filebytes(settings), "[DeleteLater]\nNextID=2147483647\n");
+    adddeletelaterfile(scratch.file("a"));  // no number left: nothing is overwritten
+    EXPECT_EQ(filebytes(settings), "[DeleteLater]\nNextID=2147483647\n");
 }
 
 TEST_F(DeleteLater, NothingHappensWithoutASettingsFile) {
-  deletelaterprofilepath.clear();
-  putfile(scratch.file("a"), "x");
-  adddeletelaterfile(scratch.file("a"));
-  EXPECT_FALSE(pathexists(settings));
-  deletelaterfiles("", "DeleteLater");
-  EXPECT_TRUE(pathexists(scratch.file("a")));
+    deletelaterprofilepath.clear();
+    putfile(scratch.file("a"), "x");
+    adddeletelaterfile(scratch.file("a"));
+    EXPECT_FALSE(pathexists(settings));
+    deletelaterfiles("", "DeleteLater");
+    EXPECT_TRUE(pathexists(scratch.file("a")));
 }
 
 TEST_F(DeleteLater, TheListIsWorkedOffWhenItsRecordEnds) {
-  putfile(scratch.file("global"), "x");
-  adddeletelaterfile(scratch.file("global"));
-  const std::string own = scratch.file("own.ini");
-  putfile(scratch.file("mine"), "x");
-  storeprofilestring("file1", "Mine", own, scratch.file("mine"), false);
-  storeprofileint(2, "Mine", "NextID", own);
-  {
-    DeleteLaterList list;
-    list.profilepath = own;
-    list.section = "Mine";
-  }
-  EXPECT_FALSE(pathexists(scratch.file("mine")));
-  EXPECT_TRUE(pathexists(scratch.file("global")));
-  { DeleteLaterList mainroutine; }
-  EXPECT_FALSE(pathexists(scratch.file("global")));
-  EXPECT_EQ(read("NextID"), "1");
+    putfile(scratch.file("global"), "x");
+    adddeletelaterfile(scratch.file("global"));
+    const std::string own = scratch.file("own.ini");
+    putfile(scratch.file("mine"), "x");
+    storeprofilestring("file1", "Mine", own, scratch.file("mine"), false);
+    storeprofileint(2, "Mine", "NextID", own);
+    {
+        DeleteLaterList list;
+        list.profilepath = own;
+        list.section = "Mine";
+    }
+    EXPECT_FALSE(pathexists(scratch.file("mine")));
+    EXPECT_TRUE(pathexists(scratch.file("global")));
+    { DeleteLaterList mainroutine; }
+    EXPECT_FALSE(pathexists(scratch.file("global")));
+    EXPECT_EQ(read("NextID"), "1");
 }
 
 }  // namespace

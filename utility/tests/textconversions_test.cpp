@@ -9,14 +9,19 @@ using namespace vivuzaderez;
 
 namespace {
 
-const std::string ansimuerbel = "M\xFCrbel \xD6" "fengru\xDF";
-const std::u16string widemuerbel = u"M\xFCrbel \xD6" "fengru\xDF";
-const std::string utf8muerbel = "M\xC3\xBCrbel \xC3\x96" "fengru\xC3\x9F";
+const std::string ansimuerbel =
+    "M\xFCrbel \xD6"
+    "fengru\xDF";
+const std::u16string widemuerbel =
+    u"M\xFCrbel \xD6"
+    "fengru\xDF";
+const std::string utf8muerbel =
+    "M\xC3\xBCrbel \xC3\x96"
+    "fengru\xC3\x9F";
 
 }  // namespace
 
-TEST(TextConversions, AnsiAndUtf8OfTheSameText)
-{
+TEST(TextConversions, AnsiAndUtf8OfTheSameText) {
     EXPECT_EQ(wstring2hexstr(ansi2wstring(ansimuerbel)),
               "4D FC 72 62 65 6C 20 D6 66 65 6E 67 72 75 DF");
     EXPECT_EQ(ansi2wstring(ansimuerbel), widemuerbel);
@@ -26,8 +31,7 @@ TEST(TextConversions, AnsiAndUtf8OfTheSameText)
               "4D C3 BC 72 62 65 6C 20 C3 96 66 65 6E 67 72 75 C3 9F");
 }
 
-TEST(TextConversions, Windows1252Table)
-{
+TEST(TextConversions, Windows1252Table) {
     // Every byte but NUL survives the trip through wide text.
     std::string allbytes;
     for (int byte = 1; byte < 256; ++byte) allbytes += static_cast<char>(byte);
@@ -35,7 +39,10 @@ TEST(TextConversions, Windows1252Table)
     ASSERT_EQ(wide.size(), 255u);
     EXPECT_EQ(wstring2ansi(wide), allbytes);
 
-    struct Case { char byte; char16_t unit; };
+    struct Case {
+        char byte;
+        char16_t unit;
+    };
     const Case cases[] = {
         {'\x80', 0x20AC}, {'\x81', 0x0081}, {'\x8A', 0x0160}, {'\x8D', 0x008D},
         {'\x8F', 0x008F}, {'\x90', 0x0090}, {'\x99', 0x2122}, {'\x9D', 0x009D},
@@ -49,41 +56,48 @@ TEST(TextConversions, Windows1252Table)
     EXPECT_EQ(wstring2ansi(u"a\x0100\x0080\x4E2D\xD83D\xDE00\xDC00z"), "a?????z");
 }
 
-TEST(TextConversions, Utf8Decoding)
-{
-    struct Case { std::string utf8; std::u16string wide; };
+TEST(TextConversions, Utf8Decoding) {
+    struct Case {
+        std::string utf8;
+        std::u16string wide;
+    };
     const Case cases[] = {
-        {"\xF0\x9F\x98\x80", u"\xD83D\xDE00"},                 // four bytes: a surrogate pair
+        {"\xF0\x9F\x98\x80", u"\xD83D\xDE00"},  // four bytes: a surrogate pair
         {"\xE2\x82\xAC", u"\x20AC"},
-        {"\xF4\x8F\xBF\xBF", u"\xDBFF\xDFFF"},                 // U+10FFFF
-        {"\xC0\x80", u"\xFFFD\xFFFD"},                          // overlong NUL
-        {"\xE0\x80\xAF", u"\xFFFD\xFFFD\xFFFD"},               // overlong three bytes
-        {"\xED\xA0\x80", u"\xFFFD\xFFFD\xFFFD"},               // encoded surrogate
-        {"\xF4\x90\x80\x80", u"\xFFFD\xFFFD\xFFFD\xFFFD"},     // above U+10FFFF
-        {"\xE2\x82x", u"\xFFFDx"},                              // cut short: one U+FFFD
-        {"\xF0\x9F\x98", u"\xFFFD"},                            // cut at the end
-        {"a\x80\xBF" "b", u"a\xFFFD\xFFFD" "b"},                // stray continuation bytes
+        {"\xF4\x8F\xBF\xBF", u"\xDBFF\xDFFF"},              // U+10FFFF
+        {"\xC0\x80", u"\xFFFD\xFFFD"},                      // overlong NUL
+        {"\xE0\x80\xAF", u"\xFFFD\xFFFD\xFFFD"},            // overlong three bytes
+        {"\xED\xA0\x80", u"\xFFFD\xFFFD\xFFFD"},            // encoded surrogate
+        {"\xF4\x90\x80\x80", u"\xFFFD\xFFFD\xFFFD\xFFFD"},  // above U+10FFFF
+        {"\xE2\x82x", u"\xFFFDx"},                          // cut short: one U+FFFD
+        {"\xF0\x9F\x98", u"\xFFFD"},                        // cut at the end
+        {"a\x80\xBF"
+         "b",
+         u"a\xFFFD\xFFFD"
+         "b"},  // stray continuation bytes
         {"\xFE\xFF", u"\xFFFD\xFFFD"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(utf82wstring(c.utf8), c.wide) << string2hexstr(c.utf8);
+    for (const Case& c : cases) EXPECT_EQ(utf82wstring(c.utf8), c.wide) << string2hexstr(c.utf8);
 }
 
-TEST(TextConversions, Utf8Encoding)
-{
-    struct Case { std::u16string wide; std::string utf8; };
+TEST(TextConversions, Utf8Encoding) {
+    struct Case {
+        std::u16string wide;
+        std::string utf8;
+    };
     const Case cases[] = {
         {u"\x7F\x80\x7FF\x800\xFFFF", "\x7F\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF"},
         {u"\xD83D\xDE00", "\xF0\x9F\x98\x80"},
-        {u"\xD83D" "a", "\xEF\xBF\xBD" "a"},           // high surrogate alone
+        {u"\xD83D"
+         "a",
+         "\xEF\xBF\xBD"
+         "a"},                                          // high surrogate alone
         {u"\xDE00\xD83D", "\xEF\xBF\xBD\xEF\xBF\xBD"},  // pair in the wrong order
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(wstring2utf8(c.wide), c.utf8) << wstring2hexstr(c.wide);
+    for (const Case& c : cases) EXPECT_EQ(wstring2utf8(c.wide), c.utf8) << wstring2hexstr(c.wide);
 }
 
-TEST(TextConversions, EmptyNulAndUnknownCodePage)
-{
+TEST(TextConversions, EmptyNulAndUnknownCodePage) {
     std::u16string wide = u"stale";
     std::string narrow = "stale";
     EXPECT_TRUE(multibyte2wstring("", codepageutf8, wide));
@@ -104,16 +118,23 @@ TEST(TextConversions, EmptyNulAndUnknownCodePage)
     EXPECT_EQ(narrow, "");
 }
 
-TEST(WideText, Trim)
-{
-    struct Case { std::u16string text; bool trimstart; std::u16string expected; };
+TEST(WideText, Trim) {
+    struct Case {
+        std::u16string text;
+        bool trimstart;
+        std::u16string expected;
+    };
     const Case cases[] = {
         {u" \t\r\n    abc  \t\r\n\r\n", true, u"abc"},
         {u" \t\r\n    abc  \t\r\n\r\n", false, u" \t\r\n    abc"},
         {u"\v\f abc", true, u"abc"},
         {u" \t ", true, u""},
         {u" \t ", false, u""},
-        {u"\xA0" "a\x85", true, u"\xA0" "a\x85"},   // units of 128 and above are not blanks
+        {u"\xA0"
+         "a\x85",
+         true,
+         u"\xA0"
+         "a\x85"},  // units of 128 and above are not blanks
         {u"\x3000x", true, u"\x3000x"},
         {u"", true, u""},
     };
@@ -124,8 +145,7 @@ TEST(WideText, Trim)
     }
 }
 
-TEST(WideText, LeftMidRight)
-{
+TEST(WideText, LeftMidRight) {
     const std::u16string abcde = u"abcde";
     EXPECT_EQ(left(u"", 3), u"");
     EXPECT_EQ(left(abcde, 3), u"abc");
@@ -149,8 +169,7 @@ TEST(WideText, LeftMidRight)
     EXPECT_EQ(right(abcde, 9), abcde);
 }
 
-TEST(WideText, HexListings)
-{
+TEST(WideText, HexListings) {
     EXPECT_EQ(wstring2hexstr(u"abc"), "61 62 63");
     EXPECT_EQ(string2hexstr("abc"), "61 62 63");
     EXPECT_EQ(wstring2hexstr(u"\x20AC"), "20AC");

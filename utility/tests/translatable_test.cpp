@@ -64,9 +64,11 @@ TEST_F(TranslatableTest, FourConcatenationsWithAndWithoutTranslator) {
         std::string german;
     };
     const Case cases[] = {
-        {"phrase + text", [](const TranslatableText& p, const char* d) { return p + std::string(d); },
+        {"phrase + text",
+         [](const TranslatableText& p, const char* d) { return p + std::string(d); },
          "function not found: foo", "Funktion nicht gefunden: foo"},
-        {"text + phrase", [](const TranslatableText& p, const char* d) { return std::string(d) + p; },
+        {"text + phrase",
+         [](const TranslatableText& p, const char* d) { return std::string(d) + p; },
          ": foofunction not found", ": fooFunktion nicht gefunden"},
         {"phrase + cstr", [](const TranslatableText& p, const char* d) { return p + d; },
          "function not found: foo", "Funktion nicht gefunden: foo"},
@@ -99,8 +101,8 @@ TEST_F(TranslatableTest, DetailAppendedAfterwardsStaysUntranslated) {
 TEST_F(TranslatableTest, EmptyAndNullTexts) {
     const TranslatableText phrase("unexpected token", "scriptparser");
     const char* null_text = nullptr;
-    for (VyPhraseTranslator* translator : {static_cast<VyPhraseTranslator*>(nullptr),
-                                           static_cast<VyPhraseTranslator*>(&german)}) {
+    for (VyPhraseTranslator* translator :
+         {static_cast<VyPhraseTranslator*>(nullptr), static_cast<VyPhraseTranslator*>(&german)}) {
         currenttranslator = translator;
         const std::string expected = translator ? "unerwartetes Zeichen" : "unexpected token";
         EXPECT_EQ(phrase + std::string(), expected);

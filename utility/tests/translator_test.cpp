@@ -34,7 +34,9 @@ protected:
     ScratchFiles scratch;
 };
 
-std::string utf8(const std::u16string& text) { return wstring2utf8(text); }
+std::string utf8(const std::u16string& text) {
+    return wstring2utf8(text);
+}
 
 }  // namespace
 

@@ -14,14 +14,12 @@ namespace {
 
 // Sets the three switches for one test and restores the initial values afterwards.
 struct Switches {
-    Switches(bool digits, bool sets, bool casesensitive)
-    {
+    Switches(bool digits, bool sets, bool casesensitive) {
         wildcarddigits = digits;
         wildcardsets = sets;
         wildcardcasesensitive = casesensitive;
     }
-    ~Switches()
-    {
+    ~Switches() {
         wildcarddigits = true;
         wildcardsets = true;
         wildcardcasesensitive = false;
@@ -30,24 +28,27 @@ struct Switches {
 
 // The matcher as first written: recursion at every star trying every rest of the text. It is
 // exponential, so it only serves as the oracle on short inputs.
-unsigned char up(unsigned char c)
-{
+unsigned char up(unsigned char c) {
     return (!wildcardcasesensitive && c >= 'a' && c <= 'z') ? c - 32 : c;
 }
 
-bool oracle(const std::string& t, size_t ti, const std::string& p, size_t pi)
-{
+bool oracle(const std::string& t, size_t ti, const std::string& p, size_t pi) {
     while (pi < p.size()) {
         unsigned char c = p[pi];
         if (ti == t.size()) {
-            if (c == '*') { ++pi; continue; }
+            if (c == '*') {
+                ++pi;
+                continue;
+            }
             return false;
         }
         if (c == '#' && wildcarddigits) {
             if (t[ti] < '0' || t[ti] > '9') return false;
-            ++ti; ++pi;
+            ++ti;
+            ++pi;
         } else if (c == '?') {
-            ++ti; ++pi;
+            ++ti;
+            ++pi;
         } else if (c == '[' && wildcardsets) {
             unsigned char b = up(t[ti++]);
             ++pi;
@@ -75,38 +76,68 @@ bool oracle(const std::string& t, size_t ti, const std::string& p, size_t pi)
             return false;
         } else {
             if (up(c) != up(t[ti])) return false;
-            ++ti; ++pi;
+            ++ti;
+            ++pi;
         }
     }
     return ti == t.size();
 }
 
-bool match(const std::string& text, const std::string& pattern)
-{
+bool match(const std::string& text, const std::string& pattern) {
     return wildcardmatch(text, pattern);
 }
 
 }  // namespace
 
-TEST(WildcardMatch, CasesWithDefaultSwitches)
-{
+TEST(WildcardMatch, CasesWithDefaultSwitches) {
     Switches s(true, true, false);
-    struct Case { const char* text; const char* pattern; bool expected; };
+    struct Case {
+        const char* text;
+        const char* pattern;
+        bool expected;
+    };
     const Case cases[] = {
-        {"", "", true},        {"a", "", false},       {"", "*", true},
-        {"abc", "*", true},    {"a", "a*", true},      {"abc", "a*", true},
-        {"ba", "a*", false},   {"x", "?", true},       {"", "?", false},
-        {"xy", "?", false},    {"7", "#", true},       {"x", "#", false},
-        {"bx", "[a-c]x", true}, {"Bx", "[a-c]x", true}, {"dx", "[a-c]x", false},
-        {"ax", "[a-c]x", true}, {"cx", "[a-c]x", true}, {"`x", "[a-c]x", false},
-        {"a", "[abc", true},   {"ab", "[abc", false},  {"x", "[abc", false},
-        {"", "[abc", false},   {"ABC", "abc", true},   {"abc", "A*C", true},
-        {"a-", "a[-]", true},  {"-", "[a-]", true},    {"b", "[a-]", false},
-        {"-", "[-a]", true},   {"d", "[a-c-e]", false}, {"-", "[a-c-e]", true},
-        {"e", "[a-c-e]", true}, {"x", "[]x", false},   {"file.txt", "*.txt", true},
-        {"file.txt.bak", "*.txt", false}, {"a*b", "a[*]b", true}, {"a", "**", true},
-        {"abcabd", "*ab?", true}, {"ab", "*ab*", true},
-        {"aXb", "a[x]b", true},  {"\xE4", "\xC4", false}, {"m", "[A-Z]", true},
+        {"", "", true},
+        {"a", "", false},
+        {"", "*", true},
+        {"abc", "*", true},
+        {"a", "a*", true},
+        {"abc", "a*", true},
+        {"ba", "a*", false},
+        {"x", "?", true},
+        {"", "?", false},
+        {"xy", "?", false},
+        {"7", "#", true},
+        {"x", "#", false},
+        {"bx", "[a-c]x", true},
+        {"Bx", "[a-c]x", true},
+        {"dx", "[a-c]x", false},
+        {"ax", "[a-c]x", true},
+        {"cx", "[a-c]x", true},
+        {"`x", "[a-c]x", false},
+        {"a", "[abc", true},
+        {"ab", "[abc", false},
+        {"x", "[abc", false},
+        {"", "[abc", false},
+        {"ABC", "abc", true},
+        {"abc", "A*C", true},
+        {"a-", "a[-]", true},
+        {"-", "[a-]", true},
+        {"b", "[a-]", false},
+        {"-", "[-a]", true},
+        {"d", "[a-c-e]", false},
+        {"-", "[a-c-e]", true},
+        {"e", "[a-c-e]", true},
+        {"x", "[]x", false},
+        {"file.txt", "*.txt", true},
+        {"file.txt.bak", "*.txt", false},
+        {"a*b", "a[*]b", true},
+        {"a", "**", true},
+        {"abcabd", "*ab?", true},
+        {"ab", "*ab*", true},
+        {"aXb", "a[x]b", true},
+        {"\xE4", "\xC4", false},
+        {"m", "[A-Z]", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(match(c.text, c.pattern), c.expected) << c.text << " ~ " << c.pattern;
@@ -115,8 +146,7 @@ TEST(WildcardMatch, CasesWithDefaultSwitches)
     EXPECT_FALSE(match(std::string("a\0b", 3), "a"));
 }
 
-TEST(WildcardMatch, SwitchesChangeMeaning)
-{
+TEST(WildcardMatch, SwitchesChangeMeaning) {
     {
         Switches s(false, true, false);
         EXPECT_TRUE(match("#", "#"));
@@ -136,8 +166,7 @@ TEST(WildcardMatch, SwitchesChangeMeaning)
     }
 }
 
-TEST(WildcardMatch, StarsDoNotBacktrackExponentially)
-{
+TEST(WildcardMatch, StarsDoNotBacktrackExponentially) {
     Switches s(true, true, true);
     const std::string text(40, 'a');
     auto start = std::chrono::steady_clock::now();
@@ -151,12 +180,11 @@ TEST(WildcardMatch, StarsDoNotBacktrackExponentially)
 
 // Random texts and patterns built from pieces full of special bytes and set forms, under every
 // switch combination, must give what the exhaustive recursion gives.
-TEST(WildcardMatch, AgreesWithExhaustiveSearch)
-{
+TEST(WildcardMatch, AgreesWithExhaustiveSearch) {
     const std::string textbytes = "aAbB1-]z";
     const char* const patternpieces[] = {
-        "a", "A", "b", "1", "-", "[", "]", "*", "*", "?", "#", "z",
-        "[a-b]", "[A-b", "[b-a]", "[-a-]", "[a-b-z]", "[]", "[1", "[z-",
+        "a", "A", "b",     "1",    "-",     "[",     "]",       "*",  "*",  "?",
+        "#", "z", "[a-b]", "[A-b", "[b-a]", "[-a-]", "[a-b-z]", "[]", "[1", "[z-",
     };
     const size_t piececount = sizeof patternpieces / sizeof patternpieces[0];
     std::mt19937 random(12345);
@@ -165,8 +193,7 @@ TEST(WildcardMatch, AgreesWithExhaustiveSearch)
         for (int round = 0; round < 6000; ++round) {
             std::string text, pattern;
             size_t textlength = random() % 7, piecelength = random() % 6;
-            for (size_t i = 0; i < textlength; ++i)
-                text += textbytes[random() % textbytes.size()];
+            for (size_t i = 0; i < textlength; ++i) text += textbytes[random() % textbytes.size()];
             for (size_t i = 0; i < piecelength; ++i)
                 pattern += patternpieces[random() % piececount];
             ASSERT_EQ(match(text, pattern), oracle(text, 0, pattern, 0))
@@ -175,26 +202,44 @@ TEST(WildcardMatch, AgreesWithExhaustiveSearch)
     }
 }
 
-TEST(EditDistance, Values)
-{
-    struct Case { std::string a, b; uint32_t expected; };
+TEST(EditDistance, Values) {
+    struct Case {
+        std::string a, b;
+        uint32_t expected;
+    };
     const Case cases[] = {
-        {"kitten", "sitting", 3}, {"", "", 0}, {"", "abc", 3}, {"abc", "", 3},
-        {"abc", "abc", 0}, {"flaw", "lawn", 2}, {"a", "A", 1},
-        {std::string("a\0b", 3), "ab", 1}, {"sitting", "kitten", 3},
+        {"kitten", "sitting", 3},
+        {"", "", 0},
+        {"", "abc", 3},
+        {"abc", "", 3},
+        {"abc", "abc", 0},
+        {"flaw", "lawn", 2},
+        {"a", "A", 1},
+        {std::string("a\0b", 3), "ab", 1},
+        {"sitting", "kitten", 3},
     };
     for (const Case& c : cases)
         EXPECT_EQ(editdistance(c.a.data(), c.a.size(), c.b.data(), c.b.size()), c.expected)
             << c.a << " / " << c.b;
 }
 
-TEST(TextSimilarity, Values)
-{
-    struct Case { const char* a; const char* b; int32_t expected; };
+TEST(TextSimilarity, Values) {
+    struct Case {
+        const char* a;
+        const char* b;
+        int32_t expected;
+    };
     const Case cases[] = {
-        {"abc", "abc", 100}, {"abc", "abd", 100}, {"abcd", "abxy", 75}, {"abc", "xyz", 0},
-        {"", "abc", 0},      {"", "", 100},       {"abc", "", 0},       {"printl", "println", 100},
-        {"abcdefghij", "abcdefgxyz", 80},        {"ab", "ba", 0},
+        {"abc", "abc", 100},
+        {"abc", "abd", 100},
+        {"abcd", "abxy", 75},
+        {"abc", "xyz", 0},
+        {"", "abc", 0},
+        {"", "", 100},
+        {"abc", "", 0},
+        {"printl", "println", 100},
+        {"abcdefghij", "abcdefgxyz", 80},
+        {"ab", "ba", 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(textsimilarity(c.a, c.b), c.expected) << c.a << " / " << c.b;

@@ -33,7 +33,7 @@ TEST(XmlTag, Normalize) {
         {"", "error: < expected"},
         {"<9a-b_c x-1=a_b-9>", "<9a-b_c x-1=a_b-9>"},
         {"<a v=\"x > y\" w='it\"s'>", "<a v='x &gt; y' w='it&quot;s'>"},
-        {"<a v=\"&auml;\">", "<a v='\xE4'>"},   // decoded, and 0xE4 is no name byte
+        {"<a v=\"&auml;\">", "<a v='\xE4'>"},  // decoded, and 0xE4 is no name byte
         {"<a v=x/>", "<a v=x>"},
         {"<a v=x/ >", "error: attribute name expected"},
     };

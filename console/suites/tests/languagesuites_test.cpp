@@ -25,10 +25,18 @@ void runtable(std::span<const SuiteCase> cases) {
     }
 }
 
-TEST(LanguageSuites, LiteralsVariablesAndTryCatch) { runtable(literalcases()); }
-TEST(LanguageSuites, Operators) { runtable(operatorcases()); }
-TEST(LanguageSuites, ControlFlow) { runtable(controlflowcases()); }
-TEST(LanguageSuites, PostfixAndPrefix) { runtable(postfixcases()); }
+TEST(LanguageSuites, LiteralsVariablesAndTryCatch) {
+    runtable(literalcases());
+}
+TEST(LanguageSuites, Operators) {
+    runtable(operatorcases());
+}
+TEST(LanguageSuites, ControlFlow) {
+    runtable(controlflowcases());
+}
+TEST(LanguageSuites, PostfixAndPrefix) {
+    runtable(postfixcases());
+}
 
 }  // namespace
 }  // namespace ostrel

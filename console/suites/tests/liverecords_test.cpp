@@ -14,8 +14,7 @@ namespace {
 using ostrel::OstrelObjectPtr;
 
 OstrelObjectPtr personsvalue(const LiveRecordTablePtr& table) {
-    OstrelObjectPtr value =
-        ostrel::makeobjectfromrawhandler(new LivePersonList("persons", table));
+    OstrelObjectPtr value = ostrel::makeobjectfromrawhandler(new LivePersonList("persons", table));
     value->setname("persons");
     return value;
 }
@@ -76,8 +75,8 @@ TEST(LivePersonInfo, NumberFieldsTakeUnsignedDecimalsAndKeepWhatWasRead) {
         int32_t stored;
     };
     const Case cases[] = {
-        {"24", true, 24}, {" 7 ", true, 7}, {"12x", false, 12}, {"", false, -1},
-        {"abc", false, -1}, {"-3", false, -1},
+        {"24", true, 24}, {" 7 ", true, 7},   {"12x", false, 12},
+        {"", false, -1},  {"abc", false, -1}, {"-3", false, -1},
     };
     for (const Case& c : cases) {
         auto record = std::make_shared<liverecord>("n", 1, 2, 3, "c");
@@ -105,12 +104,11 @@ TEST(LivePerson, ListsFieldsInRecordOrderButPrintsThemByName) {
     std::vector<std::string> fields = {"stale"};
     std::string error;
     ASSERT_TRUE(person.getstructurefields(fields, error));
-    EXPECT_EQ(fields, (std::vector<std::string>{"name", "day", "month", "year", "color", "car",
-                                                "zoo"}));
+    EXPECT_EQ(fields,
+              (std::vector<std::string>{"name", "day", "month", "year", "color", "car", "zoo"}));
     (*table)[0]->extrafields.clear();
     OstrelObjectPtr value = ostrel::makeobjectfromrawhandler(new LivePerson((*table)[0]));
-    EXPECT_EQ(value->tostring(),
-              "{color: 'blue', day: 13, month: 5, name: 'muerbel', year: 1967}");
+    EXPECT_EQ(value->tostring(), "{color: 'blue', day: 13, month: 5, name: 'muerbel', year: 1967}");
 }
 
 TEST(LivePerson, WriteAccessAddsAMemberAndReadAccessFails) {
@@ -139,8 +137,8 @@ TEST(LivePerson, WriteAccessAddsAMemberAndReadAccessFails) {
 
 TEST(LivePerson, CastGivesAPlainStructureThatNoLongerWritesThrough) {
     auto record = std::make_shared<liverecord>("n", 1, 2, 3, "c");
-    OstrelObjectPtr copy = ostrel::castrvalueobject(
-        ostrel::makeobjectfromrawhandler(new LivePerson(record)));
+    OstrelObjectPtr copy =
+        ostrel::castrvalueobject(ostrel::makeobjectfromrawhandler(new LivePerson(record)));
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->debuginfo().substr(copy->debuginfo().find("FIELDS")),
               "FIELDS(5)= color day month name year");
@@ -183,8 +181,9 @@ TEST(LivePersonList, RemoveClampsBothPositions) {
         const char* left;
     };
     const Case cases[] = {
-        {1, 1, "muerbel;uvna;"}, {-5, -1, "dorvik;uvna;"}, {2, 0, "muerbel;dorvik;uvna;"},
-        {0, 99, ""},           {5, 9, "muerbel;dorvik;"},
+        {1, 1, "muerbel;uvna;"},        {-5, -1, "dorvik;uvna;"},
+        {2, 0, "muerbel;dorvik;uvna;"}, {0, 99, ""},
+        {5, 9, "muerbel;dorvik;"},
     };
     for (const Case& c : cases) {
         LiveRecordTablePtr table = makesamplerecords();

@@ -53,9 +53,8 @@ public:
         function.name = functionname;
         function.parameters.assign(static_cast<size_t>(argumentcount), "x");
         function.byreference.assign(static_cast<size_t>(argumentcount), false);
-        return functionname == "emit" || functionname == "emiterror" ||
-                       functionname == "log" || functionname == "quit" ||
-                       functionname == "sentinel"
+        return functionname == "emit" || functionname == "emiterror" || functionname == "log" ||
+                       functionname == "quit" || functionname == "sentinel"
                    ? &function
                    : nullptr;
     }
@@ -96,20 +95,23 @@ TEST(RunScriptTest, ResultTexts) {
         {"value", "3 + 4", "7"},
         {"novalue", "var a;", ""},
         {"nothing", ";;;;;", ""},
-        {"undefined", "\nnotdefined + 1", "<error> undefined Line 2 Col 1 variable not defined: "
-                                          "notdefined"},
-        {"another", "\nnotdefined + 1", "<error> another Line 2 Col 1 variable not defined: "
-                                        "notdefined"},
-        {"syntax", "'a' 3 'b'", "<error> syntax Line 1 Col 5 invalid syntax: operator or semicolon "
-                                "expected"},
+        {"undefined", "\nnotdefined + 1",
+         "<error> undefined Line 2 Col 1 variable not defined: "
+         "notdefined"},
+        {"another", "\nnotdefined + 1",
+         "<error> another Line 2 Col 1 variable not defined: "
+         "notdefined"},
+        {"syntax", "'a' 3 'b'",
+         "<error> syntax Line 1 Col 5 invalid syntax: operator or semicolon "
+         "expected"},
     };
     expectcaseresults(cases);
 }
 
 TEST(RunScriptTest, StateHoldsWhatTheRunLeft) {
     TestRunState state;
-    EXPECT_EQ(runprobed("emit('out'); emiterror('err'); log('first'); log('last'); quit(3);",
-                        state, "printing"),
+    EXPECT_EQ(runprobed("emit('out'); emiterror('err'); log('first'); log('last'); quit(3);", state,
+                        "printing"),
               "");
     EXPECT_EQ(state.name, "printing");
     EXPECT_EQ(state.script, "emit('out'); emiterror('err'); log('first'); log('last'); quit(3);");
@@ -169,7 +171,8 @@ TEST(RunSuiteCases, FilterChecksAndFields) {
         {"all", 5, nullptr},
         {"alpha", 2, ""},
         {"Alpha", 0, ""},
-        {"beta", 2, "unit test beta failed:  result did not contain text hello (result was Hello)\n"},
+        {"beta", 2,
+         "unit test beta failed:  result did not contain text hello (result was Hello)\n"},
     };
     for (const Run& run : runs) {
         vivuzaderez::vyunittest tests;

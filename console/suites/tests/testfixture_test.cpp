@@ -28,8 +28,9 @@ TEST(TestUserExtension, ScriptsSeeItsConstantLiveVariablesAndFunctions) {
          "4|tarvolen|24"},
         // Every case starts from the three sample records again.
         {"fresh", "persons.size()", "3"},
-        {"byvalue", "function modifyyear(person) { person.year = 666;}; modifyyear(persons[0]); "
-                    "persons[0].year;",
+        {"byvalue",
+         "function modifyyear(person) { person.year = 666;}; modifyyear(persons[0]); "
+         "persons[0].year;",
          "666"},
         {"pop", "persons.pop().name + '|' + persons.size()", "uvna|2"},
         {"ticks", "tickcount > 1000", "1"},
@@ -39,8 +40,9 @@ TEST(TestUserExtension, ScriptsSeeItsConstantLiveVariablesAndFunctions) {
         {"cubewraps", "cube(3000000)", "8553255926290448384"},
         {"userfunctionerr", "var x = \"six\"; cube(x)",
          "<error> userfunctionerr Line 1 Col 16 function cube requires a number as argument"},
-        {"cubevector", "cube([1])", "<error> cubevector Line 1 Col 1 function cube requires a "
-                                    "number as argument"},
+        {"cubevector", "cube([1])",
+         "<error> cubevector Line 1 Col 1 function cube requires a "
+         "number as argument"},
         {"hidden", "function cube(x) { return 'own'; } cube(2)", "own"},
     };
     expectcaseresults(cases);

@@ -80,9 +80,9 @@ TEST(BreakablePosition, TheLastNodeBeginningAtOrBeforeTheColumnWins) {
         base.findbreakablenodeatposition(ScriptPosition{line, column, 0, "t.ostrel"}, index);
         return index;
     };
-    EXPECT_EQ(at(2, 1), 1);   // the if statement
+    EXPECT_EQ(at(2, 1), 1);  // the if statement
     EXPECT_EQ(at(2, 5), 1);
-    EXPECT_EQ(at(2, 8), 2);   // the assignment of its then-branch
+    EXPECT_EQ(at(2, 8), 2);  // the assignment of its then-branch
     EXPECT_EQ(at(2, 40), 2);
     EXPECT_EQ(at(3, 1), -1);
 }

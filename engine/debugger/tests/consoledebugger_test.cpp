@@ -176,8 +176,7 @@ TEST(ConsoleDebugSession, RunsCommandsTypedAtTheStops) {
         const char* transcript;
     } cases[] = {
         // A command without output, such as a step, shows an empty line.
-        {"stepping and printing",
-         "var x = 1;\nx = x + 1;\nx = x * 10;\n",
+        {"stepping and printing", "var x = 1;\nx = x + 1;\nx = x * 10;\n",
          "s\np x\nn\np x + 1\nn\n",
          "at d.ostrel L001C001 var x = 1\n>> \n"
          "at d.ostrel L002C001 x = x + 1\n>> 1\n>> \n"
@@ -207,8 +206,7 @@ TEST(ConsoleDebugSession, RunsCommandsTypedAtTheStops) {
          "at d.ostrel L003C003 s = s + i\n>> 3\n>> \n>> \n"
          "at d.ostrel L005C001 s = s * 2\n>> 10\n>> \n"
          "[result 20]"},
-        {"listing source and help",
-         "var a = 1;\nvar b = 2;\n\nvar c = 3;\nvar d = 4;\n",
+        {"listing source and help", "var a = 1;\nvar b = 2;\n\nvar c = 3;\nvar d = 4;\n",
          "l\nl 2-4\nl 9\nl 4-2\nh list\nbogus\nc\n",
          "at d.ostrel L001C001 var a = 1\n"
          ">> 1   var a = 1;\n2   var b = 2;\n3   \n4   var c = 3;\n5   var d = 4;\n\n"
@@ -221,21 +219,17 @@ TEST(ConsoleDebugSession, RunsCommandsTypedAtTheStops) {
          ">> invalid command\n"
          ">> \n"
          "[result 4]"},
-        {"quit at the end of the input",
-         "var a = 1;\nvar b = 2;\n",
-         "s\n",
+        {"quit at the end of the input", "var a = 1;\nvar b = 2;\n", "s\n",
          "at d.ostrel L001C001 var a = 1\n>> \n"
          "at d.ostrel L002C001 var b = 2\n>> \n"
          "[error d.ostrel Line 2 Col 1 aborted by user]"},
         {"quit at a step inside try is not caught",
-         "var a = 1;\ntry {\n  a = 2;\n} catch (var e) {\n  a = 3;\n}\na;\n",
-         "s\ns\nq\n",
+         "var a = 1;\ntry {\n  a = 2;\n} catch (var e) {\n  a = 3;\n}\na;\n", "s\ns\nq\n",
          "at d.ostrel L001C001 var a = 1\n>> \n"
          "at d.ostrel L002C001 try {\n  a = 2;\n} catch (var e) {\n  a = 3;\n}\n>> \n"
          "at d.ostrel L003C003 a = 2\n>> \n"
          "[error d.ostrel Line 3 Col 3 aborted by user]"},
-        {"watching a variable",
-         "var x = 1;\nvar y = 2;\nx = 5;\ny = 6;\nx = 7;\n",
+        {"watching a variable", "var x = 1;\nvar y = 2;\nx = 5;\ny = 6;\nx = 7;\n",
          "v x\nc\nc\n-v x\nc\n",
          "at d.ostrel L001C001 var x = 1\n>> \n>> \n"
          "variable changed: x=1\nat d.ostrel L001C001 var x = 1\n>> \n"

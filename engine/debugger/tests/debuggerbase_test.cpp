@@ -161,8 +161,9 @@ TEST(DebuggerQuit, QuitAtASteppingStopIsFatalEvenInsideTry) {
               "<error> t.ostrel Line 2 Col 3 aborted by user");
     EXPECT_TRUE(session.fatal);
     // The quit is not reported as an exception.
-    EXPECT_EQ(session.take(), "stop 1: try {\n  var a = 1;\n} catch (var e) {\n  a = 2;\n}|> s|"
-                              "|stop 2: var a = 1|> q|");
+    EXPECT_EQ(session.take(),
+              "stop 1: try {\n  var a = 1;\n} catch (var e) {\n  a = 2;\n}|> s|"
+              "|stop 2: var a = 1|> q|");
 }
 
 TEST(DebuggerQuit, QuitAtAWatchStopCanBeCaught) {
@@ -208,9 +209,8 @@ TEST(DebuggerFrontEnd, ReplacingDetachesTheOldOneAndDestroyingTheContextDoesNot)
         EXPECT_EQ(context.getdebugger(), nullptr);
         context.setdebugger(new ScriptedFrontEnd({}, transcript), context);
     }
-    const ScriptedFrontEnd::Transcript expected = {"attach",    "detach", "destroyed", "attach",
-                                                   "detach",    "destroyed", "attach",
-                                                   "destroyed"};
+    const ScriptedFrontEnd::Transcript expected = {"attach", "detach",    "destroyed", "attach",
+                                                   "detach", "destroyed", "attach",    "destroyed"};
     EXPECT_EQ(*transcript, expected);
 }
 
@@ -243,8 +243,8 @@ TEST(DebuggerExpression, EvaluationLeavesTheStoppedContextAsItWas) {
     };
     context.registerextension(std::move(extension));
     std::string defineerror;
-    ASSERT_TRUE(context.definevariable("x", makestringobject("41", typetagnone), defineerror,
-                                       false));
+    ASSERT_TRUE(
+        context.definevariable("x", makestringobject("41", typetagnone), defineerror, false));
 
     struct Case {
         const char* text;

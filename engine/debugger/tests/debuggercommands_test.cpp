@@ -15,8 +15,8 @@ TEST(DebuggerCommandWords, WordsAndAbbreviationsInAnyCase) {
     struct Case {
         const char* line;
         bool known;
-        int32_t code;       // when known
-        const char* rest;   // where the cursor stops
+        int32_t code;      // when known
+        const char* rest;  // where the cursor stops
     };
     const Case cases[] = {
         {"h", true, command_help, ""},
@@ -157,8 +157,7 @@ TEST(DebuggerCommands, ResultsAndWhatThePrintFlagShows) {
         DebugSession session;
         session.run("var a = 1;\nvar b = 2;", runmode_run);
         session.context.runmode = runmode_stepinto;
-        const DebuggerCommandResult result =
-            executedebuggercommand(session.context, c.line, true);
+        const DebuggerCommandResult result = executedebuggercommand(session.context, c.line, true);
         EXPECT_EQ(result.action, c.action) << c.line;
         EXPECT_EQ(result.errortext, c.error) << c.line;
         // The error, else the output even when it is empty.
@@ -178,8 +177,11 @@ TEST(DebuggerCommands, ModesSetByTheResumingCommands) {
     const struct {
         const char* line;
         int32_t mode;
-    } cases[] = {{"s", runmode_stepinto},  {"n", runmode_stepover}, {"c", runmode_continue},
-                 {"r", runmode_return},    {"c 2", runmode_runtonode}};
+    } cases[] = {{"s", runmode_stepinto},
+                 {"n", runmode_stepover},
+                 {"c", runmode_continue},
+                 {"r", runmode_return},
+                 {"c 2", runmode_runtonode}};
     for (const auto& c : cases) {
         executedebuggercommand(context, c.line, false);
         EXPECT_EQ(context.runmode, c.mode) << c.line;
@@ -320,8 +322,8 @@ TEST(DebuggerListings, VariablesByScopeWithAFilter) {
     };
     const std::string alpha = "var Alpha = " + debug(0, "Alpha") + "\n";
     const std::string beta = "var beta = " + debug(0, "beta") + "\n";
-    const std::string inner = "Scope[2] f\nvar a b = undef\nvar ab = " + debug(1, "ab") +
-                              "\nScope[3] \n";
+    const std::string inner =
+        "Scope[2] f\nvar a b = undef\nvar ab = " + debug(1, "ab") + "\nScope[3] \n";
     EXPECT_EQ(variableslisting(context, ""),
               "Scope[1] ::\n" + alpha + beta + "var v = " + debug(0, "v") + "\n" + inner);
     EXPECT_EQ(variableslisting(context, "A"), "Scope[1] ::\n" + alpha + beta + inner);

@@ -29,8 +29,8 @@ ProfileEntry entry(std::string source, int64_t count, int64_t brutto, int64_t ne
 }
 
 TEST(ProfileLine, FormatsEveryField) {
-    const std::string hundred = "a" + std::string(37, 'b') + "c" + std::string(22, 'm') +
-                                "x" + std::string(37, 'y') + "z";
+    const std::string hundred =
+        "a" + std::string(37, 'b') + "c" + std::string(22, 'm') + "x" + std::string(37, 'y') + "z";
     ASSERT_EQ(hundred.size(), 100u);
     const std::string eighty = "<" + std::string(78, 'e') + ">";
     const struct {
@@ -59,10 +59,12 @@ TEST(ProfileLine, FormatsEveryField) {
          "source;if (a)   { b; }"},
         {entry(hundred, 1, 0, 0),
          "calls;1;sumbrutto=0;sumnetto=0;singlebrutto=0;singlenetto=0;pos;;test.ostrel L4C1;"
-         "source;a" + std::string(37, 'b') + "c..." + std::string(37, 'y') + "z"},
+         "source;a" +
+             std::string(37, 'b') + "c..." + std::string(37, 'y') + "z"},
         {entry(eighty, 1, 0, 0),
          "calls;1;sumbrutto=0;sumnetto=0;singlebrutto=0;singlenetto=0;pos;;test.ostrel L4C1;"
-         "source;" + eighty},
+         "source;" +
+             eighty},
     };
     for (const auto& c : cases) EXPECT_EQ(profileentrytext(c.entry), c.line) << c.entry.source;
 }
@@ -73,12 +75,18 @@ TEST(ProfileSortKey, ReadsDirectionAndWord) {
         int32_t key;
         bool ascending;
     } cases[] = {
-        {"+count", profilekey_count, true},          {"count", profilekey_count, false},
-        {"-count", profilekey_count, false},         {"Count", profilekey_sumbrutto, false},
-        {"calls", profilekey_sumbrutto, false},      {"", profilekey_sumbrutto, false},
-        {"+", profilekey_sumbrutto, true},           {"-", profilekey_sumbrutto, false},
-        {"++count", profilekey_sumbrutto, true},     {" count", profilekey_sumbrutto, false},
-        {"+sumbrutto", profilekey_sumbrutto, true},  {"-sumnetto", profilekey_sumnetto, false},
+        {"+count", profilekey_count, true},
+        {"count", profilekey_count, false},
+        {"-count", profilekey_count, false},
+        {"Count", profilekey_sumbrutto, false},
+        {"calls", profilekey_sumbrutto, false},
+        {"", profilekey_sumbrutto, false},
+        {"+", profilekey_sumbrutto, true},
+        {"-", profilekey_sumbrutto, false},
+        {"++count", profilekey_sumbrutto, true},
+        {" count", profilekey_sumbrutto, false},
+        {"+sumbrutto", profilekey_sumbrutto, true},
+        {"-sumnetto", profilekey_sumnetto, false},
         {"+singlebrutto", profilekey_singlebrutto, true},
         {"singlenetto", profilekey_singlenetto, false},
     };
@@ -134,10 +142,9 @@ std::string reportsources(const std::string& report) {
 TEST(ProfileSummary, WalksSortsAndKeepsTheFirstRows) {
     // Pre-order: root, a, hidden (never evaluated), c, d. Times: root 50, a 20, c 30, d 20.
     const ExpressionPtr c = profiled("c", 3, 5, 30);
-    const ExpressionPtr tree =
-        profiled(" root ", 1, 1, 50,
-                 {profiled("a", 2, 2, 20), profiled("hidden", 3, 0, 0, {c}), nullptr,
-                  profiled("d", 4, 1, 20)});
+    const ExpressionPtr tree = profiled(" root ", 1, 1, 50,
+                                        {profiled("a", 2, 2, 20), profiled("hidden", 3, 0, 0, {c}),
+                                         nullptr, profiled("d", 4, 1, 20)});
     OstrelContextBase context;
     const struct {
         const char* key;

@@ -32,8 +32,8 @@ Call call(OstrelContextBase& context, const std::string& name, OstrelObjectList 
 }
 
 void addfunction(OstrelContextBase& context, const std::string& name,
-                 std::vector<std::string> parameters, std::vector<bool> byreference,
-                 bool variadic, testing::CodeNode::Code body) {
+                 std::vector<std::string> parameters, std::vector<bool> byreference, bool variadic,
+                 testing::CodeNode::Code body) {
     registerfunction(context, name, parameters, byreference, variadic,
                      body ? codenode(std::move(body)) : nullptr);
 }
@@ -69,8 +69,8 @@ TEST(CallResolution, AScriptFunctionHidesABuiltInOfItsCount) {
     OstrelContextBase context;
     addfunction(context, "abs", {"x"}, {false}, false,
                 [](OstrelObjectPtr& result, OstrelContextBase& inner) {
-                    result = makestringobject("script abs of " + variabletext(inner, "x"),
-                                              typetagnone);
+                    result =
+                        makestringobject("script abs of " + variabletext(inner, "x"), typetagnone);
                 });
     const Call done = call(context, "abs", {makelongobject(-3)});
     ASSERT_TRUE(done.outcome) << done.error;
@@ -158,11 +158,12 @@ TEST(CallResolution, AReturnEndsOnlyTheCalledFunction) {
 
 TEST(CallResolution, AnErrorInTheBodyLeavesScopesAndFlagAsTheyWere) {
     OstrelContextBase context;
-    addfunction(context, "fails", {"a"}, {false}, false, [](OstrelObjectPtr&, OstrelContextBase& inner) {
-        inner.returnpending = true;
-        inner.pushscope("");
-        throw OstrelErrorException("inner failure");
-    });
+    addfunction(context, "fails", {"a"}, {false}, false,
+                [](OstrelObjectPtr&, OstrelContextBase& inner) {
+                    inner.returnpending = true;
+                    inner.pushscope("");
+                    throw OstrelErrorException("inner failure");
+                });
     context.pushscope("");
     OstrelObjectList arguments{makelongobject(1)};
     OstrelObjectPtr result;
@@ -247,8 +248,7 @@ TEST(ConstantContext, RefusesWhatHasASideEffect) {
         const std::string name = signature.substr(0, signature.find('('));
         const bool sideeffect = name.rfind("print", 0) == 0 || name.rfind("unittest_", 0) == 0 ||
                                 name.rfind("openfile", 0) == 0 ||
-                                name.rfind("closedfile", 0) == 0 ||
-                                name.rfind("picture", 0) == 0 ||
+                                name.rfind("closedfile", 0) == 0 || name.rfind("picture", 0) == 0 ||
                                 name.rfind("shellexecute", 0) == 0;
         if (sideeffect) {
             EXPECT_FALSE(globalconstcontext.checksystemfunction(name, error)) << name;

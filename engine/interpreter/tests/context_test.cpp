@@ -56,8 +56,7 @@ TEST(Context, LimitOptionsAcceptOnlyTheirNumbers) {
         {"maxloopcount", "-5", "invalid number for option -maxloopcount", 10000},
         {"maxloopcount", "12x", "invalid number for option -maxloopcount", 10000},
         {"maxloopcount", "1e3", "invalid number for option -maxloopcount", 10000},
-        {"maxloopcount", "99999999999999999999", "invalid number for option -maxloopcount",
-         10000},
+        {"maxloopcount", "99999999999999999999", "invalid number for option -maxloopcount", 10000},
         {"maxloopcount", "9223372036854775808", "invalid number for option -maxloopcount", 10000},
         {"maxloopcount", "9223372036854775807", "", INT64_MAX},
         {"maxloopcount", "  500  ", "", 500},
@@ -76,8 +75,8 @@ TEST(Context, LimitOptionsAcceptOnlyTheirNumbers) {
         const bool accepted = context.applyoptions({{c.option, c.value}}, error);
         EXPECT_EQ(accepted, c.error[0] == '\0') << c.option << "=" << c.value;
         EXPECT_EQ(error, c.error) << c.option << "=" << c.value;
-        const int64_t limit = std::string(c.option) == "maxloopcount" ? context.maxloopcount
-                                                                      : context.maxrecursions;
+        const int64_t limit =
+            std::string(c.option) == "maxloopcount" ? context.maxloopcount : context.maxrecursions;
         EXPECT_EQ(limit, c.limit) << c.option << "=" << c.value;
         EXPECT_EQ(context.getoptions().size(), 1u);
     }

@@ -16,8 +16,8 @@
 namespace ostrel {
 namespace {
 
-using testing::ScratchFolder;
 using testing::scramble;
+using testing::ScratchFolder;
 
 // The outcome in the form of the script tables: the result, or "<error> " with the full text
 // and "(fatal)" for a fatal one.
@@ -36,7 +36,9 @@ TEST(ContextRuns, OptionsAndParametersAsTheScriptSeesThem) {
     const Case cases[] = {
         // The body may run one pass more than the limit.
         {{{"maxloopcount", "3"}}, {}, "var i = 0; while (i < 4) i++; i;", "4"},
-        {{{"maxloopcount", " 3 "}}, {}, "var i = 0; while (i < 5) i++; i;",
+        {{{"maxloopcount", " 3 "}},
+         {},
+         "var i = 0; while (i < 5) i++; i;",
          "<error> t Line 1 Col 19 loop never ending"},
         {{{"maxrecursions", "1e1"}},
          {},
@@ -63,7 +65,9 @@ TEST(ContextRuns, OptionsAndParametersAsTheScriptSeesThem) {
          {},
          "function f(n) { return n == 0 ? 0 : 1 + f(n - 1); } f(49);",
          "[invalid number for option -maxrecursioncount] 49"},
-        {{}, {"main.ostrel", "7", "x"}, "scriptfilename + ':' + (param1 + 1) + param2;",
+        {{},
+         {"main.ostrel", "7", "x"},
+         "scriptfilename + ':' + (param1 + 1) + param2;",
          "main.ostrel:8x"},
         {{{"param1", "p"}},
          {"main.ostrel", "7"},
@@ -147,7 +151,8 @@ TEST(ContextRuns, IncludeFilesAlongTheIncludePath) {
     scratch.write("main/nested.ostrel", "include('../inc/other.ostrel');");
     // A name relative to the current folder is the last place looked at.
     scratch.write("elsewhere/relative.ostrel", "function relative() { return 'relative'; }");
-    const std::string relative = std::filesystem::relative(scratch.path("elsewhere/relative.ostrel")).string();
+    const std::string relative =
+        std::filesystem::relative(scratch.path("elsewhere/relative.ostrel")).string();
 
     struct Case {
         std::string script;
@@ -181,7 +186,8 @@ TEST(ContextRuns, IncludeFilesAlongTheIncludePath) {
         std::string error;
         context.addincludefolder(scratch.path("inc/"), error);
         std::string expected = c.expected;
-        if (expected.find("MAIN") != std::string::npos) expected.replace(expected.find("MAIN"), 4, main);
+        if (expected.find("MAIN") != std::string::npos)
+            expected.replace(expected.find("MAIN"), 4, main);
         EXPECT_EQ(outcometext(testing::runscriptoutcome(context, c.script, main)), expected)
             << c.script;
     }

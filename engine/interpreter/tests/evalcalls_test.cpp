@@ -21,11 +21,13 @@ TEST(CallEvaluation, Calls) {
         {"t", "function f() { return 1; } f(); 2", "2"},
         {"t", "function f() { } f()", ""},
         {"t", "containskey({a: 1}, 'a')", "1"},
-        {"t", "removekey({a: 1}, 'a', 3)", "<error> t Line 1 Col 1 function removekey(a,b,c) not existing maybe you mean: "
+        {"t", "removekey({a: 1}, 'a', 3)",
+         "<error> t Line 1 Col 1 function removekey(a,b,c) not existing maybe you mean: "
          "removekey(a,b)"},
         // A failing built-in stands at the call.
         {"t", "var x = 1;\n  containskey([1], 'x')", "<error> t Line 2 Col 3 long value expected"},
-        {"t", "try { substitute('a', '(', 'b'); } catch (var e) { e.what }", "regular expression error"},
+        {"t", "try { substitute('a', '(', 'b'); } catch (var e) { e.what }",
+         "regular expression error"},
         // An invalid expression in match is the one foreign failure that try/catch cannot catch.
         {"t", "try { match('abc', '('); } catch (var e) { 'caught' }",
          "<error> t Line 1 Col 7 exception occured: regular expression error"},
@@ -36,16 +38,19 @@ TEST(CallEvaluation, TryCatch) {
     expectscripts({
         // Without catch the error is swallowed and its value is the try's value.
         {"t", "try { 1/0; }", "t Line 1 Col 9 division by 0"},
-        {"t", "try { 1/0; } catch (e) { }",
-         "<error> t Line 1 Col 1 variable e is not defined"},
+        {"t", "try { 1/0; } catch (e) { }", "<error> t Line 1 Col 1 variable e is not defined"},
         {"t", "var e; try { 1/0; } catch (e) { 'in catch' }", "in catch"},
         {"t", "var e; try { 1/0; } catch (e) { } e.isfatalerror", "0"},
         // An error in the catch block is not caught by the same try, but by an outer one.
         {"t", "try { try { 1/0; } catch (var e) { [1][-1]; } } catch (var f) { f.what }",
          "vector index must be a positive number"},
         // The catch variable lives in a scope of its own.
-        {"t", "try { 1/0; } catch (var err) { } err", "<error> t Line 1 Col 34 variable not defined: err"},
-        {"t", "var n = 0; try { for (var i = 0; i < 5; i++) { n++; if (i == 2) [1][-1]; } } catch (var e) { } n", "3"},
+        {"t", "try { 1/0; } catch (var err) { } err",
+         "<error> t Line 1 Col 34 variable not defined: err"},
+        {"t",
+         "var n = 0; try { for (var i = 0; i < 5; i++) { n++; if (i == 2) [1][-1]; } } catch (var "
+         "e) { } n",
+         "3"},
         // A goto out of a try block is reported, and not by this try.
         {"t", "try { goto x; } catch (var e) { 'caught' } x: 1",
          "<error> t Line 1 Col 7 goto to label not allowed: x"},

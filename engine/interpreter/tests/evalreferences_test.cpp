@@ -36,7 +36,8 @@ TEST(ReferenceEvaluation, MembersAndElements) {
         // A text with content is not turned into a collection by an index.
         {"t", "var s = 'abc'; s[0]", "<error> t Line 1 Col 16 vector variable expected"},
         {"t", "var s = 'abc'; try { s[0] = 1; } catch (var e) { } s", "abc"},
-        {"t", "var a = [1]; a[-1]", "<error> t Line 1 Col 16 vector index must be a positive number"},
+        {"t", "var a = [1]; a[-1]",
+         "<error> t Line 1 Col 16 vector index must be a positive number"},
         {"t", "var a = [1]; a['x']", "<error> t Line 1 Col 16 long value expected"},
         {"t", "var a = [1]; a[9999999999]", "<error> t Line 1 Col 16 vector index too large"},
         {"t", "var a = [1]; a[67108864]", "<error> t Line 1 Col 16 vector index too large"},
@@ -47,7 +48,8 @@ TEST(ReferenceEvaluation, MembersAndElements) {
 
 TEST(ReferenceEvaluation, Assignment) {
     expectscripts({
-        {"t", "function f() { return 1; } f() = 3", "<error> t Line 1 Col 28 variable expected on left side"},
+        {"t", "function f() { return 1; } f() = 3",
+         "<error> t Line 1 Col 28 variable expected on left side"},
         {"t", "function g() { } var x = 5; x = g(); x", "5"},
         {"t", "var x = 5; (x = 7) + 1", "8"},
         // "=&" re-binds the variable and gives the object it held before.

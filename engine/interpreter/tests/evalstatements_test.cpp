@@ -34,7 +34,8 @@ TEST(StatementEvaluation, Goto) {
              "<error> t Line 1 Col 26 goto loop never ending"},
             // A goto leaves a loop like break does; the enclosing list finds the label.
             {"t", "var n = 0; while (true) { n++; goto done; } done: n", "1"},
-            {"t", "var n = 0; for (var i = 0; i < 3; i++) { for (;;) { n++; goto on; } on: n += 10; } n",
+            {"t",
+             "var n = 0; for (var i = 0; i < 3; i++) { for (;;) { n++; goto on; } on: n += 10; } n",
              "33"},
             {"t", "var n = 0; repeat { n++; goto done; } until (false); done: n", "1"},
             {"t", "var n = 0; foreach (var x in [1,2,3]) { n += x; goto done; } done: n", "1"},
@@ -96,7 +97,8 @@ namespace {
 TEST(StatementEvaluation, ExitEndsEverything) {
     const char* scripts[] = {
         "var n = 0; for (var i = 0; i < 5; i++) { n++; if (i == 2) cube(1); } n = 100; n",
-        "var n = 0; function f() { foreach (var x in [1,2,3]) { n++; if (x == 3) { cube(1); n = 50; } } } "
+        "var n = 0; function f() { foreach (var x in [1,2,3]) { n++; if (x == 3) { cube(1); n = "
+        "50; } } } "
         "f(); n = 100; n",
         "var n = 0; { { n = 3; switch (1) { case 1: cube(1); n = 50; } } n = 60; } n = 100; n",
         "var n = 0; do { n = 3; cube(1); n = 50; } while (false); n = 100; n",
@@ -105,8 +107,8 @@ TEST(StatementEvaluation, ExitEndsEverything) {
         OstrelContextBase context;
         auto extension = std::make_unique<testing::SampleExtension>("sample");
         OstrelContextBase* running = &context;
-        extension->oncall = [running](const std::string&, const OstrelObjectList&,
-                                      OstrelObjectPtr&, std::string&) {
+        extension->oncall = [running](const std::string&, const OstrelObjectList&, OstrelObjectPtr&,
+                                      std::string&) {
             running->exitrequested = true;
             return true;
         };

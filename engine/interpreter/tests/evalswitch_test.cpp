@@ -25,21 +25,31 @@ TEST(SwitchEvaluation, Labels) {
         {"t", "switch (0) { case null: 'null'; break; default: 'zero'; }", "zero"},
         {"t", "var v = 7; switch (7) { case 1: 'one'; break; case v: 'variable'; }", "variable"},
         // Falling through later labels until a break.
-        {"t", "var s = ''; switch (1) { case 1: s += 'a'; case 2: s += 'b'; break; case 3: s += 'c'; } s",
+        {"t",
+         "var s = ''; switch (1) { case 1: s += 'a'; case 2: s += 'b'; break; case 3: s += 'c'; } "
+         "s",
          "ab"},
         // The second evaluation finds the label through the table.
-        {"t", "function f(x) { switch (x) { case 1: return 'one'; case 2..4: return 'few'; } return 'many'; } f(3) + f(1) + f(3) + f(9)",
+        {"t",
+         "function f(x) { switch (x) { case 1: return 'one'; case 2..4: return 'few'; } return "
+         "'many'; } f(3) + f(1) + f(3) + f(9)",
          "fewonefewmany"},
     });
 }
 
 TEST(SwitchEvaluation, BreakAndContinueInLoops) {
     expectscripts({
-        {"t", "var s = ''; for (var i = 0; i < 3; i++) { switch (i) { case 1: continue; } s += i + ','; } s",
+        {"t",
+         "var s = ''; for (var i = 0; i < 3; i++) { switch (i) { case 1: continue; } s += i + ','; "
+         "} s",
          "0,2,"},
-        {"t", "var s = ''; for (var i = 0; i < 3; i++) { switch (i) { case 1: break; } s += i + ','; } s",
+        {"t",
+         "var s = ''; for (var i = 0; i < 3; i++) { switch (i) { case 1: break; } s += i + ','; } "
+         "s",
          "0,1,2,"},
-        {"t", "var s = 0; try { switch (1) { case 1: [1][-1]; } } catch (var e) { } for (var i = 0; i < 2; i++) s++; s",
+        {"t",
+         "var s = 0; try { switch (1) { case 1: [1][-1]; } } catch (var e) { } for (var i = 0; i < "
+         "2; i++) s++; s",
          "2"},
     });
 }

@@ -57,8 +57,7 @@ TEST(FunctionPrototype, ParsesNamesParametersReferencesAndTheVariadicMark) {
 
 TEST(FunctionPrototype, WritesRecordsWithoutReferenceMarks) {
     std::string error;
-    EXPECT_EQ(userfunctionprototype(*parsefunctionprototype("f(&x, y, ...)", error)),
-              "f(x,y,...)");
+    EXPECT_EQ(userfunctionprototype(*parsefunctionprototype("f(&x, y, ...)", error)), "f(x,y,...)");
     EXPECT_EQ(userfunctionprototype(*parsefunctionprototype("g(...)", error)), "g(...)");
     EXPECT_EQ(userfunctionprototype(*parsefunctionprototype("h()", error)), "h()");
 }
@@ -67,10 +66,10 @@ void addfunction(OstrelContextBase& context, const std::string& name,
                  std::vector<std::string> parameters, bool variadic, const std::string& marker) {
     const std::vector<bool> byreference(parameters.size(), false);
     // The body tells registrations apart.
-    registerfunction(context, name, parameters, byreference, variadic, testing::codenode(
-        [marker](OstrelObjectPtr& result, OstrelContextBase&) {
-            result = makestringobject(marker, typetagnone);
-        }));
+    registerfunction(context, name, parameters, byreference, variadic,
+                     testing::codenode([marker](OstrelObjectPtr& result, OstrelContextBase&) {
+                         result = makestringobject(marker, typetagnone);
+                     }));
 }
 
 std::string found(const UserFunction* function) {
@@ -93,10 +92,10 @@ TEST(ScriptFunctions, AFixedCountWinsAtOnceAndTheLastVariadicOtherwise) {
         int32_t count;
         const char* found;
     };
-    for (const Case c : {Case{"f", 2, "f2"}, Case{"f", 1, "f1"}, Case{"f", 3, "<none>"},
-                         Case{"F", 1, "<none>"}, Case{"v", 0, "v last"}, Case{"v", 5, "v last"},
-                         Case{"g", 0, "g"}, Case{"::g", 0, "g"}, Case{"::f", 1, "f1"},
-                         Case{"", 0, "<none>"}}) {
+    for (const Case c :
+         {Case{"f", 2, "f2"}, Case{"f", 1, "f1"}, Case{"f", 3, "<none>"}, Case{"F", 1, "<none>"},
+          Case{"v", 0, "v last"}, Case{"v", 5, "v last"}, Case{"g", 0, "g"}, Case{"::g", 0, "g"},
+          Case{"::f", 1, "f1"}, Case{"", 0, "<none>"}}) {
         EXPECT_EQ(found(context.findscriptfunction(c.name, c.count)), c.found)
             << c.name << " " << c.count;
     }

@@ -83,8 +83,8 @@ TEST_F(IncludeSearch, AFileIsReadOncePerContextAndPermissionIsAsked) {
     EXPECT_FALSE(context.readincludefile("lib.ostrel", caller, source, error));
     EXPECT_EQ(error, "no permission to read include file: " + scratch.path("caller/lib.ostrel"));
 
-    const std::string hidden = scratch.write("caller/hidden.ostrel",
-                                             std::string(scrambledscriptmarker) + "\x2A\x3B");
+    const std::string hidden =
+        scratch.write("caller/hidden.ostrel", std::string(scrambledscriptmarker) + "\x2A\x3B");
     ASSERT_TRUE(context.readincludefile("hidden.ostrel", caller, source, error));
     const std::string plain{static_cast<char>(0x2A ^ scrambledscriptmask),
                             static_cast<char>(0x3B ^ scrambledscriptmask)};
@@ -133,8 +133,8 @@ TEST(SourceCache, ASourceLineIsTheWholeLineWithoutItsEnd) {
     for (const Case c : {Case{2, 7, 17, "  var x = 1;"}, Case{1, 1, 0, "first line"},
                          Case{3, 3, 30, "last"}, Case{1, 0, 4, "t line"}, Case{3, 1, 28, "last"}}) {
         std::string text = "stale";
-        EXPECT_TRUE(context.getsourceline(ScriptPosition{c.line, c.column, c.charpos, "s.ostrel"},
-                                          text));
+        EXPECT_TRUE(
+            context.getsourceline(ScriptPosition{c.line, c.column, c.charpos, "s.ostrel"}, text));
         EXPECT_EQ(text, c.text) << c.line << ":" << c.column;
     }
     std::string text = "stale";

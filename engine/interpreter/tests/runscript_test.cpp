@@ -57,7 +57,8 @@ TEST(PreCheck, ReportsTheFirstCallThatReachesNoFunction) {
         {"mymax(1,2); function mymax(a,b,...) { return a; }", ""},
         {"zzzzqqq(1);", "t Line 1 Col 1 function zzzzqqq(a) not existing"},
         {"ABS(1);", "t Line 1 Col 1 function ABS(a) not existing maybe you mean: abs(a)"},
-        {"Known(1,2);", "t Line 1 Col 1 function Known(a,b) not existing maybe you mean: known(a,b)"},
+        {"Known(1,2);",
+         "t Line 1 Col 1 function Known(a,b) not existing maybe you mean: known(a,b)"},
         {"known(1,2); cube(3); sqr(2);", ""},
         {"outer(); function outer() { nothere(); }",
          "t Line 1 Col 29 function nothere() not existing"},
@@ -90,11 +91,10 @@ TEST(PreCheck, SuggestsTheBestScoringNamesOnly) {
 }
 
 TEST(RunScript, ChecksCallsOnlyInTopLevelRuns) {
-    const ExpressionPtr tree = codenode(
-        [](OstrelObjectPtr& result, OstrelContextBase&) {
-            result = makestringobject("ran", typetagnone);
-        },
-        {std::make_shared<OstrelFunctionCall>("doesnotexist", ExpressionList{})});
+    const ExpressionPtr tree =
+        codenode([](OstrelObjectPtr& result,
+                    OstrelContextBase&) { result = makestringobject("ran", typetagnone); },
+                 {std::make_shared<OstrelFunctionCall>("doesnotexist", ExpressionList{})});
     struct HookContext : OstrelContextBase {
         void onexception(const std::string& message, OstrelContextBase*,
                          const ScriptPosition&) override {
@@ -131,9 +131,8 @@ TEST(RunScript, KeepsTheCurrentContextForTheRunOnly) {
     EXPECT_NE(during, nullptr);
     EXPECT_NE(during, &context);
     EXPECT_EQ(currentcontext, nullptr);
-    const ExpressionPtr failing = codenode([](OstrelObjectPtr&, OstrelContextBase&) {
-        throw OstrelErrorException("failed");
-    });
+    const ExpressionPtr failing = codenode(
+        [](OstrelObjectPtr&, OstrelContextBase&) { throw OstrelErrorException("failed"); });
     EXPECT_THROW(runscript(failing, result, &context), OstrelErrorException);
     EXPECT_EQ(currentcontext, nullptr);
     EXPECT_EQ(context.runnesting, 0);
@@ -164,9 +163,8 @@ TEST(RunScript, AGotoThatNeverFoundItsLabelEndsTheRun) {
     OstrelContextBase context;
     auto jump = std::make_shared<OstrelGotoStatement>("L");
     jump->position = ScriptPosition{3, 5, 20, "t"};
-    const ExpressionPtr tree = codenode([jump](OstrelObjectPtr&, OstrelContextBase& inner) {
-        inner.pendinggoto = jump.get();
-    });
+    const ExpressionPtr tree = codenode(
+        [jump](OstrelObjectPtr&, OstrelContextBase& inner) { inner.pendinggoto = jump.get(); });
     for (const bool elsewhere : {false, true}) {
         if (elsewhere) context.labelnames.insert("L");
         OstrelObjectPtr result;

@@ -25,7 +25,8 @@ TEST(ScriptFile, ScrambledFilesAreReadAsTheirPlainText) {
         {scramble("println('hidden');"), "println('hidden');"},
         {scramble(binary), binary},
         {std::string(scrambledscriptmarker), ""},
-        {std::string(scrambledscriptmarker.substr(0, 8)), std::string(scrambledscriptmarker.substr(0, 8))},
+        {std::string(scrambledscriptmarker.substr(0, 8)),
+         std::string(scrambledscriptmarker.substr(0, 8))},
         {lowermarker + "abc", lowermarker + "abc"},
         {"", ""},
     };

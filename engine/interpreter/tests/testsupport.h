@@ -17,8 +17,8 @@
 #include "engine/interpreter/contextbase.h"
 #include "engine/interpreter/runscript.h"
 #include "engine/interpreter/scriptfile.h"
-#include "engine/syntax/scriptparser.h"
 #include "engine/syntax/expressionbase.h"
+#include "engine/syntax/scriptparser.h"
 #include "engine/values/factories.h"
 #include "engine/values/object.h"
 #include "engine/values/scripterror.h"
@@ -93,12 +93,10 @@ public:
         return selftestpasses;
     }
 
-    static constexpr const char* table[] = {"cube(x)", "swapvalues(&a,&b)", "sumall(a,...)",
-                                            ""};
+    static constexpr const char* table[] = {"cube(x)", "swapvalues(&a,&b)", "sumall(a,...)", ""};
     ExtensionFunctionCache cache;
     std::shared_ptr<std::vector<std::string>> log;
-    std::function<bool(const std::string&, const OstrelObjectList&, OstrelObjectPtr&,
-                       std::string&)>
+    std::function<bool(const std::string&, const OstrelObjectList&, OstrelObjectPtr&, std::string&)>
         oncall;
     int32_t livecreated = 0;
     int32_t calls = 0;

@@ -36,8 +36,8 @@ TEST(TypedValues, ReadOrRaiseAtTheNode) {
               "t Line 4 Col 2 double value expected");
     EXPECT_EQ(failure([&] { valueasvector(*node, text); }),
               "t Line 4 Col 2 cannot cast value to vector");
-    const OstrelObjectPtr members = valueasstructure(*node, makevectorobject(
-        {makelongobject(7)}, false));
+    const OstrelObjectPtr members =
+        valueasstructure(*node, makevectorobject({makelongobject(7)}, false));
     EXPECT_EQ(members->getkind(), kindstructure);
     EXPECT_EQ(valueasvector(*node, makenullobject())->getkind(), kindvector);
 }

@@ -14,7 +14,9 @@
 namespace ostrel {
 namespace {
 
-ExpressionPtr constant(const std::string& text) { return std::make_shared<OstrelConstValue>(text); }
+ExpressionPtr constant(const std::string& text) {
+    return std::make_shared<OstrelConstValue>(text);
+}
 ExpressionPtr variable(const std::string& name) {
     return std::make_shared<OstrelVariableReference>(name);
 }
@@ -46,10 +48,12 @@ TEST(Nodes, ListChildrenInTheirClassOrder) {
               "CONSTVALUE a\n|CONSTVALUE b\n");
     EXPECT_EQ(children(OstrelFunctionReturn(nullptr)), "-");
     EXPECT_EQ(children(OstrelIfThenElse(token::kwif, a, nullptr, nullptr)), "CONSTVALUE a\n|-");
-    EXPECT_EQ(children(OstrelIfThenElse('?', a, b, c)), "CONSTVALUE a\n|CONSTVALUE b\n|CONSTVALUE c\n");
-    EXPECT_EQ(children(OstrelSwitchStatement(std::make_shared<OstrelFunctionCall>("f", ExpressionList{}),
-                                             ExpressionList{a, b})),
-              "CONSTVALUE a\n|CONSTVALUE b\n");
+    EXPECT_EQ(children(OstrelIfThenElse('?', a, b, c)),
+              "CONSTVALUE a\n|CONSTVALUE b\n|CONSTVALUE c\n");
+    EXPECT_EQ(
+        children(OstrelSwitchStatement(std::make_shared<OstrelFunctionCall>("f", ExpressionList{}),
+                                       ExpressionList{a, b})),
+        "CONSTVALUE a\n|CONSTVALUE b\n");
     EXPECT_EQ(children(OstrelCaseStatement()), "");
     EXPECT_EQ(children(OstrelCaseStatement(a, b)), "CONSTVALUE a\n|CONSTVALUE b\n");
     EXPECT_EQ(children(OstrelTryCatch(a, "", false, nullptr)), "CONSTVALUE a\n|-");
@@ -62,7 +66,8 @@ TEST(Nodes, ListChildrenInTheirClassOrder) {
               "CONSTVALUE d\n");
     EXPECT_EQ(children(OstrelDefineVariables(token::kwundef, {"x"}, {{}}, {nullptr}, {'='}, false)),
               "");
-    EXPECT_EQ(children(OstrelFunctionCall("f", {a, nullptr, b})), "CONSTVALUE a\n|-|CONSTVALUE b\n");
+    EXPECT_EQ(children(OstrelFunctionCall("f", {a, nullptr, b})),
+              "CONSTVALUE a\n|-|CONSTVALUE b\n");
     EXPECT_EQ(children(OstrelGotoStatement("x")), "");
 }
 
@@ -114,11 +119,13 @@ TEST(Nodes, ClassNames) {
 }
 
 TEST(Nodes, PrototypeAndSignatureTexts) {
-    EXPECT_EQ(OstrelFunctionDefinition("f", {"a", "b"}, {false, true}, true, nullptr).prototypetext(),
-              "f(a,&b,...)");
+    EXPECT_EQ(
+        OstrelFunctionDefinition("f", {"a", "b"}, {false, true}, true, nullptr).prototypetext(),
+        "f(a,&b,...)");
     EXPECT_EQ(OstrelFunctionDefinition("::g", {}, {}, false, nullptr).prototypetext(), "::g()");
-    EXPECT_EQ(OstrelFunctionCall("f", {constant("1"), constant("2"), constant("3")}).signaturetext(),
-              "f(a,b,c)");
+    EXPECT_EQ(
+        OstrelFunctionCall("f", {constant("1"), constant("2"), constant("3")}).signaturetext(),
+        "f(a,b,c)");
     EXPECT_EQ(OstrelFunctionCall("f", {}).signaturetext(), "f()");
     EXPECT_EQ(OstrelFunctionCall("f", ExpressionList(30, constant("1"))).signaturetext(),
               "f(a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,p,q,r,s,t,u,v,w,x,y,z,...)");
@@ -193,15 +200,16 @@ TEST(Nodes, PrepareRegistersFunctionsAndLabelsAndSkipsEmptyEntries) {
     OstrelContextBase context;
     const ExpressionPtr body =
         std::make_shared<OstrelStatements>(ExpressionList{label("inside"), nullptr});
-    OstrelStatements root({label("first"), nullptr, label(""),
-                           std::make_shared<OstrelFunctionDefinition>(
-                               "::f", std::vector<std::string>{"a"}, std::vector<bool>{true},
-                               true, body),
-                           std::make_shared<OstrelForLoop>(token::kwfor, label("init"), nullptr,
-                                                           label("step"), label("body")),
-                           label("first")});
+    OstrelStatements root(
+        {label("first"), nullptr, label(""),
+         std::make_shared<OstrelFunctionDefinition>("::f", std::vector<std::string>{"a"},
+                                                    std::vector<bool>{true}, true, body),
+         std::make_shared<OstrelForLoop>(token::kwfor, label("init"), nullptr, label("step"),
+                                         label("body")),
+         label("first")});
     root.prepare(context);
-    EXPECT_EQ(context.labelnames, (std::set<std::string>{"body", "first", "init", "inside", "step"}));
+    EXPECT_EQ(context.labelnames,
+              (std::set<std::string>{"body", "first", "init", "inside", "step"}));
     const auto& functions = context.globalscope().functions;
     ASSERT_EQ(functions.size(), 1u);
     EXPECT_EQ(functions[0]->name, "f");
@@ -223,13 +231,15 @@ TEST(Nodes, DumpFormsOutsideTheParserTables) {
               "POSTEXPRESSION--\nL-VALUE: x\n");
     EXPECT_EQ(OstrelAssignmentExpression('=', nullptr, nullptr).dump(0),
               "ASSIGNMENT =\n  L-VALUE:\n    null\n  RIGHT:\n    null\n");
-    EXPECT_EQ(OstrelDefineVariables(token::kwvar, {"x", "y"}, {{}, {}}, {variable("y"), constant("2")},
-                                    {token::referenceassign, '='}, true)
-                  .dump(1),
-              "  AUTO VAR  x\nASSIGNREFERENCE     VARIABLE y\n  y\n    CONSTVALUE 2\n");
+    EXPECT_EQ(
+        OstrelDefineVariables(token::kwvar, {"x", "y"}, {{}, {}}, {variable("y"), constant("2")},
+                              {token::referenceassign, '='}, true)
+            .dump(1),
+        "  AUTO VAR  x\nASSIGNREFERENCE     VARIABLE y\n  y\n    CONSTVALUE 2\n");
     EXPECT_EQ(OstrelCaseStatement(constant("1"), nullptr).dump(0), "CASE\n  CONSTVALUE 1\n");
     EXPECT_EQ(OstrelTryCatch(nullptr, "", false, nullptr).dump(0), "TRY {\n}\nCATCH() {\n}\n");
-    EXPECT_EQ(OstrelCollectionInit({OstrelItemInit("k", nullptr)}, kindstructure).dump(0), "STRUCTUREINIT\n  KEY:k\n");
+    EXPECT_EQ(OstrelCollectionInit({OstrelItemInit("k", nullptr)}, kindstructure).dump(0),
+              "STRUCTUREINIT\n  KEY:k\n");
     EXPECT_EQ(OstrelForeachLoop("v", {}, false, nullptr, nullptr).dump(1),
               "  FOREACH v IN\n  LOOP:{\n  }\n");
 }

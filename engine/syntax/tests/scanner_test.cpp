@@ -56,15 +56,17 @@ const ScanCase scancases[] = {
     {"....", "L1C1 ...\nL1C4 .\n"},
     // Numbers.
     {"1..5", "L1C1 NUMBER 1\nL1C2 ..\nL1C4 NUMBER 5\n"},
-    {"1.5e-3 1e5 2E+7 1.e5 3e", "L1C1 NUMBER 1.5e-3\nL1C8 NUMBER 1e5\nL1C12 NUMBER 2E+7\n"
-                                "L1C17 NUMBER 1\nL1C18 .\nL1C19 IDENTIFIER e5\n"
-                                "L1C22 NUMBER 3\nL1C23 IDENTIFIER e\n"},
+    {"1.5e-3 1e5 2E+7 1.e5 3e",
+     "L1C1 NUMBER 1.5e-3\nL1C8 NUMBER 1e5\nL1C12 NUMBER 2E+7\n"
+     "L1C17 NUMBER 1\nL1C18 .\nL1C19 IDENTIFIER e5\n"
+     "L1C22 NUMBER 3\nL1C23 IDENTIFIER e\n"},
     {"12abc", "L1C1 NUMBER 12\nL1C3 IDENTIFIER abc\n"},
     {"0x1F 0X10 0x 0xFFFFFFFFFFFFFFFF 0x10000000000000001",
      "L1C1 NUMBER 31\nL1C6 NUMBER 16\nL1C11 NUMBER 0\nL1C14 NUMBER -1\nL1C33 NUMBER 1\n"},
     {"0x1_", "L1C1 NUMBER 1\nL1C4 IDENTIFIER _\n"},
     {"00x1", "L1C1 NUMBER 00\nL1C3 IDENTIFIER x1\n"},
-    {"x 0x1g", "L1C1 IDENTIFIER x\n<error> Line 1 Col 3 invalid syntax: invalid character found: g"},
+    {"x 0x1g",
+     "L1C1 IDENTIFIER x\n<error> Line 1 Col 3 invalid syntax: invalid character found: g"},
     // Names and keywords.
     {"a::b::c ::x _a1", "L1C1 IDENTIFIER a::b::c\nL1C9 IDENTIFIER ::x\nL1C13 IDENTIFIER _a1\n"},
     {"a:b", "L1C1 IDENTIFIER a\nL1C2 :\nL1C3 IDENTIFIER b\n"},
@@ -97,12 +99,15 @@ const ScanCase scancases[] = {
     {"'it''s' \"it's\"", "L1C1 LITERAL it\nL1C5 LITERAL s\nL1C9 LITERAL it's\n"},
     {"'LITERAL' ''", "L1C1 LITERAL\nL1C11 LITERAL \n"},
     {"\"abc\nx", "<error> Line 1 Col 1 invalid syntax: string is not ending before end of line"},
-    {"x \"abc\r\"", "L1C1 IDENTIFIER x\n<error> Line 1 Col 3 invalid syntax: string is not ending before end of line"},
+    {"x \"abc\r\"",
+     "L1C1 IDENTIFIER x\n<error> Line 1 Col 3 invalid syntax: string is not ending before end of "
+     "line"},
     {"'abc", "<error> Line 1 Col 1 invalid syntax: string is not ending before end of line"},
     // Escapes.
     {"'\\\"\\'\\\\\\b\\f\\n\\r\\t'", "L1C1 LITERAL \"'\\\b\f\n\r\t\n"},
     {"'\\x41\\x4a' '\\x414' '\\X7e'", "L1C1 LITERAL AJ\nL1C12 LITERAL A4\nL1C20 LITERAL ~\n"},
-    {"'\\x{41}' '\\x{0000000000000041}' '\\x{fF}'", "L1C1 LITERAL A\nL1C10 LITERAL A\nL1C33 LITERAL \xFF\n"},
+    {"'\\x{41}' '\\x{0000000000000041}' '\\x{fF}'",
+     "L1C1 LITERAL A\nL1C10 LITERAL A\nL1C33 LITERAL \xFF\n"},
     {"'\\x{100}'", "<error> Line 1 Col 1 invalid syntax: \\xHH too large"},
     {"'\\x{10000000001}'", "<error> Line 1 Col 1 invalid syntax: \\xHH too large"},
     {"'\\x{41'", "<error> Line 1 Col 1 invalid syntax: \\x{ missing closing }"},
@@ -128,11 +133,14 @@ const ScanCase scancases[] = {
     {"__escape__ x", "<error> Line 1 Col 1 invalid syntax: __escape__ missing ("},
     {"__singleline__", "<error> Line 1 Col 1 invalid syntax: __singleline__ missing ("},
     {"__multiline__('a' 'b')",
-     "<error> Line 1 Col 1 invalid syntax: __multiline__ string missing closing ) before end of code"},
-    {"__noescape__('a'", "<error> Line 1 Col 1 invalid syntax: __noescape__ string missing closing )"},
+     "<error> Line 1 Col 1 invalid syntax: __multiline__ string missing closing ) before end of "
+     "code"},
+    {"__noescape__('a'",
+     "<error> Line 1 Col 1 invalid syntax: __noescape__ string missing closing )"},
     {"__escape__(x)", "<error> Line 1 Col 1 invalid syntax: __escape__ string missing closing )"},
     {"__singleline__('a';",
-     "<error> Line 1 Col 1 invalid syntax: __singleline__ string missing closing ) before end of line"},
+     "<error> Line 1 Col 1 invalid syntax: __singleline__ string missing closing ) before end of "
+     "line"},
     {"__multi x", "L1C1 IDENTIFIER __multi\nL1C9 IDENTIFIER x\n"},
     // Unclosed block comments are reported at the token before them.
     {"/* never closed",
@@ -141,13 +149,16 @@ const ScanCase scancases[] = {
      "L1C1 IDENTIFIER x\nL1C3 =\nL1C5 NUMBER 1\nL1C6 ;\n"
      "<error> Line 1 Col 6 invalid syntax: block comment started in line 1 not closed by */"},
     {"a\n\n  /* x *",
-     "L1C1 IDENTIFIER a\n<error> Line 1 Col 1 invalid syntax: block comment started in line 3 not closed by */"},
+     "L1C1 IDENTIFIER a\n<error> Line 1 Col 1 invalid syntax: block comment started in line 3 not "
+     "closed by */"},
     // Positions: CR LF is one line end, a lone CR returns to column 1, a tab is one column.
-    {"a\r\nb\rc\td", "L1C1 IDENTIFIER a\nL2C1 IDENTIFIER b\nL2C1 IDENTIFIER c\nL2C3 IDENTIFIER d\n"},
+    {"a\r\nb\rc\td",
+     "L1C1 IDENTIFIER a\nL2C1 IDENTIFIER b\nL2C1 IDENTIFIER c\nL2C3 IDENTIFIER d\n"},
 };
 
 TEST(Scanner, ListsTokensOrFailsAtTheToken) {
-    for (const ScanCase& c : scancases) EXPECT_EQ(listing(c.text), c.expected) << "text: " << c.text;
+    for (const ScanCase& c : scancases)
+        EXPECT_EQ(listing(c.text), c.expected) << "text: " << c.text;
 }
 
 TEST(Scanner, ListingLinesCarryTheSourceName) {

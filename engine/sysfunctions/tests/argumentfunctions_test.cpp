@@ -76,8 +76,9 @@ TEST(ArgumentFunctions, VariablesByName) {
          "<error> t Line 1 Col 1 function getarg requires a variable name as argument"},
         {"t", "var x = 1; getarg('::x')",
          "<error> t Line 1 Col 12 function getarg requires a variable name as argument"},
-        {"t", "getarg('')", "<error> t Line 1 Col 1 function getarg requires a variable name as "
-                            "argument"},
+        {"t", "getarg('')",
+         "<error> t Line 1 Col 1 function getarg requires a variable name as "
+         "argument"},
         {"t", "var x = 1; isvariabledefined('::x')", "0"},
         {"t", "var s = {a: 1}; isvariabledefined('s.a')", "0"},
         // getarg looks at the root scope only; isvariabledefined searches outward.

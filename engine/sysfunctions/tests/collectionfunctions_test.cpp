@@ -56,7 +56,9 @@ TEST(CollectionFunctions, PushTurnsNullIntoAVectorAndGivesTheIndex) {
     EXPECT_EQ(v->tostring(), callbuiltin("sort", {list({number(7), text("x")})}).text);
     expectcalls({
         {"push", {text("abc"), number(1)}, "function push requires a vector", true},
-        {"pushreference", {record({}), number(1)}, "function pushreference requires a vector",
+        {"pushreference",
+         {record({}), number(1)},
+         "function pushreference requires a vector",
          true},
         {"push", {missing(), number(1)}, "function push requires a vector", true},
         {"push", {constant(nullvalue()), number(1)}, "const object must not be changed", true},
@@ -91,15 +93,23 @@ TEST(CollectionFunctions, InsertAndUnshift) {
     EXPECT_EQ(callbuiltin("unshift", {empty, text("a")}).text, "0");
     EXPECT_EQ(callbuiltin("length", {empty}).text, "1");
     expectcalls({
-        {"insert", {list({}), number(-1), number(1)},
-         "function insert(vector,index,value) requires a positive index number", true},
-        {"insert", {text("abc"), number(0), number(1)},
-         "function insert(vector,index,value) requires a vector", true},
-        {"unshift", {text("abc"), number(1)}, "function unshift(vector,value) requires a vector",
+        {"insert",
+         {list({}), number(-1), number(1)},
+         "function insert(vector,index,value) requires a positive index number",
+         true},
+        {"insert",
+         {text("abc"), number(0), number(1)},
+         "function insert(vector,index,value) requires a vector",
+         true},
+        {"unshift",
+         {text("abc"), number(1)},
+         "function unshift(vector,value) requires a vector",
          true},
         {"insert", {list({}), text("x"), number(1)}, "long value expected", true},
-        {"insert", {constant(nullvalue()), number(0), number(1)},
-         "const object must not be changed", true},
+        {"insert",
+         {constant(nullvalue()), number(0), number(1)},
+         "const object must not be changed",
+         true},
     });
     // One index never grows a vector without bound.
     const CallOutcome huge = callbuiltin("insert", {list({}), number(INT64_C(1) << 40), number(1)});
@@ -236,8 +246,7 @@ TEST(CollectionFunctions, Scripts) {
         {"var arr; push(arr, 'x'); push(arr, 'y'); clear(arr); arr;", "[]"},
         {"var n; strlen([1,2]) + '|' + length('abc') + '|' + size(n)", "5|3|0"},
         // push, insert and unshift store copies; a later assignment leaves the vector alone.
-        {"var v; var x = 1; push(v, x); insert(v, 0, x); unshift(v, x); x = 5; v;",
-         "[1,1,1]"},
+        {"var v; var x = 1; push(v, x); insert(v, 0, x); unshift(v, x); x = 5; v;", "[1,1,1]"},
         // clear empties the data every alias sees.
         {"var v = [1,2]; var w; w =& v; clear(v); w;", "[]"},
         {"var a = 'A'; var b='B'; swap(a,b); a+b", "BA"},

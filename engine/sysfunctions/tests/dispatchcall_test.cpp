@@ -28,7 +28,9 @@ bool hasword(const char* words, const std::string& word) {
     return std::find(list.begin(), list.end(), word) != list.end();
 }
 
-OstrelObjectPtr text(const char* value) { return std::make_shared<OstrelObject>(value); }
+OstrelObjectPtr text(const char* value) {
+    return std::make_shared<OstrelObject>(value);
+}
 
 // What the last entry saw.
 struct Seen {
@@ -75,15 +77,13 @@ void registerfailing(SystemFunctionHandlers& handlers) {
     handlers.exact("die($)", [](SystemFunctionCall&) -> bool {
         throw OstrelErrorException("boom", "script", 2, 3);
     });
-    handlers.exact("die()", [](SystemFunctionCall&) -> bool {
-        throw OstrelErrorException("no position");
-    });
+    handlers.exact("die()",
+                   [](SystemFunctionCall&) -> bool { throw OstrelErrorException("no position"); });
     handlers.exact("exit($)", [](SystemFunctionCall&) -> bool {
         throw OstrelErrorException("fatal", "script", 4, 5, true);
     });
-    handlers.exact("exit()", [](SystemFunctionCall&) -> bool {
-        throw std::runtime_error("standard");
-    });
+    handlers.exact("exit()",
+                   [](SystemFunctionCall&) -> bool { throw std::runtime_error("standard"); });
 }
 
 const SystemFunctionFamily testfamilies[] = {
@@ -180,8 +180,7 @@ TEST_F(DispatchCallTest, FatalAndForeignExceptionsPassThrough) {
 
 TEST_F(DispatchCallTest, ProgramTableAnswersForUnbuiltFamilies) {
     OstrelObjectList arguments;
-    EXPECT_FALSE(callsystemfunction("nosuchfunction", arguments, result, error, context,
-                                    nullptr));
+    EXPECT_FALSE(callsystemfunction("nosuchfunction", arguments, result, error, context, nullptr));
     EXPECT_EQ(error, "cannot call function nosuchfunction");
 
     // Every row of a family that is not built yet names itself in its error.

@@ -64,9 +64,15 @@ TEST(DispatcherTest, EveryRowReachesExactlyOneHandlerOfItsFamily) {
 }
 
 // Test families: one built with prefix entries, one not built yet.
-bool joinentry(SystemFunctionCall&) { return true; }
-bool minentry(SystemFunctionCall&) { return true; }
-bool overlapentry(SystemFunctionCall&) { return true; }
+bool joinentry(SystemFunctionCall&) {
+    return true;
+}
+bool minentry(SystemFunctionCall&) {
+    return true;
+}
+bool overlapentry(SystemFunctionCall&) {
+    return true;
+}
 
 void registertestfamily(SystemFunctionHandlers& handlers) {
     handlers.prefix("join($$", &joinentry);

@@ -40,7 +40,9 @@ TEST(FloatFunctions, OneArgument) {
         {"sin", {missing()}, "function sin($) requires a number argument", true},
         {"log", {list({number(1)})}, "function log($) requires a number argument", true},
         // A text typed as string is no number here.
-        {"sqrt", {makestringobject("4", typetagstring)}, "function sqrt($) requires a number argument",
+        {"sqrt",
+         {makestringobject("4", typetagstring)},
+         "function sqrt($) requires a number argument",
          true},
     });
 }
@@ -51,7 +53,9 @@ TEST(FloatFunctions, TwoArguments) {
         {"fmod", {number(-7), number(3)}, "-1"},
         {"fmod", {text("7.5"), number(2)}, "1.500000"},
         {"fmod", {number(7), number(0)}, "division by 0", true},
-        {"fmod", {text("word"), number(1)}, "function fmod($$) requires two number arguments",
+        {"fmod",
+         {text("word"), number(1)},
+         "function fmod($$) requires two number arguments",
          true},
         {"fmod", {number(1), missing()}, "function fmod($$) requires two number arguments", true},
         {"pow", {number(2), number(10)}, "1024"},

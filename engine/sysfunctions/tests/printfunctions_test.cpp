@@ -1,5 +1,5 @@
 // sprintf, the print family and logmessage: the format engine reads its own format (32-bit
-// integers as on the original, letters outside "duxXcfs" refused, a missing value leaving the
+// integers, letters outside "duxXcfs" refused, a missing value leaving the
 // rest of the format as written, every conversion limited), the print rows write to their
 // stream and only the line rows flush, and logmessage logs through the context.
 #include <gtest/gtest.h>
@@ -60,8 +60,7 @@ TEST(PrintFunctions, SprintfConversions) {
 TEST(PrintFunctions, SprintfRefusals) {
     expectscripts({
         {"sprintf('')", "t Line 1 Col 1 sprintf requires format parameter as first argument"},
-        {"sprintf(null, 1)",
-         "t Line 1 Col 1 sprintf requires format parameter as first argument"},
+        {"sprintf(null, 1)", "t Line 1 Col 1 sprintf requires format parameter as first argument"},
         {"sprintf('% d', 1)", "t Line 1 Col 1 invalid sprintf format character:  "},
         {"sprintf('%#x', 1)", "t Line 1 Col 1 invalid sprintf format character: #"},
         {"sprintf('%e', 1)", "t Line 1 Col 1 invalid sprintf format character: e"},
@@ -82,8 +81,7 @@ TEST(PrintFunctions, SprintfRefusals) {
         {"strlen(sprintf('%*d', 16777216, 1))", "16777216"},
         {"sprintf('%*d', 16777217, 1)", "t Line 1 Col 1 sprintf conversion too large"},
         {"sprintf('%2147483647d', 1)", "t Line 1 Col 1 sprintf conversion too large"},
-        {"sprintf('%99999999999999999999999d', 1)",
-         "t Line 1 Col 1 sprintf conversion too large"},
+        {"sprintf('%99999999999999999999999d', 1)", "t Line 1 Col 1 sprintf conversion too large"},
         {"sprintf('%.16777217s', 'a')", "t Line 1 Col 1 sprintf conversion too large"},
         {"sprintf('%.16777000f', 1e300)", "t Line 1 Col 1 sprintf conversion too large"},
     });
@@ -121,8 +119,10 @@ TEST(PrintFunctions, PrintRowsWriteToTheirStream) {
         // A failing format prints nothing; what was printed before stays.
         {"print('a'); printf('%q', 1)",
          "<error> t Line 1 Col 13 invalid printf(format,...) format character: q", "a", ""},
-        {"printf('')", "<error> t Line 1 Col 1 printf(format,...) requires format parameter "
-                       "as first argument", "", ""},
+        {"printf('')",
+         "<error> t Line 1 Col 1 printf(format,...) requires format parameter "
+         "as first argument",
+         "", ""},
         {"printerrorf('%e', 1)",
          "<error> t Line 1 Col 1 invalid printerrorf(format,...) format character: e", "", ""},
     };
@@ -135,8 +135,9 @@ TEST(PrintFunctions, PrintRowsWriteToTheirStream) {
 }
 
 TEST(PrintFunctions, OnlyLineRowsFlush) {
-    const CapturedRun plain = runcaptured("print('a'); printf('%d', 1); printerror('b'); "
-                                          "printerrorf('%d', 2)");
+    const CapturedRun plain = runcaptured(
+        "print('a'); printf('%d', 1); printerror('b'); "
+        "printerrorf('%d', 2)");
     EXPECT_EQ(plain.output, "a1");
     EXPECT_EQ(plain.errors, "b2");
     EXPECT_EQ(plain.outputflushes, 0);

@@ -72,18 +72,37 @@ TEST(SignatureTableTest, Invariants) {
         if (row.variadic) variadic.insert(row.pattern);
     }
     EXPECT_EQ(names.size(), 274u);
-    const std::set<std::string> expectedvariadic = {
-        "uselibrary($*)",       "setlibrarypath($*)",       "join($$$*)",
-        "concat($*)",           "sprintf($*)",              "printf($*)",
-        "print($*)",            "println($*)",              "printerrorf($*)",
-        "printerror($*)",       "printerrorln($*)",         "gettemporaryfolder(*)",
-        "getpersonalfolder(*)", "getmydocumentsfolder(*)",  "getprogramfolder(*)",
-        "getapplicationdatafolder(*)", "joinpath($*)",      "logmessage($*)",
-        "match($$*)",           "match2($$$*)",             "min($$*)",
-        "max($$*)",             "sum($$*)",                 "average($$*)",
-        "callfunction($*)",     "grepkeys($$$*)",           "grepvalues($$$*)",
-        "sort($$*)",            "inversesort($$*)",         "playmidi($*)",
-        "calllibrary($$*)"};
+    const std::set<std::string> expectedvariadic = {"uselibrary($*)",
+                                                    "setlibrarypath($*)",
+                                                    "join($$$*)",
+                                                    "concat($*)",
+                                                    "sprintf($*)",
+                                                    "printf($*)",
+                                                    "print($*)",
+                                                    "println($*)",
+                                                    "printerrorf($*)",
+                                                    "printerror($*)",
+                                                    "printerrorln($*)",
+                                                    "gettemporaryfolder(*)",
+                                                    "getpersonalfolder(*)",
+                                                    "getmydocumentsfolder(*)",
+                                                    "getprogramfolder(*)",
+                                                    "getapplicationdatafolder(*)",
+                                                    "joinpath($*)",
+                                                    "logmessage($*)",
+                                                    "match($$*)",
+                                                    "match2($$$*)",
+                                                    "min($$*)",
+                                                    "max($$*)",
+                                                    "sum($$*)",
+                                                    "average($$*)",
+                                                    "callfunction($*)",
+                                                    "grepkeys($$$*)",
+                                                    "grepvalues($$$*)",
+                                                    "sort($$*)",
+                                                    "inversesort($$*)",
+                                                    "playmidi($*)",
+                                                    "calllibrary($$*)"};
     EXPECT_EQ(variadic, expectedvariadic);
 
     // The cache answers a fixed call before any scan; the scan takes the first row. Both agree
@@ -270,8 +289,7 @@ TEST_F(RegistryTest, AgreesWithTableOrderInEveryState) {
         for (int32_t count = 0; count <= 6; ++count) {
             SystemFunctionMatch match;
             const int32_t expected = referencelookup(rows, name, count);
-            ASSERT_EQ(findsystemfunction(name, static_cast<size_t>(count), match),
-                      expected >= 0)
+            ASSERT_EQ(findsystemfunction(name, static_cast<size_t>(count), match), expected >= 0)
                 << callkey(name, static_cast<size_t>(count));
             if (expected < 0) continue;
             EXPECT_EQ(match.row, expected) << callkey(name, static_cast<size_t>(count));
@@ -322,8 +340,7 @@ TEST_F(RegistryTest, Arities) {
     };
     for (const Case& c : cases) {
         std::vector<int32_t> counts = {42};
-        EXPECT_EQ(systemfunctionarities(c.name, c.lowest, c.highest, counts),
-                  !c.counts.empty())
+        EXPECT_EQ(systemfunctionarities(c.name, c.lowest, c.highest, counts), !c.counts.empty())
             << c.name;
         EXPECT_EQ(counts, c.counts) << c.name << " " << c.lowest << ".." << c.highest;
     }

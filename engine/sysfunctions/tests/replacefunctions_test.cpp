@@ -39,7 +39,8 @@ TEST(ReplaceFunctions, ReplaceWithOptions) {
           record({{"ignorecase", number(1)}, {"wordsonly", text("true")}})},
          "we have a thesis"},
         {"replace", {text(melody), text("O"), text("-o-"), record({})}, melody},
-        {"replace", {text(melody), text("O"), text("-o-"), record({{"ignorecase", number(1)}})},
+        {"replace",
+         {text(melody), text("O"), text("-o-"), record({{"ignorecase", number(1)}})},
          "s-o-unds like a mel-o-dy"},
         {"replace",
          {text(melody), text("O"), text("-o-"),
@@ -56,27 +57,31 @@ TEST(ReplaceFunctions, ReplaceWithOptions) {
          {text("\xC3\x84nderung"), text("Q_xC3_EQ_x84_E"), text("Q_xC3_EQ_xA4_E"),
           record({{"encodenotascii", number(1)}})},
          "\xC3\xA4nderung"},
-        {"replace", {text("abc"), text("abc"), text("x"), record({{"wholeonly", number(1)}})},
-         "x"},
+        {"replace", {text("abc"), text("abc"), text("x"), record({{"wholeonly", number(1)}})}, "x"},
         // An options value that is no structure keeps the defaults.
         {"replace", {text("aXa"), text("a"), text("b"), text("ignorecase")}, "bXb"},
         {"replace", {text("a"), text("a"), text("b"), missing()}, "b"},
-        {"replace", {text("a"), text("a"), text("b"), record({{"replaceall", text("maybe")}})},
-         "boolean value expected", true},
+        {"replace",
+         {text("a"), text("a"), text("b"), record({{"replaceall", text("maybe")}})},
+         "boolean value expected",
+         true},
         // The bad member that is read first is the one reported.
         {"replace",
          {text("a"), text("("), text("b"),
           record({{"regularexpressions", number(1)}, {"wordsonly", text("x")}})},
-         "boolean value expected", true},
+         "boolean value expected",
+         true},
         {"replace",
          {text("abc"), text("("), text("x"), record({{"regularexpressions", number(1)}})},
-         "regular expression error", true},
+         "regular expression error",
+         true},
     });
 }
 
 TEST(ReplaceFunctions, DefaultOptions) {
     expectcalls({
-        {"defaultreplaceoptions", {},
+        {"defaultreplaceoptions",
+         {},
          "{encodenotascii: 0, ignorecase: 0, regularexpressions: 0, replaceall: 1, wholeonly: 0, "
          "wordsonly: 0}"},
     });
@@ -113,8 +118,7 @@ TEST(ReplaceFunctions, MatchTargets) {
     // A null value takes the whole match; a left-out argument takes no group.
     OstrelObjectPtr a = text("old");
     OstrelObjectPtr b = text("old");
-    EXPECT_EQ(run("match", {text("hello"), text("^h([el]*)(o+)$"), nullvalue(), a, b}),
-              "1");
+    EXPECT_EQ(run("match", {text("hello"), text("^h([el]*)(o+)$"), nullvalue(), a, b}), "1");
     EXPECT_EQ(a->tostring() + "|" + b->tostring(), "ell|o");
     EXPECT_EQ(run("match2", {text("hello"), text("^h([el]*)(o+)$"), text(""), missing(), a, b}),
               "1");
@@ -152,7 +156,8 @@ TEST(ReplaceFunctions, Substitute) {
         {"substitute", {text("hello"), text("a"), text("E")}, "hello"},
         {"substitute", {text("hello"), text("l"), text("L")}, "heLlo"},
         {"substitute", {text("hello Lord"), text("l"), text("L"), text("gi")}, "heLLo Lord"},
-        {"substitute", {text("all about abcforabc"), text("(abc)(.*)"), text("$2"), text("")},
+        {"substitute",
+         {text("all about abcforabc"), text("(abc)(.*)"), text("$2"), text("")},
          "all about forabc"},
         {"substitute", {text("hello hello"), text("llo$"), text("lp!"), text("")}, "hello help!"},
         {"substitute", {text("hello"), text("h([el]+)(o+)"), text("h$1...$2")}, "hell...o"},

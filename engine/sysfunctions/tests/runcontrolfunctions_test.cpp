@@ -54,11 +54,11 @@ TEST(RunControlFunctions, ExitKeepsTheLow32BitsOfItsCode) {
         const char* script;
         int32_t code;
     };
-    for (const ExitCase& c : {ExitCase{"exit('-17')", -17}, ExitCase{"exit()", 0},
-                              ExitCase{"exit(4294967297)", 1},
-                              ExitCase{"exit(2147483648)", INT32_MIN},
-                              ExitCase{"for (var i = 0; i < 5; i++) { if (i == 2) exit(i); } 9", 2},
-                              ExitCase{"function f() { while (1) exit(7); } f(); exit(8)", 7}}) {
+    for (const ExitCase& c :
+         {ExitCase{"exit('-17')", -17}, ExitCase{"exit()", 0}, ExitCase{"exit(4294967297)", 1},
+          ExitCase{"exit(2147483648)", INT32_MIN},
+          ExitCase{"for (var i = 0; i < 5; i++) { if (i == 2) exit(i); } 9", 2},
+          ExitCase{"function f() { while (1) exit(7); } f(); exit(8)", 7}}) {
         const CapturedRun run = runcaptured(c.script);
         EXPECT_TRUE(run.exitrequested) << c.script;
         EXPECT_EQ(run.exitcode, c.code) << c.script;
@@ -72,10 +72,10 @@ TEST(RunControlFunctions, SleepPassesItsTimeInSlices) {
         OstrelObjectPtr milliseconds;
         std::vector<int32_t> slices;
     };
-    for (const SleepCase& c : {SleepCase{number(25000), {10000, 10000, 5000}},
-                               SleepCase{text("10000"), {10000}},
-                               SleepCase{number(10001), {10000, 1}},
-                               SleepCase{number(0), {}}, SleepCase{number(-5), {}}}) {
+    for (const SleepCase& c :
+         {SleepCase{number(25000), {10000, 10000, 5000}}, SleepCase{text("10000"), {10000}},
+          SleepCase{number(10001), {10000, 1}}, SleepCase{number(0), {}},
+          SleepCase{number(-5), {}}}) {
         std::vector<int32_t> slept;
         OstrelObjectPtr result = number(1);
         std::string error = "stale";

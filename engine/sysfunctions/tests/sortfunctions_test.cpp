@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <random>
 #include <utility>
 #include <vector>
@@ -36,7 +36,9 @@ std::string sorted(const char* function, const std::vector<const char*>& items) 
     return callbuiltin(function, {texts(items)}).text;
 }
 
-std::string expected(const std::vector<const char*>& items) { return texts(items)->tostring(); }
+std::string expected(const std::vector<const char*>& items) {
+    return texts(items)->tostring();
+}
 
 TEST(SortFunctions, TextOrders) {
     EXPECT_EQ(sorted("sort", {"b", "a", "c"}), expected({"a", "b", "c"}));
@@ -97,10 +99,14 @@ TEST(SortFunctions, NullsErrorsAndPadding) {
 TEST(SortFunctions, CompareFunctionThatCannotBeCalled) {
     // Until a compare function can be called the call fails, but only when a comparison runs.
     expectcalls({
-        {"sort", {list({number(1), number(2)}), text("cmp")}, "compare function cmp($$) not found",
+        {"sort",
+         {list({number(1), number(2)}), text("cmp")},
+         "compare function cmp($$) not found",
          true},
-        {"inversesort", {list({number(1), number(2)}), text("cmp"), number(5)},
-         "compare function cmp($$) not found", true},
+        {"inversesort",
+         {list({number(1), number(2)}), text("cmp"), number(5)},
+         "compare function cmp($$) not found",
+         true},
         {"sort", {list({number(1)}), text("cmp")}, "[1]"},
         {"inversesort", {nullvalue(), text("cmp")}, "[]"},
     });
@@ -244,19 +250,17 @@ void definecomparefunction(OstrelContextBase& context, const std::string& name, 
                            bool (*answer)(int64_t a, int64_t b, const std::string& extra)) {
     std::vector<std::string> parameters = {"a", "b"};
     if (extra) parameters.push_back("extra");
-    registerfunction(context, name, parameters, std::vector<bool>(parameters.size(), false),
-                     false,
-                     testing::codenode([answer, extra](OstrelObjectPtr& result,
-                                                       OstrelContextBase& context) {
-                         int64_t a = 0;
-                         int64_t b = 0;
-                         std::string error;
-                         valuetolong(context.findvariable("a", true), a, error);
-                         valuetolong(context.findvariable("b", true), b, error);
-                         const std::string text =
-                             extra ? context.findvariable("extra", true)->tostring() : "";
-                         result = makeboolobject(answer(a, b, text));
-                     }));
+    registerfunction(
+        context, name, parameters, std::vector<bool>(parameters.size(), false), false,
+        testing::codenode([answer, extra](OstrelObjectPtr& result, OstrelContextBase& context) {
+            int64_t a = 0;
+            int64_t b = 0;
+            std::string error;
+            valuetolong(context.findvariable("a", true), a, error);
+            valuetolong(context.findvariable("b", true), b, error);
+            const std::string text = extra ? context.findvariable("extra", true)->tostring() : "";
+            result = makeboolobject(answer(a, b, text));
+        }));
 }
 
 CallOutcome callin(OstrelContextBase& context, const std::string& name,
@@ -294,7 +298,8 @@ TEST(MergeSort, StableAndWithinNLogNComparisons) {
     std::mt19937 generator(7);
     for (size_t count : {0, 1, 2, 7, 8, 9, 100, 4097}) {
         std::vector<std::pair<int, size_t>> items;
-        for (size_t i = 0; i < count; ++i) items.emplace_back(static_cast<int>(generator() % 10), i);
+        for (size_t i = 0; i < count; ++i)
+            items.emplace_back(static_cast<int>(generator() % 10), i);
         std::vector<std::pair<int, size_t>> reference = items;
         std::stable_sort(reference.begin(), reference.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });

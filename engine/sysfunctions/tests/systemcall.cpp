@@ -26,10 +26,18 @@ std::string describe(const char* function, const OstrelObjectList& arguments) {
 
 }  // namespace
 
-OstrelObjectPtr text(const std::string& value) { return makestringobject(value, typetagnone); }
-OstrelObjectPtr number(int64_t value) { return makelongobject(value); }
-OstrelObjectPtr real(double value) { return makedoubleobject(value); }
-OstrelObjectPtr nullvalue() { return makenullobject(); }
+OstrelObjectPtr text(const std::string& value) {
+    return makestringobject(value, typetagnone);
+}
+OstrelObjectPtr number(int64_t value) {
+    return makelongobject(value);
+}
+OstrelObjectPtr real(double value) {
+    return makedoubleobject(value);
+}
+OstrelObjectPtr nullvalue() {
+    return makenullobject();
+}
 
 OstrelObjectPtr list(std::initializer_list<OstrelObjectPtr> elements) {
     return makevectorobject(OstrelObjectList(elements), false);
@@ -44,8 +52,8 @@ OstrelObjectPtr record(std::initializer_list<std::pair<const char*, OstrelObject
 CallOutcome callbuiltin(const std::string& name, OstrelObjectList arguments) {
     CallOutcome outcome;
     std::string error;
-    outcome.ok = callsystemfunction(name, arguments, outcome.value, error, globalconstcontext,
-                                    nullptr);
+    outcome.ok =
+        callsystemfunction(name, arguments, outcome.value, error, globalconstcontext, nullptr);
     if (!outcome.ok)
         outcome.text = error;
     else if (outcome.value)
@@ -53,7 +61,9 @@ CallOutcome callbuiltin(const std::string& name, OstrelObjectList arguments) {
     return outcome;
 }
 
-void PrintTo(const CallCase& c, std::ostream* out) { *out << describe(c.function, c.arguments); }
+void PrintTo(const CallCase& c, std::ostream* out) {
+    *out << describe(c.function, c.arguments);
+}
 
 void expectcalls(std::initializer_list<CallCase> cases) {
     for (const CallCase& c : cases) {

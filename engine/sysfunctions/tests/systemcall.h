@@ -18,7 +18,9 @@ OstrelObjectPtr number(int64_t value);
 OstrelObjectPtr real(double value);
 OstrelObjectPtr nullvalue();
 // The empty pointer: no value at all.
-inline OstrelObjectPtr missing() { return nullptr; }
+inline OstrelObjectPtr missing() {
+    return nullptr;
+}
 OstrelObjectPtr list(std::initializer_list<OstrelObjectPtr> elements);
 OstrelObjectPtr record(std::initializer_list<std::pair<const char*, OstrelObjectPtr>> members);
 

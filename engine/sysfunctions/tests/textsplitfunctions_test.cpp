@@ -72,16 +72,21 @@ TEST(TextSplitFunctions, SplitWords) {
         {"splitwords", {text("x:y;z"), nullvalue()}, {"x", "y", "z"}},
         // NUL always separates, bytes of 128 or more never do.
         {"splitwords", {text(std::string("a\0b", 3)), text("-")}, {"a", "b"}},
-        {"splitwords", {text("a\xA0" "b c"), text("\xA0")}, {"a\xA0" "b c"}},
+        {"splitwords",
+         {text("a\xA0"
+               "b c"),
+          text("\xA0")},
+         {"a\xA0"
+          "b c"}},
     });
 }
 
 TEST(TextSplitFunctions, SplitLines) {
     expectsplits({
-        {"splitlines", {text("a \r\n b\n c\r\n\r\nd e"), text("false")},
+        {"splitlines",
+         {text("a \r\n b\n c\r\n\r\nd e"), text("false")},
          {"a \r\n", " b\n", " c\r\n", "\r\n", "d e"}},
-        {"splitlines", {text("a \r\n b\n c\r\n\r\nd e"), number(1)},
-         {"a", " b", " c", "", "d e"}},
+        {"splitlines", {text("a \r\n b\n c\r\n\r\nd e"), number(1)}, {"a", " b", " c", "", "d e"}},
         {"splitlines", {text(""), text("true")}, {}},
         {"splitlines", {text("x\n"), number(0)}, {"x\n"}},
         {"splitlines", {text("\n\n"), text("yes")}, {"", ""}},
@@ -122,8 +127,8 @@ TEST(TextSplitFunctions, JoinAndConcat) {
 }
 
 TEST(TextSplitFunctions, JoinedTextsStayTexts) {
-    for (const CallOutcome& outcome :
-         {callbuiltin("concat", {text("0"), text("1")}), callbuiltin("join", {text(""), number(7), number(1)})}) {
+    for (const CallOutcome& outcome : {callbuiltin("concat", {text("0"), text("1")}),
+                                       callbuiltin("join", {text(""), number(7), number(1)})}) {
         ASSERT_TRUE(outcome.ok);
         EXPECT_EQ(outcome.value->gettypetag(), typetagstring);
         EXPECT_FALSE(outcome.value->isnumber()) << outcome.text;

@@ -12,9 +12,12 @@ namespace {
 
 using testing::textof;
 
-OstrelObjectPtr text(const char* t) { return makestringobject(t, typetagnone); }
+OstrelObjectPtr text(const char* t) {
+    return makestringobject(t, typetagnone);
+}
 
-OstrelObjectPtr structureof(std::initializer_list<std::pair<const std::string, OstrelObjectPtr>> m) {
+OstrelObjectPtr structureof(
+    std::initializer_list<std::pair<const std::string, OstrelObjectPtr>> m) {
     return makestructureobject(OstrelObjectMap(m));
 }
 
@@ -65,8 +68,11 @@ TEST(CastToVector, Samples) {
         {structureof({{"1", text("b")}, {"0", text("a")}}), "['a','b']"},
         {structureof({{"a", makelongobject(3)}, {"b", makelongobject(4)}}), "[{a: 3},{b: 4}]"},
         // One name that is no index sends every member to the second pass.
-        {structureof({{"0", makelongobject(1)}, {"1", makelongobject(2)}, {"2", makelongobject(3)},
-                      {"3", makelongobject(4)}, {"otherfield", makelongobject(5)}}),
+        {structureof({{"0", makelongobject(1)},
+                      {"1", makelongobject(2)},
+                      {"2", makelongobject(3)},
+                      {"3", makelongobject(4)},
+                      {"otherfield", makelongobject(5)}}),
          "[{0: 1},{1: 2},{2: 3},{3: 4},{otherfield: 5}]"},
         // Names read as numbers: "01" and "1" both fill slot 1, the later wins.
         {structureof({{"01", makelongobject(5)}, {"1", makelongobject(6)}}), "[,6]"},
@@ -183,7 +189,8 @@ TEST(ValueReadings, StringListAndMaps) {
     EXPECT_FALSE(valuetostringlist(text("x"), list, error));
     EXPECT_EQ(error, "cannot cast value to vector");
     EXPECT_TRUE(list.empty());
-    ASSERT_TRUE(valuetostringlist(structureof({{"0", text("x")}, {"1", makelongobject(2)}}), list, error));
+    ASSERT_TRUE(
+        valuetostringlist(structureof({{"0", text("x")}, {"1", makelongobject(2)}}), list, error));
     EXPECT_EQ(list, (std::vector<std::string>{"x", "2"}));
     // The cast copies the vector, so an empty slot reads as a null value.
     OstrelObjectPtr gappy = makeemptyobject(kindvector);

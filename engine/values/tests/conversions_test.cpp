@@ -8,9 +8,15 @@
 namespace ostrel {
 namespace {
 
-OstrelObjectPtr text(const char* t) { return makestringobject(t, typetagnone); }
-OstrelObjectPtr vectorof12() { return makestringvectorobject({"1", "2"}); }
-OstrelObjectPtr structurea1() { return makestructureobject({{"a", makelongobject(1)}}); }
+OstrelObjectPtr text(const char* t) {
+    return makestringobject(t, typetagnone);
+}
+OstrelObjectPtr vectorof12() {
+    return makestringvectorobject({"1", "2"});
+}
+OstrelObjectPtr structurea1() {
+    return makestructureobject({{"a", makelongobject(1)}});
+}
 
 TEST(ValueConversions, MessagesByShapeOfTheValue) {
     struct Case {
@@ -31,8 +37,8 @@ TEST(ValueConversions, MessagesByShapeOfTheValue) {
         // A null value has the empty text: the text-level messages.
         {"null value", makenullobject(), "long value expected", "long value expected",
          "double value expected", "boolean value expected"},
-        {"word", text("abc"), "long value expected", "long value expected",
-         "double value expected", "boolean value expected"},
+        {"word", text("abc"), "long value expected", "long value expected", "double value expected",
+         "boolean value expected"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -161,7 +167,8 @@ TEST(ValueConversions, Ranges) {
         EXPECT_EQ(error, c.message);
         // The 32-bit form reports the same, but writes only on success.
         int32_t i = 99;
-        EXPECT_EQ(valuetointinrange(c.value, int32_t(c.minimum), int32_t(c.maximum), i, error), c.ok);
+        EXPECT_EQ(valuetointinrange(c.value, int32_t(c.minimum), int32_t(c.maximum), i, error),
+                  c.ok);
         EXPECT_EQ(error, c.message);
         EXPECT_EQ(i, c.ok ? c.result : 99);
     }

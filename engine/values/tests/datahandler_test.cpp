@@ -24,29 +24,50 @@ TEST(DataHandlerDefaults, UnsupportedOperationsNameThemselves) {
     };
     const Case cases[] = {
         {"accessstructuremember not implemented",
-         [](BareHandler& h, OstrelObjectPtr& r, std::string& e) { return h.accessstructuremember("a", r, e); }},
+         [](BareHandler& h, OstrelObjectPtr& r, std::string& e) {
+             return h.accessstructuremember("a", r, e);
+         }},
         {"getstructuremember not implemented",
-         [](BareHandler& h, OstrelObjectPtr& r, std::string& e) { return h.getstructuremember("a", r, e); }},
+         [](BareHandler& h, OstrelObjectPtr& r, std::string& e) {
+             return h.getstructuremember("a", r, e);
+         }},
         {"insertstructuremember not implemented",
-         [](BareHandler& h, OstrelObjectPtr& r, std::string& e) { return h.insertstructuremember("a", r, e); }},
+         [](BareHandler& h, OstrelObjectPtr& r, std::string& e) {
+             return h.insertstructuremember("a", r, e);
+         }},
         {"removestructuremember not implemented",
-         [](BareHandler& h, OstrelObjectPtr&, std::string& e) { return h.removestructuremember("a", e); }},
+         [](BareHandler& h, OstrelObjectPtr&, std::string& e) {
+             return h.removestructuremember("a", e);
+         }},
         {"accessvectorelement not implemented",
-         [](BareHandler& h, OstrelObjectPtr& r, std::string& e) { return h.accessvectorelement(0, r, e); }},
+         [](BareHandler& h, OstrelObjectPtr& r, std::string& e) {
+             return h.accessvectorelement(0, r, e);
+         }},
         {"pushvectorelement not implemented",
-         [](BareHandler& h, OstrelObjectPtr& r, std::string& e) { return h.pushvectorelement(r, false, e); }},
+         [](BareHandler& h, OstrelObjectPtr& r, std::string& e) {
+             return h.pushvectorelement(r, false, e);
+         }},
         {"getvectorelement not implemented",
-         [](BareHandler& h, OstrelObjectPtr& r, std::string& e) { return h.getvectorelement(0, r, e); }},
+         [](BareHandler& h, OstrelObjectPtr& r, std::string& e) {
+             return h.getvectorelement(0, r, e);
+         }},
         {"insertvectorelement not implemented",
-         [](BareHandler& h, OstrelObjectPtr& r, std::string& e) { return h.insertvectorelement(0, r, e); }},
+         [](BareHandler& h, OstrelObjectPtr& r, std::string& e) {
+             return h.insertvectorelement(0, r, e);
+         }},
         {"removevectorelement not implemented",
-         [](BareHandler& h, OstrelObjectPtr&, std::string& e) { return h.removevectorelements(0, 1, e); }},
+         [](BareHandler& h, OstrelObjectPtr&, std::string& e) {
+             return h.removevectorelements(0, 1, e);
+         }},
         {"getstring not implemented",
-         [](BareHandler& h, OstrelObjectPtr&, std::string& e) { std::string t; return h.getstring(t, e); }},
+         [](BareHandler& h, OstrelObjectPtr&, std::string& e) {
+             std::string t;
+             return h.getstring(t, e);
+         }},
         {"setstring not implemented",
          [](BareHandler& h, OstrelObjectPtr&, std::string& e) { return h.setstring("x", e); }},
-        {"pop() requires a vector",
-         [](BareHandler& h, OstrelObjectPtr& r, std::string& e) { return h.popvectorelement(r, e); }},
+        {"pop() requires a vector", [](BareHandler& h, OstrelObjectPtr& r,
+                                       std::string& e) { return h.popvectorelement(r, e); }},
     };
     for (const Case& c : cases) {
         result = makenullobject();

@@ -16,7 +16,8 @@ OstrelObjectPtr caught(const OstrelErrorException& error) {
 }
 
 OstrelObjectPtr positioned() {
-    return caught(OstrelErrorException("vector index must be a positive number", "testcatch4", 4, 6));
+    return caught(
+        OstrelErrorException("vector index must be a positive number", "testcatch4", 4, 6));
 }
 
 std::string member(const OstrelObjectPtr& value, const char* name) {

@@ -66,7 +66,8 @@ TEST(HandlerFactories, KindFromHandlerAndOwnership) {
     auto second = makeobjectfromhandler(handler);
     EXPECT_EQ(first->getdatahandler(), second->getdatahandler());
     EXPECT_EQ(first->getkind(), kindsimple);
-    EXPECT_EQ(makeobjectfromrawhandler(new OstrelObjectStructureHandler())->getkind(), kindstructure);
+    EXPECT_EQ(makeobjectfromrawhandler(new OstrelObjectStructureHandler())->getkind(),
+              kindstructure);
 
     auto tagged = withtypetag(typetagdouble, makestringobject("1", typetagnone));
     EXPECT_EQ(tagged->gettypetag(), typetagdouble);
@@ -116,7 +117,8 @@ TEST(StructureFactories, MapIsCopiedMembersAreShared) {
     std::string error;
     map["a"]->setstring("9", error);
     EXPECT_EQ(structure->tostring(), "{a: 9}");
-    EXPECT_EQ(makestringstructureobject({{"x", "1"}, {"y", "two"}})->tostring(), "{x: 1, y: 'two'}");
+    EXPECT_EQ(makestringstructureobject({{"x", "1"}, {"y", "two"}})->tostring(),
+              "{x: 1, y: 'two'}");
 }
 
 TEST(RvalueCopies, EmptyNullAndMissingHandler) {

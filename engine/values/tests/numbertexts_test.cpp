@@ -12,21 +12,53 @@ namespace {
 TEST(NormalizeNumberText, Table) {
     const std::pair<const char*, const char*> cases[] = {
         // leading zeros, only of whole numbers, only before a digit
-        {"007", "7"}, {"00", "0"}, {"0", "0"}, {"00.50", "0.5"}, {"-007", "-007"},
-        {" 07", " 07"}, {"007x", "007x"},
+        {"007", "7"},
+        {"00", "0"},
+        {"0", "0"},
+        {"00.50", "0.5"},
+        {"-007", "-007"},
+        {" 07", " 07"},
+        {"007x", "007x"},
         // exponents
-        {"1e3", "1000"}, {"1e+3", "1000"}, {"1E3", "1000"}, {"-1e3", "-1e3"},
-        {"1e-3", "0.001"}, {"1.5E3", "1500"}, {"10.01e3", "10010"}, {"1.23456789e-3", "0.001235"},
-        {"9999999e-7", "1"}, {"-1e-3", "-1e-3"}, {"1e", "1e"},
+        {"1e3", "1000"},
+        {"1e+3", "1000"},
+        {"1E3", "1000"},
+        {"-1e3", "-1e3"},
+        {"1e-3", "0.001"},
+        {"1.5E3", "1500"},
+        {"10.01e3", "10010"},
+        {"1.23456789e-3", "0.001235"},
+        {"9999999e-7", "1"},
+        {"-1e-3", "-1e-3"},
+        {"1e", "1e"},
         // trailing point, integral decimals, trailing zeros
-        {"5.", "5"}, {"20.00", "20"}, {"100", "100"}, {"100.0", "100"}, {"1500.000000", "1500"},
-        {"1.05", "1.05"}, {"2.50", "2.5"}, {"1.10", "1.1"}, {"1.500", "1.5"}, {"0.001000", "0.001"},
-        {"-5.50", "-5.5"}, {"-5.0", "-5.0"}, {"-007.0", "-007.0"}, {"-0.0", "-0.0"},
-        {"3.000000", "3"}, {"2.500000", "2.5"}, {"-2.500000", "-2.5"},
+        {"5.", "5"},
+        {"20.00", "20"},
+        {"100", "100"},
+        {"100.0", "100"},
+        {"1500.000000", "1500"},
+        {"1.05", "1.05"},
+        {"2.50", "2.5"},
+        {"1.10", "1.1"},
+        {"1.500", "1.5"},
+        {"0.001000", "0.001"},
+        {"-5.50", "-5.5"},
+        {"-5.0", "-5.0"},
+        {"-007.0", "-007.0"},
+        {"-0.0", "-0.0"},
+        {"3.000000", "3"},
+        {"2.500000", "2.5"},
+        {"-2.500000", "-2.5"},
         // out of the 64-bit range: never integral
-        {"99999999999999999999.0", "99999999999999999999.0"}, {"1e30", "1000000000000000019884624838656.0"},
+        {"99999999999999999999.0", "99999999999999999999.0"},
+        {"1e30", "1000000000000000019884624838656.0"},
         // not numbers
-        {"0xE", "0xE"}, {"hello", "hello"}, {".5", ".5"}, {"", ""}, {"1,5", "1,5"}, {"e5", "e5"},
+        {"0xE", "0xE"},
+        {"hello", "hello"},
+        {".5", ".5"},
+        {"", ""},
+        {"1,5", "1,5"},
+        {"e5", "e5"},
     };
     for (const auto& [text, expected] : cases) {
         EXPECT_EQ(normalizenumbertext(text), expected) << "'" << text << "'";
@@ -44,14 +76,30 @@ TEST(TextToLong, Table) {
         int64_t value;
     };
     const Case cases[] = {
-        {"007", true, 7}, {"-007", true, -7}, {"1e3", true, 1000}, {"1e+3", true, 1000},
-        {"10.01e3", true, 10010}, {"0xBA", true, 186}, {"0XBA", true, 186}, {"0x", false, 0},
-        {"0x 1F", false, 0}, {"-3.1415", true, -3}, {" 42 ", true, 42}, {"", false, 0},
-        {"9223372036854775807", true, INT64_MAX}, {"-9223372036854775808", true, INT64_MIN},
-        {"0xFFFFFFFFFFFFFFFF", true, -1}, {"9999999e-7", true, 1}, {"2.500000", true, 2},
+        {"007", true, 7},
+        {"-007", true, -7},
+        {"1e3", true, 1000},
+        {"1e+3", true, 1000},
+        {"10.01e3", true, 10010},
+        {"0xBA", true, 186},
+        {"0XBA", true, 186},
+        {"0x", false, 0},
+        {"0x 1F", false, 0},
+        {"-3.1415", true, -3},
+        {" 42 ", true, 42},
+        {"", false, 0},
+        {"9223372036854775807", true, INT64_MAX},
+        {"-9223372036854775808", true, INT64_MIN},
+        {"0xFFFFFFFFFFFFFFFF", true, -1},
+        {"9999999e-7", true, 1},
+        {"2.500000", true, 2},
         // beyond the 64-bit range, or not a number at all
-        {"9223372036854775808", false, 0}, {"1e30", false, 0}, {"-1e30", false, 0},
-        {"1e999999", false, 0}, {"abc", false, 0}, {"5x", false, 0},
+        {"9223372036854775808", false, 0},
+        {"1e30", false, 0},
+        {"-1e30", false, 0},
+        {"1e999999", false, 0},
+        {"abc", false, 0},
+        {"5x", false, 0},
     };
     for (const Case& c : cases) {
         int64_t value = 99;
@@ -64,7 +112,7 @@ TEST(TextToLong, Table) {
 
 TEST(TextToInt, LowThirtyTwoBits) {
     const std::pair<const char*, int32_t> cases[] = {
-        {"2147483648", INT32_MIN}, {"4294967297", 1}, {"-1", -1}, {"0x1FFFFFFFF", -1},
+        {"2147483648", INT32_MIN},     {"4294967297", 1}, {"-1", -1}, {"0x1FFFFFFFF", -1},
         {"3000000000.7", -1294967296},
     };
     for (const auto& [text, expected] : cases) {
@@ -120,8 +168,8 @@ TEST(TextToRange, BoundsAndMessages) {
 
 TEST(TextToBool, Table) {
     const std::pair<const char*, bool> good[] = {
-        {"yes", true}, {" YES ", true}, {"1", true}, {"7", true}, {"ja", true},
-        {"nein", false}, {"0", false}, {"no", false}, {"0.0", false}, {"FALSE", false},
+        {"yes", true},   {" YES ", true}, {"1", true},   {"7", true},    {"ja", true},
+        {"nein", false}, {"0", false},    {"no", false}, {"0.0", false}, {"FALSE", false},
     };
     for (const auto& [text, expected] : good) {
         bool value = !expected;
@@ -169,13 +217,26 @@ TEST(CompareTextValues, Table) {
         bool equal;
     };
     const Case cases[] = {
-        {"13", "12", 1, false}, {"13.333", "000013.3330000", 0, true}, {"a13", "a14", -1, false},
-        {"a13", "a13", 0, true}, {"10", "9.5", -1, false}, {"1e3", "999", 1, false},
-        {"abc", "ab", 1, false}, {"ab", "abc", -1, false}, {"007", "7", 0, true},
-        {"1.50", "1.5", 0, true}, {"10", "10.0", -1, false}, {"1e3", "1000", 0, true},
-        {"abc", "ABC", 1, false}, {"9223372036854775807", "-1", 1, false},
-        {"-9223372036854775808", "1", -1, false}, {"\xE4", "z", 1, false}, {"", "", 0, true},
-        {"9999999e-7", "1", 0, true}, {" 5", "5", 0, true}, {"-0", "0", 0, true},
+        {"13", "12", 1, false},
+        {"13.333", "000013.3330000", 0, true},
+        {"a13", "a14", -1, false},
+        {"a13", "a13", 0, true},
+        {"10", "9.5", -1, false},
+        {"1e3", "999", 1, false},
+        {"abc", "ab", 1, false},
+        {"ab", "abc", -1, false},
+        {"007", "7", 0, true},
+        {"1.50", "1.5", 0, true},
+        {"10", "10.0", -1, false},
+        {"1e3", "1000", 0, true},
+        {"abc", "ABC", 1, false},
+        {"9223372036854775807", "-1", 1, false},
+        {"-9223372036854775808", "1", -1, false},
+        {"\xE4", "z", 1, false},
+        {"", "", 0, true},
+        {"9999999e-7", "1", 0, true},
+        {" 5", "5", 0, true},
+        {"-0", "0", 0, true},
     };
     for (const Case& c : cases) {
         int order = 7;
@@ -199,11 +260,22 @@ TEST(IsInList, Table) {
         bool in;
     };
     const Case cases[] = {
-        {"3", " 3 - 4  ", true}, {"4", " 3 - 4  ", true}, {"1", " 3 - 4  ", false},
-        {"2", " 3 - 4  ", false}, {"5", " 3 - 4  ", false}, {"hello", " hello  ,  world", true},
-        {"hello", " hallo  ,  welt  ", false}, {"5", "[1-3;5]", true}, {"4", "[1-3;5]", false},
-        {"05", "5", false}, {"05", "5,1-2", true}, {"3", "5-2", false}, {"b", "a;b;c", true},
-        {"1", "10,11", false}, {"", "a,,b", true}, {"x", "[]", false},
+        {"3", " 3 - 4  ", true},
+        {"4", " 3 - 4  ", true},
+        {"1", " 3 - 4  ", false},
+        {"2", " 3 - 4  ", false},
+        {"5", " 3 - 4  ", false},
+        {"hello", " hello  ,  world", true},
+        {"hello", " hallo  ,  welt  ", false},
+        {"5", "[1-3;5]", true},
+        {"4", "[1-3;5]", false},
+        {"05", "5", false},
+        {"05", "5,1-2", true},
+        {"3", "5-2", false},
+        {"b", "a;b;c", true},
+        {"1", "10,11", false},
+        {"", "a,,b", true},
+        {"x", "[]", false},
     };
     for (const Case& c : cases) {
         bool in = !c.in;
@@ -222,12 +294,14 @@ TEST(CompareByOperator, Table) {
         bool result;
     };
     const Case cases[] = {
-        {"5", ">=", "5", true}, {"5", "<", "10", true}, {"5", ">", "10", false},
-        {"5", "<=", "5", true}, {"6", "<=", "5", false}, {"5", "", "5.0", false},
-        {"5", "==", "005", true}, {"5", "=", "5", true}, {"5", "!=", "6", true},
-        {"5", "!", "5", false}, {"5", "<>", "6", true}, {"3", "in", "1-4", true},
-        {"3", "!in", "1-4", false}, {"hello", "=~", "h.*llo", true}, {"hello", "~", "^e", false},
-        {"hello", "!~", "h[aEiou]llo", true},
+        {"5", ">=", "5", true},      {"5", "<", "10", true},
+        {"5", ">", "10", false},     {"5", "<=", "5", true},
+        {"6", "<=", "5", false},     {"5", "", "5.0", false},
+        {"5", "==", "005", true},    {"5", "=", "5", true},
+        {"5", "!=", "6", true},      {"5", "!", "5", false},
+        {"5", "<>", "6", true},      {"3", "in", "1-4", true},
+        {"3", "!in", "1-4", false},  {"hello", "=~", "h.*llo", true},
+        {"hello", "~", "^e", false}, {"hello", "!~", "h[aEiou]llo", true},
     };
     for (const Case& c : cases) {
         bool result = !c.result;
@@ -251,15 +325,16 @@ TEST(CompareByOperator, Table) {
 TEST(OperatorCompareListAnd, AllPairsMustHold) {
     bool result = false;
     std::string error;
-    EXPECT_TRUE(operatorcomparelistAND({"=~", "!="}, "color", {"o", "month"}, result, error));
+    EXPECT_TRUE(operatorcomparelistand({"=~", "!="}, "color", {"o", "month"}, result, error));
     EXPECT_TRUE(result);
-    EXPECT_TRUE(operatorcomparelistAND({"=~", "=="}, "color", {"o", "month"}, result, error));
+    EXPECT_TRUE(operatorcomparelistand({"=~", "=="}, "color", {"o", "month"}, result, error));
     EXPECT_FALSE(result);
-    EXPECT_TRUE(operatorcomparelistAND({}, "x", {}, result, error));
+    EXPECT_TRUE(operatorcomparelistand({}, "x", {}, result, error));
     EXPECT_TRUE(result);
-    EXPECT_FALSE(operatorcomparelistAND({"=", "="}, "x", {"x"}, result, error));
-    EXPECT_EQ(error, "error: operatorcomparelistAND compareoperators and patterns count must match");
-    EXPECT_FALSE(operatorcomparelistAND({"?"}, "x", {"x"}, result, error));
+    EXPECT_FALSE(operatorcomparelistand({"=", "="}, "x", {"x"}, result, error));
+    EXPECT_EQ(error,
+              "error: operatorcomparelistAND compareoperators and patterns count must match");
+    EXPECT_FALSE(operatorcomparelistand({"?"}, "x", {"x"}, result, error));
     EXPECT_EQ(error, "invalid compare operator: ?");
 }
 

@@ -50,7 +50,8 @@ TEST(ObjectDebugInfo, Format) {
     OstrelObject null(kindnull);
     EXPECT_EQ(null.debuginfo(), "OBJECT TYPE=undef L-VALUE data=null");
 
-    auto vector = makevectorobject({makelongobject(1), makelongobject(2), makelongobject(3)}, false);
+    auto vector =
+        makevectorobject({makelongobject(1), makelongobject(2), makelongobject(3)}, false);
     vector->setname("v");
     const std::string info = vector->debuginfo();
     EXPECT_EQ(info.rfind("OBJECT TYPE=vector L-VALUE NAME=v data=0x", 0), 0u) << info;
@@ -115,9 +116,9 @@ TEST(ObjectKindChecks, MessagesPerOperation) {
 
 TEST(ObjectBool, TokenWithOnlyBlanksBehind) {
     const std::pair<const char*, bool> cases[] = {
-        {"TRUE", true}, {"Ja", true}, {" yes ", true}, {"yes", true}, {"7", true},
-        {"NEIN", false}, {"1abc", false}, {"2.5", false}, {"no", false}, {"0", false},
-        {"abc", false}, {"", false},
+        {"TRUE", true}, {"Ja", true},    {" yes ", true}, {"yes", true},
+        {"7", true},    {"NEIN", false}, {"1abc", false}, {"2.5", false},
+        {"no", false},  {"0", false},    {"abc", false},  {"", false},
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(OstrelObject(std::string(text)).getbool(), expected) << text;
@@ -132,17 +133,12 @@ TEST(ObjectNumberTests, TagDecidesElseTheUnnormalisedText) {
         bool number, isdouble, islong;
     };
     const Case cases[] = {
-        {"12", typetaglong, true, false, true},
-        {"3.000000", typetagdouble, true, true, false},
-        {"3.0", typetagnone, true, true, false},
-        {"1e5", typetagnone, true, false, true},
-        {"007", typetagnone, true, false, true},
-        {" 5", typetagnone, true, false, true},
+        {"12", typetaglong, true, false, true},     {"3.000000", typetagdouble, true, true, false},
+        {"3.0", typetagnone, true, true, false},    {"1e5", typetagnone, true, false, true},
+        {"007", typetagnone, true, false, true},    {" 5", typetagnone, true, false, true},
         {"abc", typetaglong, true, false, true},  // the tag wins over the text
-        {"42", typetagstring, false, false, false},
-        {"42", typetagvector, false, false, false},
-        {"1,5", typetagnone, false, false, false},
-        {"", typetagnone, false, false, false},
+        {"42", typetagstring, false, false, false}, {"42", typetagvector, false, false, false},
+        {"1,5", typetagnone, false, false, false},  {"", typetagnone, false, false, false},
         {"12.5", typetaglong, true, true, true},  // tag long: the double test reads the text
     };
     for (const Case& c : cases) {
@@ -217,17 +213,29 @@ struct AssignCase {
     std::function<OstrelObjectPtr()> source;
     std::function<OstrelObjectPtr()> target;
     Outcome outcome;
-    ObjectKind kind;    // the target's kind afterwards
-    const char* text;   // the target's text afterwards
-    ValueTypeTag tag;   // the target's tag afterwards
+    ObjectKind kind;   // the target's kind afterwards
+    const char* text;  // the target's text afterwards
+    ValueTypeTag tag;  // the target's tag afterwards
 };
 
-OstrelObjectPtr simple5() { return makelongobject(5); }
-OstrelObjectPtr textx() { return makestringobject("x", typetagstring); }
-OstrelObjectPtr vector12() { return makevectorobject({makelongobject(1), makelongobject(2)}, false); }
-OstrelObjectPtr structa() { return makestructureobject({{"a", makelongobject(1)}}); }
-OstrelObjectPtr live(int64_t v) { return makeobjectfromrawhandler(new LiveLong(v)); }
-OstrelObjectPtr record() { return makeobjectfromrawhandler(new SharedRecord()); }
+OstrelObjectPtr simple5() {
+    return makelongobject(5);
+}
+OstrelObjectPtr textx() {
+    return makestringobject("x", typetagstring);
+}
+OstrelObjectPtr vector12() {
+    return makevectorobject({makelongobject(1), makelongobject(2)}, false);
+}
+OstrelObjectPtr structa() {
+    return makestructureobject({{"a", makelongobject(1)}});
+}
+OstrelObjectPtr live(int64_t v) {
+    return makeobjectfromrawhandler(new LiveLong(v));
+}
+OstrelObjectPtr record() {
+    return makeobjectfromrawhandler(new SharedRecord());
+}
 OstrelObjectPtr constant() {
     auto value = makestringobject("c", typetagnone);
     value->setconst(true);
@@ -239,23 +247,34 @@ OstrelObjectPtr holdingrefusing() {
 
 TEST(ObjectAssign, RulesOverValueAndHandlerKinds) {
     const AssignCase cases[] = {
-        {"simple into null", simple5, makenullobject, Outcome::copied, kindsimple, "5", typetaglong},
+        {"simple into null", simple5, makenullobject, Outcome::copied, kindsimple, "5",
+         typetaglong},
         {"simple into simple", simple5, textx, Outcome::inplace, kindsimple, "5", typetaglong},
-        {"simple into live", simple5, [] { return live(9); }, Outcome::inplace, kindsimple, "5", typetagnone},
+        {"simple into live", simple5, [] { return live(9); }, Outcome::inplace, kindsimple, "5",
+         typetagnone},
         {"simple into vector", simple5, vector12, Outcome::copied, kindsimple, "5", typetaglong},
         {"simple into structure", simple5, structa, Outcome::copied, kindsimple, "5", typetaglong},
-        {"live into null", [] { return live(7); }, makenullobject, Outcome::copied, kindsimple, "7", typetagnone},
-        {"live into simple", [] { return live(7); }, textx, Outcome::inplace, kindsimple, "7", typetagnone},
+        {"live into null", [] { return live(7); }, makenullobject, Outcome::copied, kindsimple, "7",
+         typetagnone},
+        {"live into simple", [] { return live(7); }, textx, Outcome::inplace, kindsimple, "7",
+         typetagnone},
         {"vector into simple", vector12, textx, Outcome::copied, kindvector, "[1,2]", typetagnone},
-        {"vector into null", vector12, makenullobject, Outcome::copied, kindvector, "[1,2]", typetagnone},
-        {"structure into vector", structa, vector12, Outcome::copied, kindstructure, "{a: 1}", typetagnone},
+        {"vector into null", vector12, makenullobject, Outcome::copied, kindvector, "[1,2]",
+         typetagnone},
+        {"structure into vector", structa, vector12, Outcome::copied, kindstructure, "{a: 1}",
+         typetagnone},
         {"null into simple", makenullobject, textx, Outcome::nulled, kindnull, "", typetagnone},
         {"null into vector", makenullobject, vector12, Outcome::nulled, kindnull, "", typetagnone},
-        {"empty into simple", [] { return OstrelObjectPtr(); }, textx, Outcome::nulled, kindnull, "", typetagnone},
-        {"empty into null", [] { return OstrelObjectPtr(); }, makenullobject, Outcome::nulled, kindnull, "", typetagnone},
-        {"shared record into simple", record, textx, Outcome::shared, kindstructure, "{a: 1}", typetagnone},
-        {"shared record into null", record, makenullobject, Outcome::shared, kindstructure, "{a: 1}", typetagnone},
-        {"refused copy into simple", holdingrefusing, textx, Outcome::refused, kindsimple, "x", typetagstring},
+        {"empty into simple", [] { return OstrelObjectPtr(); }, textx, Outcome::nulled, kindnull,
+         "", typetagnone},
+        {"empty into null", [] { return OstrelObjectPtr(); }, makenullobject, Outcome::nulled,
+         kindnull, "", typetagnone},
+        {"shared record into simple", record, textx, Outcome::shared, kindstructure, "{a: 1}",
+         typetagnone},
+        {"shared record into null", record, makenullobject, Outcome::shared, kindstructure,
+         "{a: 1}", typetagnone},
+        {"refused copy into simple", holdingrefusing, textx, Outcome::refused, kindsimple, "x",
+         typetagstring},
         {"simple into constant", simple5, constant, Outcome::refused, kindsimple, "c", typetagnone},
         {"record into constant", record, constant, Outcome::refused, kindsimple, "c", typetagnone},
     };
@@ -284,14 +303,14 @@ TEST(ObjectAssign, RulesOverValueAndHandlerKinds) {
         EXPECT_FALSE(target->islvalue());
         const OstrelDataHandlerPtr after = target->getdatahandler();
         switch (c.outcome) {
-            case Outcome::inplace:
-            case Outcome::refused: EXPECT_EQ(after, before); break;
-            case Outcome::copied:
-                EXPECT_NE(after, before);
-                EXPECT_NE(after, source->getdatahandler());
-                break;
-            case Outcome::shared: EXPECT_EQ(after, source->getdatahandler()); break;
-            case Outcome::nulled: EXPECT_FALSE(after); break;
+        case Outcome::inplace:
+        case Outcome::refused: EXPECT_EQ(after, before); break;
+        case Outcome::copied:
+            EXPECT_NE(after, before);
+            EXPECT_NE(after, source->getdatahandler());
+            break;
+        case Outcome::shared: EXPECT_EQ(after, source->getdatahandler()); break;
+        case Outcome::nulled: EXPECT_FALSE(after); break;
         }
     }
 }

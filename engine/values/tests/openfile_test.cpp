@@ -88,7 +88,8 @@ TEST_F(OpenFileTest, ModeLetters) {
         EXPECT_EQ(::write(opened.fd(), "X", 1) == 1, c.canwrite);
         if (c.canwrite) {
             const std::string before = c.exists && !c.truncated ? "hello" : "";
-            EXPECT_EQ(filebytes(file), c.appends ? before + "X" : "X" + before.substr(before.empty() ? 0 : 1));
+            EXPECT_EQ(filebytes(file),
+                      c.appends ? before + "X" : "X" + before.substr(before.empty() ? 0 : 1));
         }
         const int flags = ::fcntl(opened.fd(), F_GETFD);
         EXPECT_TRUE(flags & FD_CLOEXEC);
@@ -150,8 +151,13 @@ TEST_F(OpenFileTest, ReadLineKeepsLineEndsAndStopsBehindThem) {
     putfile(file, "hello\nmuerbel\r\n" + longline + std::string("\na\0b\nlast\0tail", 14));
     OpenedFile opened = open(file, "r");
     std::string line, error = "stale";
-    const std::string expected[] = {"hello\n", "muerbel\r\n", longline + "\n", std::string("a\0b\n", 4),
-                                    std::string("last\0tail", 9), "", ""};
+    const std::string expected[] = {"hello\n",
+                                    "muerbel\r\n",
+                                    longline + "\n",
+                                    std::string("a\0b\n", 4),
+                                    std::string("last\0tail", 9),
+                                    "",
+                                    ""};
     const off_t positions[] = {6, 15, 3016, 3020, 3029, 3029, 3029};
     for (size_t i = 0; i < std::size(expected); ++i) {
         ASSERT_TRUE(opened.file().readline(line, error)) << i;

@@ -23,8 +23,8 @@ TEST(RegexSearch, FoundAndGroups) {
         {"hello", "ll", "", true, {"ll"}},
         {"hello", "E", "", false, {}},
         {"hello", "E", "i", true, {"e"}},
-        {"hello", "E", "I", false, {}},          // option letters are lower case only
-        {"hello", "E", "xyzig", true, {"e"}},    // anywhere in the options, others ignored
+        {"hello", "E", "I", false, {}},        // option letters are lower case only
+        {"hello", "E", "xyzig", true, {"e"}},  // anywhere in the options, others ignored
         {"hello", "^h([el]+)o$", "", true, {"hello", "ell"}},
         {"hello", "^h([el]*)(o+)$", "", true, {"hello", "ell", "o"}},
         {"hello world", "ell", "w", false, {}},
@@ -36,10 +36,10 @@ TEST(RegexSearch, FoundAndGroups) {
         {"ab xyzd", "ab|xyz", "w", true, {"ab"}},
         {"a", "(a)|(b)", "", true, {"a", "a", ""}},
         {"b", "(a)|(b)", "", true, {"b", "", "b"}},
-        {"abab", "(ab)+", "", true, {"abab", "ab"}},       // the first match only, greedy
-        {"line1\nline2", "^line2$", "", false, {}},        // ^ and $ bind to the text's ends
+        {"abab", "(ab)+", "", true, {"abab", "ab"}},  // the first match only, greedy
+        {"line1\nline2", "^line2$", "", false, {}},   // ^ and $ bind to the text's ends
         {std::string("a\0b", 3), "a.b", "", true, {std::string("a\0b", 3)}},
-        {"\xC4rger", "\xE4rger", "i", false, {}},           // case is ASCII only
+        {"\xC4rger", "\xE4rger", "i", false, {}},  // case is ASCII only
         {"", "x*", "", true, {""}},
     };
     for (const auto& c : cases) {

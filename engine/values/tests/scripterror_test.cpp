@@ -37,8 +37,8 @@ TEST(ScriptErrorTest, PositionAndFullTexts) {
         {"", 0, 0, "", "", ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << '"' << c.filename << "\" " << c.line << ':'
-                                        << c.column << " \"" << c.message << '"');
+        SCOPED_TRACE(testing::Message() << '"' << c.filename << "\" " << c.line << ':' << c.column
+                                        << " \"" << c.message << '"');
         const OstrelErrorException error(c.message, c.filename, c.line, c.column, false);
         EXPECT_EQ(errorpositiontext(c.line, c.column, c.filename), c.position);
         EXPECT_EQ(error.getpositiontext(), c.position);
@@ -64,8 +64,9 @@ TEST(ScriptErrorTest, RethrownCopyKeepsEveryField) {
             try {
                 throw OstrelErrorException("invalid syntax: x", "s.ostrel", 4, 9, fatal);
             } catch (const OstrelErrorException& caught) {
-                const OstrelErrorException kept(caught);  // kept aside, as a caught-error value does
-                throw kept;                               // thrown again as a further copy
+                const OstrelErrorException kept(
+                    caught);  // kept aside, as a caught-error value does
+                throw kept;   // thrown again as a further copy
             }
         } catch (const std::exception& base) {
             const auto* error = dynamic_cast<const OstrelErrorException*>(&base);

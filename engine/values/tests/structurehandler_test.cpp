@@ -60,8 +60,8 @@ TEST(StructureMembers, OrderInsertAndRemove) {
 }
 
 TEST(StructureCopies, DuplicateDropsEmptyMembersRvalueKeepsThem) {
-    auto structure = makestructureobject(
-        {{"a", makelongobject(1)}, {"n", makenullobject()}, {"z", nullptr}});
+    auto structure =
+        makestructureobject({{"a", makelongobject(1)}, {"n", makenullobject()}, {"z", nullptr}});
     OstrelObjectPtr duplicate = structure->duplicate();
     EXPECT_EQ(fields(duplicate), std::vector<std::string>{"a"});
 

@@ -17,9 +17,7 @@ namespace ostrel::testing {
 class LiveLong final : public OstrelObjectLongHandlerAbstractBase {
 public:
     explicit LiveLong(int64_t initial = 0) : stored(initial) {}
-    OstrelObjectPtr duplicate() override {
-        return makeobjectfromrawhandler(new LiveLong(stored));
-    }
+    OstrelObjectPtr duplicate() override { return makeobjectfromrawhandler(new LiveLong(stored)); }
     bool getlong(int64_t& value, std::string& error) override {
         error.clear();
         value = stored;
@@ -87,6 +85,8 @@ public:
     }
 };
 
-inline std::string textof(const OstrelObjectPtr& value) { return value ? value->tostring() : "<empty>"; }
+inline std::string textof(const OstrelObjectPtr& value) {
+    return value ? value->tostring() : "<empty>";
+}
 
 }  // namespace ostrel::testing

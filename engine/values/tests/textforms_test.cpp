@@ -9,9 +9,15 @@
 namespace ostrel {
 namespace {
 
-OstrelObjectPtr text(const char* value) { return makestringobject(value, typetagnone); }
-OstrelObjectPtr vec(OstrelObjectList values) { return makevectorobject(values, false); }
-OstrelObjectPtr rec(const OstrelObjectMap& members) { return makestructureobject(members); }
+OstrelObjectPtr text(const char* value) {
+    return makestringobject(value, typetagnone);
+}
+OstrelObjectPtr vec(OstrelObjectList values) {
+    return makevectorobject(values, false);
+}
+OstrelObjectPtr rec(const OstrelObjectMap& members) {
+    return makestructureobject(members);
+}
 
 TEST(TextForms, Samples) {
     auto slotted = vec({makelongobject(1)});
@@ -21,16 +27,26 @@ TEST(TextForms, Samples) {
 
     const std::pair<OstrelObjectPtr, const char*> cases[] = {
         {vec({makelongobject(1), text("a b"), text("'")}), "[1,'a b','\\'']"},
-        {rec({{"0", makelongobject(1)}, {"1", makelongobject(2)}, {"2", makelongobject(3)},
-              {"3", makelongobject(4)}, {"4", makelongobject(5)}}),
+        {rec({{"0", makelongobject(1)},
+              {"1", makelongobject(2)},
+              {"2", makelongobject(3)},
+              {"3", makelongobject(4)},
+              {"4", makelongobject(5)}}),
          "{0: 1, 1: 2, 2: 3, 3: 4, 4: 5}"},
-        {rec({{"\n", text("newline")}, {" ", text("space")}, {"-13", text("minus13")},
+        {rec({{"\n", text("newline")},
+              {" ", text("space")},
+              {"-13", text("minus13")},
               {"a,b", text("a and b")}}),
          "{'\\n': 'newline', ' ': 'space', '-13': 'minus13', 'a,b': 'a and b'}"},
-        {rec({{"3", makelongobject(2019)}, {"7", makelongobject(-3)}, {"three", makelongobject(2020)}}),
+        {rec({{"3", makelongobject(2019)},
+              {"7", makelongobject(-3)},
+              {"three", makelongobject(2020)}}),
          "{3: 2019, 7: -3, three: 2020}"},
-        {vec({rec({{"a", makelongobject(3)}}), rec({{"b", makelongobject(4)}})}), "[{a: 3},{b: 4}]"},
-        {rec({{"a", makelongobject(3)}, {"b", makelongobject(2)}, {"c", makelongobject(1)},
+        {vec({rec({{"a", makelongobject(3)}}), rec({{"b", makelongobject(4)}})}),
+         "[{a: 3},{b: 4}]"},
+        {rec({{"a", makelongobject(3)},
+              {"b", makelongobject(2)},
+              {"c", makelongobject(1)},
               {"variableargs", makelongvectorobject({4, 5, 6, 7, 8, 9, 10})}}),
          "{a: 3, b: 2, c: 1, variableargs: [4,5,6,7,8,9,10]}"},
         {vec({text("a \r\n"), text(" b\n"), text(" c\r\n"), text("\r\n"), text("d e")}),

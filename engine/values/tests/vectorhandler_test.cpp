@@ -48,8 +48,7 @@ TEST(VectorGrowth, HugeIndicesAreRefusedWithoutAllocating) {
     auto vector = numbers({1, 2});
     OstrelObjectPtr element;
     std::string error;
-    const int64_t refused[] = {int64_t(1) << 32, 4000000000, (int64_t(1) << 26) + 2,
-                               INT64_MAX};
+    const int64_t refused[] = {int64_t(1) << 32, 4000000000, (int64_t(1) << 26) + 2, INT64_MAX};
     for (int64_t index : refused) {
         EXPECT_FALSE(vector->accessvectorelement(index, element, error)) << index;
         EXPECT_EQ(error, "vector index too large");
@@ -90,8 +89,8 @@ TEST(VectorRemove, ClampsAndAlwaysSucceeds) {
         const char* left;
     };
     const Case cases[] = {
-        {1, 100, "[1]"}, {-5, 0, "[2,3]"}, {2, 1, "[1,2,3]"}, {-3, -1, "[1,2,3]"},
-        {3, 5, "[1,2,3]"}, {0, 2, "[]"}, {1, 1, "[1,3]"},
+        {1, 100, "[1]"},   {-5, 0, "[2,3]"}, {2, 1, "[1,2,3]"}, {-3, -1, "[1,2,3]"},
+        {3, 5, "[1,2,3]"}, {0, 2, "[]"},     {1, 1, "[1,3]"},
     };
     for (const Case& c : cases) {
         auto vector = numbers({1, 2, 3});
