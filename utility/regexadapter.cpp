@@ -1,6 +1,6 @@
 // The regular-expression adapter: pattern checks, compiling in the "C" locale, and matching
-// with a stack check at every subject byte, on the caller's thread or on a helper thread with a
-// large stack.
+// with a stack check at every subject byte and a step budget, on the caller's thread or on a
+// helper thread with a large stack.
 // GCC 12 misreads the state copies inside libstdc++'s regex compiler as possibly uninitialised;
 // the warning points into the library's own headers, which this file is the first to include.
 #pragma GCC diagnostic push
@@ -43,6 +43,17 @@ constexpr uintptr_t helperstackdepth = helperstacksize - helperstackreserve;
 // under this compiles into a few thousand states at most, so its steps between two bytes need
 // well under the caller's budget. Anything heavier starts on the helper right away.
 constexpr uint64_t smallpatternweight = 256;
+// The step budget of one match: a fixed part, some ten million steps near the top of the stack
+// taking a tenth of a second, and a part that grows with the subject. A match that runs over the
+// subject once takes about three steps per byte; the rest leaves room for alternatives and for
+// scanning short lines again from every position.
+constexpr uint64_t basesteps = uint64_t{10} << 20;
+constexpr uint64_t stepsperbyte = 64;
+// A step this far below where the match started touches stack no cache holds and costs about
+// as much as deepstepcost steps near the top, so it is counted as that many.
+constexpr uintptr_t deepstack = uintptr_t{4} << 20;
+constexpr uint64_t deepstepcost = 16;
+constexpr uint64_t stepchunk = 1024;
 
 // Thrown by the iterator when the stack budget is used up. Deliberately no std::exception, so
 // nothing between the matcher and runmatcher can mistake it for an ordinary failure.
@@ -57,9 +68,41 @@ uintptr_t stacklimitbelowhere(uintptr_t budget) {
     return here > budget ? here - budget : 0;
 }
 
-// A plain byte iterator, except that reading a byte first checks how deep the stack has grown.
-// The backtracking matcher reads the subject byte before it recurses for it, so the check
-// comes once per level of subject depth.
+// What one match may use: the stack down to stacklimit, and a budget of steps, a step being a
+// read or a comparison of subject positions. Backtracking can take exponential time (or
+// quadratic over a long subject) without ever growing the stack, and every step of the matcher
+// reads or compares a position. The steps are counted down in chunks, and each chunk is charged
+// to the budget when it is used up, so the count stays cheap.
+class MatchLimits {
+public:
+    MatchLimits(uintptr_t stackbudget, size_t textsize)
+        : stacklimit(stacklimitbelowhere(stackbudget)),
+          deepbelow(stacklimitbelowhere(deepstack)),
+          stepsleft(basesteps + stepsperbyte * static_cast<uint64_t>(textsize)) {}
+
+    [[gnu::always_inline]] void countstep() {
+        if (--chunkleft == 0) chargechunk();
+    }
+
+    const uintptr_t stacklimit;
+
+private:
+    // Where the chunk ends tells how deep it ran.
+    [[gnu::noinline]] void chargechunk() {
+        const uint64_t cost = stepchunk * (stackaddress() < deepbelow ? deepstepcost : 1);
+        if (stepsleft < cost) throw RegexError(std::regex_constants::error_complexity);
+        stepsleft -= cost;
+        chunkleft = stepchunk;
+    }
+
+    const uintptr_t deepbelow;  // steps below this address are deep ones
+    uint64_t stepsleft;
+    uint64_t chunkleft = stepchunk;
+};
+
+// A plain byte iterator, except that reading a byte or comparing positions counts a step, and
+// reading also checks how deep the stack has grown. The backtracking matcher reads the subject
+// byte before it recurses for it, so the stack check comes once per level of subject depth.
 class GuardedIterator {
 public:
     using iterator_category = std::bidirectional_iterator_tag;
@@ -69,11 +112,12 @@ public:
     using reference = const char&;
 
     GuardedIterator() = default;
-    GuardedIterator(const char* position, uintptr_t stacklimit)
-        : position_(position), stacklimit_(stacklimit) {}
+    GuardedIterator(const char* position, MatchLimits& limits)
+        : position_(position), limits_(&limits) {}
 
-    reference operator*() const {
-        if (stackaddress() < stacklimit_) throw StackExhausted{};
+    [[gnu::always_inline]] reference operator*() const {
+        if (stackaddress() < limits_->stacklimit) throw StackExhausted{};
+        limits_->countstep();
         return *position_;
     }
     GuardedIterator& operator++() {
@@ -94,14 +138,19 @@ public:
         --position_;
         return old;
     }
-    friend bool operator==(const GuardedIterator& a, const GuardedIterator& b) {
+    // The match results also hold default iterators, which have no limits; the matcher only
+    // compares iterators over the subject. A comparison may throw, so the adapter must not
+    // call what compares inside a noexcept function (sub_match::length() does).
+    [[gnu::always_inline]] friend bool operator==(const GuardedIterator& a,
+                                                  const GuardedIterator& b) {
+        if (a.limits_ != nullptr) a.limits_->countstep();
         return a.position_ == b.position_;
     }
     const char* base() const { return position_; }
 
 private:
     const char* position_ = nullptr;
-    uintptr_t stacklimit_ = 0;
+    MatchLimits* limits_ = nullptr;
 };
 
 uint64_t grown(uint64_t weight, uint64_t factor) {
@@ -198,20 +247,22 @@ void runonhelperthread(const std::function<void()>& work) {
     }
 }
 
-// work(stacklimit) compiles and matches with iterators that stop below stacklimit. A small
-// expression first tries the caller's thread; the work is pure, so starting it again on the
-// helper is safe.
+// work(limits) compiles and matches with iterators that keep to limits. A small expression
+// first tries the caller's thread; the work is pure, so starting it again on the helper, with
+// a fresh step budget, is safe.
 template <typename Result, typename Work>
-Result runmatcher(std::string_view pattern, const Work& work) {
+Result runmatcher(std::string_view pattern, size_t textsize, const Work& work) {
     if (checkpattern(pattern) <= smallpatternweight) {
         try {
-            return work(stacklimitbelowhere(callerstackbudget));
+            MatchLimits limits(callerstackbudget, textsize);
+            return work(limits);
         } catch (const StackExhausted&) {}
     }
     Result result{};
     runonhelperthread([&] {
         try {
-            result = work(stacklimitbelowhere(helperstackdepth));
+            MatchLimits limits(helperstackdepth, textsize);
+            result = work(limits);
         } catch (const StackExhausted&) {
             throw RegexError(std::regex_constants::error_stack);
         }
@@ -224,10 +275,10 @@ Result runmatcher(std::string_view pattern, const Work& work) {
 bool regexsearchfirst(std::string_view text, std::string_view pattern, bool ignorecase,
                       std::vector<std::string>& groups) {
     groups.clear();
-    return runmatcher<bool>(pattern, [&](uintptr_t stacklimit) {
+    return runmatcher<bool>(pattern, text.size(), [&](MatchLimits& limits) {
         const std::regex expression = compileregex(pattern, ignorecase);
-        const GuardedIterator first(text.data(), stacklimit);
-        const GuardedIterator last(text.data() + text.size(), stacklimit);
+        const GuardedIterator first(text.data(), limits);
+        const GuardedIterator last(text.data() + text.size(), limits);
         std::match_results<GuardedIterator> match;
         bool found = false;
         try {
@@ -253,10 +304,10 @@ std::string regexreplaceformat(std::string_view text, std::string_view pattern,
     const std::string formattext(format);
     const auto flags =
         replaceall ? std::regex_constants::format_default : std::regex_constants::format_first_only;
-    return runmatcher<std::string>(pattern, [&](uintptr_t stacklimit) {
+    return runmatcher<std::string>(pattern, text.size(), [&](MatchLimits& limits) {
         const std::regex expression = compileregex(pattern, ignorecase);
-        const GuardedIterator first(text.data(), stacklimit);
-        const GuardedIterator last(text.data() + text.size(), stacklimit);
+        const GuardedIterator first(text.data(), limits);
+        const GuardedIterator last(text.data() + text.size(), limits);
         std::string result;
         result.reserve(text.size());
         try {

@@ -9,6 +9,11 @@
 // budget; when that runs out (or when the expression itself is large) the work is done again on
 // a helper thread with a large stack, and only when that is exhausted too does the call fail
 // with RegexError. Deeply nested groups are refused before compiling for the same reason.
+//
+// Backtracking can also run for minutes without growing the stack ("(a*)*b"), or rescan a long
+// subject from every position. The iterator therefore also counts the matcher's steps, and a
+// match that uses up a budget of some ten million steps plus a share per subject byte fails
+// with RegexError as well.
 #pragma once
 
 #include <regex>
@@ -20,8 +25,8 @@ namespace vivuzaderez {
 
 inline constexpr const char* regexerrortext = "regular expression error";
 
-// Also refused: a "\x" escape above 7F, groups nested more than this deep, and a subject whose
-// match would need more stack than the helper thread has.
+// Also refused: a "\x" escape above 7F, groups nested more than this deep, a subject whose
+// match would need more stack than the helper thread has, and a match beyond the step budget.
 inline constexpr int maxregexnesting = 1000;
 
 // std::regex_error with the fixed text; code() keeps the library's reason.

@@ -132,6 +132,44 @@ TEST(RegexAdapter, LongSubjectsDoNotExhaustTheStack) {
     EXPECT_EQ(fromsmallstack, "x");
 }
 
+// Backtracking without bound, exponential or rescanning a long subject from every position,
+// ends with the one error text after a bounded number of steps.
+TEST(RegexAdapter, RunawayBacktrackingIsAnError) {
+    struct {
+        std::string text, pattern;
+    } const cases[] = {
+        {std::string(28, 'a'), "(a*)*b"},
+        {std::string(32, 'x'), "x++y"},
+        {"llo", ".??????++T"},
+        {"", "(|){40}x"},  // never reads a byte, only compares positions
+        {std::string(16384, 'a'), "(a|b)*c"},
+        {std::string(16384, 'a'), "a*b"},
+    };
+    for (const auto& c : cases) {
+        Texts groups;
+        try {
+            regexsearchfirst(c.text, c.pattern, false, groups);
+            ADD_FAILURE() << c.pattern << " ran to the end in the search";
+        } catch (const RegexError& e) {
+            EXPECT_STREQ(e.what(), "regular expression error") << c.pattern;
+        }
+        EXPECT_TRUE(groups.empty());
+    }
+    EXPECT_THROW(regexreplaceformat(std::string(28, 'a'), "(a*)*b", "-", false, true), RegexError);
+}
+
+// The budget grows with the subject: work in proportion to a long subject is no runaway.
+TEST(RegexAdapter, LinearWorkOnLongSubjectsIsWithinBudget) {
+    // Well beyond the fixed part of the budget at three steps per byte.
+    const std::string text = std::string(4 << 20, 'a') + "b";
+    Texts groups;
+    EXPECT_TRUE(regexsearchfirst(text, "[b-z]", false, groups));
+    // Short alternations at every position of a text with many matches.
+    const std::string words = repeated("one two three four ", 20000);
+    EXPECT_EQ(regexreplaceformat(words, "(two|four|six) ", "", false, true),
+              repeated("one three ", 20000));
+}
+
 TEST(RegexAdapter, SubjectBeyondTheHelperStackIsAnError) {
     // Far more frames than the helper has: an error, not a crash.
     const std::string text(8000000, 'a');
