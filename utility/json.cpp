@@ -282,11 +282,30 @@ void writequoted(std::string& out, const std::string& text) {
     out += '"';
 }
 
+size_t skipdigits(std::string_view text, size_t at) {
+    while (at < text.size() && isasciidigit(text[at])) ++at;
+    return at;
+}
+
+// An unsigned number written exactly as JSON and as the reader takes it back: digits without
+// a leading zero, then an optional exponent with an optional '-'. Blanks, leading zeros or a
+// '+' would make the bare text invalid JSON or read back different.
+bool isbarejsonnumber(std::string_view text) {
+    if (text.empty() || !isasciidigit(text[0])) return false;
+    size_t at = text[0] == '0' ? 1 : skipdigits(text, 0);
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        ++at;
+        if (at < text.size() && text[at] == '-') ++at;
+        const size_t digits = at;
+        at = skipdigits(text, at);
+        if (at == digits) return false;
+    }
+    return at == text.size();
+}
+
 void writenode(std::string& out, const vyjsontree& node, size_t level) {
     if (node.type == jsonvalue) {
-        // A NUL would end the number test early and the rest of the value would be lost.
-        if (!node.value.empty() && node.value.find('\0') == std::string::npos &&
-            vivuzaderez::isNumber(node.value))
+        if (isbarejsonnumber(node.value))
             out += node.value;
         else
             writequoted(out, node.value);

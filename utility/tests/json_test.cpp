@@ -176,6 +176,17 @@ TEST(JsonWrite, ValuesAndNames) {
         {"1.5", "\"1.5\""},
         {"null", "\"null\""},
         {"1e5", "1e5"},
+        {"0", "0"},
+        {"0E-7", "0E-7"},
+        // Only the exact text of a JSON number goes bare: not with blanks, leading zeros, a
+        // '+' the reader does not take back, or an exponent without digits.
+        {"4\n", "\"4\\n\""},
+        {" 7 ", "\" 7 \""},
+        {"00012", "\"00012\""},
+        {"01e5", "\"01e5\""},
+        {"1e+5", "\"1e+5\""},
+        {"1e", "\"1e\""},
+        {"1e-", "\"1e-\""},
         {"a\"b", "\"a\\\"b\""},
         {"it's", "\"it\\'s\""},
         {"\xE4\xE9", "\"\xE4\\xE9\""},
@@ -199,7 +210,8 @@ TEST(JsonWrite, ReadsBackEqual) {
     root.members[allbytes] = valuenode(allbytes);
     vyjsontree& list = root.members["list"];
     list.type = vyjson::jsonarray;
-    for (const char* text : {"", "12", "-5", "true", "\\u0041", "x\\\"", " 3 ", "\t\"'"})
+    for (const char* text :
+         {"", "12", "-5", "true", "\\u0041", "x\\\"", " 3 ", "4\n", "00012", "1e-5", "\t\"'"})
         list.items.push_back(valuenode(text));
     list.items.push_back(root.members[allbytes]);
     vyjsontree inner;
@@ -207,8 +219,6 @@ TEST(JsonWrite, ReadsBackEqual) {
     inner.members[""] = valuenode("empty name");
     list.items.push_back(inner);
 
-    vyjsontree back = read(writejson(root));
-    // The writer writes " 3 " bare as a number; the reader keeps only the digit.
-    back.members["list"].items[6].value = " 3 ";
+    const vyjsontree back = read(writejson(root));
     EXPECT_TRUE(sametree(root, back)) << writejson(root) << "\n---\n" << writejson(back);
 }
