@@ -110,10 +110,8 @@ const char* missingclosetext(Directive directive) {
 ScriptScanner::ScriptScanner(const ScriptSource& scriptsource) : source(scriptsource) {
     const std::string& text = source.gettext();
     textbegin = text.data();
-    // Positions are 32-bit; a text beyond that is cut, like a text ending at a zero byte.
-    const size_t limit = std::min<size_t>(text.size(), INT32_MAX - 1);
-    const void* zero = std::memchr(textbegin, 0, limit);
-    textend = zero ? static_cast<size_t>(static_cast<const char*>(zero) - textbegin) : limit;
+    // Positions are 32-bit; a text beyond that is cut.
+    textend = std::min<size_t>(text.size(), INT32_MAX - 1);
     tokenposition.filename = source.name;
     readposition.filename = source.name;
 }
@@ -325,7 +323,12 @@ void ScriptScanner::readnumber() {
         take();
         while (hexdigitvalue(peek()) >= 0) tokentext += static_cast<char>(take());
         if (isletterbyte(peek())) raiseinvalidcharacter(peek());
-        // The digits ("0" included) keep their low 64 bits, written as a signed number.
+        // Sixteen digits after the leading zeros fill the 64 bits; a value above that would
+        // silently lose its high digits.
+        if (tokentext.size() - std::min(tokentext.find_first_not_of('0'), tokentext.size()) > 16) {
+            raisescannererror("hexadecimal number too large");
+        }
+        // The digits are written as a signed number, so sixteen digits from 8 up are negative.
         uint64_t value = 0;
         const char* cursor = tokentext.c_str();
         vivuzaderez::scanhex64(cursor, value);
@@ -465,8 +468,9 @@ void ScriptScanner::raisescannererror(const char* phrase) const {
 }
 
 void ScriptScanner::raiseinvalidcharacter(unsigned char byte) const {
+    // A zero byte is named by its escape: messages travel as C strings, which it would end.
     raisesyntaxerror(TranslatableText("invalid character found", "scriptscanner") + ": " +
-                     std::string(1, static_cast<char>(byte)));
+                     (byte == 0 ? std::string("\\0") : std::string(1, static_cast<char>(byte))));
 }
 
 bool ScriptScanner::islabelahead() const {

@@ -47,7 +47,8 @@ public:
     ScriptPosition previoustokenposition;
 
 private:
-    // The byte at offset ahead of the read position, 0 at or past the end of the text.
+    // The byte at offset ahead of the read position, 0 at or past the end of the text. A zero
+    // byte inside the text reads as 0 too, so only atend tells the two apart.
     unsigned char peek(size_t ahead = 0) const {
         const size_t at = static_cast<size_t>(readposition.charpos) + ahead;
         return at < textend ? static_cast<unsigned char>(textbegin[at]) : 0;
@@ -56,7 +57,7 @@ private:
     // Reads one byte (never past the end) and returns it.
     unsigned char take() {
         const unsigned char byte = peek();
-        if (byte != 0) readposition.advancepast(byte);
+        if (!atend()) readposition.advancepast(byte);
         return byte;
     }
     bool startswithhere(std::string_view text) const;
@@ -72,7 +73,7 @@ private:
     [[noreturn]] void raiseinvalidcharacter(unsigned char byte) const;
 
     const char* textbegin = nullptr;
-    // Scanning ends at the first zero byte or the end of the text, whichever comes first.
+    // A zero byte does not end the text: outside a literal it is an invalid character.
     size_t textend = 0;
 };
 

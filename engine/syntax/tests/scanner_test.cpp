@@ -61,8 +61,13 @@ const ScanCase scancases[] = {
      "L1C17 NUMBER 1\nL1C18 .\nL1C19 IDENTIFIER e5\n"
      "L1C22 NUMBER 3\nL1C23 IDENTIFIER e\n"},
     {"12abc", "L1C1 NUMBER 12\nL1C3 IDENTIFIER abc\n"},
-    {"0x1F 0X10 0x 0xFFFFFFFFFFFFFFFF 0x10000000000000001",
-     "L1C1 NUMBER 31\nL1C6 NUMBER 16\nL1C11 NUMBER 0\nL1C14 NUMBER -1\nL1C33 NUMBER 1\n"},
+    {"0x1F 0X10 0x 0xFFFFFFFFFFFFFFFF 0x000000000000000008000000000000000",
+     "L1C1 NUMBER 31\nL1C6 NUMBER 16\nL1C11 NUMBER 0\nL1C14 NUMBER -1\n"
+     "L1C33 NUMBER -9223372036854775808\n"},
+    // Beyond 64 bits, leading zeros aside.
+    {"x 0x10000000000000000",
+     "L1C1 IDENTIFIER x\n<error> Line 1 Col 3 invalid syntax: hexadecimal number too large"},
+    {"0x010000000000000001", "<error> Line 1 Col 1 invalid syntax: hexadecimal number too large"},
     {"0x1_", "L1C1 NUMBER 1\nL1C4 IDENTIFIER _\n"},
     {"00x1", "L1C1 NUMBER 00\nL1C3 IDENTIFIER x1\n"},
     {"x 0x1g",
@@ -171,10 +176,23 @@ TEST(Scanner, ListingLinesCarryTheSourceName) {
               "end of line");
 }
 
-TEST(Scanner, StopsAtAZeroByte) {
-    EXPECT_EQ(listing(std::string("a\0b c", 5)), "L1C1 IDENTIFIER a\n");
-    EXPECT_EQ(listing(std::string("'a\0b'", 5)),
-              "<error> Line 1 Col 1 invalid syntax: string is not ending before end of line");
+// A zero byte must not end the script unnoticed: outside a literal it is an invalid character,
+// inside one an ordinary byte, and a comment passes over it.
+TEST(Scanner, ZeroByteIsAnInvalidCharacterOutsideLiterals) {
+    struct {
+        std::string text, expected;
+    } const cases[] = {
+        {std::string("a\0b c", 5),
+         "L1C1 IDENTIFIER a\n<error> Line 1 Col 2 invalid syntax: invalid character found: \\0"},
+        {std::string("x;\n\0", 4),
+         "L1C1 IDENTIFIER x\nL1C2 ;\n<error> Line 2 Col 1 invalid syntax: invalid character "
+         "found: \\0"},
+        {std::string("'a\0b' c", 7), std::string("L1C1 LITERAL a\0b\nL1C7 IDENTIFIER c\n", 35)},
+        {std::string("// \0\n/* \0 */ y", 14), "L2C9 IDENTIFIER y\n"},
+        {std::string("'a\0", 3),
+         "<error> Line 1 Col 1 invalid syntax: string is not ending before end of line"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(listing(c.text), c.expected) << c.expected;
 }
 
 TEST(Scanner, EndOfTextRepeatsAndResetRewinds) {
