@@ -208,14 +208,26 @@ bool averagehandler(const OstrelObjectList& arguments, OstrelObjectPtr& result,
         error = translated("function sum requires a number argument");
         return false;
     }
-    if (!sum.doublemode && sum.integer % count == 0) {
-        result = makelongobject(sum.integer / count);
-        return true;
+    // Integers are summed again in 128 bits: the wrapped 64-bit sum would make the average of
+    // large numbers wrong, while their true average always fits.
+    __int128 wide = 0;
+    if (!sum.doublemode) {
+        for (const OstrelObjectPtr& argument : arguments) {
+            int64_t n = 0;
+            readinteger(argument, n);
+            wide += n;
+        }
+        if (wide % count == 0) {
+            result = makelongobject(static_cast<int64_t>(wide / count));
+            return true;
+        }
     }
-    // The sum is divided as the number it reads as, six decimals for a double; an infinite
-    // or NaN sum has no such text and is divided as it is.
-    double total = sum.doublemode ? sum.real : static_cast<double>(sum.integer);
-    if (std::isfinite(total) && !valuetodouble(sumobject(sum), total, error)) return false;
+    // A double sum is divided as the number it reads as, six decimals; an infinite or NaN sum
+    // has no such text and is divided as it is.
+    double total = sum.doublemode ? sum.real : static_cast<double>(wide);
+    if (sum.doublemode && std::isfinite(total) && !valuetodouble(sumobject(sum), total, error)) {
+        return false;
+    }
     result = makedoubleobject(withplainnan(total / static_cast<double>(count)));
     error.clear();
     return true;

@@ -98,6 +98,13 @@ TEST(IntegerFunctions, SumAndAverage) {
           number(9), number(10)},
          "5.500000"},
         {"average", {number(1), text("0.5")}, "0.750000"},
+        // The sum of large integers does not wrap before the division.
+        {"average", {number(INT64_MAX), number(INT64_MAX)}, "9223372036854775807"},
+        {"average", {number(INT64_MAX), number(1)}, "4611686018427387904"},
+        {"average",
+         {number(INT64_MIN), number(INT64_MIN), number(INT64_MIN)},
+         "-9223372036854775808"},
+        {"average", {number(INT64_MAX), number(INT64_MIN)}, "-0.500000"},
         {"average", {number(1), text("word")}, summessage, true},
     });
 }
