@@ -19,8 +19,10 @@
 
 namespace vivuzaderez {
 
-constinit std::string deletelaterprofilepath;
-constinit std::string deletelatersection = "DeleteLater";
+// Not constinit: clang does not take the string constructors of libstdc++ as constant. Nothing
+// reads them before main.
+std::string deletelaterprofilepath;
+std::string deletelatersection = "DeleteLater";
 
 namespace {
 
