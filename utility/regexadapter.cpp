@@ -3,8 +3,11 @@
 // helper thread with a large stack.
 // GCC 12 misreads the state copies inside libstdc++'s regex compiler as possibly uninitialised;
 // the warning points into the library's own headers, which this file is the first to include.
+// Clang has no such warning.
 #pragma GCC diagnostic push
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include "utility/regexadapter.h"
 
 #include <algorithm>
