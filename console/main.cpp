@@ -15,6 +15,7 @@
 #include "console/suites/selftestfolder.h"
 #include "engine/interpreter/contextbase.h"
 #include "engine/interpreter/scriptfile.h"
+#include "engine/sysfunctions/installsystemfunctions.h"
 #include "utility/fileops.h"
 #include "utility/iniprofile.h"
 #include "utility/logfile.h"
@@ -216,6 +217,7 @@ int consolemain(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     try {
+        ostrel::installsystemfunctions();
         return ostrel::consolemain(argc, argv);
     } catch (const std::exception& error) {
         std::cerr << "error: " << error.what() << '\n';

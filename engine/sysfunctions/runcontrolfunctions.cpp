@@ -101,29 +101,42 @@ bool waithandler(const OstrelObjectPtr& milliseconds, platform::MessageQueue& qu
     return true;
 }
 
-void registerruncontrolfunctions(SystemFunctionHandlers& handlers) {
-    for (const char* pattern : {"exit()", "exit($)"}) {
-        handlers.exact(pattern, [](SystemFunctionCall& call) {
-            return exithandler(call.argument(0), call.context, call.result, call.error);
-        });
-    }
-    handlers.exact("throwexception($)", [](SystemFunctionCall& call) -> bool {
-        throwexceptionhandler(call.argument(0));
-    });
-    for (const char* pattern : {"abort()", "abort($)", "die()", "die($)"}) {
-        handlers.exact(pattern, [](SystemFunctionCall& call) {
-            return aborthandler(call.argument(0), call.result, call.error);
-        });
-    }
-    handlers.exact("sleep($)", [](SystemFunctionCall& call) {
-        return sleephandler(call.argument(0), call.result, call.error);
-    });
-    handlers.exact("wait($)", [](SystemFunctionCall& call) {
-        return waithandler(call.argument(0), platform::messagequeue(), call.result, call.error);
-    });
-    handlers.exact("allowmessageprocessing()", [](SystemFunctionCall& call) {
-        return allowmessageprocessinghandler(platform::messagequeue(), call.result, call.error);
-    });
+namespace {
+
+constexpr SystemFunctionEntry abortentry = [](SystemFunctionCall& call) {
+    return aborthandler(call.argument(0), call.result, call.error);
+};
+constexpr SystemFunctionEntry exitentry = [](SystemFunctionCall& call) {
+    return exithandler(call.argument(0), call.context, call.result, call.error);
+};
+
+constexpr SystemFunctionRow rows[] = {
+    {"abort(message)", abortentry},
+    {"abort()", abortentry},
+    {"die(message)", abortentry},
+    {"die()", abortentry},
+    {"exit(exitcode)", exitentry},
+    {"exit()", exitentry},
+    {"throwexception(reason)",
+     [](SystemFunctionCall& call) -> bool { throwexceptionhandler(call.argument(0)); }},
+    {"sleep(milliseconds)",
+     [](SystemFunctionCall& call) {
+         return sleephandler(call.argument(0), call.result, call.error);
+     }},
+    {"wait(milliseconds)",
+     [](SystemFunctionCall& call) {
+         return waithandler(call.argument(0), platform::messagequeue(), call.result, call.error);
+     }},
+    {"allowmessageprocessing()",
+     [](SystemFunctionCall& call) {
+         return allowmessageprocessinghandler(platform::messagequeue(), call.result, call.error);
+     }},
+};
+
+}  // namespace
+
+std::span<const SystemFunctionRow> runcontrolfunctionrows() {
+    return rows;
 }
 
 }  // namespace ostrel

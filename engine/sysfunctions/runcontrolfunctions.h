@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 
 #include "engine/values/datahandler.h"
@@ -12,7 +13,7 @@
 namespace ostrel {
 
 class OstrelContextBase;
-class SystemFunctionHandlers;
+struct SystemFunctionRow;
 
 namespace platform {
 class MessageQueue;
@@ -46,6 +47,7 @@ bool allowmessageprocessinghandler(platform::MessageQueue& queue, OstrelObjectPt
 bool waithandler(const OstrelObjectPtr& milliseconds, platform::MessageQueue& queue,
                  OstrelObjectPtr& result, std::string& error);
 
-void registerruncontrolfunctions(SystemFunctionHandlers& handlers);
+// The family's rows: each signature it serves with its handler.
+std::span<const SystemFunctionRow> runcontrolfunctionrows();
 
 }  // namespace ostrel

@@ -8,6 +8,7 @@
 #include "engine/interpreter/callresolution.h"
 #include "engine/interpreter/contextbase.h"
 #include "engine/interpreter/tests/testsupport.h"
+#include "engine/syntax/expressionnodes.h"
 #include "engine/sysfunctions/signaturetable.h"
 #include "engine/values/factories.h"
 #include "engine/values/object.h"
@@ -75,6 +76,40 @@ TEST(CallResolution, AScriptFunctionHidesABuiltInOfItsCount) {
     const Call done = call(context, "abs", {makelongobject(-3)});
     ASSERT_TRUE(done.outcome) << done.error;
     EXPECT_EQ(done.result->tostring(), "script abs of -3");
+}
+
+// A call site keeps the built-in row of its name and count, but a script function defined
+// after the first call still comes first; a kept "none" stays none.
+TEST(CallResolution, AKeptBuiltInRowYieldsToAScriptFunctionDefinedLater) {
+    OstrelContextBase context;
+    int32_t row = OstrelFunctionCall::unresolvedbuiltin;
+    const auto keptcall = [&context, &row](const std::string& name) {
+        Call done;
+        OstrelObjectList arguments = {makelongobject(-3)};
+        done.outcome =
+            evaluatefunctioncall(name, arguments, done.result, done.error, context, nullptr, row);
+        return done;
+    };
+    Call done = keptcall("abs");
+    ASSERT_TRUE(done.outcome) << done.error;
+    EXPECT_EQ(done.result->tostring(), "3");
+    EXPECT_GE(row, 0);
+    addfunction(context, "abs", {"x"}, {false}, false,
+                [](OstrelObjectPtr& result, OstrelContextBase& inner) {
+                    result =
+                        makestringobject("script abs of " + variabletext(inner, "x"), typetagnone);
+                });
+    done = keptcall("abs");
+    ASSERT_TRUE(done.outcome) << done.error;
+    EXPECT_EQ(done.result->tostring(), "script abs of -3");
+
+    row = OstrelFunctionCall::unresolvedbuiltin;
+    for (int32_t round = 0; round < 2; ++round) {
+        done = keptcall("foo");
+        EXPECT_FALSE(done.outcome);
+        EXPECT_EQ(done.error, "function not found: foo($)");
+        EXPECT_EQ(row, -1);
+    }
 }
 
 TEST(CallResolution, ParametersAreCopiesOrTheCallersObjects) {
