@@ -10,10 +10,8 @@
 
 #include "engine/debugger/consoledebugger.h"
 #include "engine/interpreter/contextbase.h"
-#include "engine/interpreter/runscript.h"
-#include "engine/syntax/scriptparser.h"
+#include "engine/testsupport/scriptrun.h"
 #include "engine/values/object.h"
-#include "engine/values/scripterror.h"
 
 namespace ostrel {
 namespace {
@@ -151,19 +149,14 @@ DebugSession debugsession(const std::string& script, const std::string& commands
     std::ostringstream output, error;
     OstrelContextBase context;
     context.setoutputstream(&output);
-    ScriptSource source{"d.ostrel", nullptr};
-    source.settext(script);
-    context.addsourcetocache(source);
     context.setdebugger(new OstrelConsoleDebugger(input, output, error), context);
     context.runmode = runmode_stepinto;
-    try {
-        ScriptParser parser(source);
-        OstrelObjectPtr result;
-        runscript(parser.parsescript(), result, &context);
-        output << "[result " << (result ? result->tostring() : "none") << "]";
-    } catch (const OstrelErrorException& failure) {
-        output << "[error " << failure.getfulltext() << "]";
-    }
+    const testing::ScriptRun run =
+        testing::runtestscript(context, script, {.name = "d.ostrel", .cachesource = true});
+    if (run.failed)
+        output << "[error " << run.error << "]";
+    else
+        output << "[result " << (run.hasvalue ? run.result : "none") << "]";
     context.setoutputstream(nullptr);
     return {output.str(), error.str()};
 }

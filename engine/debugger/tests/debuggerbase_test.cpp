@@ -9,6 +9,7 @@
 #include "engine/debugger/tests/scriptedfrontend.h"
 #include "engine/interpreter/tests/testsupport.h"
 #include "engine/values/factories.h"
+#include "engine/values/scripterror.h"
 #include "utility/logfile.h"
 
 namespace ostrel::testing {
@@ -107,13 +108,8 @@ TEST(DebuggerStepping, TheCallStackShowsTheCallStatementThenTheCurrentLine) {
 TEST(DebuggerStepping, RunModeZeroKeepsOnlyTheCurrentIndex) {
     // No front end is needed while nobody debugs.
     OstrelContextBase context;
-    ScriptSource source{"t.ostrel", nullptr};
-    source.settext("var a = 1;\nvar b = a + 1;\nb;");
-    ScriptParser parser(source);
-    OstrelObjectPtr result;
-    runscript(parser.parsescript(), result, &context);
-    ASSERT_TRUE(result);
-    EXPECT_EQ(result->tostring(), "2");
+    EXPECT_EQ(runtestscript(context, "var a = 1;\nvar b = a + 1;\nb;", {.name = "t.ostrel"}).text(),
+              "2");
     EXPECT_EQ(context.breakablenodes.size(), 3u);
     EXPECT_EQ(context.currentbreakableindex, 2);
     EXPECT_FALSE(context.currentnode);
@@ -125,11 +121,7 @@ TEST(DebuggerTrace, EveryNodeWritesALogLineInEveryMode) {
     vivuzaderez::setlogfilename(logpath);
     OstrelContextBase context;
     context.traceflag = true;
-    ScriptSource source{"t.ostrel", nullptr};
-    source.settext("var a =  2 ;\n  a;");
-    ScriptParser parser(source);
-    OstrelObjectPtr result;
-    runscript(parser.parsescript(), result, &context);
+    EXPECT_EQ(runtestscript(context, "var a =  2 ;\n  a;", {.name = "t.ostrel"}).text(), "2");
     vivuzaderez::setlogfilename("");
     std::ifstream file(logpath, std::ios::binary);
     std::stringstream log;
@@ -142,17 +134,10 @@ TEST(DebuggerTrace, EveryNodeWritesALogLineInEveryMode) {
 TEST(DebuggerStepping, WithoutFrontEndADebuggedRunFailsAtItsFirstStop) {
     OstrelContextBase context;
     context.runmode = runmode_stepinto;
-    ScriptSource source{"t.ostrel", nullptr};
-    source.settext("var a = 1;");
-    ScriptParser parser(source);
-    OstrelObjectPtr result;
-    try {
-        runscript(parser.parsescript(), result, &context);
-        ADD_FAILURE() << "no error";
-    } catch (const OstrelErrorException& error) {
-        EXPECT_EQ(error.getfulltext(), "no debugger found");
-        EXPECT_FALSE(error.fatal);
-    }
+    const ScriptRun run = runtestscript(context, "var a = 1;", {.name = "t.ostrel"});
+    EXPECT_TRUE(run.failed);
+    EXPECT_EQ(run.error, "no debugger found");
+    EXPECT_FALSE(run.fatal);
 }
 
 TEST(DebuggerQuit, QuitAtASteppingStopIsFatalEvenInsideTry) {

@@ -7,6 +7,7 @@
 #include "engine/debugger/debuggercommands.h"
 #include "engine/debugger/tests/scriptedfrontend.h"
 #include "engine/values/factories.h"
+#include "engine/values/object.h"
 
 namespace ostrel::testing {
 namespace {

@@ -6,8 +6,8 @@
 #include <cstddef>
 
 #include "engine/interpreter/contextbase.h"
-#include "engine/interpreter/tests/testsupport.h"
 #include "engine/sysfunctions/dispatcher.h"
+#include "engine/testsupport/scriptrun.h"
 #include "engine/values/factories.h"
 #include "engine/values/object.h"
 
@@ -66,20 +66,18 @@ void PrintTo(const CallCase& c, std::ostream* out) {
 }
 
 void expectcalls(std::initializer_list<CallCase> cases) {
-    for (const CallCase& c : cases) {
-        const CallOutcome outcome = callbuiltin(c.function, c.arguments);
-        const std::string call = describe(c.function, c.arguments);
-        EXPECT_EQ(outcome.ok, !c.fails) << call << " gave " << outcome.text;
-        EXPECT_EQ(outcome.text, c.expected) << call;
+    for (const CallCase& testcase : cases) {
+        const CallOutcome outcome = callbuiltin(testcase.function, testcase.arguments);
+        const std::string call = describe(testcase.function, testcase.arguments);
+        EXPECT_EQ(outcome.ok, !testcase.fails) << call << " gave " << outcome.text;
+        EXPECT_EQ(outcome.text, testcase.expected) << call;
     }
 }
 
 void expectscripts(std::initializer_list<ScriptCase> cases) {
-    for (const ScriptCase& c : cases) {
-        const std::string result = testing::runscripttext(c.script);
-        if (result.find("not implemented") != std::string::npos)
-            GTEST_SKIP() << "node evaluation not built yet: " << result;
-        EXPECT_EQ(result, c.expected) << c.script;
+    for (const ScriptCase& testcase : cases) {
+        EXPECT_EQ(testing::runtestscript(testcase.script).text(), testcase.expected)
+            << testcase.script;
     }
 }
 

@@ -52,9 +52,8 @@ struct ScriptCase {
     std::string expected;
 };
 
-// Runs every script, named "t", in a fresh context and compares its result text or the full
-// text of its error; the test is skipped while the evaluation of a node
-// kind the scripts need is not built yet.
+// Runs every script, named "t", in a fresh context and compares its result text ("<none>" for
+// no value) or the full text of its error.
 void expectscripts(std::initializer_list<ScriptCase> cases);
 
 }  // namespace ostrel::calltest
