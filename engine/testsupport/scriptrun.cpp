@@ -78,12 +78,17 @@ ScriptRun runtestscript(CapturingContext& context, const std::string& script,
     return run;
 }
 
-void expectscripts(std::initializer_list<NamedScriptCase> cases, const ScriptRunOptions& options) {
+void expectscripts(std::initializer_list<NamedScriptCase> cases, const ScriptRunOptions& options,
+                   std::source_location table) {
+    const ::testing::ScopedTrace trace(table.file_name(), static_cast<int>(table.line()),
+                                       "the table of scripts");
+    int row = 0;
     for (const NamedScriptCase& testcase : cases) {
+        ++row;
         ScriptRunOptions named = options;
         named.name = testcase.name;
         EXPECT_EQ(runtestscript(testcase.script, named).result, testcase.expected)
-            << testcase.name << ": " << testcase.script;
+            << "row " << row << " (" << testcase.name << "): " << testcase.script;
     }
 }
 

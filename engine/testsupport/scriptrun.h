@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <iostream>
 #include <optional>
+#include <source_location>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -97,8 +98,10 @@ struct NamedScriptCase {
 };
 
 // Runs every case under its own name in a fresh context (the options give everything but the
-// name) and reports each difference with the case's name and script.
+// name) and reports each difference with the place of the table, the row's number, its name
+// and its script.
 void expectscripts(std::initializer_list<NamedScriptCase> cases,
-                   const ScriptRunOptions& options = {});
+                   const ScriptRunOptions& options = {},
+                   std::source_location table = std::source_location::current());
 
 }  // namespace ostrel::testing

@@ -68,11 +68,11 @@ TEST(DebuggerStepping, EachRunModeStopsWhereItShould) {
         // A target on a line never reached lets the script end.
         {"continue to a line not reached", {"c 8"}, "5"},
     };
-    for (const SteppingCase& c : cases) {
-        DebugSession session(c.commands);
-        EXPECT_EQ(session.run(callscript), "3") << c.what;
-        EXPECT_EQ(stoplines(session.take()), c.stops) << c.what;
-        EXPECT_TRUE(session.context.callstack.empty()) << c.what;
+    for (const SteppingCase& testcase : cases) {
+        DebugSession session(testcase.commands);
+        EXPECT_EQ(session.run(callscript), "3") << testcase.what;
+        EXPECT_EQ(stoplines(session.take()), testcase.stops) << testcase.what;
+        EXPECT_TRUE(session.context.callstack.empty()) << testcase.what;
     }
 }
 
@@ -246,22 +246,23 @@ TEST(DebuggerExpression, EvaluationLeavesTheStoppedContextAsItWas) {
         // The expression can change the stopped script's variables.
         {"x = 7;", true, "7"},
     };
-    for (const Case& c : cases) {
+    for (const Case& testcase : cases) {
         std::string value;
         std::string error;
-        EXPECT_EQ(context.evaluatedebuggerexpressiontext(context, c.text, value, error), c.ok)
-            << c.text;
-        if (c.ok) {
-            EXPECT_EQ(value, c.value) << c.text;
-            EXPECT_EQ(error, "") << c.text;
+        EXPECT_EQ(context.evaluatedebuggerexpressiontext(context, testcase.text, value, error),
+                  testcase.ok)
+            << testcase.text;
+        if (testcase.ok) {
+            EXPECT_EQ(value, testcase.value) << testcase.text;
+            EXPECT_EQ(error, "") << testcase.text;
         } else {
-            EXPECT_EQ(error.rfind(c.value, 0), 0u) << c.text << " gave " << error;
+            EXPECT_EQ(error.rfind(testcase.value, 0), 0u) << testcase.text << " gave " << error;
         }
-        EXPECT_EQ(context.runmode, runmode_stepover) << c.text;
-        EXPECT_TRUE(context.returnpending) << c.text;
-        EXPECT_EQ(context.evaldepth, 2) << c.text;
-        EXPECT_EQ(context.debuggerevaldepth, 0) << c.text;
-        EXPECT_EQ(&context.getoutputstream(), &out) << c.text;
+        EXPECT_EQ(context.runmode, runmode_stepover) << testcase.text;
+        EXPECT_TRUE(context.returnpending) << testcase.text;
+        EXPECT_EQ(context.evaldepth, 2) << testcase.text;
+        EXPECT_EQ(context.debuggerevaldepth, 0) << testcase.text;
+        EXPECT_EQ(&context.getoutputstream(), &out) << testcase.text;
     }
     EXPECT_EQ(out.str(), "");
     OstrelObjectPtr value;

@@ -79,14 +79,16 @@ TEST(ContextRuns, OptionsAndParametersAsTheScriptSeesThem) {
          "scriptfilename;",
          "[variable is defined multiple: scriptfilename] o"},
     };
-    for (const Case& c : cases) {
+    for (const Case& testcase : cases) {
         OstrelContextBase context;
         std::string failures;
         std::string error;
-        if (!context.applyoptions(c.options, error)) failures += "[" + error + "] ";
-        if (!context.setscriptparameters(c.parameters, error)) failures += "[" + error + "] ";
-        EXPECT_EQ(failures + outcometext(testing::runtestscript(context, c.script)), c.expected)
-            << c.script;
+        if (!context.applyoptions(testcase.options, error)) failures += "[" + error + "] ";
+        if (!context.setscriptparameters(testcase.parameters, error))
+            failures += "[" + error + "] ";
+        EXPECT_EQ(failures + outcometext(testing::runtestscript(context, testcase.script)),
+                  testcase.expected)
+            << testcase.script;
     }
 }
 
@@ -180,16 +182,17 @@ TEST(ContextRuns, IncludeFilesAlongTheIncludePath) {
         {"try { include('fatal.ostrel'); } catch (var e) { 'caught'; }",
          "<error> MAIN Line 1 Col 7 goto label not found: nowhere (fatal)"},
     };
-    for (const Case& c : cases) {
+    for (const Case& testcase : cases) {
         IncludeContext context;
         context.refused.insert(scratch.path("main/refused.ostrel"));
         std::string error;
         context.addincludefolder(scratch.path("inc/"), error);
-        std::string expected = c.expected;
+        std::string expected = testcase.expected;
         if (expected.find("MAIN") != std::string::npos)
             expected.replace(expected.find("MAIN"), 4, main);
-        EXPECT_EQ(outcometext(testing::runtestscript(context, c.script, {.name = main})), expected)
-            << c.script;
+        EXPECT_EQ(outcometext(testing::runtestscript(context, testcase.script, {.name = main})),
+                  expected)
+            << testcase.script;
     }
 }
 

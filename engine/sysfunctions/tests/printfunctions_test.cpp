@@ -126,11 +126,11 @@ TEST(PrintFunctions, PrintRowsWriteToTheirStream) {
         {"printerrorf('%e', 1)",
          "<error> t Line 1 Col 1 invalid printerrorf(format,...) format character: e", "", ""},
     };
-    for (const PrintCase& c : cases) {
-        const testing::ScriptRun run = testing::runtestscript(c.script);
-        EXPECT_EQ(run.result, c.result) << c.script;
-        EXPECT_EQ(run.output, c.output) << c.script;
-        EXPECT_EQ(run.errors, c.errors) << c.script;
+    for (const PrintCase& testcase : cases) {
+        const testing::ScriptRun run = testing::runtestscript(testcase.script);
+        EXPECT_EQ(run.result, testcase.result) << testcase.script;
+        EXPECT_EQ(run.output, testcase.output) << testcase.script;
+        EXPECT_EQ(run.errors, testcase.errors) << testcase.script;
     }
 }
 

@@ -54,15 +54,15 @@ TEST(RunControlFunctions, ExitKeepsTheLow32BitsOfItsCode) {
         const char* script;
         int32_t code;
     };
-    for (const ExitCase& c :
+    for (const ExitCase& testcase :
          {ExitCase{"exit('-17')", -17}, ExitCase{"exit()", 0}, ExitCase{"exit(4294967297)", 1},
           ExitCase{"exit(2147483648)", INT32_MIN},
           ExitCase{"for (var i = 0; i < 5; i++) { if (i == 2) exit(i); } 9", 2},
           ExitCase{"function f() { while (1) exit(7); } f(); exit(8)", 7}}) {
-        const testing::ScriptRun run = testing::runtestscript(c.script);
-        EXPECT_TRUE(run.exitrequested) << c.script;
-        EXPECT_EQ(run.exitcode, c.code) << c.script;
-        EXPECT_EQ(run.result, "") << c.script;
+        const testing::ScriptRun run = testing::runtestscript(testcase.script);
+        EXPECT_TRUE(run.exitrequested) << testcase.script;
+        EXPECT_EQ(run.exitcode, testcase.code) << testcase.script;
+        EXPECT_EQ(run.result, "") << testcase.script;
     }
     EXPECT_FALSE(testing::runtestscript("1").exitrequested);
 }
@@ -72,16 +72,17 @@ TEST(RunControlFunctions, SleepPassesItsTimeInSlices) {
         OstrelObjectPtr milliseconds;
         std::vector<int32_t> slices;
     };
-    for (const SleepCase& c :
+    for (const SleepCase& testcase :
          {SleepCase{number(25000), {10000, 10000, 5000}}, SleepCase{text("10000"), {10000}},
           SleepCase{number(10001), {10000, 1}}, SleepCase{number(0), {}},
           SleepCase{number(-5), {}}}) {
+        SCOPED_TRACE(::testing::Message() << "sleep(" << testcase.milliseconds->toliteral() << ")");
         std::vector<int32_t> slept;
         OstrelObjectPtr result = number(1);
         std::string error = "stale";
-        EXPECT_TRUE(sleephandler(c.milliseconds, result, error,
+        EXPECT_TRUE(sleephandler(testcase.milliseconds, result, error,
                                  [&](int32_t milliseconds) { slept.push_back(milliseconds); }));
-        EXPECT_EQ(slept, c.slices) << c.milliseconds->tostring();
+        EXPECT_EQ(slept, testcase.slices) << testcase.milliseconds->tostring();
         EXPECT_EQ(result, nullptr);
         EXPECT_EQ(error, "");
     }

@@ -65,7 +65,9 @@ void PrintTo(const CallCase& c, std::ostream* out) {
     *out << describe(c.function, c.arguments);
 }
 
-void expectcalls(std::initializer_list<CallCase> cases) {
+void expectcalls(std::initializer_list<CallCase> cases, std::source_location table) {
+    const ::testing::ScopedTrace trace(table.file_name(), static_cast<int>(table.line()),
+                                       "the table of calls");
     for (const CallCase& testcase : cases) {
         const CallOutcome outcome = callbuiltin(testcase.function, testcase.arguments);
         const std::string call = describe(testcase.function, testcase.arguments);
@@ -74,10 +76,14 @@ void expectcalls(std::initializer_list<CallCase> cases) {
     }
 }
 
-void expectscripts(std::initializer_list<ScriptCase> cases) {
+void expectscripts(std::initializer_list<ScriptCase> cases, std::source_location table) {
+    const ::testing::ScopedTrace trace(table.file_name(), static_cast<int>(table.line()),
+                                       "the table of scripts");
+    int row = 0;
     for (const ScriptCase& testcase : cases) {
+        ++row;
         EXPECT_EQ(testing::runtestscript(testcase.script).text(), testcase.expected)
-            << testcase.script;
+            << "row " << row << ": " << testcase.script;
     }
 }
 
