@@ -1,8 +1,10 @@
-// Script runs for tests: the parse, the run and what is kept of it. Everything a test context
-// needs before a run (built-ins, extensions) is set up here and only here.
+// Script runs for tests: the preparation of the context, the parse, the run and what is kept
+// of it.
 #include "engine/testsupport/scriptrun.h"
 
 #include <gtest/gtest.h>
+
+#include <cstddef>
 
 #include "engine/interpreter/runscript.h"
 #include "engine/syntax/scriptparser.h"
@@ -35,11 +37,20 @@ ScriptRun runtestscript(const std::string& script, const ScriptRunOptions& optio
     return runtestscript(context, script, options);
 }
 
+namespace {
+
+// The one place where a context gets what a test run needs before its script runs.
+void preparecontext(OstrelContextBase& context, const ScriptRunOptions& options) {
+    if (options.maxloopcount) context.maxloopcount = *options.maxloopcount;
+    if (options.setup) options.setup(context);
+}
+
+}  // namespace
+
 ScriptRun runtestscript(OstrelContextBase& context, const std::string& script,
                         const ScriptRunOptions& options) {
     ScriptRun run;
-    if (options.maxloopcount) context.maxloopcount = *options.maxloopcount;
-    if (options.setup) options.setup(context);
+    preparecontext(context, options);
     try {
         ScriptSource source{options.name, nullptr};
         source.settext(script);
