@@ -53,14 +53,17 @@ TEST(CallResolution, FailuresBeforeAnythingRuns) {
         int32_t arguments;
         const char* error;
     };
-    for (const Case c : {Case{"", 0, "function call requires a function name"},
-                         Case{"declared", 0, "function has no implementation declared"},
-                         Case{"foo", 2, "function not found: foo($$)"},
-                         Case{"abs", 2, "function not found: abs($$)"},
-                         Case{"ABS", 1, "function not found: ABS($)"}}) {
-        const Call done = call(context, c.name, OstrelObjectList(c.arguments, makelongobject(1)));
-        EXPECT_FALSE(done.outcome) << c.name;
-        EXPECT_EQ(done.error, c.error);
+    for (const Case testcase : {Case{"", 0, "function call requires a function name"},
+                                Case{"declared", 0, "function has no implementation declared"},
+                                Case{"foo", 2, "function not found: foo($$)"},
+                                Case{"abs", 2, "function not found: abs($$)"},
+                                Case{"ABS", 1, "function not found: ABS($)"}}) {
+        SCOPED_TRACE(::testing::Message()
+                     << "'" << testcase.name << "' with " << testcase.arguments << " arguments");
+        const Call done =
+            call(context, testcase.name, OstrelObjectList(testcase.arguments, makelongobject(1)));
+        EXPECT_FALSE(done.outcome) << testcase.name;
+        EXPECT_EQ(done.error, testcase.error);
         EXPECT_FALSE(done.result);
     }
     EXPECT_EQ(context.scopedepth(), 1);
@@ -269,12 +272,13 @@ TEST(ConstantContext, RefusesWhatHasASideEffect) {
         const char* name;
         int32_t arguments;
     };
-    for (const Case c : {Case{"println", 1}, Case{"include", 1}, Case{"setenv", 2},
-                         Case{"sleep", 1}, Case{"fileexists", 1}, Case{"eval", 1}}) {
-        const Call done = call(globalconstcontext, c.name,
-                               OstrelObjectList(c.arguments, makestringobject("x", typetagnone)));
-        EXPECT_FALSE(done.outcome) << c.name;
-        EXPECT_EQ(done.error, "not allowed in constant expression") << c.name;
+    for (const Case testcase : {Case{"println", 1}, Case{"include", 1}, Case{"setenv", 2},
+                                Case{"sleep", 1}, Case{"fileexists", 1}, Case{"eval", 1}}) {
+        const Call done =
+            call(globalconstcontext, testcase.name,
+                 OstrelObjectList(testcase.arguments, makestringobject("x", typetagnone)));
+        EXPECT_FALSE(done.outcome) << testcase.name;
+        EXPECT_EQ(done.error, "not allowed in constant expression") << testcase.name;
     }
     // Whole families are refused, every row of them; pure functions are not.
     std::string error;
