@@ -8,6 +8,7 @@
 
 #include "engine/interpreter/runscript.h"
 #include "engine/syntax/scriptparser.h"
+#include "engine/sysfunctions/installsystemfunctions.h"
 #include "engine/values/object.h"
 #include "engine/values/scripterror.h"
 
@@ -41,6 +42,8 @@ namespace {
 
 // The one place where a context gets what a test run needs before its script runs.
 void preparecontext(OstrelContextBase& context, const ScriptRunOptions& options) {
+    // Scripts under test call built-ins as the program's scripts do.
+    installsystemfunctions();
     if (options.maxloopcount) context.maxloopcount = *options.maxloopcount;
     if (options.setup) options.setup(context);
 }
