@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/debugger/abstractdebugger.h"
-#include "engine/debugger/debuggerbase.h"
+#include "engine/interpreter/abstractdebugger.h"
 #include "engine/interpreter/contextbase.h"
+#include "engine/interpreter/debuggerbase.h"
 #include "engine/interpreter/runscript.h"
 #include "engine/syntax/scriptparser.h"
 #include "engine/values/object.h"
