@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/bstr.h"
+
 namespace vivuzaderez {
 namespace {
 

@@ -2,8 +2,8 @@
 // which errors try/catch catches and what the caught value holds.
 #include <gtest/gtest.h>
 
-#include "engine/debugger/debuggerbase.h"
-#include "engine/debugger/tests/scriptedfrontend.h"
+#include "engine/interpreter/debuggerbase.h"
+#include "engine/interpreter/tests/scriptedfrontend.h"
 #include "engine/testsupport/scriptrun.h"
 
 namespace ostrel {

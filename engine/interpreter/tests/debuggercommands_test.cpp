@@ -4,8 +4,8 @@
 
 #include <climits>
 
-#include "engine/debugger/debuggercommands.h"
-#include "engine/debugger/tests/scriptedfrontend.h"
+#include "engine/interpreter/debuggercommands.h"
+#include "engine/interpreter/tests/scriptedfrontend.h"
 #include "engine/values/factories.h"
 #include "engine/values/object.h"
 

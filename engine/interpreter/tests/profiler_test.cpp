@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/debugger/profiler.h"
 #include "engine/extensions/userextension.h"
 #include "engine/interpreter/contextbase.h"
+#include "engine/interpreter/profiler.h"
 #include "engine/interpreter/runscript.h"
 #include "engine/interpreter/tests/testsupport.h"
 #include "engine/syntax/scriptparser.h"

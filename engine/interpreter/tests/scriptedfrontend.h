@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/debugger/abstractdebugger.h"
-#include "engine/debugger/debuggerbase.h"
+#include "engine/interpreter/abstractdebugger.h"
 #include "engine/interpreter/contextbase.h"
+#include "engine/interpreter/debuggerbase.h"
 #include "engine/testsupport/scriptrun.h"
 
 namespace ostrel::testing {

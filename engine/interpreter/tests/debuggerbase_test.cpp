@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/debugger/tests/scriptedfrontend.h"
+#include "engine/interpreter/tests/scriptedfrontend.h"
 #include "engine/interpreter/tests/testsupport.h"
 #include "engine/values/factories.h"
 #include "engine/values/scripterror.h"

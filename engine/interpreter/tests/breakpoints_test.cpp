@@ -2,7 +2,7 @@
 // to a breakable node.
 #include <gtest/gtest.h>
 
-#include "engine/debugger/tests/scriptedfrontend.h"
+#include "engine/interpreter/tests/scriptedfrontend.h"
 
 namespace ostrel::testing {
 namespace {
