@@ -166,6 +166,28 @@ int runfile(const ConsoleRunSettings& settings, const std::string& filename,
     return result.failed ? 1 : processexitcode(result.exitcode);
 }
 
+// The run's settings from the parsed options. No GUI is started here: the dialog debugger
+// would start it when it is first needed.
+ConsoleRunSettings readrunsettings() {
+    ConsoleRunSettings settings;
+    ConsoleSwitchFlags& switches = settings.switches;
+    switches.useostreldebugger = getoptionbool("useostreldebugger", true);
+    settings.debuggeruseconsole = getoptionbool("useconsole", false);
+    switches.debug = getoptionbool("debug", false);
+    switches.check = getoptionbool("check", false);
+    switches.source = getoptionbool("source", false);
+    switches.lines = getoptionbool("lines", false);
+    switches.scanner = getoptionbool("scanner", false);
+    switches.parser = getoptionbool("parser", false);
+    settings.profilesortkey = getoptionvalue("profile", "");
+    if (settings.profilesortkey.empty() && isoptiongiven("profile")) {
+        settings.profilesortkey = "-sumnetto";
+    }
+    const std::string libpath = getoptionvalue("libpath", "");
+    if (!libpath.empty()) splitbychar(libpath, ';', settings.libpathfolders);
+    return settings;
+}
+
 int consolemain(int argc, char** argv) {
     declareoptions();
     settingsfilepath = combinepath(getpersonalpath(""), "ostrel.ini");
@@ -180,33 +202,15 @@ int consolemain(int argc, char** argv) {
         std::cerr << "error: " << error << '\n';
         return 1;
     }
-    // No GUI is started here: the dialog debugger would start it when it is first needed.
-    ConsoleRunSettings settings;
-    ConsoleSwitchFlags& switches = settings.switches;
-    switches.useostreldebugger = getoptionbool("useostreldebugger", true);
-    settings.debuggeruseconsole = getoptionbool("useconsole", false);
-
     if (getoptionbool("help", false) || getoptionbool("?", false)) {
         printusage();
         return 1;
     }
-    switches.debug = getoptionbool("debug", false);
     std::string languagecode = getoptionvalue("lang", "en");
     if (languagecode == "ge") languagecode = "de";
-    switches.check = getoptionbool("check", false);
-    switches.source = getoptionbool("source", false);
-    switches.lines = getoptionbool("lines", false);
-    switches.scanner = getoptionbool("scanner", false);
-    switches.parser = getoptionbool("parser", false);
-
-    settings.profilesortkey = getoptionvalue("profile", "");
-    if (settings.profilesortkey.empty() && isoptiongiven("profile")) {
-        settings.profilesortkey = "-sumnetto";
-    }
+    const ConsoleRunSettings settings = readrunsettings();
     std::string testfilter = getoptionvalue("tests", "");
     if (testfilter.empty() && isoptiongiven("tests")) testfilter = "all";
-    const std::string libpath = getoptionvalue("libpath", "");
-    if (!libpath.empty()) splitbychar(libpath, ';', settings.libpathfolders);
 
     DeleteLaterList deletelater;
     const std::vector<std::string>& positional = optionparserstate.positionalvalues;
