@@ -121,7 +121,8 @@ private:
     std::unique_ptr<OstrelContextBase> context;
 };
 
-// A new front end that debugs on the process's standard input and output.
+// A new front end that debugs on the process's standard input and output, for a front-end
+// maker to return.
 OstrelAbstractDebugger* makeconsoledebugger();
 
 // Reads a script file byte for byte, unscrambled when it is stored scrambled; false (and an
