@@ -8,12 +8,14 @@
 #include "engine/interpreter/contextbase.h"
 #include "engine/interpreter/runscript.h"
 #include "engine/syntax/scriptparser.h"
+#include "engine/sysfunctions/installsystemfunctions.h"
 #include "engine/values/object.h"
 
 namespace ostrel {
 namespace {
 
 void BM_Script(benchmark::State& state, const char* script, const char* expected) {
+    installsystemfunctions();
     ScriptSource source{"bench", nullptr};
     source.settext(script);
     ScriptParser parser(source);

@@ -1,41 +1,43 @@
-// The run of one script for the console program: the console's own context class, the
-// listings of the -source, -scanner, -parser and -lines switches, the syntax check, the options
-// and positional arguments turned into script variables, the run itself and the profile
-// summary, and the one result text that main prints or tests.
+// The run of one script for the console program: the run settings that main takes from the
+// command line, and the run itself through the engine's interface, with the console's
+// permissions, front end and profile log.
 #pragma once
 
 #include <string>
+#include <vector>
 
-#include "engine/interpreter/contextbase.h"
+#include "engine/ostrel.h"
 
 namespace ostrel {
 
-// The console program's context: console scripts may read, write and include every file and
-// start every command.
-class VyCommandlineScript : public OstrelContextBase {
-public:
-    ~VyCommandlineScript() override;
-    bool checkfileaccess(const std::string& path, char mode) override;
-    bool checkexecutecommand(const std::string& command, std::string& error) override;
+// The yes/no switches of one console run, all off until main reads the options.
+struct ConsoleSwitchFlags {
+    bool debug = false;
+    bool source = false;
+    bool lines = false;
+    bool scanner = false;
+    bool check = false;
+    bool parser = false;
+    bool useostreldebugger = false;
 };
 
-// What one run leaves for main: the result text (the value's text, empty, or a text holding
-// "<error>") and whether the run ended in an error. The flag, not the text, decides the exit
-// code: a script may well return a text that contains "<error>".
-struct ConsoleRunResult {
-    std::string text;
-    bool failed = false;
+// Everything main decides about a run beyond the options and positional arguments, which the
+// run takes from the option parser.
+struct ConsoleRunSettings {
+    ConsoleSwitchFlags switches;
+    // The -profile sort key; empty means no profile summary.
+    std::string profilesortkey;
+    // The folders of -libpath, in the order given.
+    std::vector<std::string> libpathfolders;
+    // The dialog debugger would leave the script's output on the console (option -useconsole).
+    bool debuggeruseconsole = false;
 };
 
-// Runs the script text under the source name on the large-stack thread.
-ConsoleRunResult runconsolescript(const std::string& sourcename, const std::string& scripttext);
-
-// The run itself, on the caller's thread.
-void runscripttext(const std::string& sourcename, const std::string& scripttext,
-                   ConsoleRunResult& result);
-
-// Writes the tree dump of a second parse of the text, under an empty source name, to standard
-// output; "<nothing>" and a line end when there is no tree.
-void printparsetree(const std::string& scripttext);
+// Runs the script text under the source name, in a context that lives until the process ends
+// with the modules the script loaded (they never get module_exit). An uncaught error has been
+// written to standard output when this returns; the result's exit code is the one the script
+// passed to exit.
+OstrelRunResult runconsolescript(const ConsoleRunSettings& settings, const std::string& sourcename,
+                                 const std::string& scripttext);
 
 }  // namespace ostrel

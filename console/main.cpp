@@ -1,6 +1,22 @@
 // The console program ostrel: its options and usage text, the settings file and the log file,
-// the switches of the run, the self-tests, and the choice between script text and a script
+// the settings of the run, the self-tests, and the choice between script text and a script
 // file, with the exit code of each way out.
+//
+// The program's globals are built in this order and destroyed in the reverse one:
+//   1. the log file (globallogfile, utility/logfile.cpp): pinned first by its init priority, so
+//      that it is built before and destroyed after every other global and any constructor or
+//      destructor may log;
+//   2.-19. the tables and registries of the layers, each defined beside the code that reads it:
+//      the temporary-folder override, the translation store, the unit-test registry, the
+//      deferred-delete list, the system-function signatures and registry, the constant context,
+//      the allocation registry. None of their constructors touches another global; the
+//      scrambled-script marker and the scanner's directive keywords are compile-time constants
+//      and need no construction at all;
+//   20. the windowing platform's application object: none; the GUI starts only when a window
+//      is first needed;
+//   21.-22. the option parser's state and the settings-file path (utility/options.cpp).
+// The console keeps no globals of its own: main hands the run its settings in one
+// ConsoleRunSettings and gets the exit code back in the run's result.
 #include <cstdint>
 #include <exception>
 #include <iostream>
@@ -10,11 +26,9 @@
 
 #include "console/consolerun.h"
 #include "console/consoletranslator.h"
-#include "console/programglobals.h"
 #include "console/suites/enginesuites.h"
 #include "console/suites/selftestfolder.h"
-#include "engine/interpreter/contextbase.h"
-#include "engine/interpreter/scriptfile.h"
+#include "engine/ostrel.h"
 #include "utility/fileops.h"
 #include "utility/iniprofile.h"
 #include "utility/logfile.h"
@@ -62,7 +76,7 @@ void declareoptions() {
 }
 
 void printusage() {
-    std::cout << "ostrel " << OstrelContextBase::getversion() << " - runs ostrel scripts\n"
+    std::cout << "ostrel " << ostrelversion() << " - runs ostrel scripts\n"
               << "usage:\n"
               << "ostrel [options] -tests=[testnamefilter]\n"
               << "ostrel [options] -script text\n"
@@ -127,18 +141,19 @@ void loadtranslations(const std::string& folder, const std::string& languagecode
     translationstore.setlanguage(languagecode);
 }
 
-int runtext(const std::string& languagecode) {
+int runtext(const ConsoleRunSettings& settings, const std::string& languagecode) {
     const std::string text = join(optionparserstate.positionalvalues, " ");
-    if (text.empty()) return processexitcode(consoleexitcode);
+    if (text.empty()) return 0;
     loadtranslations(getcurrentfolder(), languagecode);
     // Text mode shows the result line after an error too, and its exit code stays that of an
     // exit call: a failed text run is not a failed program.
-    const ConsoleRunResult result = runconsolescript("console", text);
+    const OstrelRunResult result = runconsolescript(settings, "console", text);
     std::cout << result.text << '\n';
-    return processexitcode(consoleexitcode);
+    return processexitcode(result.exitcode);
 }
 
-int runfile(const std::string& filename, const std::string& languagecode) {
+int runfile(const ConsoleRunSettings& settings, const std::string& filename,
+            const std::string& languagecode) {
     std::string text;
     if (!readscriptfile(filename, text)) {
         std::cerr << "error reading from file" << filename << '\n';
@@ -147,8 +162,30 @@ int runfile(const std::string& filename, const std::string& languagecode) {
     std::string folder = extractfolder(filename);
     if (folder.empty()) folder = getcurrentfolder();
     loadtranslations(folder, languagecode);
-    const ConsoleRunResult result = runconsolescript(filename, text);
-    return result.failed ? 1 : processexitcode(consoleexitcode);
+    const OstrelRunResult result = runconsolescript(settings, filename, text);
+    return result.failed ? 1 : processexitcode(result.exitcode);
+}
+
+// The run's settings from the parsed options. No GUI is started here: the dialog debugger
+// would start it when it is first needed.
+ConsoleRunSettings readrunsettings() {
+    ConsoleRunSettings settings;
+    ConsoleSwitchFlags& switches = settings.switches;
+    switches.useostreldebugger = getoptionbool("useostreldebugger", true);
+    settings.debuggeruseconsole = getoptionbool("useconsole", false);
+    switches.debug = getoptionbool("debug", false);
+    switches.check = getoptionbool("check", false);
+    switches.source = getoptionbool("source", false);
+    switches.lines = getoptionbool("lines", false);
+    switches.scanner = getoptionbool("scanner", false);
+    switches.parser = getoptionbool("parser", false);
+    settings.profilesortkey = getoptionvalue("profile", "");
+    if (settings.profilesortkey.empty() && isoptiongiven("profile")) {
+        settings.profilesortkey = "-sumnetto";
+    }
+    const std::string libpath = getoptionvalue("libpath", "");
+    if (!libpath.empty()) splitbychar(libpath, ';', settings.libpathfolders);
+    return settings;
 }
 
 int consolemain(int argc, char** argv) {
@@ -165,31 +202,15 @@ int consolemain(int argc, char** argv) {
         std::cerr << "error: " << error << '\n';
         return 1;
     }
-    // No GUI is started here: the dialog debugger would start it when it is first needed.
-    ConsoleSwitches = ConsoleSwitchFlags{};
-    ConsoleSwitches.useostreldebugger = getoptionbool("useostreldebugger", true);
-    debuggeruseconsole = getoptionbool("useconsole", false);
-    consoleexitcode = 0;
-
     if (getoptionbool("help", false) || getoptionbool("?", false)) {
         printusage();
         return 1;
     }
-    ConsoleSwitches.debug = getoptionbool("debug", false);
     std::string languagecode = getoptionvalue("lang", "en");
     if (languagecode == "ge") languagecode = "de";
-    ConsoleSwitches.check = getoptionbool("check", false);
-    ConsoleSwitches.source = getoptionbool("source", false);
-    ConsoleSwitches.lines = getoptionbool("lines", false);
-    ConsoleSwitches.scanner = getoptionbool("scanner", false);
-    ConsoleSwitches.parser = getoptionbool("parser", false);
-
-    profilesortkey = getoptionvalue("profile", "");
-    if (profilesortkey.empty() && isoptiongiven("profile")) profilesortkey = "-sumnetto";
+    const ConsoleRunSettings settings = readrunsettings();
     std::string testfilter = getoptionvalue("tests", "");
     if (testfilter.empty() && isoptiongiven("tests")) testfilter = "all";
-    const std::string libpath = getoptionvalue("libpath", "");
-    if (!libpath.empty()) splitbychar(libpath, ';', libpathfolders);
 
     DeleteLaterList deletelater;
     const std::vector<std::string>& positional = optionparserstate.positionalvalues;
@@ -206,8 +227,8 @@ int consolemain(int argc, char** argv) {
         printusage();
         return 1;
     }
-    if (textmode) return runtext(languagecode);
-    return runfile(positional.front(), languagecode);
+    if (textmode) return runtext(settings, languagecode);
+    return runfile(settings, positional.front(), languagecode);
 }
 
 }  // namespace

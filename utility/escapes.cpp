@@ -3,6 +3,7 @@
 
 #include <limits>
 
+#include "platform/bstr.h"
 #include "utility/numbertext.h"
 #include "utility/stringbasics.h"
 
@@ -214,7 +215,7 @@ std::string unescapestring(std::string_view text) {
     return result;
 }
 
-bool converttobstring(ostrel_bstr* out, std::string_view text) {
+bool converttobstring(char16_t** out, std::string_view text) {
     if (out == nullptr) return false;
     *out = nullptr;
     if (text.size() > std::numeric_limits<uint32_t>::max()) return false;

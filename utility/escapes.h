@@ -9,8 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/bstr.h"
-
 namespace vivuzaderez {
 
 // The five XML entities, ä ö ü Ä Ö Ü ß by name, every other byte of 0x80 or more and every
@@ -31,9 +29,9 @@ std::string unescapestring(std::string_view text);
 bool scanhexbyte(char high, char low, uint32_t& value);
 
 // A new wide string holding every byte of text widened as a signed byte (0xFC becomes 0xFFFC),
-// embedded NULs included; the caller frees it with ostrel_bstr_free. False for a null output or
-// when memory runs out (the output is null then).
-bool converttobstring(ostrel_bstr* out, std::string_view text);
+// embedded NULs included: an ostrel_bstr (platform/bstr.h), which the caller frees with
+// ostrel_bstr_free. False for a null output or when memory runs out (the output is null then).
+bool converttobstring(char16_t** out, std::string_view text);
 // The low byte of every unit up to the stored length. False for a null string.
 bool convertfrombstring(const char16_t* bstr, std::string& text);
 

@@ -1,6 +1,8 @@
 // The suite functions over their case tables, and the driver in suite order.
 #include "console/suites/enginesuites.h"
 
+#include "engine/sysfunctions/installsystemfunctions.h"
+
 namespace ostrelunittests {
 
 using vivuzaderez::vyunittest;
@@ -34,6 +36,8 @@ std::span<const EngineSuite> enginesuites() {
 }
 
 void runenginetestsuites(vyunittest& tests, TestRunState& state, const std::string& filter) {
+    // The suites' scripts call built-ins, which are program-wide; installing again is harmless.
+    ostrel::installsystemfunctions();
     runsuites(enginesuites(), tests, state, filter);
 }
 

@@ -57,6 +57,10 @@ struct CliCase {
     std::vector<std::string> environment;  // "{dir}" as in the arguments
     std::string logfile;                   // a file of the run's folder that must hold logtext
     std::string logtext;
+    // A system function the case needs that is not built yet, and the exact output of the run
+    // while it is not: only that output skips the case; any other is checked as usual.
+    const char* waitsfor = nullptr;
+    std::string waitingoutput;
 };
 
 // Failures name the case, not its bytes.
@@ -75,28 +79,28 @@ std::string withfolder(std::string text, const std::string& folder) {
 class CommandLine : public ::testing::TestWithParam<CliCase> {};
 
 TEST_P(CommandLine, Run) {
-    const CliCase& c = GetParam();
+    const CliCase& testcase = GetParam();
     ScratchFolder folder;
-    if (!c.settings.empty()) folder.writefile(settingsfilename, c.settings);
-    for (const auto& [name, content] : c.files) folder.writefile(name, content);
+    if (!testcase.settings.empty()) folder.writefile(settingsfilename, testcase.settings);
+    for (const auto& [name, content] : testcase.files) folder.writefile(name, content);
     std::vector<std::string> arguments;
-    for (const std::string& argument : c.arguments) {
+    for (const std::string& argument : testcase.arguments) {
         arguments.push_back(withfolder(argument, folder.path()));
     }
     std::vector<std::string> environment;
-    for (const std::string& entry : c.environment) {
+    for (const std::string& entry : testcase.environment) {
         environment.push_back(withfolder(entry, folder.path()));
     }
-    const ProgramOutcome outcome = runprogram(folder, arguments, c.input, environment);
-    if (outcome.output.find("system function not built yet") != std::string::npos) {
-        GTEST_SKIP() << "needs a system function that is not built yet: " << outcome.output;
+    const ProgramOutcome outcome = runprogram(folder, arguments, testcase.input, environment);
+    if (testcase.waitsfor != nullptr && outcome.output == testcase.waitingoutput) {
+        GTEST_SKIP() << "waits for the system function " << testcase.waitsfor;
     }
-    EXPECT_EQ(outcome.output, withfolder(c.expectedoutput, folder.path()));
-    EXPECT_EQ(outcome.error, withfolder(c.expectederror, folder.path()));
-    EXPECT_EQ(outcome.exitcode, c.exitcode);
-    if (!c.logfile.empty()) {
-        const std::string log = folder.readfile(c.logfile);
-        EXPECT_NE(log.find(c.logtext), std::string::npos) << log;
+    EXPECT_EQ(outcome.output, withfolder(testcase.expectedoutput, folder.path()));
+    EXPECT_EQ(outcome.error, withfolder(testcase.expectederror, folder.path()));
+    EXPECT_EQ(outcome.exitcode, testcase.exitcode);
+    if (!testcase.logfile.empty()) {
+        const std::string log = folder.readfile(testcase.logfile);
+        EXPECT_NE(log.find(testcase.logtext), std::string::npos) << log;
     }
 }
 
@@ -260,7 +264,9 @@ const CliCase kCases[] = {
      .arguments = {"sub/t.ostrel"},
      .expectedoutput = "from the folder\n",
      .files = {{"sub/t.ostrel", "include('inc.ostrel'); println(incvalue());"},
-               {"sub/inc.ostrel", "function incvalue() { return 'from the folder'; }"}}},
+               {"sub/inc.ostrel", "function incvalue() { return 'from the folder'; }"}},
+     .waitsfor = "include",
+     .waitingoutput = "sub/t.ostrel Line 1 Col 1 system function not built yet: include\n"},
     {.name = "ResultTextHoldingErrorIsNoError",
      .arguments = {"t.ostrel"},
      .files = {{"t.ostrel", "'<error>'"}}},

@@ -8,7 +8,7 @@
 #include <iostream>
 #include <string>
 
-#include "engine/debugger/abstractdebugger.h"
+#include "engine/interpreter/abstractdebugger.h"
 #include "engine/syntax/scriptsource.h"
 
 namespace ostrel {

@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
+#include "engine/interpreter/builtinfunctions.h"
 #include "engine/interpreter/contextbase.h"
 #include "engine/interpreter/runscript.h"
-#include "engine/sysfunctions/dispatcher.h"
-#include "engine/sysfunctions/registry.h"
+#include "engine/syntax/expressionnodes.h"
 #include "engine/values/factories.h"
 #include "engine/values/object.h"
 #include "utility/translatable.h"
@@ -107,6 +107,14 @@ bool calluserfunctionrecord(const UserFunction& function, bool isscriptfunction,
 bool evaluatefunctioncall(const std::string& functionname, OstrelObjectList& arguments,
                           OstrelObjectPtr& result, std::string& error, OstrelContextBase& context,
                           const ScriptPosition* position) {
+    int32_t builtinrow = OstrelFunctionCall::unresolvedbuiltin;
+    return evaluatefunctioncall(functionname, arguments, result, error, context, position,
+                                builtinrow);
+}
+
+bool evaluatefunctioncall(const std::string& functionname, OstrelObjectList& arguments,
+                          OstrelObjectPtr& result, std::string& error, OstrelContextBase& context,
+                          const ScriptPosition* position, int32_t& builtinrow) {
     result.reset();
     error.clear();
     if (functionname.empty()) {
@@ -127,10 +135,14 @@ bool evaluatefunctioncall(const std::string& functionname, OstrelObjectList& arg
         return calluserfunctionrecord(*function, false, functionname, arguments, result, error,
                                       context, position);
     }
-    SystemFunctionMatch match;
-    if (findsystemfunction(functionname, arguments.size(), match)) {
+    const BuiltinFunctions* builtins = installedbuiltinfunctions();
+    if (builtins != nullptr && builtinrow == OstrelFunctionCall::unresolvedbuiltin) {
+        builtinrow = builtins->findrow(functionname, arguments.size());
+    }
+    if (builtins != nullptr && builtinrow >= 0) {
         if (!context.checksystemfunction(functionname, error)) return false;
-        return callsystemfunction(functionname, arguments, result, error, context, position);
+        return builtins->callrow(builtinrow, functionname, arguments, result, error, context,
+                                 position);
     }
     error = TranslatableText("function not found", "interpreter") + ": " +
             callkey(functionname, arguments.size());

@@ -5,6 +5,7 @@
 // values as they are.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/values/datahandler.h"
@@ -18,8 +19,17 @@ struct ScriptPosition;
 // reason, or with an empty text when a built-in row has no handler. An OstrelErrorException
 // of the called code passes through; the scopes of the call are popped and the return flag
 // restored on that path too.
+//
 bool evaluatefunctioncall(const std::string& functionname, OstrelObjectList& arguments,
                           OstrelObjectPtr& result, std::string& error, OstrelContextBase& context,
                           const ScriptPosition* position);
+// The same for a call site that calls the same name with the same argument count again: it
+// keeps builtinrow, the built-in row that name and count reach, which is
+// OstrelFunctionCall::unresolvedbuiltin until the first lookup fills it in (-1 for none).
+// Script and extension functions are still looked up first on every call, since they may
+// come and go while the built-ins stay.
+bool evaluatefunctioncall(const std::string& functionname, OstrelObjectList& arguments,
+                          OstrelObjectPtr& result, std::string& error, OstrelContextBase& context,
+                          const ScriptPosition* position, int32_t& builtinrow);
 
 }  // namespace ostrel

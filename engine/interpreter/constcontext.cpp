@@ -1,11 +1,14 @@
 // The constant context: where the parser evaluates the bounds of number ranges. A bound is an
 // expression of constants and pure functions ("[sqr(-1)..sqr(2)]"); nothing it calls may write,
 // print, wait, ask the user, run other code or touch files, processes or the environment.
+// Also evaluateconstantexpression, through which the parser asks for those bounds.
 #include <algorithm>
 #include <array>
 #include <string_view>
 
 #include "engine/interpreter/contextbase.h"
+#include "engine/interpreter/runscript.h"
+#include "engine/syntax/constantevaluation.h"
 
 namespace ostrel {
 
@@ -145,6 +148,11 @@ bool OstrelConstContext::checksystemfunction(const std::string& functionname, st
     }
     error.clear();
     return true;
+}
+
+// The parser's constant evaluation, answered here.
+void evaluateconstantexpression(const ExpressionPtr& node, OstrelObjectPtr& value) {
+    evaluatenode(node, value, globalconstcontext);
 }
 
 }  // namespace ostrel

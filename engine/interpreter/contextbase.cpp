@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "engine/values/factories.h"
-#include "platform/midiout.h"
 #include "utility/logfile.h"
+#include "utility/midi.h"
 #include "utility/numbertext.h"
 #include "utility/paths.h"
 #include "utility/randomgenerator.h"
@@ -37,7 +37,7 @@ OstrelContextBase::~OstrelContextBase() {
     pendinggoto = nullptr;
     unittest.reset();
     if (midioutputhandle != 0) {
-        platform::midioutbackend().close(midioutputhandle);
+        vivuzaderez::closemidiout(midioutputhandle);
         midioutputhandle = 0;
     }
 }
@@ -191,14 +191,13 @@ vivuzaderez::vyunittest& OstrelContextBase::getunittest() {
 }
 
 int64_t OstrelContextBase::openmidioutput(std::string& error) {
-    platform::MidiOutBackend& backend = platform::midioutbackend();
     if (midioutputhandle != 0) {
-        backend.close(midioutputhandle);
+        vivuzaderez::closemidiout(midioutputhandle);
         midioutputhandle = 0;
     }
     int64_t handle = 0;
-    int32_t code = backend.open(1, handle);
-    if (code != 0) code = backend.open(0, handle);
+    int32_t code = vivuzaderez::openmidiout(1, handle);
+    if (code != 0) code = vivuzaderez::openmidiout(0, handle);
     if (code != 0) {
         error = "opening multimedia failed (error code: " + std::to_string(code) + ")";
         return 0;

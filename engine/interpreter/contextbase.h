@@ -21,8 +21,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/debugger/debuggerbase.h"
-#include "engine/extensions/userextension.h"
+#include "engine/interpreter/debuggerbase.h"
+#include "engine/interpreter/extensioninterface.h"
 #include "engine/interpreter/runscript.h"
 #include "engine/interpreter/scope.h"
 #include "engine/syntax/scriptsource.h"

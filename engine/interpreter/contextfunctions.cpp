@@ -2,8 +2,8 @@
 // argument count that call resolution, the pre-check of a run and callfunction use.
 #include <algorithm>
 
+#include "engine/interpreter/builtinfunctions.h"
 #include "engine/interpreter/contextbase.h"
-#include "engine/sysfunctions/registry.h"
 
 namespace ostrel {
 
@@ -91,7 +91,9 @@ bool OstrelContextBase::getfunctionarities(const std::string& functionname, int3
         }
     }
     std::vector<int32_t> builtin;
-    systemfunctionarities(functionname, minimum, maximum, builtin);
+    if (const BuiltinFunctions* builtins = installedbuiltinfunctions()) {
+        builtins->arities(functionname, minimum, maximum, builtin);
+    }
     counts.insert(counts.end(), builtin.begin(), builtin.end());
     if (counts.empty()) return false;
     std::sort(counts.begin(), counts.end());

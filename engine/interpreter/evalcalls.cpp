@@ -10,12 +10,12 @@
 #include <string>
 #include <utility>
 
+#include "engine/interpreter/builtinfunctions.h"
 #include "engine/interpreter/callresolution.h"
 #include "engine/interpreter/contextbase.h"
 #include "engine/interpreter/runscript.h"
 #include "engine/syntax/expressionnodes.h"
 #include "engine/syntax/statementnodes.h"
-#include "engine/sysfunctions/registry.h"
 #include "engine/values/exceptionstructure.h"
 #include "engine/values/factories.h"
 #include "engine/values/object.h"
@@ -86,7 +86,8 @@ OstrelObjectPtr callfunction(const OstrelFunctionCall& call, OstrelObjectList& a
     if (pushed) context.callstack.push_back(breakable);
     OstrelObjectPtr result;
     std::string error;
-    if (!evaluatefunctioncall(call.name, arguments, result, error, context, &call.position)) {
+    if (!evaluatefunctioncall(call.name, arguments, result, error, context, &call.position,
+                              call.builtinrow)) {
         if (error.empty()) {
             error = TranslatableText("function not existing", "interpreter") + ": " +
                     callkey(call.name, arguments.size());

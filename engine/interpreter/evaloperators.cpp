@@ -11,12 +11,11 @@
 #include <string>
 #include <utility>
 
+#include "engine/interpreter/builtinfunctions.h"
 #include "engine/interpreter/contextbase.h"
 #include "engine/interpreter/runscript.h"
 #include "engine/interpreter/typedvalues.h"
 #include "engine/syntax/expressionnodes.h"
-#include "engine/sysfunctions/membershipfunctions.h"
-#include "engine/sysfunctions/replacefunctions.h"
 #include "engine/values/casts.h"
 #include "engine/values/conversions.h"
 #include "engine/values/factories.h"
@@ -171,6 +170,15 @@ void checkoperand(TokenType op, OstrelObjectPtr& value, const OstrelExpressionBa
     }
 }
 
+// The built-ins that "in" and "=~" borrow their handlers from; a run without them is refused
+// at the operand rather than crashing.
+const BuiltinFunctions& operatorbuiltins(const OstrelExpressionBase& node,
+                                         OstrelContextBase& context) {
+    const BuiltinFunctions* builtins = installedbuiltinfunctions();
+    if (builtins == nullptr) node.raiseerror(&context, "built-in functions not installed", true);
+    return *builtins;
+}
+
 bool membership(const OstrelObjectPtr& left, const OstrelObjectPtr& right,
                 const OstrelExpressionBase& rightnode, OstrelContextBase& context) {
     std::string error;
@@ -178,7 +186,8 @@ bool membership(const OstrelObjectPtr& left, const OstrelObjectPtr& right,
     const ObjectKind kind = right ? right->getkind() : kindnull;
     if (kind == kindstructure || kind == kindvector) {
         OstrelObjectPtr answer;
-        if (!containshandler(answer, right, left, kind == kindstructure, error)) {
+        const BuiltinFunctions& builtins = operatorbuiltins(rightnode, context);
+        if (!builtins.contains(answer, right, left, kind == kindstructure, error)) {
             rightnode.raiseerror(&context, error, false);
         }
         found = answer && answer->getbool();
@@ -194,7 +203,7 @@ OstrelObjectPtr regexmatch(const OstrelObjectPtr& left, const OstrelObjectPtr& r
     OstrelObjectList arguments = {left, right};
     OstrelObjectPtr result;
     std::string error;
-    if (!matchhandler("match", arguments, result, error)) {
+    if (!operatorbuiltins(leftnode, context).match(arguments, result, error)) {
         leftnode.raiseerror(&context, error, false);
     }
     return result;

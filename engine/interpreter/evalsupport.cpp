@@ -13,6 +13,14 @@ void raiseerrorwithhook(OstrelContextBase& context, const std::string& message, 
     raiseerrorat(message, fatal, position);
 }
 
+// Declared with the node base in the syntax tree; defined here because the error passes the
+// context's exception hook, which only the interpreter knows.
+void OstrelExpressionBase::raiseerror(OstrelContextBase* context, const std::string& message,
+                                      bool fatal) const {
+    if (context != nullptr) raiseerrorwithhook(*context, message, fatal, position);
+    raiseerrorat(message, fatal, position);
+}
+
 void LoopFrame::close(const OstrelExpressionBase& loop, const char* wrongscope) {
     context.popscope();
     restoreflags();

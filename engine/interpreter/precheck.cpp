@@ -1,12 +1,12 @@
 // The pre-check of called functions with its suggestions.
 #include "engine/interpreter/precheck.h"
 
+#include "engine/interpreter/builtinfunctions.h"
 #include "engine/interpreter/contextbase.h"
 #include "engine/interpreter/functionprototype.h"
 #include "engine/interpreter/treewalk.h"
 #include "engine/syntax/expressionnodes.h"
 #include "engine/syntax/statementnodes.h"
-#include "engine/sysfunctions/registry.h"
 #include "engine/values/scripterror.h"
 #include "utility/stringbasics.h"
 #include "utility/wildcard.h"
@@ -62,8 +62,8 @@ bool isfunctionknown(const TreeFunctionDefinitions& definitions, const std::stri
     }
     if (context.isscriptfunctiondefined(name, count)) return true;
     if (context.finduserfunction(name, count) != nullptr) return true;
-    SystemFunctionMatch match;
-    return findsystemfunction(name, static_cast<size_t>(count), match);
+    const BuiltinFunctions* builtins = installedbuiltinfunctions();
+    return builtins != nullptr && builtins->findrow(name, static_cast<size_t>(count)) >= 0;
 }
 
 void addsuggestion(SuggestionList& list, const std::string& text, int32_t score) {
@@ -93,16 +93,10 @@ std::string buildsuggestions(const TreeFunctionDefinitions& definitions, const s
             }
         }
     }
-    for (const std::string& pattern : systemfunctionregistry().patterns()) {
-        std::string rowname;
-        int32_t parametercount = 0;
-        bool variadic = false;
-        if (!parsecallpattern(pattern, rowname, parametercount, variadic)) {
-            throw OstrelErrorException("invalid system function prototype: " + pattern);
-        }
-        const int32_t score = namescore(rowname, name);
-        if (score > 0) {
-            addsuggestion(list, callsignaturetext(rowname, parametercount, variadic), score);
+    if (const BuiltinFunctions* builtins = installedbuiltinfunctions()) {
+        for (const auto& [rowname, calltext] : builtins->callforms()) {
+            const int32_t score = namescore(rowname, name);
+            if (score > 0) addsuggestion(list, calltext, score);
         }
     }
     std::string text;

@@ -1,8 +1,8 @@
-// The node base: source slices, the default prepare and evaluate, error raising, and the
-// release of children without deep recursion.
+// The node base: source slices, the default prepare and evaluate, and the release of children
+// without deep recursion. raiseerror passes the context's exception hook, so its body is the
+// interpreter's (evalsupport.cpp).
 #include "engine/syntax/expressionbase.h"
 
-#include "engine/interpreter/contextbase.h"
 #include "engine/values/scripterror.h"
 
 namespace ostrel {
@@ -37,16 +37,6 @@ void OstrelExpressionBase::preparechildren(OstrelContextBase& context) {
     for (const ExpressionPtr& child : children) {
         if (child) child->prepare(context);
     }
-}
-
-void OstrelExpressionBase::raiseerror(OstrelContextBase* context, const std::string& message,
-                                      bool fatal) const {
-    if (context != nullptr) {
-        context->onexception(
-            errorpositiontext(position.line, position.column, position.filename) + " " + message,
-            context, position);
-    }
-    throw OstrelErrorException(message, position.filename, position.line, position.column, fatal);
 }
 
 void OstrelExpressionBase::raisenotimplemented(OstrelContextBase* context) const {

@@ -26,6 +26,10 @@ public:
 
     std::string name;  // as written, namespace included
     ExpressionList arguments;
+    // The built-in row this call reaches, kept after the first lookup (it depends on the name
+    // and the argument count alone); filled by the pre-check or the first run of the call.
+    static constexpr int32_t unresolvedbuiltin = -2;
+    mutable int32_t builtinrow = unresolvedbuiltin;
 };
 
 class OstrelUnaryExpression : public OstrelExpressionBase {

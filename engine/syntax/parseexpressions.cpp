@@ -3,7 +3,7 @@
 // initialisers, whose number and character ranges are expanded while parsing.
 #include <algorithm>
 
-#include "engine/interpreter/contextbase.h"
+#include "engine/syntax/constantevaluation.h"
 #include "engine/syntax/expressionnodes.h"
 #include "engine/syntax/scriptparser.h"
 #include "engine/syntax/statementnodes.h"
@@ -454,8 +454,8 @@ ExpressionPtr ScriptParser::parsevectorinit() {
     return built(std::make_shared<OstrelCollectionInit>(std::move(items), kindvector), height + 1);
 }
 
-// The bounds are evaluated now, in the program's constant context; anything that needs no
-// script variable counts as a constant.
+// The bounds are evaluated now, in the program's constant context (constantevaluation.h);
+// anything that needs no script variable counts as a constant.
 void ScriptParser::expandrange(const ExpressionPtr& first, const ExpressionPtr& last,
                                std::vector<OstrelItemInit>& items, int64_t& counter) {
     if (!isnotvariablereference(first) || !isnotvariablereference(last)) {
@@ -463,18 +463,18 @@ void ScriptParser::expandrange(const ExpressionPtr& first, const ExpressionPtr& 
     }
     OstrelObjectPtr from;
     OstrelObjectPtr till;
-    evaluatenode(first, from, globalconstcontext);
-    evaluatenode(last, till, globalconstcontext);
+    evaluateconstantexpression(first, from);
+    evaluateconstantexpression(last, till);
     std::string error;
     int64_t low = 0;
     int64_t high = 0;
     if (valuetolong(from, low, error) && valuetolong(till, high, error)) {
-        if (low > high) first->raiseerror(nullptr, "invalid number range", false);
+        if (low > high) raiseerrorat("invalid number range", false, first->position);
         // Counted unsigned: the span of two 64-bit values may not fit a signed one.
         const uint64_t span = static_cast<uint64_t>(high) - static_cast<uint64_t>(low);
         const int64_t room = maxrangeitems - std::min(counter, maxrangeitems);
         if (span >= static_cast<uint64_t>(room)) {
-            first->raiseerror(nullptr, "number range too large", true);
+            raiseerrorat("number range too large", true, first->position);
         }
         items.reserve(items.size() + span + 1);
         for (int64_t value = low;; ++value) {
@@ -491,7 +491,7 @@ void ScriptParser::expandrange(const ExpressionPtr& first, const ExpressionPtr& 
     if (!valuetostring(from, fromtext, error) || !valuetostring(till, tilltext, error) ||
         fromtext.size() != 1 || tilltext.size() != 1 ||
         static_cast<signed char>(fromtext[0]) > static_cast<signed char>(tilltext[0])) {
-        first->raiseerror(nullptr, "invalid character range", false);
+        raiseerrorat("invalid character range", false, first->position);
     }
     const int lowbyte = static_cast<signed char>(fromtext[0]);
     const int highbyte = static_cast<signed char>(tilltext[0]);

@@ -144,38 +144,52 @@ bool useversionhandler(const OstrelObjectPtr& version, OstrelObjectPtr& result,
     return true;
 }
 
-void registerargumentfunctions(SystemFunctionHandlers& handlers) {
-    handlers.exact("getfunctionargs()", [](SystemFunctionCall& call) {
-        return getfunctionargshandler(call.context, call.result, call.error);
-    });
-    handlers.exact("getargs()", [](SystemFunctionCall& call) {
-        return getargshandler(call.context, call.result, call.error);
-    });
-    handlers.exact("getglobalvariables()", [](SystemFunctionCall& call) {
-        return getglobalvariableshandler(call.context, call.result, call.error);
-    });
-    for (const char* pattern : {"getarg($)", "getarg($$)"}) {
-        handlers.exact(pattern, [](SystemFunctionCall& call) {
-            return getarghandler(call.context, call.argument(0), call.argument(1), call.result,
-                                 call.error);
-        });
-    }
-    handlers.exact("isvariabledefined($)", [](SystemFunctionCall& call) {
-        return isvariabledefinedhandler(call.context, call.argument(0), call.result, call.error);
-    });
-    handlers.exact("isdefined($)", [](SystemFunctionCall& call) {
-        return isdefinedhandler(call.context, call.argument(0), call.result, call.error);
-    });
-    for (const char* pattern : {"translate($)", "translate($$)"}) {
-        handlers.exact(pattern, [](SystemFunctionCall& call) {
-            return translatehandler(call.argument(0), call.argument(1), call.result);
-        });
-    }
-    handlers.exact("__VERSION__()",
-                   [](SystemFunctionCall& call) { return versionhandler(call.result); });
-    handlers.exact("__USEVERSION__($)", [](SystemFunctionCall& call) {
-        return useversionhandler(call.argument(0), call.result, call.error);
-    });
+namespace {
+
+// getarg and translate pass their left-out second argument as an empty pointer.
+constexpr SystemFunctionEntry getargentry = [](SystemFunctionCall& call) {
+    return getarghandler(call.context, call.argument(0), call.argument(1), call.result, call.error);
+};
+constexpr SystemFunctionEntry translateentry = [](SystemFunctionCall& call) {
+    return translatehandler(call.argument(0), call.argument(1), call.result);
+};
+
+constexpr SystemFunctionRow rows[] = {
+    {"__VERSION__()", [](SystemFunctionCall& call) { return versionhandler(call.result); }},
+    {"__USEVERSION__(version)",
+     [](SystemFunctionCall& call) {
+         return useversionhandler(call.argument(0), call.result, call.error);
+     }},
+    {"translate(text, context)", translateentry},
+    {"translate(text)", translateentry},
+    {"isdefined(variable)",
+     [](SystemFunctionCall& call) {
+         return isdefinedhandler(call.context, call.argument(0), call.result, call.error);
+     }},
+    {"isvariabledefined(varname)",
+     [](SystemFunctionCall& call) {
+         return isvariabledefinedhandler(call.context, call.argument(0), call.result, call.error);
+     }},
+    {"getarg(varname)", getargentry},
+    {"getarg(varname,defvalue)", getargentry},
+    {"getargs()",
+     [](SystemFunctionCall& call) {
+         return getargshandler(call.context, call.result, call.error);
+     }},
+    {"getfunctionargs()",
+     [](SystemFunctionCall& call) {
+         return getfunctionargshandler(call.context, call.result, call.error);
+     }},
+    {"getglobalvariables()",
+     [](SystemFunctionCall& call) {
+         return getglobalvariableshandler(call.context, call.result, call.error);
+     }},
+};
+
+}  // namespace
+
+std::span<const SystemFunctionRow> argumentfunctionrows() {
+    return rows;
 }
 
 }  // namespace ostrel

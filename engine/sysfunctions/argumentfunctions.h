@@ -3,6 +3,7 @@
 // program's translator; __VERSION__ and __USEVERSION__, which tell and test the engine version.
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "engine/values/datahandler.h"
@@ -10,7 +11,7 @@
 namespace ostrel {
 
 class OstrelContextBase;
-class SystemFunctionHandlers;
+struct SystemFunctionRow;
 
 // The parameter scope of the running call (the body's own variables are not in it).
 bool getfunctionargshandler(OstrelContextBase& context, OstrelObjectPtr& result,
@@ -32,6 +33,7 @@ bool translatehandler(const OstrelObjectPtr& text, const OstrelObjectPtr& contex
 bool versionhandler(OstrelObjectPtr& result);
 bool useversionhandler(const OstrelObjectPtr& version, OstrelObjectPtr& result, std::string& error);
 
-void registerargumentfunctions(SystemFunctionHandlers& handlers);
+// The family's rows: each signature it serves with its handler.
+std::span<const SystemFunctionRow> argumentfunctionrows();
 
 }  // namespace ostrel

@@ -82,37 +82,55 @@ bool likehandler(const OstrelObjectPtr& text, const OstrelObjectPtr& pattern,
     return true;
 }
 
-void registercharfunctions(SystemFunctionHandlers& handlers) {
-    handlers.exact("isnumber($)", [](SystemFunctionCall& call) {
-        return texttesthandler(call.argument(0), isnumbertext, call.result, call.error);
-    });
-    handlers.exact("ishexnumber($)", [](SystemFunctionCall& call) {
-        return texttesthandler(call.argument(0), ishexnumbertext, call.result, call.error);
-    });
-    handlers.exact("isalpha($)", [](SystemFunctionCall& call) {
-        return texttesthandler(call.argument(0), isalphatext, call.result, call.error);
-    });
-    handlers.exact("isalphanumeric($)", [](SystemFunctionCall& call) {
-        return texttesthandler(call.argument(0), isalphanumerictext, call.result, call.error);
-    });
-    handlers.exact("iswhitespace($)", [](SystemFunctionCall& call) {
-        return texttesthandler(call.argument(0), iswhitespacetext, call.result, call.error);
-    });
-    handlers.exact("toupper($)", [](SystemFunctionCall& call) {
-        return casehandler(call.argument(0), true, call.result, call.error);
-    });
-    handlers.exact("tolower($)", [](SystemFunctionCall& call) {
-        return casehandler(call.argument(0), false, call.result, call.error);
-    });
-    handlers.exact("ord($)", [](SystemFunctionCall& call) {
-        return ordhandler(call.argument(0), call.signature, call.result, call.error);
-    });
-    handlers.exact("chr($)", [](SystemFunctionCall& call) {
-        return chrhandler(call.argument(0), call.signature, call.result, call.error);
-    });
-    handlers.exact("like($$)", [](SystemFunctionCall& call) {
-        return likehandler(call.argument(0), call.argument(1), call.result, call.error);
-    });
+namespace {
+
+constexpr SystemFunctionRow rows[] = {
+    {"ord(text)",
+     [](SystemFunctionCall& call) {
+         return ordhandler(call.argument(0), call.signature, call.result, call.error);
+     }},
+    {"isnumber(text)",
+     [](SystemFunctionCall& call) {
+         return texttesthandler(call.argument(0), isnumbertext, call.result, call.error);
+     }},
+    {"ishexnumber(text)",
+     [](SystemFunctionCall& call) {
+         return texttesthandler(call.argument(0), ishexnumbertext, call.result, call.error);
+     }},
+    {"isalpha(text)",
+     [](SystemFunctionCall& call) {
+         return texttesthandler(call.argument(0), isalphatext, call.result, call.error);
+     }},
+    {"isalphanumeric(text)",
+     [](SystemFunctionCall& call) {
+         return texttesthandler(call.argument(0), isalphanumerictext, call.result, call.error);
+     }},
+    {"iswhitespace(text)",
+     [](SystemFunctionCall& call) {
+         return texttesthandler(call.argument(0), iswhitespacetext, call.result, call.error);
+     }},
+    {"chr(value)",
+     [](SystemFunctionCall& call) {
+         return chrhandler(call.argument(0), call.signature, call.result, call.error);
+     }},
+    {"toupper(text)",
+     [](SystemFunctionCall& call) {
+         return casehandler(call.argument(0), true, call.result, call.error);
+     }},
+    {"tolower(text)",
+     [](SystemFunctionCall& call) {
+         return casehandler(call.argument(0), false, call.result, call.error);
+     }},
+    {"like(text,pattern)",
+     [](SystemFunctionCall& call) {
+         return likehandler(call.argument(0), call.argument(1), call.result, call.error);
+     }},
+};
+
+}  // namespace
+
+std::span<const SystemFunctionRow> charfunctionrows() {
+    return rows;
 }
 
 }  // namespace ostrel

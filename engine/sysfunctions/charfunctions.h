@@ -3,6 +3,7 @@
 // case-mapped as ASCII only.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -10,7 +11,7 @@
 
 namespace ostrel {
 
-class SystemFunctionHandlers;
+struct SystemFunctionRow;
 
 using TextTest = bool (*)(const std::string& text);
 
@@ -29,6 +30,7 @@ bool chrhandler(const OstrelObjectPtr& value, std::string_view signature, Ostrel
 bool likehandler(const OstrelObjectPtr& text, const OstrelObjectPtr& pattern,
                  OstrelObjectPtr& result, std::string& error);
 
-void registercharfunctions(SystemFunctionHandlers& handlers);
+// The family's rows: each signature it serves with its handler.
+std::span<const SystemFunctionRow> charfunctionrows();
 
 }  // namespace ostrel

@@ -210,44 +210,58 @@ bool swaphandler(const OstrelObjectPtr& first, const OstrelObjectPtr& second, st
            second->assignreference(temporary, error);
 }
 
-void registercollectionfunctions(SystemFunctionHandlers& handlers) {
-    handlers.exact("strlen($)", [](SystemFunctionCall& call) {
-        return strlenhandler(call.argument(0), call.result);
-    });
-    for (const char* pattern : {"length($)", "size($)"}) {
-        handlers.exact(pattern, [](SystemFunctionCall& call) {
-            return lengthhandler(call.argument(0), call.result, call.error);
-        });
-    }
-    handlers.exact("isempty($)", [](SystemFunctionCall& call) {
-        return isemptyhandler(call.argument(0), call.result, call.error);
-    });
-    for (const char* pattern : {"push($$)", "pushreference($$)"}) {
-        handlers.exact(pattern, [](SystemFunctionCall& call) {
-            return pushhandler(call.argument(0), call.argument(1), call.name, call.result,
-                               call.error);
-        });
-    }
-    handlers.exact("insert($$$)", [](SystemFunctionCall& call) {
-        return inserthandler(call.argument(0), call.argument(1), call.argument(2), call.signature,
-                             call.result, call.error);
-    });
-    handlers.exact("unshift($$)", [](SystemFunctionCall& call) {
-        return inserthandler(call.argument(0), makelongobject(0), call.argument(1), call.signature,
-                             call.result, call.error);
-    });
-    handlers.exact("shift($)", [](SystemFunctionCall& call) {
-        return shifthandler(call.argument(0), call.signature, call.result, call.error);
-    });
-    handlers.exact("pop($)", [](SystemFunctionCall& call) {
-        return pophandler(call.argument(0), call.signature, call.result, call.error);
-    });
-    handlers.exact("clear($)", [](SystemFunctionCall& call) {
-        return clearhandler(call.argument(0), call.signature, call.result, call.error);
-    });
-    handlers.prefix("swap($$", [](SystemFunctionCall& call) {
-        return swaphandler(call.argument(0), call.argument(1), call.error);
-    });
+namespace {
+
+constexpr SystemFunctionEntry lengthentry = [](SystemFunctionCall& call) {
+    return lengthhandler(call.argument(0), call.result, call.error);
+};
+constexpr SystemFunctionEntry pushentry = [](SystemFunctionCall& call) {
+    return pushhandler(call.argument(0), call.argument(1), call.name, call.result, call.error);
+};
+
+constexpr SystemFunctionRow rows[] = {
+    {"strlen(text)",
+     [](SystemFunctionCall& call) { return strlenhandler(call.argument(0), call.result); }},
+    {"length(text)", lengthentry},
+    {"size(text)", lengthentry},
+    {"isempty(text)",
+     [](SystemFunctionCall& call) {
+         return isemptyhandler(call.argument(0), call.result, call.error);
+     }},
+    {"push(vector,value)", pushentry},
+    {"pushreference(vector,refvalue)", pushentry},
+    {"pop(vector)",
+     [](SystemFunctionCall& call) {
+         return pophandler(call.argument(0), call.signature, call.result, call.error);
+     }},
+    {"shift(vector)",
+     [](SystemFunctionCall& call) {
+         return shifthandler(call.argument(0), call.signature, call.result, call.error);
+     }},
+    {"insert(vector,index,value)",
+     [](SystemFunctionCall& call) {
+         return inserthandler(call.argument(0), call.argument(1), call.argument(2), call.signature,
+                              call.result, call.error);
+     }},
+    {"unshift(vector,value)",
+     [](SystemFunctionCall& call) {
+         return inserthandler(call.argument(0), makelongobject(0), call.argument(1), call.signature,
+                              call.result, call.error);
+     }},
+    {"clear(variable)",
+     [](SystemFunctionCall& call) {
+         return clearhandler(call.argument(0), call.signature, call.result, call.error);
+     }},
+    {"swap(&x,&y)",
+     [](SystemFunctionCall& call) {
+         return swaphandler(call.argument(0), call.argument(1), call.error);
+     }},
+};
+
+}  // namespace
+
+std::span<const SystemFunctionRow> collectionfunctionrows() {
+    return rows;
 }
 
 }  // namespace ostrel

@@ -4,6 +4,7 @@
 // a variable argument arrives as the variable's own value.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -11,7 +12,7 @@
 
 namespace ostrel {
 
-class SystemFunctionHandlers;
+struct SystemFunctionRow;
 
 bool strlenhandler(const OstrelObjectPtr& value, OstrelObjectPtr& result);
 // length and size.
@@ -34,6 +35,7 @@ bool clearhandler(const OstrelObjectPtr& value, std::string_view signature, Ostr
                   std::string& error);
 bool swaphandler(const OstrelObjectPtr& first, const OstrelObjectPtr& second, std::string& error);
 
-void registercollectionfunctions(SystemFunctionHandlers& handlers);
+// The family's rows: each signature it serves with its handler.
+std::span<const SystemFunctionRow> collectionfunctionrows();
 
 }  // namespace ostrel

@@ -1,104 +1,54 @@
-// The system-function dispatcher: the entries of the families resolved against the signature
-// rows once, and the guarded call of the entry that serves a call's row.
+// The system-function dispatcher: the rows of the family tables resolved against the signature
+// table once, and the guarded call of the entry that serves a call's row.
 #include "engine/sysfunctions/dispatcher.h"
 
-#include <algorithm>
 #include <unordered_map>
 
 #include "engine/sysfunctions/families.h"
 #include "engine/sysfunctions/registry.h"
 #include "engine/sysfunctions/signaturetable.h"
 #include "engine/values/scripterror.h"
-#include "utility/splitjoin.h"
 
 namespace ostrel {
 
 namespace {
 
-// Stands in for each row of a family that is not built yet, so that such a call is a clear
-// script error rather than "function not existing" or a silent success.
-bool notbuiltyet(SystemFunctionCall& call) {
-    call.error = "system function not built yet: " + call.name;
-    return false;
+size_t signaturerowcount() {
+    size_t count = 0;
+    while (systemfunctionsignatures[count][0] != '\0') ++count;
+    return count;
 }
 
-// The pattern of every row, in table order.
-std::vector<std::string> rowpatterns() {
-    std::vector<std::string> patterns;
+// The signature row of each text, for matching the family rows against the table.
+std::unordered_map<std::string_view, size_t> rowsbysignature() {
+    std::unordered_map<std::string_view, size_t> rows;
     for (size_t row = 0; systemfunctionsignatures[row][0] != '\0'; ++row) {
-        patterns.push_back(signaturepattern(systemfunctionsignatures[row]));
+        rows.emplace(systemfunctionsignatures[row], row);
     }
-    return patterns;
+    return rows;
 }
 
 }  // namespace
-
-// ---- Registration ----
-
-void SystemFunctionHandlers::exact(std::string_view pattern, SystemFunctionEntry call) {
-    entries.push_back(Entry{std::string(pattern), false, call, currentfamily});
-}
-
-void SystemFunctionHandlers::prefix(std::string_view text, SystemFunctionEntry call) {
-    entries.push_back(Entry{std::string(text), true, call, currentfamily});
-}
-
-bool SystemFunctionHandlers::serves(const Entry& entry, std::string_view pattern) {
-    return entry.prefix ? pattern.starts_with(entry.text) : pattern == entry.text;
-}
-
-SystemFunctionHandlers SystemFunctionHandlers::collect(
-    std::span<const SystemFunctionFamily> families) {
-    SystemFunctionHandlers handlers;
-    std::vector<std::string> patterns;
-    for (size_t f = 0; f < families.size(); ++f) {
-        handlers.currentfamily = static_cast<int32_t>(f);
-        if (families[f].registerhandlers != nullptr) {
-            families[f].registerhandlers(handlers);
-            continue;
-        }
-        if (patterns.empty()) patterns = rowpatterns();
-        std::vector<std::string> names;
-        vivuzaderez::splitwordlist(names, families[f].names, " ");
-        for (const std::string& pattern : patterns) {
-            if (std::find(names.begin(), names.end(), patternname(pattern)) != names.end()) {
-                handlers.exact(pattern, &notbuiltyet);
-            }
-        }
-    }
-    handlers.currentfamily = -1;
-    return handlers;
-}
 
 // ---- The table ----
 
 SystemFunctionDispatchTable::SystemFunctionDispatchTable(
     std::span<const SystemFunctionFamily> families) {
-    const SystemFunctionHandlers handlers = SystemFunctionHandlers::collect(families);
-    // Entries of different rows never overlap, so the first entry that serves a row is its
-    // only one; resolving them here leaves one index per call.
-    // Exact entries are found by their text; only the few prefix entries are tried in turn.
-    std::unordered_map<std::string_view, size_t> exactentries;
-    std::vector<size_t> prefixentries;
-    for (size_t i = 0; i < handlers.entries.size(); ++i) {
-        if (handlers.entries[i].prefix) {
-            prefixentries.push_back(i);
-        } else {
-            exactentries.emplace(handlers.entries[i].text, i);
-        }
+    const size_t count = signaturerowcount();
+    rowentries.assign(count, nullptr);
+    rowpatterns.reserve(count);
+    for (size_t row = 0; row < count; ++row) {
+        rowpatterns.push_back(signaturepattern(systemfunctionsignatures[row]));
     }
-    const std::vector<std::string> patterns = rowpatterns();
-    rowentries.assign(patterns.size(), nullptr);
-    for (size_t row = 0; row < patterns.size(); ++row) {
-        size_t first = handlers.entries.size();
-        if (auto found = exactentries.find(patterns[row]); found != exactentries.end()) {
-            first = found->second;
+    const std::unordered_map<std::string_view, size_t> rows = rowsbysignature();
+    for (const SystemFunctionFamily& family : families) {
+        for (const SystemFunctionRow& familyrow : family.rows) {
+            const auto found = rows.find(familyrow.signature);
+            // The first family naming a row serves it; the check reports any second one.
+            if (found != rows.end() && rowentries[found->second] == nullptr) {
+                rowentries[found->second] = familyrow.entry;
+            }
         }
-        for (size_t i : prefixentries) {
-            if (i >= first) break;
-            if (SystemFunctionHandlers::serves(handlers.entries[i], patterns[row])) first = i;
-        }
-        if (first < handlers.entries.size()) rowentries[row] = handlers.entries[first].call;
     }
 }
 
@@ -107,28 +57,38 @@ SystemFunctionEntry SystemFunctionDispatchTable::entryofrow(int32_t row) const {
     return rowentries[static_cast<size_t>(row)];
 }
 
-bool SystemFunctionDispatchTable::call(const std::string& name, OstrelObjectList& arguments,
-                                       OstrelObjectPtr& result, std::string& error,
-                                       OstrelContextBase& context,
-                                       const ScriptPosition* position) const {
+bool SystemFunctionDispatchTable::callrow(int32_t row, const std::string& name,
+                                          OstrelObjectList& arguments, OstrelObjectPtr& result,
+                                          std::string& error, OstrelContextBase& context,
+                                          const ScriptPosition* position) const {
     error.clear();
     result.reset();
+    const SystemFunctionEntry entry = entryofrow(row);
+    if (entry == nullptr) return false;
     try {
-        SystemFunctionMatch match;
-        if (!findsystemfunction(name, arguments.size(), match)) {
-            error = "cannot call function " + name;
-            return false;
-        }
-        const SystemFunctionEntry entry = entryofrow(match.row);
-        if (entry == nullptr) return false;
-        SystemFunctionCall call(name, arguments, result, error, context, position, match.pattern,
-                                match.signature);
+        // A fixed row's pattern is the call key itself; a variadic row's keeps its "*".
+        SystemFunctionCall call(name, arguments, result, error, context, position,
+                                rowpatterns[static_cast<size_t>(row)],
+                                systemfunctionsignatures[row]);
         return entry(call);
     } catch (const OstrelErrorException& exception) {
         if (exception.fatal) throw;
         error = exception.getfulltext();
         return false;
     }
+}
+
+bool SystemFunctionDispatchTable::call(const std::string& name, OstrelObjectList& arguments,
+                                       OstrelObjectPtr& result, std::string& error,
+                                       OstrelContextBase& context,
+                                       const ScriptPosition* position) const {
+    SystemFunctionMatch match;
+    if (!findsystemfunction(name, arguments.size(), match)) {
+        result.reset();
+        error = "cannot call function " + name;
+        return false;
+    }
+    return callrow(match.row, name, arguments, result, error, context, position);
 }
 
 const SystemFunctionDispatchTable& systemfunctiondispatchtable() {
@@ -152,19 +112,19 @@ int32_t dispatchkey(std::string_view name, size_t position) {
 
 SystemFunctionDispatchReport checksystemfunctiondispatch(
     std::span<const SystemFunctionFamily> families) {
-    const SystemFunctionHandlers handlers = SystemFunctionHandlers::collect(families);
-    const std::vector<std::string> patterns = rowpatterns();
+    const std::unordered_map<std::string_view, size_t> rows = rowsbysignature();
     SystemFunctionDispatchReport report;
-    report.entriesperrow.assign(patterns.size(), 0);
-    report.familyofrow.assign(patterns.size(), -1);
-    for (const SystemFunctionHandlers::Entry& entry : handlers.entries) {
-        bool used = false;
-        for (size_t row = 0; row < patterns.size(); ++row) {
-            if (!SystemFunctionHandlers::serves(entry, patterns[row])) continue;
-            used = true;
-            if (report.entriesperrow[row]++ == 0) report.familyofrow[row] = entry.family;
+    report.entriesperrow.assign(rows.size(), 0);
+    report.familyofrow.assign(rows.size(), -1);
+    for (size_t f = 0; f < families.size(); ++f) {
+        for (const SystemFunctionRow& familyrow : families[f].rows) {
+            const auto found = rows.find(familyrow.signature);
+            if (found == rows.end()) {
+                report.unmatchedrows.emplace_back(familyrow.signature);
+            } else if (report.entriesperrow[found->second]++ == 0) {
+                report.familyofrow[found->second] = static_cast<int32_t>(f);
+            }
         }
-        if (!used) report.unusedentries.push_back(entry.text);
     }
     return report;
 }

@@ -1,29 +1,32 @@
 // The system-function dispatcher: runs the handler that serves the signature row a built-in
 // call reaches, and the calling convention every handler family follows.
 //
-// How a family plugs in. A family is a list of script function names with one registration
-// function (see families.h). The registration function adds one entry per fixed row it
-// serves, or one prefix entry for a variadic row (and any fixed form that shares its
-// handler):
+// How a family plugs in. A family's file holds one table of rows, each a signature text
+// exactly as it stands in the signature table and the entry that serves it, and offers the
+// table through a function that the family list (families.cpp) names:
 //
-//     void registermathfunctions(SystemFunctionHandlers& handlers) {
-//         handlers.exact("abs($)", [](SystemFunctionCall& call) {
-//             return abshandler(call.argument(0), call.result, call.error);
-//         });
-//         handlers.exact("round($)", [](SystemFunctionCall& call) {
-//             return roundhandler(call.argument(0), call.argument(1), call.result, call.error);
-//         });
-//         handlers.prefix("min($", [](SystemFunctionCall& call) {
-//             return minmaxhandler(call.arguments, call.signature, call.result, call.error, 0);
-//         });
-//     }
+//     constexpr SystemFunctionEntry minentry = [](SystemFunctionCall& call) {
+//         return minhandler(call.arguments, call.result, call.error);
+//     };
+//
+//     constexpr SystemFunctionRow rows[] = {
+//         {"abs(x)", [](SystemFunctionCall& call) {
+//              return abshandler(call.argument(0), call.result, call.error);
+//          }},
+//         {"min(vector)", minentry},
+//         {"min(x,y,...)", minentry},
+//     };
+//
+//     std::span<const SystemFunctionRow> mathfunctionrows() { return rows; }
 //
 // An entry is a plain function of SystemFunctionCall& (a lambda without captures); it hands
-// the handler only the inputs it needs, plus the constant selectors of its row. "round($)"
-// above passes argument(1), which that row leaves out: an empty pointer, which the handler
-// reads as "not given". Exact texts are whole patterns ("mid($$$)"); a prefix text ends in
-// "(" or "$" and serves every row whose pattern begins with it ("join($$" serves "join($$)"
-// and "join($$$*)"). Every row of the table must reach exactly one entry.
+// the handler only the inputs it needs, plus the constant selectors of its row. Forms that
+// share a handler name the same entry; a short form such as "round(value)" passes
+// argument(1), which it leaves out: an empty pointer, which the handler reads as "not given".
+// The signature table stays the catalogue: its order decides which row a call reaches, and
+// the dispatcher finds each row's entry once, by its text. Every row of the table must have
+// exactly one entry, and every entry a row; rows whose family is not built yet wait in the
+// pending table (pendingfunctions.cpp) until a family file takes them over.
 //
 // Outcome of an entry: true with the result set (or left empty when there is no value);
 // false with the error text, which the call node raises at the call's position. A handler may
@@ -87,31 +90,13 @@ private:
 
 using SystemFunctionEntry = bool (*)(SystemFunctionCall& call);
 
-// The entries that the families register, in registration order.
-class SystemFunctionHandlers {
-public:
-    struct Entry {
-        std::string text;
-        bool prefix = false;
-        SystemFunctionEntry call = nullptr;
-        int32_t family = -1;  // index into the family list that registered it
-    };
-
-    void exact(std::string_view pattern, SystemFunctionEntry call);
-    void prefix(std::string_view text, SystemFunctionEntry call);
-
-    // Whether the entry serves the row of this pattern.
-    static bool serves(const Entry& entry, std::string_view pattern);
-
-    // Gathers the entries of every family; a family without a registration function gets an
-    // entry for each of its rows that answers that it is not built yet.
-    static SystemFunctionHandlers collect(std::span<const SystemFunctionFamily> families);
-
-    std::vector<Entry> entries;
-    int32_t currentfamily = -1;
+// One row of a family's table.
+struct SystemFunctionRow {
+    const char* signature;  // as in the signature table, byte for byte
+    SystemFunctionEntry entry;
 };
 
-// The entries resolved against the rows: one lookup by row index per call.
+// The entries resolved against the signature rows once: one lookup by row index per call.
 class SystemFunctionDispatchTable {
 public:
     explicit SystemFunctionDispatchTable(std::span<const SystemFunctionFamily> families);
@@ -119,14 +104,19 @@ public:
     // The entry serving the row; null when none does.
     SystemFunctionEntry entryofrow(int32_t row) const;
 
+    // Runs the entry of a row that a lookup of the name gave. False with an empty text when
+    // no entry serves the row.
+    bool callrow(int32_t row, const std::string& name, OstrelObjectList& arguments,
+                 OstrelObjectPtr& result, std::string& error, OstrelContextBase& context,
+                 const ScriptPosition* position) const;
     // Looks the call up in the registry and runs the entry of its row. False with
-    // "cannot call function <name>" when no row matches, false with an empty text when no
-    // entry serves the row.
+    // "cannot call function <name>" when no row matches.
     bool call(const std::string& name, OstrelObjectList& arguments, OstrelObjectPtr& result,
               std::string& error, OstrelContextBase& context, const ScriptPosition* position) const;
 
 private:
     std::vector<SystemFunctionEntry> rowentries;
+    std::vector<std::string> rowpatterns;
 };
 
 // The program's table over every family, built on first use.
@@ -140,11 +130,11 @@ bool callsystemfunction(const std::string& name, OstrelObjectList& arguments,
 // first in the highest byte used: "abs" gives 6382195.
 int32_t dispatchkey(std::string_view name, size_t position);
 
-// How the families cover the table, for the check that every row reaches exactly one handler.
+// How the families cover the table, for the check that every row has exactly one entry.
 struct SystemFunctionDispatchReport {
-    std::vector<int32_t> entriesperrow;      // entries serving each row
+    std::vector<int32_t> entriesperrow;      // family rows naming each signature row
     std::vector<int32_t> familyofrow;        // family of the first of them, -1 for none
-    std::vector<std::string> unusedentries;  // entry texts that serve no row
+    std::vector<std::string> unmatchedrows;  // family row texts that name no signature row
 };
 SystemFunctionDispatchReport checksystemfunctiondispatch(
     std::span<const SystemFunctionFamily> families);

@@ -1,23 +1,19 @@
-// The handler families of the built-in functions: which script functions each family serves
-// and the function that registers its dispatcher entries.
-//
-// A family that is built sets its registration function in the list (families.cpp); until
-// then every row of its names answers with an error saying that the function is not built
-// yet. A family registers entries only for the names it lists.
+// The handler families of the built-in functions: each is a title and the table of rows it
+// serves, kept in the family's own file (see dispatcher.h for how a table looks).
 #pragma once
 
 #include <span>
 
 namespace ostrel {
 
-class SystemFunctionHandlers;
+struct SystemFunctionRow;
 
 struct SystemFunctionFamily {
     const char* title;
-    const char* names;  // the script function names it serves, separated by blanks
-    void (*registerhandlers)(SystemFunctionHandlers& handlers);  // null while not built
+    std::span<const SystemFunctionRow> rows;
 };
 
+// The built families and, last, the rows not built yet.
 std::span<const SystemFunctionFamily> systemfunctionfamilies();
 
 }  // namespace ostrel

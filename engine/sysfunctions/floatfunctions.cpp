@@ -117,18 +117,34 @@ bool twoargumentmathhandler(std::string_view pattern, const OstrelObjectPtr& fir
     return true;
 }
 
-void registerfloatfunctions(SystemFunctionHandlers& handlers) {
-    for (const OneArgumentFunction& function : oneargumentfunctions) {
-        handlers.exact(function.pattern, [](SystemFunctionCall& call) {
-            return oneargumentmathhandler(call.pattern, call.argument(0), call.result, call.error);
-        });
-    }
-    for (const char* pattern : {"fmod($$)", "pow($$)", "atan2($$)"}) {
-        handlers.exact(pattern, [](SystemFunctionCall& call) {
-            return twoargumentmathhandler(call.pattern, call.argument(0), call.argument(1),
-                                          call.result, call.error);
-        });
-    }
+namespace {
+
+constexpr SystemFunctionEntry oneargumententry = [](SystemFunctionCall& call) {
+    return oneargumentmathhandler(call.pattern, call.argument(0), call.result, call.error);
+};
+constexpr SystemFunctionEntry twoargumentsentry = [](SystemFunctionCall& call) {
+    return twoargumentmathhandler(call.pattern, call.argument(0), call.argument(1), call.result,
+                                  call.error);
+};
+
+constexpr SystemFunctionRow rows[] = {
+    {"acos(x)", oneargumententry},   {"asin(x)", oneargumententry},
+    {"atan(x)", oneargumententry},   {"atan2(x,y)", twoargumentsentry},
+    {"cos(x)", oneargumententry},    {"cosh(x)", oneargumententry},
+    {"exp(x)", oneargumententry},    {"log(x)", oneargumententry},
+    {"log10(x)", oneargumententry},  {"sin(x)", oneargumententry},
+    {"sinh(x)", oneargumententry},   {"tan(x)", oneargumententry},
+    {"tanh(x)", oneargumententry},   {"sqrt(x)", oneargumententry},
+    {"sqr(x)", oneargumententry},    {"ceil(x)", oneargumententry},
+    {"floor(x)", oneargumententry},  {"fract(x)", oneargumententry},
+    {"modf(x)", oneargumententry},   {"fmod(x,y)", twoargumentsentry},
+    {"pow(x,y)", twoargumentsentry},
+};
+
+}  // namespace
+
+std::span<const SystemFunctionRow> floatfunctionrows() {
+    return rows;
 }
 
 }  // namespace ostrel

@@ -3,6 +3,7 @@
 // call pattern ("sqrt($)", "fmod($$)", "div($$)").
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -10,7 +11,7 @@
 
 namespace ostrel {
 
-class SystemFunctionHandlers;
+struct SystemFunctionRow;
 
 // A NaN of any sign becomes the positive quiet NaN, so that every NaN a script sees prints
 // as "nan" (the hardware's default NaN has its sign bit set).
@@ -22,6 +23,7 @@ bool twoargumentmathhandler(std::string_view pattern, const OstrelObjectPtr& fir
                             const OstrelObjectPtr& second, OstrelObjectPtr& result,
                             std::string& error);
 
-void registerfloatfunctions(SystemFunctionHandlers& handlers);
+// The family's rows: each signature it serves with its handler.
+std::span<const SystemFunctionRow> floatfunctionrows();
 
 }  // namespace ostrel

@@ -186,40 +186,42 @@ bool duplicatehandler(const OstrelObjectPtr& value, OstrelObjectPtr& result, std
 namespace {
 
 template <CodePositionKind kind>
-bool codepositionentry(SystemFunctionCall& call) {
+bool codeposition(SystemFunctionCall& call) {
     return codepositionhandler(kind, call.context, call.argument(0), call.result, call.error);
 }
 
-template <CodePositionKind kind>
-void registercodeposition(SystemFunctionHandlers& handlers) {
-    const std::string name = functionname(kind);
-    handlers.exact(name + "()", &codepositionentry<kind>);
-    handlers.exact(name + "($)", &codepositionentry<kind>);
-}
+constexpr SystemFunctionEntry tostringentry = [](SystemFunctionCall& call) {
+    return tostringhandler(call.argument(0), call.name, call.result, call.error);
+};
 
+constexpr SystemFunctionRow rows[] = {
+    {"__LINE__()", &codeposition<CodePositionKind::line>},
+    {"__LINE__(sublevel)", &codeposition<CodePositionKind::line>},
+    {"__POS__()", &codeposition<CodePositionKind::pos>},
+    {"__POS__(sublevel)", &codeposition<CodePositionKind::pos>},
+    {"__FILE__()", &codeposition<CodePositionKind::file>},
+    {"__FILE__(sublevel)", &codeposition<CodePositionKind::file>},
+    {"__FOLDER__()", &codeposition<CodePositionKind::folder>},
+    {"__FOLDER__(sublevel)", &codeposition<CodePositionKind::folder>},
+    {"__CODE__()", &codeposition<CodePositionKind::code>},
+    {"__CODE__(sublevel)", &codeposition<CodePositionKind::code>},
+    {"__CODEPOS__()", &codeposition<CodePositionKind::codepos>},
+    {"__CODEPOS__(sublevel)", &codeposition<CodePositionKind::codepos>},
+    {"getdebuginfo(obj)", tostringentry},
+    {"gettype(obj)",
+     [](SystemFunctionCall& call) { return gettypehandler(call.argument(0), call.result); }},
+    {"tostring(obj)", tostringentry},
+    {"hexdump(obj)",
+     [](SystemFunctionCall& call) { return hexdumphandler(call.argument(0), call.result); }},
+    {"duplicate(obj)",
+     [](SystemFunctionCall& call) {
+         return duplicatehandler(call.argument(0), call.result, call.error);
+     }},
+};
 }  // namespace
 
-void registerinspectionfunctions(SystemFunctionHandlers& handlers) {
-    registercodeposition<CodePositionKind::line>(handlers);
-    registercodeposition<CodePositionKind::pos>(handlers);
-    registercodeposition<CodePositionKind::file>(handlers);
-    registercodeposition<CodePositionKind::folder>(handlers);
-    registercodeposition<CodePositionKind::code>(handlers);
-    registercodeposition<CodePositionKind::codepos>(handlers);
-    handlers.exact("gettype($)", [](SystemFunctionCall& call) {
-        return gettypehandler(call.argument(0), call.result);
-    });
-    for (const char* pattern : {"tostring($)", "getdebuginfo($)"}) {
-        handlers.exact(pattern, [](SystemFunctionCall& call) {
-            return tostringhandler(call.argument(0), call.name, call.result, call.error);
-        });
-    }
-    handlers.exact("hexdump($)", [](SystemFunctionCall& call) {
-        return hexdumphandler(call.argument(0), call.result);
-    });
-    handlers.exact("duplicate($)", [](SystemFunctionCall& call) {
-        return duplicatehandler(call.argument(0), call.result, call.error);
-    });
+std::span<const SystemFunctionRow> inspectionfunctionrows() {
+    return rows;
 }
 
 }  // namespace ostrel

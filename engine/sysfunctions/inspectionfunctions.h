@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -17,7 +18,7 @@
 namespace ostrel {
 
 class OstrelContextBase;
-class SystemFunctionHandlers;
+struct SystemFunctionRow;
 
 enum class CodePositionKind : int32_t { line, pos, file, folder, code, codepos };
 
@@ -40,6 +41,7 @@ bool tostringhandler(const OstrelObjectPtr& value, std::string_view callname,
 bool hexdumphandler(const OstrelObjectPtr& value, OstrelObjectPtr& result);
 bool duplicatehandler(const OstrelObjectPtr& value, OstrelObjectPtr& result, std::string& error);
 
-void registerinspectionfunctions(SystemFunctionHandlers& handlers);
+// The family's rows: each signature it serves with its handler.
+std::span<const SystemFunctionRow> inspectionfunctionrows();
 
 }  // namespace ostrel

@@ -289,34 +289,50 @@ bool divhandler(const OstrelObjectPtr& dividend, const OstrelObjectPtr& divisor,
     return true;
 }
 
-void registerintegerfunctions(SystemFunctionHandlers& handlers) {
-    handlers.exact("abs($)", [](SystemFunctionCall& call) {
-        return abshandler(call.argument(0), call.result, call.error);
-    });
-    handlers.prefix("min($", [](SystemFunctionCall& call) {
-        return minhandler(call.arguments, call.result, call.error);
-    });
-    handlers.prefix("max($", [](SystemFunctionCall& call) {
-        return maxhandler(call.arguments, call.result, call.error);
-    });
-    handlers.prefix("sum($", [](SystemFunctionCall& call) {
-        return sumhandler(call.arguments, call.result, call.error);
-    });
-    handlers.prefix("average($", [](SystemFunctionCall& call) {
-        return averagehandler(call.arguments, call.result, call.error);
-    });
-    handlers.exact("odd($)", [](SystemFunctionCall& call) {
-        return oddhandler(call.argument(0), call.result, call.error);
-    });
-    // "round($)" hands over the left-out digits as an empty pointer.
-    for (const char* pattern : {"round($)", "round($$)"}) {
-        handlers.exact(pattern, [](SystemFunctionCall& call) {
-            return roundhandler(call.argument(0), call.argument(1), call.result, call.error);
-        });
-    }
-    handlers.exact("div($$)", [](SystemFunctionCall& call) {
-        return divhandler(call.argument(0), call.argument(1), call.result, call.error);
-    });
+namespace {
+
+constexpr SystemFunctionEntry minentry = [](SystemFunctionCall& call) {
+    return minhandler(call.arguments, call.result, call.error);
+};
+constexpr SystemFunctionEntry maxentry = [](SystemFunctionCall& call) {
+    return maxhandler(call.arguments, call.result, call.error);
+};
+// "round(value)" hands over the left-out digits as an empty pointer.
+constexpr SystemFunctionEntry roundentry = [](SystemFunctionCall& call) {
+    return roundhandler(call.argument(0), call.argument(1), call.result, call.error);
+};
+
+constexpr SystemFunctionRow rows[] = {
+    {"odd(value)",
+     [](SystemFunctionCall& call) {
+         return oddhandler(call.argument(0), call.result, call.error);
+     }},
+    {"round(value)", roundentry},
+    {"round(value,digits)", roundentry},
+    {"abs(x)",
+     [](SystemFunctionCall& call) {
+         return abshandler(call.argument(0), call.result, call.error);
+     }},
+    {"min(vector)", minentry},
+    {"min(x,y,...)", minentry},
+    {"max(vector)", maxentry},
+    {"max(x,y,...)", maxentry},
+    {"sum(x,y,...)",
+     [](SystemFunctionCall& call) { return sumhandler(call.arguments, call.result, call.error); }},
+    {"average(x,y,...)",
+     [](SystemFunctionCall& call) {
+         return averagehandler(call.arguments, call.result, call.error);
+     }},
+    {"div(x,y)",
+     [](SystemFunctionCall& call) {
+         return divhandler(call.argument(0), call.argument(1), call.result, call.error);
+     }},
+};
+
+}  // namespace
+
+std::span<const SystemFunctionRow> integerfunctionrows() {
+    return rows;
 }
 
 }  // namespace ostrel

@@ -3,13 +3,14 @@
 // operand is one; the first other number turns the computation to doubles.
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "engine/values/datahandler.h"
 
 namespace ostrel {
 
-class SystemFunctionHandlers;
+struct SystemFunctionRow;
 
 bool abshandler(const OstrelObjectPtr& value, OstrelObjectPtr& result, std::string& error);
 // The winning argument itself (for a vector argument, the winning element); the first of
@@ -25,6 +26,7 @@ bool roundhandler(const OstrelObjectPtr& value, const OstrelObjectPtr& digits,
 bool divhandler(const OstrelObjectPtr& dividend, const OstrelObjectPtr& divisor,
                 OstrelObjectPtr& result, std::string& error);
 
-void registerintegerfunctions(SystemFunctionHandlers& handlers);
+// The family's rows: each signature it serves with its handler.
+std::span<const SystemFunctionRow> integerfunctionrows();
 
 }  // namespace ostrel

@@ -146,19 +146,31 @@ bool removehandler(OstrelObjectPtr& result, const OstrelObjectPtr& collection,
     return true;
 }
 
-void registermembershipfunctions(SystemFunctionHandlers& handlers) {
-    handlers.exact("containskey($$)", [](SystemFunctionCall& call) {
-        return containshandler(call.result, call.argument(0), call.argument(1), true, call.error);
-    });
-    handlers.exact("containsvalue($$)", [](SystemFunctionCall& call) {
-        return containshandler(call.result, call.argument(0), call.argument(1), false, call.error);
-    });
-    handlers.exact("removekey($$)", [](SystemFunctionCall& call) {
-        return removehandler(call.result, call.argument(0), call.argument(1), true, call.error);
-    });
-    handlers.exact("removevalue($$)", [](SystemFunctionCall& call) {
-        return removehandler(call.result, call.argument(0), call.argument(1), false, call.error);
-    });
+namespace {
+
+constexpr SystemFunctionRow rows[] = {
+    {"containskey(structure,key)",
+     [](SystemFunctionCall& call) {
+         return containshandler(call.result, call.argument(0), call.argument(1), true, call.error);
+     }},
+    {"containsvalue(structure,value)",
+     [](SystemFunctionCall& call) {
+         return containshandler(call.result, call.argument(0), call.argument(1), false, call.error);
+     }},
+    {"removekey(structure,key)",
+     [](SystemFunctionCall& call) {
+         return removehandler(call.result, call.argument(0), call.argument(1), true, call.error);
+     }},
+    {"removevalue(structure,value)",
+     [](SystemFunctionCall& call) {
+         return removehandler(call.result, call.argument(0), call.argument(1), false, call.error);
+     }},
+};
+
+}  // namespace
+
+std::span<const SystemFunctionRow> membershipfunctionrows() {
+    return rows;
 }
 
 }  // namespace ostrel

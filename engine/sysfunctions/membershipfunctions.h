@@ -3,13 +3,14 @@
 // form, compared byte for byte.
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "engine/values/datahandler.h"
 
 namespace ostrel {
 
-class SystemFunctionHandlers;
+struct SystemFunctionRow;
 
 // With bykey: a member name of a structure, an index of a vector (read as an integer), never
 // for a simple value. Without: a member or element whose text equals the search text, or for
@@ -22,6 +23,7 @@ bool containshandler(OstrelObjectPtr& result, const OstrelObjectPtr& collection,
 bool removehandler(OstrelObjectPtr& result, const OstrelObjectPtr& collection,
                    const OstrelObjectPtr& search, bool bykey, std::string& error);
 
-void registermembershipfunctions(SystemFunctionHandlers& handlers);
+// The family's rows: each signature it serves with its handler.
+std::span<const SystemFunctionRow> membershipfunctionrows();
 
 }  // namespace ostrel

@@ -333,33 +333,48 @@ bool logmessagehandler(const OstrelObjectList& arguments, OstrelContextBase& con
     return true;
 }
 
-void registerprintfunctions(SystemFunctionHandlers& handlers) {
-    handlers.prefix("sprintf($", [](SystemFunctionCall& call) {
-        return sprintfhandler(call.arguments, "sprintf", call.result, call.error);
-    });
-    handlers.prefix("printf($", [](SystemFunctionCall& call) {
-        return printfhandler(call.arguments, call.signature, call.context.outstream, call.result,
-                             call.error);
-    });
-    handlers.prefix("printerrorf($", [](SystemFunctionCall& call) {
-        return printfhandler(call.arguments, call.signature, call.context.errstream, call.result,
-                             call.error);
-    });
-    for (const char* prefix : {"print(", "println("}) {
-        handlers.prefix(prefix, [](SystemFunctionCall& call) {
-            return printhandler(call.arguments, call.signature, call.context.outstream, call.result,
-                                call.error);
-        });
-    }
-    for (const char* prefix : {"printerror(", "printerrorln("}) {
-        handlers.prefix(prefix, [](SystemFunctionCall& call) {
-            return printhandler(call.arguments, call.signature, call.context.errstream, call.result,
-                                call.error);
-        });
-    }
-    handlers.prefix("logmessage($", [](SystemFunctionCall& call) {
-        return logmessagehandler(call.arguments, call.context, call.result, call.error);
-    });
+namespace {
+
+constexpr SystemFunctionEntry printentry = [](SystemFunctionCall& call) {
+    return printhandler(call.arguments, call.signature, call.context.outstream, call.result,
+                        call.error);
+};
+constexpr SystemFunctionEntry printerrorentry = [](SystemFunctionCall& call) {
+    return printhandler(call.arguments, call.signature, call.context.errstream, call.result,
+                        call.error);
+};
+
+constexpr SystemFunctionRow rows[] = {
+    {"sprintf(format,...)",
+     [](SystemFunctionCall& call) {
+         return sprintfhandler(call.arguments, "sprintf", call.result, call.error);
+     }},
+    {"printf(format,...)",
+     [](SystemFunctionCall& call) {
+         return printfhandler(call.arguments, call.signature, call.context.outstream, call.result,
+                              call.error);
+     }},
+    {"print(format,...)", printentry},
+    {"println(text,...)", printentry},
+    {"println()", printentry},
+    {"printerrorf(format,...)",
+     [](SystemFunctionCall& call) {
+         return printfhandler(call.arguments, call.signature, call.context.errstream, call.result,
+                              call.error);
+     }},
+    {"printerror(text,...)", printerrorentry},
+    {"printerrorln(text,...)", printerrorentry},
+    {"printerrorln()", printerrorentry},
+    {"logmessage(text1,...)",
+     [](SystemFunctionCall& call) {
+         return logmessagehandler(call.arguments, call.context, call.result, call.error);
+     }},
+};
+
+}  // namespace
+
+std::span<const SystemFunctionRow> printfunctionrows() {
+    return rows;
 }
 
 }  // namespace ostrel

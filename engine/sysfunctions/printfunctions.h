@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -13,7 +14,7 @@
 namespace ostrel {
 
 class OstrelContextBase;
-class SystemFunctionHandlers;
+struct SystemFunctionRow;
 
 // One conversion may give at most this many bytes ("sprintf conversion too large"), since a
 // '*' can ask for a width of about 2^31; the whole result at most maxsprintfresult ("sprintf
@@ -37,6 +38,7 @@ bool printhandler(const OstrelObjectList& arguments, std::string_view signature,
 bool logmessagehandler(const OstrelObjectList& arguments, OstrelContextBase& context,
                        OstrelObjectPtr& result, std::string& error);
 
-void registerprintfunctions(SystemFunctionHandlers& handlers);
+// The family's rows: each signature it serves with its handler.
+std::span<const SystemFunctionRow> printfunctionrows();
 
 }  // namespace ostrel

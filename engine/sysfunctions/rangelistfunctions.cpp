@@ -27,10 +27,19 @@ bool parseintrangelisthandler(const OstrelObjectPtr& text, OstrelObjectPtr& resu
     return true;
 }
 
-void registerrangelistfunctions(SystemFunctionHandlers& handlers) {
-    handlers.exact("parseintrangelist($)", [](SystemFunctionCall& call) {
-        return parseintrangelisthandler(call.argument(0), call.result, call.error);
-    });
+namespace {
+
+constexpr SystemFunctionRow rows[] = {
+    {"parseintrangelist(text)",
+     [](SystemFunctionCall& call) {
+         return parseintrangelisthandler(call.argument(0), call.result, call.error);
+     }},
+};
+
+}  // namespace
+
+std::span<const SystemFunctionRow> rangelistfunctionrows() {
+    return rows;
 }
 
 }  // namespace ostrel

@@ -3,13 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "engine/values/datahandler.h"
 
 namespace ostrel {
 
-class SystemFunctionHandlers;
+struct SystemFunctionRow;
 
 // More numbers than this fail with "range list too large": a short text such as
 // "1-2000000000" must not be able to exhaust memory. Each number becomes a value of about 200
@@ -19,6 +20,7 @@ inline constexpr size_t maxrangelistcount = size_t(1) << 20;
 bool parseintrangelisthandler(const OstrelObjectPtr& text, OstrelObjectPtr& result,
                               std::string& error);
 
-void registerrangelistfunctions(SystemFunctionHandlers& handlers);
+// The family's rows: each signature it serves with its handler.
+std::span<const SystemFunctionRow> rangelistfunctionrows();
 
 }  // namespace ostrel

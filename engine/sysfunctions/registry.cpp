@@ -64,20 +64,6 @@ std::string signaturepattern(std::string_view signature) {
     return pattern;
 }
 
-void appendcallkey(std::string& text, std::string_view name, size_t count) {
-    text.reserve(text.size() + name.size() + count + 2);
-    text.append(name);
-    text += '(';
-    text.append(count, '$');
-    text += ')';
-}
-
-std::string callkey(std::string_view name, size_t count) {
-    std::string key;
-    appendcallkey(key, name, count);
-    return key;
-}
-
 std::string callsignaturetext(std::string_view name, int32_t count, bool variadic) {
     const int32_t letters = std::clamp(count, 0, 26);
     std::string text(name);

@@ -16,6 +16,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/interpreter/builtinfunctions.h"
+
 namespace ostrel {
 
 // ---- Pure texts ----
@@ -26,10 +28,8 @@ namespace ostrel {
 std::string signaturepattern(std::string_view signature);
 // Everything before the first "(" of a pattern or signature: the function's name.
 std::string_view patternname(std::string_view pattern);
-// The name, "(", one "$" per argument, ")": the form of a fixed pattern.
-std::string callkey(std::string_view name, size_t count);
-// Appends the call key to text, for callers that reuse one buffer.
-void appendcallkey(std::string& text, std::string_view name, size_t count);
+// callkey and appendcallkey, the form of a fixed pattern, come with the interpreter's view of
+// the built-ins.
 // The letters "a" to "z" (at most 26) as parameter names; ",..." when variadic or when the
 // count exceeds 26, the comma only after at least one letter: "f(a,b)", "f(...)".
 std::string callsignaturetext(std::string_view name, int32_t count, bool variadic);

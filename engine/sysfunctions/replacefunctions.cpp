@@ -142,32 +142,44 @@ bool substitutehandler(const OstrelObjectPtr& text, const OstrelObjectPtr& expre
     return true;
 }
 
-void registerreplacefunctions(SystemFunctionHandlers& handlers) {
-    handlers.exact("replace($$$)", [](SystemFunctionCall& call) {
-        return replacehandler(call.argument(0), call.argument(1), call.argument(2), call.result,
-                              call.error);
-    });
-    handlers.exact("replace($$$$)", [](SystemFunctionCall& call) {
-        return replacewithoptionshandler(call.argument(0), call.argument(1), call.argument(2),
-                                         call.argument(3), call.result, call.error);
-    });
-    handlers.exact("defaultreplaceoptions()", [](SystemFunctionCall& call) {
-        return defaultreplaceoptionshandler(call.result, call.error);
-    });
-    handlers.prefix("match($$", [](SystemFunctionCall& call) {
-        return matchhandler("match", call.arguments, call.result, call.error);
-    });
-    handlers.prefix("match2($$$", [](SystemFunctionCall& call) {
-        return matchhandler("match2", call.arguments, call.result, call.error);
-    });
-    handlers.exact("substitute($$$)", [](SystemFunctionCall& call) {
-        return substitutehandler(call.argument(0), call.argument(1), call.argument(2),
-                                 call.argument(3), call.result, call.error);
-    });
-    handlers.exact("substitute($$$$)", [](SystemFunctionCall& call) {
-        return substitutehandler(call.argument(0), call.argument(1), call.argument(2),
-                                 call.argument(3), call.result, call.error);
-    });
+namespace {
+
+constexpr SystemFunctionEntry substituteentry = [](SystemFunctionCall& call) {
+    return substitutehandler(call.argument(0), call.argument(1), call.argument(2), call.argument(3),
+                             call.result, call.error);
+};
+
+constexpr SystemFunctionRow rows[] = {
+    {"replace(text,from,against)",
+     [](SystemFunctionCall& call) {
+         return replacehandler(call.argument(0), call.argument(1), call.argument(2), call.result,
+                               call.error);
+     }},
+    {"replace(text,pattern,replace,options)",
+     [](SystemFunctionCall& call) {
+         return replacewithoptionshandler(call.argument(0), call.argument(1), call.argument(2),
+                                          call.argument(3), call.result, call.error);
+     }},
+    {"defaultreplaceoptions()",
+     [](SystemFunctionCall& call) {
+         return defaultreplaceoptionshandler(call.result, call.error);
+     }},
+    {"match(text,regex,...)",
+     [](SystemFunctionCall& call) {
+         return matchhandler("match", call.arguments, call.result, call.error);
+     }},
+    {"match2(text,regex, options,...)",
+     [](SystemFunctionCall& call) {
+         return matchhandler("match2", call.arguments, call.result, call.error);
+     }},
+    {"substitute(text,regex,against)", substituteentry},
+    {"substitute(text,regex,against,options)", substituteentry},
+};
+
+}  // namespace
+
+std::span<const SystemFunctionRow> replacefunctionrows() {
+    return rows;
 }
 
 }  // namespace ostrel

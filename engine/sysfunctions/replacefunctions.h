@@ -2,6 +2,7 @@
 // match, match2 and substitute. The match operators "=~" and "!~" call matchhandler directly.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -9,7 +10,7 @@
 
 namespace ostrel {
 
-class SystemFunctionHandlers;
+struct SystemFunctionRow;
 
 // Every occurrence of from, case-sensitive and without overlap; an empty from changes nothing.
 bool replacehandler(const OstrelObjectPtr& text, const OstrelObjectPtr& from,
@@ -30,6 +31,7 @@ bool substitutehandler(const OstrelObjectPtr& text, const OstrelObjectPtr& expre
                        const OstrelObjectPtr& against, const OstrelObjectPtr& options,
                        OstrelObjectPtr& result, std::string& error);
 
-void registerreplacefunctions(SystemFunctionHandlers& handlers);
+// The family's rows: each signature it serves with its handler.
+std::span<const SystemFunctionRow> replacefunctionrows();
 
 }  // namespace ostrel

@@ -1,5 +1,5 @@
 // Run control. Ending the run is the context's business (exitscript); these handlers only read
-// the arguments, and the message pump is the platform's queue.
+// the arguments, and the message pump is the utility library's.
 #include "engine/sysfunctions/runcontrolfunctions.h"
 
 #include <algorithm>
@@ -12,7 +12,7 @@
 #include "engine/values/factories.h"
 #include "engine/values/object.h"
 #include "engine/values/scripterror.h"
-#include "platform/messagequeue.h"
+#include "utility/messages.h"
 #include "utility/translatable.h"
 
 namespace ostrel {
@@ -65,65 +65,68 @@ bool sleephandler(const OstrelObjectPtr& milliseconds, OstrelObjectPtr& result, 
     return true;
 }
 
-bool allowmessageprocessinghandler(platform::MessageQueue& queue, OstrelObjectPtr& result,
-                                   std::string& error) {
+bool allowmessageprocessinghandler(OstrelObjectPtr& result, std::string& error) {
     result.reset();
     error.clear();
-    if (platform::quitflag()) {
+    if (vivuzaderez::quitmessageseen()) {
         error =
             TranslatableText("message processing ended by a quit message", "interpreter").totext();
         return false;
     }
-    platform::QueuedMessage message;
-    for (int32_t i = 0; i < messagesperpump && queue.peek(message); ++i) {
-        // The quit message stays in the queue for any other pump to see.
-        if (message.message == platform::quitmessage) {
-            platform::setquitflag();
-            break;
-        }
-        if (!queue.take(message)) break;
-        queue.dispatch(message);
-    }
+    // The call that meets the quit message still succeeds.
+    vivuzaderez::pumpmessages(messagesperpump);
     return true;
 }
 
-bool waithandler(const OstrelObjectPtr& milliseconds, platform::MessageQueue& queue,
-                 OstrelObjectPtr& result, std::string& error) {
+bool waithandler(const OstrelObjectPtr& milliseconds, OstrelObjectPtr& result, std::string& error) {
     result.reset();
     int64_t remaining = 0;
     if (!valuetolong(milliseconds, remaining, error)) return false;
     while (remaining > 0) {
         const int64_t chunk = std::min(remaining, waitchunkmilliseconds);
-        queue.wait(static_cast<int32_t>(chunk));
+        vivuzaderez::waitformessages(static_cast<int32_t>(chunk));
         remaining -= chunk;
-        if (!allowmessageprocessinghandler(queue, result, error)) return false;
+        if (!allowmessageprocessinghandler(result, error)) return false;
     }
     return true;
 }
 
-void registerruncontrolfunctions(SystemFunctionHandlers& handlers) {
-    for (const char* pattern : {"exit()", "exit($)"}) {
-        handlers.exact(pattern, [](SystemFunctionCall& call) {
-            return exithandler(call.argument(0), call.context, call.result, call.error);
-        });
-    }
-    handlers.exact("throwexception($)", [](SystemFunctionCall& call) -> bool {
-        throwexceptionhandler(call.argument(0));
-    });
-    for (const char* pattern : {"abort()", "abort($)", "die()", "die($)"}) {
-        handlers.exact(pattern, [](SystemFunctionCall& call) {
-            return aborthandler(call.argument(0), call.result, call.error);
-        });
-    }
-    handlers.exact("sleep($)", [](SystemFunctionCall& call) {
-        return sleephandler(call.argument(0), call.result, call.error);
-    });
-    handlers.exact("wait($)", [](SystemFunctionCall& call) {
-        return waithandler(call.argument(0), platform::messagequeue(), call.result, call.error);
-    });
-    handlers.exact("allowmessageprocessing()", [](SystemFunctionCall& call) {
-        return allowmessageprocessinghandler(platform::messagequeue(), call.result, call.error);
-    });
+namespace {
+
+constexpr SystemFunctionEntry abortentry = [](SystemFunctionCall& call) {
+    return aborthandler(call.argument(0), call.result, call.error);
+};
+constexpr SystemFunctionEntry exitentry = [](SystemFunctionCall& call) {
+    return exithandler(call.argument(0), call.context, call.result, call.error);
+};
+
+constexpr SystemFunctionRow rows[] = {
+    {"abort(message)", abortentry},
+    {"abort()", abortentry},
+    {"die(message)", abortentry},
+    {"die()", abortentry},
+    {"exit(exitcode)", exitentry},
+    {"exit()", exitentry},
+    {"throwexception(reason)",
+     [](SystemFunctionCall& call) -> bool { throwexceptionhandler(call.argument(0)); }},
+    {"sleep(milliseconds)",
+     [](SystemFunctionCall& call) {
+         return sleephandler(call.argument(0), call.result, call.error);
+     }},
+    {"wait(milliseconds)",
+     [](SystemFunctionCall& call) {
+         return waithandler(call.argument(0), call.result, call.error);
+     }},
+    {"allowmessageprocessing()",
+     [](SystemFunctionCall& call) {
+         return allowmessageprocessinghandler(call.result, call.error);
+     }},
+};
+
+}  // namespace
+
+std::span<const SystemFunctionRow> runcontrolfunctionrows() {
+    return rows;
 }
 
 }  // namespace ostrel

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 
 #include "engine/values/datahandler.h"
@@ -12,11 +13,7 @@
 namespace ostrel {
 
 class OstrelContextBase;
-class SystemFunctionHandlers;
-
-namespace platform {
-class MessageQueue;
-}
+struct SystemFunctionRow;
 
 // The longest single sleep of sleep, and the slices in which wait lets messages through.
 inline constexpr int64_t sleepchunkmilliseconds = 10000;
@@ -40,12 +37,11 @@ bool sleephandler(const OstrelObjectPtr& milliseconds, OstrelObjectPtr& result, 
                   const SleepFunction& sleep = sleepmilliseconds);
 // False with "message processing ended by a quit message" once a quit message was met; the
 // call that meets it still succeeds.
-bool allowmessageprocessinghandler(platform::MessageQueue& queue, OstrelObjectPtr& result,
-                                   std::string& error);
-// The time passes through the queue's own wait, one slice after the other.
-bool waithandler(const OstrelObjectPtr& milliseconds, platform::MessageQueue& queue,
-                 OstrelObjectPtr& result, std::string& error);
+bool allowmessageprocessinghandler(OstrelObjectPtr& result, std::string& error);
+// The time passes through the message queue's own wait, one slice after the other.
+bool waithandler(const OstrelObjectPtr& milliseconds, OstrelObjectPtr& result, std::string& error);
 
-void registerruncontrolfunctions(SystemFunctionHandlers& handlers);
+// The family's rows: each signature it serves with its handler.
+std::span<const SystemFunctionRow> runcontrolfunctionrows();
 
 }  // namespace ostrel

@@ -217,17 +217,25 @@ bool sorthandler(const OstrelObjectPtr& comparefunction, const OstrelObjectList&
     return true;
 }
 
-void registersortfunctions(SystemFunctionHandlers& handlers) {
-    handlers.exact("sort($)", &sortentry<SortMode::standard, false>);
-    handlers.exact("sortnumeric($)", &sortentry<SortMode::numeric, false>);
-    handlers.exact("sortalphabetic($)", &sortentry<SortMode::alphabetic, false>);
-    handlers.exact("sortignorecase($)", &sortentry<SortMode::ignorecase, false>);
-    handlers.exact("inversesort($)", &sortentry<SortMode::standard, true>);
-    handlers.exact("inversesortnumeric($)", &sortentry<SortMode::numeric, true>);
-    handlers.exact("inversesortalphabetic($)", &sortentry<SortMode::alphabetic, true>);
-    handlers.exact("inversesortignorecase($)", &sortentry<SortMode::ignorecase, true>);
-    handlers.prefix("sort($$", &comparefunctionsortentry<false>);
-    handlers.prefix("inversesort($$", &comparefunctionsortentry<true>);
+namespace {
+
+constexpr SystemFunctionRow rows[] = {
+    {"sort(vector)", &sortentry<SortMode::standard, false>},
+    {"sortnumeric(vector)", &sortentry<SortMode::numeric, false>},
+    {"sortalphabetic(vector)", &sortentry<SortMode::alphabetic, false>},
+    {"sortignorecase(vector)", &sortentry<SortMode::ignorecase, false>},
+    {"sort(vector,comparefunctionname,...)", &comparefunctionsortentry<false>},
+    {"inversesort(vector)", &sortentry<SortMode::standard, true>},
+    {"inversesortnumeric(vector)", &sortentry<SortMode::numeric, true>},
+    {"inversesortalphabetic(vector)", &sortentry<SortMode::alphabetic, true>},
+    {"inversesortignorecase(vector)", &sortentry<SortMode::ignorecase, true>},
+    {"inversesort(vector,comparefunctionname,...)", &comparefunctionsortentry<true>},
+};
+
+}  // namespace
+
+std::span<const SystemFunctionRow> sortfunctionrows() {
+    return rows;
 }
 
 }  // namespace ostrel

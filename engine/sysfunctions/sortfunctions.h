@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "engine/values/datahandler.h"
@@ -13,7 +14,7 @@
 namespace ostrel {
 
 class OstrelContextBase;
-class SystemFunctionHandlers;
+struct SystemFunctionRow;
 struct ScriptPosition;
 
 // How texts compare without a compare function. standard: number texts by value, other texts
@@ -37,6 +38,7 @@ bool sorthandler(const OstrelObjectPtr& comparefunction, const OstrelObjectList&
                  size_t firstextra, SortMode mode, bool inverse, OstrelObjectPtr& result,
                  std::string& error, OstrelContextBase* context, SortFunctionCaller caller);
 
-void registersortfunctions(SystemFunctionHandlers& handlers);
+// The family's rows: each signature it serves with its handler.
+std::span<const SystemFunctionRow> sortfunctionrows();
 
 }  // namespace ostrel

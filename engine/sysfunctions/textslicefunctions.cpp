@@ -232,59 +232,77 @@ bool reservespacehandler(const OstrelObjectPtr& text, const OstrelObjectPtr& len
     return true;
 }
 
-void registertextslicefunctions(SystemFunctionHandlers& handlers) {
-    // mid($$) and mid($$$) share the handler; the short form passes an empty length.
-    constexpr SystemFunctionEntry mid = [](SystemFunctionCall& call) {
-        return midhandler(call.argument(0), call.argument(1), call.argument(2), call.result,
-                          call.error);
-    };
-    handlers.exact("mid($$)", mid);
-    handlers.exact("mid($$$)", mid);
-    handlers.exact("left($$)", [](SystemFunctionCall& call) {
-        return lefthandler(call.argument(0), call.argument(1), call.result, call.error);
-    });
-    handlers.exact("right($$)", [](SystemFunctionCall& call) {
-        return righthandler(call.argument(0), call.argument(1), call.result, call.error);
-    });
-    constexpr SystemFunctionEntry index = [](SystemFunctionCall& call) {
-        return indexhandler(call.argument(0), call.argument(1), call.argument(2), call.result,
-                            call.error);
-    };
-    handlers.exact("index($$)", index);
-    handlers.exact("index($$$)", index);
-    constexpr SystemFunctionEntry rindex = [](SystemFunctionCall& call) {
-        return rindexhandler(call.argument(0), call.argument(1), call.argument(2), call.result,
-                             call.error);
-    };
-    handlers.exact("rindex($$)", rindex);
-    handlers.exact("rindex($$$)", rindex);
-    constexpr SystemFunctionEntry contains = [](SystemFunctionCall& call) {
-        return containstexthandler(call.argument(0), call.argument(1), call.result, call.error);
-    };
-    handlers.exact("containstext($$)", contains);
-    handlers.exact("textcontains($$)", contains);
-    handlers.exact("textstartswith($$)", [](SystemFunctionCall& call) {
-        return textstartswithhandler(call.argument(0), call.argument(1), call.result, call.error);
-    });
-    handlers.exact("textendswith($$)", [](SystemFunctionCall& call) {
-        return textendswithhandler(call.argument(0), call.argument(1), call.result, call.error);
-    });
-    handlers.exact("fill($$$$)", [](SystemFunctionCall& call) {
-        return fillhandler(call.argument(0), call.argument(1), call.argument(2), call.argument(3),
-                           call.result, call.error);
-    });
-    handlers.exact("trim($)", [](SystemFunctionCall& call) {
-        return trimhandler(call.argument(0), true, true, call.result, call.error);
-    });
-    handlers.exact("trimleft($)", [](SystemFunctionCall& call) {
-        return trimhandler(call.argument(0), true, false, call.result, call.error);
-    });
-    handlers.exact("trimright($)", [](SystemFunctionCall& call) {
-        return trimhandler(call.argument(0), false, true, call.result, call.error);
-    });
-    handlers.exact("reservespace($$)", [](SystemFunctionCall& call) {
-        return reservespacehandler(call.argument(0), call.argument(1), call.result, call.error);
-    });
+namespace {
+
+// The short forms of mid, index and rindex pass the left-out argument as an empty pointer.
+constexpr SystemFunctionEntry midentry = [](SystemFunctionCall& call) {
+    return midhandler(call.argument(0), call.argument(1), call.argument(2), call.result,
+                      call.error);
+};
+constexpr SystemFunctionEntry indexentry = [](SystemFunctionCall& call) {
+    return indexhandler(call.argument(0), call.argument(1), call.argument(2), call.result,
+                        call.error);
+};
+constexpr SystemFunctionEntry rindexentry = [](SystemFunctionCall& call) {
+    return rindexhandler(call.argument(0), call.argument(1), call.argument(2), call.result,
+                         call.error);
+};
+constexpr SystemFunctionEntry containsentry = [](SystemFunctionCall& call) {
+    return containstexthandler(call.argument(0), call.argument(1), call.result, call.error);
+};
+
+constexpr SystemFunctionRow rows[] = {
+    {"mid(text,pos)", midentry},
+    {"mid(text,pos,len)", midentry},
+    {"left(text,len)",
+     [](SystemFunctionCall& call) {
+         return lefthandler(call.argument(0), call.argument(1), call.result, call.error);
+     }},
+    {"right(text,len)",
+     [](SystemFunctionCall& call) {
+         return righthandler(call.argument(0), call.argument(1), call.result, call.error);
+     }},
+    {"index(text,subtext)", indexentry},
+    {"index(text,subtext, offset)", indexentry},
+    {"fill(text, pos, len, filltext)",
+     [](SystemFunctionCall& call) {
+         return fillhandler(call.argument(0), call.argument(1), call.argument(2), call.argument(3),
+                            call.result, call.error);
+     }},
+    {"containstext(text,subtext)", containsentry},
+    {"textcontains(text,subtext)", containsentry},
+    {"textstartswith(text,subtext)",
+     [](SystemFunctionCall& call) {
+         return textstartswithhandler(call.argument(0), call.argument(1), call.result, call.error);
+     }},
+    {"textendswith(text,subtext)",
+     [](SystemFunctionCall& call) {
+         return textendswithhandler(call.argument(0), call.argument(1), call.result, call.error);
+     }},
+    {"rindex(text,subtext)", rindexentry},
+    {"rindex(text,subtext,offset)", rindexentry},
+    {"reservespace(text,len)",
+     [](SystemFunctionCall& call) {
+         return reservespacehandler(call.argument(0), call.argument(1), call.result, call.error);
+     }},
+    {"trim(text)",
+     [](SystemFunctionCall& call) {
+         return trimhandler(call.argument(0), true, true, call.result, call.error);
+     }},
+    {"trimleft(text)",
+     [](SystemFunctionCall& call) {
+         return trimhandler(call.argument(0), true, false, call.result, call.error);
+     }},
+    {"trimright(text)",
+     [](SystemFunctionCall& call) {
+         return trimhandler(call.argument(0), false, true, call.result, call.error);
+     }},
+};
+
+}  // namespace
+
+std::span<const SystemFunctionRow> textslicefunctionrows() {
+    return rows;
 }
 
 }  // namespace ostrel

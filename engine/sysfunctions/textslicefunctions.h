@@ -4,13 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "engine/values/datahandler.h"
 
 namespace ostrel {
 
-class SystemFunctionHandlers;
+struct SystemFunctionRow;
 
 // reservespace asks no more room than one vector access may add slots.
 inline constexpr int64_t maxreservespace = int64_t(1) << 26;
@@ -44,6 +45,7 @@ bool trimhandler(const OstrelObjectPtr& text, bool left, bool right, OstrelObjec
 bool reservespacehandler(const OstrelObjectPtr& text, const OstrelObjectPtr& len,
                          OstrelObjectPtr& result, std::string& error);
 
-void registertextslicefunctions(SystemFunctionHandlers& handlers);
+// The family's rows: each signature it serves with its handler.
+std::span<const SystemFunctionRow> textslicefunctionrows();
 
 }  // namespace ostrel

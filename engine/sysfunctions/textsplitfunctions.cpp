@@ -119,26 +119,40 @@ bool joinhandler(const OstrelObjectList& arguments, const OstrelObjectPtr& separ
     return true;
 }
 
-void registertextsplitfunctions(SystemFunctionHandlers& handlers) {
-    constexpr SystemFunctionEntry split = [](SystemFunctionCall& call) {
-        return splithandler(call.argument(0), call.argument(1), call.result, call.error);
-    };
-    handlers.exact("split($)", split);
-    handlers.exact("split($$)", split);
-    constexpr SystemFunctionEntry splitwords = [](SystemFunctionCall& call) {
-        return splitwordshandler(call.argument(0), call.argument(1), call.result, call.error);
-    };
-    handlers.exact("splitwords($)", splitwords);
-    handlers.exact("splitwords($$)", splitwords);
-    handlers.exact("splitlines($$)", [](SystemFunctionCall& call) {
-        return splitlineshandler(call.argument(0), call.argument(1), call.result, call.error);
-    });
-    handlers.prefix("concat($", [](SystemFunctionCall& call) {
-        return joinhandler(call.arguments, nullptr, 0, call.result, call.error);
-    });
-    handlers.prefix("join($$", [](SystemFunctionCall& call) {
-        return joinhandler(call.arguments, call.argument(0), 1, call.result, call.error);
-    });
+namespace {
+
+constexpr SystemFunctionEntry splitentry = [](SystemFunctionCall& call) {
+    return splithandler(call.argument(0), call.argument(1), call.result, call.error);
+};
+constexpr SystemFunctionEntry splitwordsentry = [](SystemFunctionCall& call) {
+    return splitwordshandler(call.argument(0), call.argument(1), call.result, call.error);
+};
+constexpr SystemFunctionEntry joinentry = [](SystemFunctionCall& call) {
+    return joinhandler(call.arguments, call.argument(0), 1, call.result, call.error);
+};
+constexpr SystemFunctionEntry concatentry = [](SystemFunctionCall& call) {
+    return joinhandler(call.arguments, nullptr, 0, call.result, call.error);
+};
+
+constexpr SystemFunctionRow rows[] = {
+    {"split(text)", splitentry},
+    {"split(text,separator)", splitentry},
+    {"splitlines(text, trimends)",
+     [](SystemFunctionCall& call) {
+         return splitlineshandler(call.argument(0), call.argument(1), call.result, call.error);
+     }},
+    {"splitwords(text)", splitwordsentry},
+    {"splitwords(text,sepcharacters)", splitwordsentry},
+    {"join(sep,vector)", joinentry},
+    {"join(sep,text1,text2,...)", joinentry},
+    {"concat(vector)", concatentry},
+    {"concat(text1,...)", concatentry},
+};
+
+}  // namespace
+
+std::span<const SystemFunctionRow> textsplitfunctionrows() {
+    return rows;
 }
 
 }  // namespace ostrel

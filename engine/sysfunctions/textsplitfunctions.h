@@ -3,13 +3,14 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 
 #include "engine/values/datahandler.h"
 
 namespace ostrel {
 
-class SystemFunctionHandlers;
+struct SystemFunctionRow;
 
 // An empty pointer for separator (the short form) or an empty separator splits at ",".
 bool splithandler(const OstrelObjectPtr& text, const OstrelObjectPtr& separator,
@@ -24,6 +25,7 @@ bool splitlineshandler(const OstrelObjectPtr& text, const OstrelObjectPtr& trime
 bool joinhandler(const OstrelObjectList& arguments, const OstrelObjectPtr& separator, size_t start,
                  OstrelObjectPtr& result, std::string& error);
 
-void registertextsplitfunctions(SystemFunctionHandlers& handlers);
+// The family's rows: each signature it serves with its handler.
+std::span<const SystemFunctionRow> textsplitfunctionrows();
 
 }  // namespace ostrel

@@ -51,8 +51,9 @@ TEST(IniFile, ReadsWithPrivateProfileRules) {
         {"other", "key1", "other"},           {"Missing", "key1", "<missing>"},
         {"Settings", "KEY2", "<missing>"},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(readvalue(file, c.section, c.key), c.expected) << c.section << "/" << c.key;
+    for (const Case& testcase : cases) {
+        EXPECT_EQ(readvalue(file, testcase.section, testcase.key), testcase.expected)
+            << testcase.section << "/" << testcase.key;
     }
     EXPECT_EQ(readvalue(scratch.file("nofile.ini"), "Settings", "key1"), "<missing>");
 
@@ -139,9 +140,10 @@ TEST(IniFile, RefusesWritesThatWouldReadBackAsSomethingElse) {
         {"S", "[k", "v"},        {"S", "k]", "v"},         {"S", "; k", "v"}, {"S", "k\r", "v"},
         {"S", "k", "x\n[S]\nk"}, {"S", "k", "carriage\r"},
     };
-    for (const Case& c : cases) {
+    for (const Case& testcase : cases) {
         std::string error;
-        EXPECT_FALSE(iniwrite(file, c.section, c.key, c.value, error)) << c.section << "/" << c.key;
+        EXPECT_FALSE(iniwrite(file, testcase.section, testcase.key, testcase.value, error))
+            << testcase.section << "/" << testcase.key;
         EXPECT_FALSE(error.empty());
     }
     EXPECT_EQ(filebytes(file), "[S]\nk=v\n");

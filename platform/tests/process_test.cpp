@@ -47,7 +47,8 @@ TEST(SplitCommandLine, FollowsTheWindowsRules) {
         {"p \"open end", {"p", "open end"}},
         {"\"open program", {"open program"}},
     };
-    for (const auto& c : cases) EXPECT_EQ(splitcommandline(c.line), c.args) << c.line;
+    for (const auto& testcase : cases)
+        EXPECT_EQ(splitcommandline(testcase.line), testcase.args) << testcase.line;
     EXPECT_EQ(splitcommandarguments(" a \"b c\" "), (std::vector<std::string>{"a", "b c"}));
     EXPECT_TRUE(splitcommandarguments("").empty());
 }

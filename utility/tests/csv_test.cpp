@@ -20,8 +20,8 @@ TEST(Csv, SeparatorAndQuoteSets) {
         {std::string("\0|\xA6", 3), "|"},
         {"\x01", "\x01"},  // a control byte that is no blank separates
     };
-    for (const auto& c : separatorcases) {
-        EXPECT_EQ(csvseparatorchars(c.text), c.separators) << c.text;
+    for (const auto& testcase : separatorcases) {
+        EXPECT_EQ(csvseparatorchars(testcase.text), testcase.separators) << testcase.text;
     }
     EXPECT_EQ(csvquotechars("\"'"), "\"");
     EXPECT_EQ(csvquotechars("'"), "\"'");
@@ -47,10 +47,10 @@ TEST(Csv, SplitLines) {
         // narrows the set: here the double quote no longer quotes, the single one goes on to.
         {"'x\ny'\n\"p\"\nq'\n'", "", {"'x\ny'", "\"p\"", "q'\n'"}},
     };
-    for (const auto& c : cases) {
+    for (const auto& testcase : cases) {
         Texts records{"stale"};
-        splitcsvlines(c.text, records, c.quotes);
-        EXPECT_EQ(records, c.records) << c.text;
+        splitcsvlines(testcase.text, records, testcase.quotes);
+        EXPECT_EQ(records, testcase.records) << testcase.text;
     }
 }
 
@@ -89,12 +89,14 @@ TEST(Csv, ParseLine) {
         {"a,'b,c'", ",", "'", true, {"a", "b,c"}, ""},
         {"'a\"b',\"c\"", ",", "", true, {"a\"b", "\"c\""}, ""},
     };
-    for (const auto& c : cases) {
+    for (const auto& testcase : cases) {
         Texts fields{"stale"};
         std::string error = "stale";
-        EXPECT_EQ(parsecsvline(c.line, fields, c.separators, c.quotes, error), c.ok) << c.line;
-        EXPECT_EQ(fields, c.fields) << c.line;
-        EXPECT_EQ(error, c.error) << c.line;
+        EXPECT_EQ(parsecsvline(testcase.line, fields, testcase.separators, testcase.quotes, error),
+                  testcase.ok)
+            << testcase.line;
+        EXPECT_EQ(fields, testcase.fields) << testcase.line;
+        EXPECT_EQ(error, testcase.error) << testcase.line;
     }
 }
 
@@ -111,8 +113,9 @@ TEST(Csv, MakeFieldAndLine) {
         {",", "\xE4\xF6", "\xE4\xF6"},  // bytes of 0x80 or more alone never quote
         {",", "", ""},
     };
-    for (const auto& c : fields) {
-        EXPECT_EQ(makecsvfield(c.separators, c.value), c.field) << c.value;
+    for (const auto& testcase : fields) {
+        EXPECT_EQ(makecsvfield(testcase.separators, testcase.value), testcase.field)
+            << testcase.value;
     }
     struct {
         Texts values;
@@ -130,8 +133,9 @@ TEST(Csv, MakeFieldAndLine) {
         {{"a", "b"}, '|', "a|b\n"},
         {{}, ';', "\n"},
     };
-    for (const auto& c : lines) {
-        EXPECT_EQ(makecsvline(c.values, c.separator), c.line) << c.separator;
+    for (const auto& testcase : lines) {
+        EXPECT_EQ(makecsvline(testcase.values, testcase.separator), testcase.line)
+            << testcase.separator;
     }
 }
 

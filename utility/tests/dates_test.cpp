@@ -15,10 +15,10 @@ TEST(Dates, LeapYearsAndMonthLengths) {
         int32_t year;
         bool leap;
     };
-    for (const Case& c :
+    for (const Case& testcase :
          {Case{2000, true}, Case{1900, false}, Case{2024, true}, Case{2023, false}, Case{0, true},
           Case{-4, true}, Case{-100, false}, Case{-400, true}, Case{-1, false}}) {
-        EXPECT_EQ(isleapyear(c.year), c.leap) << c.year;
+        EXPECT_EQ(isleapyear(testcase.year), testcase.leap) << testcase.year;
     }
     EXPECT_EQ(monthdays(2, 1900), 28);
     EXPECT_EQ(monthdays(2, 2000), 29);
@@ -79,8 +79,8 @@ TEST(Dates, ParseDateText) {
         {"1/1/-5", {}},
         {"1/1/2024/", {}},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(parsedatetext(c.text), c.expected) << "'" << c.text << "'";
+    for (const Case& testcase : cases) {
+        EXPECT_EQ(parsedatetext(testcase.text), testcase.expected) << "'" << testcase.text << "'";
     }
     // A NUL inside the text is not its end.
     EXPECT_EQ(parsedatetext(std::string("1.1.2024\0x", 10)), DateValue{});
@@ -132,10 +132,10 @@ TEST(Dates, SplitTime) {
         {"1:-2", false, {}},
         {"1e1:0", true, {0, 10, 0}},
     };
-    for (const Case& c : cases) {
+    for (const Case& testcase : cases) {
         TimeValue time{9, 9, 9};
-        EXPECT_EQ(splittime(c.text, time), c.ok) << c.text;
-        EXPECT_EQ(time, c.fields) << c.text;
+        EXPECT_EQ(splittime(testcase.text, time), testcase.ok) << testcase.text;
+        EXPECT_EQ(time, testcase.fields) << testcase.text;
     }
     EXPECT_EQ(parsetimetext("25:00:00"), TimeValue{});
     EXPECT_EQ(parsetimetext("nonsense"), TimeValue{});
@@ -174,9 +174,9 @@ TEST(Dates, DaysBetween) {
         {d(30, 2, 2024), d(1, 3, 2024), 0},       {d(1, 3, 2024), d(30, 2, 2024), 0},
         {d(29, 2, 2024), d(1, 3, 2028), 1462},    {d(1, 1, -8000), d(31, 12, 8000), 5844245},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(daysbetween(c.from, c.to), c.days)
-            << dategerman(c.from) << " .. " << dategerman(c.to);
+    for (const Case& testcase : cases) {
+        EXPECT_EQ(daysbetween(testcase.from, testcase.to), testcase.days)
+            << dategerman(testcase.from) << " .. " << dategerman(testcase.to);
     }
 }
 

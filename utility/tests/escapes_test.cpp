@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/bstr.h"
+
 namespace vivuzaderez {
 namespace {
 
@@ -31,8 +33,8 @@ TEST(Escapes, HtmlEntities) {
         {"&#-1;", "&#-1;"},
         {"&#2147483648;", "&#2147483648;"},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(unescapehtmlentities(c.text), c.decoded) << c.text;
+    for (const auto& testcase : cases) {
+        EXPECT_EQ(unescapehtmlentities(testcase.text), testcase.decoded) << testcase.text;
     }
     EXPECT_EQ(htmlentityvalue("&szlig;"), 0xDF);
     EXPECT_EQ(htmlentityvalue("&SZLIG;"), -1);
@@ -65,8 +67,8 @@ TEST(Escapes, BackslashEscapes) {
         {"\xE4 a", "\xE4", "\\xE4 a"},
         {"", "", ""},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(escapestring(c.text, c.extra), c.escaped) << c.text;
+    for (const auto& testcase : cases) {
+        EXPECT_EQ(escapestring(testcase.text, testcase.extra), testcase.escaped) << testcase.text;
     }
 
     struct {
@@ -75,8 +77,8 @@ TEST(Escapes, BackslashEscapes) {
         {"a\\qb\\", "a\\qb\\"}, {"\\x4", "\\x4"},    {"\\x4g", "\\x4g"},  {"\\X4a\\x4A", "JJ"},
         {"\\\\n", "\\n"},       {"\\\\\\n", "\\\n"}, {"\\0\\t", "\0\t"s}, {"\\\\x41", "\\x41"},
     };
-    for (const auto& c : decodes) {
-        EXPECT_EQ(unescapestring(c.text), c.decoded) << c.text;
+    for (const auto& testcase : decodes) {
+        EXPECT_EQ(unescapestring(testcase.text), testcase.decoded) << testcase.text;
     }
 
     std::string all;
@@ -92,15 +94,15 @@ TEST(Escapes, WideStringBridge) {
     struct {
         std::string text;
     } const cases[] = {{"M\xFCrbel"}, {""}, {"a\0b\0"s}, {"\x80\xFF\x7F"}};
-    for (const auto& c : cases) {
+    for (const auto& testcase : cases) {
         ostrel_bstr raw = nullptr;
-        ASSERT_TRUE(converttobstring(&raw, c.text));
+        ASSERT_TRUE(converttobstring(&raw, testcase.text));
         std::unique_ptr<char16_t, BstrFree> wide(raw);
         ASSERT_NE(wide, nullptr);
-        EXPECT_EQ(ostrel_bstr_length(wide.get()), c.text.size());
+        EXPECT_EQ(ostrel_bstr_length(wide.get()), testcase.text.size());
         std::string back = "stale";
         EXPECT_TRUE(convertfrombstring(wide.get(), back));
-        EXPECT_EQ(back, c.text);
+        EXPECT_EQ(back, testcase.text);
     }
 
     ostrel_bstr raw = nullptr;

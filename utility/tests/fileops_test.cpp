@@ -338,9 +338,10 @@ TEST(Backups, NameStampAndVerifiedCopy) {
         {"a [b]_ [2024_03_17 09_05_00 UTC].csv", nullptr},
         {"data_ [2024_03_1\xD9 09_05_00 UTC].csv", nullptr},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(parsebackupname(c.path, name), c.source != nullptr) << c.path;
-        EXPECT_EQ(name, c.source ? c.source : "") << c.path;
+    for (const Case& testcase : cases) {
+        EXPECT_EQ(parsebackupname(testcase.path, name), testcase.source != nullptr)
+            << testcase.path;
+        EXPECT_EQ(name, testcase.source ? testcase.source : "") << testcase.path;
     }
 }
 

@@ -127,10 +127,11 @@ TEST(IniProfile, YesNoWordsAndNumbers) {
         {"huge", 1},  {"zero", 0},   {"zeros", 0},  {"zeroexp", 0}, {"nein", 0},      {"no", 0},
         {"false", 0}, {"maybe", -1}, {"minus", -1}, {"empty", -1},  {"missing", -1},
     };
-    for (const Case& c : cases) {
+    for (const Case& testcase : cases) {
         for (bool defaultvalue : {false, true}) {
-            bool expected = c.expected < 0 ? defaultvalue : c.expected == 1;
-            EXPECT_EQ(readprofilebool("B", c.key, file, defaultvalue), expected) << c.key;
+            bool expected = testcase.expected < 0 ? defaultvalue : testcase.expected == 1;
+            EXPECT_EQ(readprofilebool("B", testcase.key, file, defaultvalue), expected)
+                << testcase.key;
         }
     }
     ASSERT_TRUE(storeprofilebool("B", "stored", file, true));

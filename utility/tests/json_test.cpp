@@ -103,7 +103,8 @@ TEST(JsonRead, Errors) {
         {"[\"a\" \xE4]", "unknown character found: \xE4"},
         {std::string("[1\0]", 4), "expected ]"},  // a NUL ends the input
     };
-    for (const Case& c : cases) EXPECT_EQ(readerror(c.text), c.error) << c.text;
+    for (const Case& testcase : cases)
+        EXPECT_EQ(readerror(testcase.text), testcase.error) << testcase.text;
 }
 
 TEST(JsonRead, NestingIsBounded) {
@@ -132,12 +133,12 @@ TEST(JsonRead, BackslashEscapesInStrings) {
         {R"(["\u0000"])", std::string(1, '\0')},
         {R"(["\q \x4 \u12 \\"])", "\\q \\x4 \\u12 \\"},
     };
-    for (const Case& c : cases) {
-        vyjsontree tree = read(c.json);
+    for (const Case& testcase : cases) {
+        vyjsontree tree = read(testcase.json);
         if (tree.type == vyjson::jsonvalue) continue;  // already reported
         const vyjsontree& node =
             tree.type == vyjson::jsonobject ? tree.members.at("a") : tree.items.at(0);
-        EXPECT_EQ(node.value, c.value) << c.json;
+        EXPECT_EQ(node.value, testcase.value) << testcase.json;
     }
     // Member names are decoded the same way.
     EXPECT_EQ(read(R"({"a\"b\n": 1})").members.count("a\"b\n"), 1u);
@@ -192,7 +193,8 @@ TEST(JsonWrite, ValuesAndNames) {
         {"\xE4\xE9", "\"\xE4\\xE9\""},
         {std::string("12\0x", 4), "\"12\\0x\""},
     };
-    for (const Case& c : cases) EXPECT_EQ(writejson(valuenode(c.value)), c.written) << c.value;
+    for (const Case& testcase : cases)
+        EXPECT_EQ(writejson(valuenode(testcase.value)), testcase.written) << testcase.value;
 
     vyjsontree object;
     object.type = vyjson::jsonobject;

@@ -37,10 +37,10 @@ TEST(NumberText, SkipBlanksAndSign) {
         int32_t sign;
         ptrdiff_t consumed;
     } const cases[] = {{"  - 5", -1, 4}, {"+5", 1, 1}, {" 5", 1, 1}, {"", 1, 0}, {"--5", -1, 1}};
-    for (const auto& c : cases) {
-        const char* cursor = c.text;
-        EXPECT_EQ(scansign(cursor), c.sign) << c.text;
-        EXPECT_EQ(cursor - c.text, c.consumed) << c.text;
+    for (const auto& testcase : cases) {
+        const char* cursor = testcase.text;
+        EXPECT_EQ(scansign(cursor), testcase.sign) << testcase.text;
+        EXPECT_EQ(cursor - testcase.text, testcase.consumed) << testcase.text;
     }
 }
 
@@ -174,11 +174,11 @@ TEST(NumberText, IntRanges) {
         {"1,e5", false, {1}},
         {"2147483646-2147483647", true, {2147483646, 2147483647}},
     };
-    for (const auto& c : cases) {
+    for (const auto& testcase : cases) {
         Ints values = {99};
-        EXPECT_EQ(parseintranges(c.text, values), c.ok) << c.text;
-        if (c.ok) {
-            EXPECT_EQ(values, c.values) << c.text;
+        EXPECT_EQ(parseintranges(testcase.text, values), testcase.ok) << testcase.text;
+        if (testcase.ok) {
+            EXPECT_EQ(values, testcase.values) << testcase.text;
         }
     }
 
@@ -283,10 +283,10 @@ TEST(NumberText, IsNumber) {
         {"-0", false, true},       {"1.5", false, false}, {"", false, false},
         {"  ", false, false},      {"1e", false, false},  {"99999999999999999999", true, true},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(isNumber(std::string(c.text)), c.isnumber) << c.text;
-        EXPECT_EQ(isNumber(c.text), c.isnumber) << c.text;
-        EXPECT_EQ(isSignedNumber(c.text), c.issigned) << c.text;
+    for (const auto& testcase : cases) {
+        EXPECT_EQ(isNumber(std::string(testcase.text)), testcase.isnumber) << testcase.text;
+        EXPECT_EQ(isNumber(testcase.text), testcase.isnumber) << testcase.text;
+        EXPECT_EQ(isSignedNumber(testcase.text), testcase.issigned) << testcase.text;
     }
     EXPECT_FALSE(isNumber(static_cast<const char*>(nullptr)));
 }
@@ -310,9 +310,12 @@ TEST(NumberText, IntegerFormatters) {
         {0xA0, 0, "A0"},     {0x100, 0, "0100"},  {0x10000, 0, "00010000"},
         {-1, 0, "FFFFFFFF"}, {-1, 2, "FFFFFFFF"}, {5, -3, "05"},
     };
-    for (const auto& c : hex) {
-        EXPECT_EQ(val2hexstr(static_cast<int32_t>(c.value), c.width), c.expected) << c.value;
-        EXPECT_EQ(hugeval2hexstr(c.value, c.width), c.expected) << c.value;
+    for (const auto& testcase : hex) {
+        EXPECT_EQ(val2hexstr(static_cast<int32_t>(testcase.value), testcase.width),
+                  testcase.expected)
+            << testcase.value;
+        EXPECT_EQ(hugeval2hexstr(testcase.value, testcase.width), testcase.expected)
+            << testcase.value;
     }
     EXPECT_EQ(hugeval2hexstr(42949672960, 10), "0A00000000");
     EXPECT_EQ(hugeval2hexstr(INT64_MAX, 0), "7FFFFFFFFFFFFFFF");
@@ -339,8 +342,9 @@ TEST(NumberText, DoubleFormatter) {
         {std::numeric_limits<double>::quiet_NaN(), 6, "nan"},
         {-std::numeric_limits<double>::quiet_NaN(), 6, "-nan"},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(doubleval2str(c.value, c.decimals), c.expected) << c.expected;
+    for (const auto& testcase : cases) {
+        EXPECT_EQ(doubleval2str(testcase.value, testcase.decimals), testcase.expected)
+            << testcase.expected;
     }
     // Far longer than any fixed buffer: every digit is there.
     const std::string big = doubleval2str(1e300, 6);

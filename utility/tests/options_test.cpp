@@ -59,14 +59,14 @@ TEST_F(OptionsTest, DefinitionsSplitAtTheStar) {
         const char* name;
         int32_t minimum;
     };
-    for (const Case& c :
+    for (const Case& testcase :
          {Case{"h*elp", "help", 1}, Case{"maxrec*ursions", "maxrecursions", 6},
           Case{"debugger", "debugger", 0}, Case{"a*b*c", "abc", 1}, Case{"*x", "x", 0}}) {
         std::string name;
         int32_t minimum = -1;
-        splitoptiondefinition(c.definition, name, minimum);
-        EXPECT_EQ(name, c.name);
-        EXPECT_EQ(minimum, c.minimum);
+        splitoptiondefinition(testcase.definition, name, minimum);
+        EXPECT_EQ(name, testcase.name);
+        EXPECT_EQ(minimum, testcase.minimum);
     }
 }
 
@@ -111,18 +111,18 @@ TEST_F(OptionsTest, ValuesByKind) {
         {{"-Help"}, "help", nullptr, "invalid option: -Help"},  // names are case-sensitive
         {{"--help"}, "help", nullptr, "invalid option: --help"},
     };
-    for (const Case& c : cases) {
+    for (const Case& testcase : cases) {
         SetUp();
-        const std::string shown = c.arguments.front();
-        if (c.message) {
-            EXPECT_FALSE(parse(c.arguments)) << shown;
-            EXPECT_EQ(error, c.message) << shown;
-            EXPECT_FALSE(isoptiongiven(c.name)) << shown;
+        const std::string shown = testcase.arguments.front();
+        if (testcase.message) {
+            EXPECT_FALSE(parse(testcase.arguments)) << shown;
+            EXPECT_EQ(error, testcase.message) << shown;
+            EXPECT_FALSE(isoptiongiven(testcase.name)) << shown;
         } else {
-            EXPECT_TRUE(parse(c.arguments)) << shown << ": " << error;
+            EXPECT_TRUE(parse(testcase.arguments)) << shown << ": " << error;
             EXPECT_EQ(error, "");
-            EXPECT_EQ(getoptionvalue(c.name, "<none>"), c.value) << shown;
-            EXPECT_TRUE(isoptiongiven(c.name)) << shown;
+            EXPECT_EQ(getoptionvalue(testcase.name, "<none>"), testcase.value) << shown;
+            EXPECT_TRUE(isoptiongiven(testcase.name)) << shown;
         }
     }
 }
@@ -164,14 +164,14 @@ TEST_F(OptionsTest, PositionalArguments) {
         {1, 5, {"-h"}, {}, "not enough arguments"},
         {2, 5, {"a", "b"}, {"a", "b"}, nullptr},
     };
-    for (const Case& c : cases) {
+    for (const Case& testcase : cases) {
         SetUp();
-        optionparserstate.minimumpositionalcount = c.minimum;
-        optionparserstate.maximumpositionalcount = c.maximum;
-        const bool ok = parse(c.arguments);
-        EXPECT_EQ(ok, c.message == nullptr) << c.arguments.front();
-        EXPECT_EQ(error, c.message ? c.message : "");
-        EXPECT_EQ(positionals(), c.positionals) << c.arguments.front();
+        optionparserstate.minimumpositionalcount = testcase.minimum;
+        optionparserstate.maximumpositionalcount = testcase.maximum;
+        const bool ok = parse(testcase.arguments);
+        EXPECT_EQ(ok, testcase.message == nullptr) << testcase.arguments.front();
+        EXPECT_EQ(error, testcase.message ? testcase.message : "");
+        EXPECT_EQ(positionals(), testcase.positionals) << testcase.arguments.front();
     }
     EXPECT_EQ(optionparserstate.programpath, "ostrel");
 }
@@ -228,12 +228,13 @@ TEST_F(OptionsTest, ReadingValues) {
         bool fallback;
         bool expected;
     };
-    for (const Case& c :
+    for (const Case& testcase :
          {Case{"ja", false, true}, Case{" yes ", false, true}, Case{"0", true, false},
           Case{"7", false, true}, Case{"maybe", true, true}, Case{"maybe", false, false},
           Case{"", true, true}, Case{"yes no", false, false}}) {
-        optionparserstate.optionvalues["lang"] = c.value;
-        EXPECT_EQ(getoptionbool("lang", c.fallback), c.expected) << "'" << c.value << "'";
+        optionparserstate.optionvalues["lang"] = testcase.value;
+        EXPECT_EQ(getoptionbool("lang", testcase.fallback), testcase.expected)
+            << "'" << testcase.value << "'";
     }
 }
 

@@ -31,17 +31,17 @@ TEST(PathParts, TakesPathsApartAtEverySeparator) {
         {"plain", "plain", "", "plain", "", "plain"},
         {"", "", "", "", "", ""},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.path);
-        EXPECT_EQ(extractfilename(c.path), c.name);
-        EXPECT_EQ(extractfolder(c.path), c.folder);
-        EXPECT_EQ(extractfiletitle(c.path), c.title);
-        EXPECT_EQ(extractfileextension(c.path), c.extension);
-        EXPECT_EQ(stripfileextension(c.path), c.stripped);
-        PathParts parts = splitpath(c.path);
-        EXPECT_EQ(parts.folder, c.folder);
-        EXPECT_EQ(parts.title, c.title);
-        EXPECT_EQ(parts.extension, c.extension);
+    for (const Case& testcase : cases) {
+        SCOPED_TRACE(testcase.path);
+        EXPECT_EQ(extractfilename(testcase.path), testcase.name);
+        EXPECT_EQ(extractfolder(testcase.path), testcase.folder);
+        EXPECT_EQ(extractfiletitle(testcase.path), testcase.title);
+        EXPECT_EQ(extractfileextension(testcase.path), testcase.extension);
+        EXPECT_EQ(stripfileextension(testcase.path), testcase.stripped);
+        PathParts parts = splitpath(testcase.path);
+        EXPECT_EQ(parts.folder, testcase.folder);
+        EXPECT_EQ(parts.title, testcase.title);
+        EXPECT_EQ(parts.extension, testcase.extension);
     }
 }
 
@@ -66,8 +66,9 @@ TEST(PathJoin, CombineSeparatorsAndAbsoluteNames) {
         {"C:\\data", "\\x", "\\x"},
         {"/home/u", "/etc/x", "/etc/x"},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(combinepath(c.folder, c.name), c.joined) << c.folder << " + " << c.name;
+    for (const Case& testcase : cases) {
+        EXPECT_EQ(combinepath(testcase.folder, testcase.name), testcase.joined)
+            << testcase.folder << " + " << testcase.name;
     }
 
     struct Separator {
@@ -114,7 +115,8 @@ TEST(QuoteCommandArgument, KeepsWindowsFormsAndIsSafeForTheShell) {
         {"`id`", "\"\\`id\\`\""},
         {"a;b", "\"a;b\""},
     };
-    for (const Case& c : cases) EXPECT_EQ(quotecommandargument(c.text), c.quoted) << c.text;
+    for (const Case& testcase : cases)
+        EXPECT_EQ(quotecommandargument(testcase.text), testcase.quoted) << testcase.text;
 
     // What the shell makes of the quoted text is the text itself.
     const char* texts[] = {
@@ -180,7 +182,8 @@ TEST(Folders, FullPathsAreResolvedInTheText) {
         {"/..", "/"},
         {"/", "/"},
     };
-    for (const Case& c : cases) EXPECT_EQ(getlongfullpath(c.path), c.full) << c.path;
+    for (const Case& testcase : cases)
+        EXPECT_EQ(getlongfullpath(testcase.path), testcase.full) << testcase.path;
     EXPECT_NE(combinepath(current, "anyfilename.ext").find("/anyfilename.ext"), std::string::npos);
 }
 
@@ -277,8 +280,9 @@ TEST(FolderListing, FilePatterns) {
         {"a.txt", "a", false},           {"a", "a", true},       {"a.b.c", "*.c", true},
         {"C:\\d\\a.mid", "a.m?d", true}, {"a.txt", "*.", false},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(matchfilepattern(c.name, c.pattern), c.matches) << c.name << " " << c.pattern;
+    for (const Case& testcase : cases) {
+        EXPECT_EQ(matchfilepattern(testcase.name, testcase.pattern), testcase.matches)
+            << testcase.name << " " << testcase.pattern;
     }
 }
 

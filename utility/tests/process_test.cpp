@@ -52,7 +52,8 @@ TEST(ExtractCommandProgram, TakesTheProgramPart) {
         {"prog\r\nnext", "prog"},
         {"\" spaced \" x", "spaced"},
     };
-    for (const auto& c : cases) EXPECT_EQ(extractcommandprogram(c.line), c.program) << c.line;
+    for (const auto& testcase : cases)
+        EXPECT_EQ(extractcommandprogram(testcase.line), testcase.program) << testcase.line;
 }
 
 TEST(IsExecutableCommand, KnowsExtensionsAndBuiltIns) {
@@ -67,7 +68,8 @@ TEST(IsExecutableCommand, KnowsExtensionsAndBuiltIns) {
         {"readme.txt", false}, {"\"del\"", true},
         {"", false},           {"exe", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(isexecutablecommand(c.name), c.executable) << c.name;
+    for (const auto& testcase : cases)
+        EXPECT_EQ(isexecutablecommand(testcase.name), testcase.executable) << testcase.name;
 }
 
 TEST(FindProgramInPath, SearchesEveryFolderInOrder) {
@@ -165,10 +167,10 @@ TEST(ShellOpenFile, OpensDocumentsThroughXdgOpen) {
         {"4", "cannot run application"},
         {"2", "The file was not found: " + document},
     };
-    for (const auto& c : cases) {
-        scratch.script("bin/xdg-open", std::string("exit ") + c.status + "\n");
+    for (const auto& testcase : cases) {
+        scratch.script("bin/xdg-open", std::string("exit ") + testcase.status + "\n");
         EXPECT_FALSE(shellopenfile(document, error));
-        EXPECT_EQ(error, c.error) << c.status;
+        EXPECT_EQ(error, testcase.error) << testcase.status;
     }
 }
 

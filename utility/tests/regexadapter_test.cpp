@@ -67,9 +67,10 @@ TEST(RegexAdapter, AcceptedEscapesAndNesting) {
         {repeated("(", maxregexnesting) + "a" + repeated(")", maxregexnesting), "a", true},
         {repeated("(?:", 300) + "a" + repeated(")", 300), "b", false},
     };
-    for (const auto& c : cases) {
+    for (const auto& testcase : cases) {
         Texts groups;
-        EXPECT_EQ(regexsearchfirst(c.text, c.pattern, false, groups), c.found) << c.pattern;
+        EXPECT_EQ(regexsearchfirst(testcase.text, testcase.pattern, false, groups), testcase.found)
+            << testcase.pattern;
     }
 }
 
@@ -101,9 +102,11 @@ TEST(RegexAdapter, ReplaceFormat) {
         {"aaa", "", "-", false, true, "-a-a-a-"},
         {std::string("a\0a", 3), "a", "b", false, true, std::string("b\0b", 3)},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(regexreplaceformat(c.text, c.pattern, c.format, c.ignorecase, c.all), c.result)
-            << c.pattern << " in " << c.text;
+    for (const auto& testcase : cases) {
+        EXPECT_EQ(regexreplaceformat(testcase.text, testcase.pattern, testcase.format,
+                                     testcase.ignorecase, testcase.all),
+                  testcase.result)
+            << testcase.pattern << " in " << testcase.text;
     }
 }
 

@@ -103,11 +103,14 @@ TEST(Replace, LiteralCases) {
         {"\xC4", "\xC4", "x", {.encodenotascii = true}, "\xC4"},
         {"Q_x41_E", "z", "y", {.encodenotascii = true}, "A"},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(replaced(c.text, c.search, c.replacement, c.flags), c.result)
-            << c.search << " in " << c.text;
-        EXPECT_EQ(oraclereplace(c.text, c.search, c.replacement, makeoptions(c.flags)), c.result)
-            << c.search << " in " << c.text << " (oracle)";
+    for (const auto& testcase : cases) {
+        EXPECT_EQ(replaced(testcase.text, testcase.search, testcase.replacement, testcase.flags),
+                  testcase.result)
+            << testcase.search << " in " << testcase.text;
+        EXPECT_EQ(oraclereplace(testcase.text, testcase.search, testcase.replacement,
+                                makeoptions(testcase.flags)),
+                  testcase.result)
+            << testcase.search << " in " << testcase.text << " (oracle)";
     }
 }
 
@@ -180,9 +183,10 @@ TEST(Replace, RegularExpressions) {
          {.regularexpressions = true, .encodenotascii = true},
          "\xC3\xA4nderung"},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(replaced(c.text, c.pattern, c.format, c.flags), c.result)
-            << c.pattern << " in " << c.text;
+    for (const auto& testcase : cases) {
+        EXPECT_EQ(replaced(testcase.text, testcase.pattern, testcase.format, testcase.flags),
+                  testcase.result)
+            << testcase.pattern << " in " << testcase.text;
     }
 }
 

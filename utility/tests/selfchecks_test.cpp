@@ -39,5 +39,6 @@ TEST(SelfChecks, FilterSelectsByNameInEveryGroup) {
         {"", 185},   {"all", 185},     {"right2", 4},  {"time", 9},
         {"mid", 15}, {"contains5", 2}, {"nomatch", 0}, {"Time", 0},
     };
-    for (const auto& c : cases) EXPECT_EQ(countunder(c.filter), c.checks) << c.filter;
+    for (const auto& testcase : cases)
+        EXPECT_EQ(countunder(testcase.filter), testcase.checks) << testcase.filter;
 }

@@ -26,13 +26,13 @@ TEST(SplitJoin, SplitTable) {
         {"a:::b", "::", {"a", ":b"}},
         {"abc", "", {"abc"}},  // an empty separator must not loop for ever
     };
-    for (const auto& c : cases) {
+    for (const auto& testcase : cases) {
         Fields fields = {"stale"};
-        split(c.text, c.separator, fields);
-        EXPECT_EQ(fields, c.fields) << c.text << " at " << c.separator;
+        split(testcase.text, testcase.separator, fields);
+        EXPECT_EQ(fields, testcase.fields) << testcase.text << " at " << testcase.separator;
         // join puts back every split whose first field is not empty.
         if (!fields.empty() && !fields.front().empty()) {
-            EXPECT_EQ(join(fields, c.separator), c.text) << c.text;
+            EXPECT_EQ(join(fields, testcase.separator), testcase.text) << testcase.text;
         }
     }
     Fields fields;
@@ -86,12 +86,13 @@ TEST(SplitJoin, Pairs) {
         {"3/4x", "/", false, 3, 4},
         {"34", "/", false, 7, 0},  // no separator: nothing is touched
     };
-    for (const auto& c : cases) {
+    for (const auto& testcase : cases) {
         int32_t first = 7;
         uint32_t second = 0;
-        EXPECT_EQ(parseIntPair(c.text, c.separator, first, second), c.ok) << c.text;
-        EXPECT_EQ(first, c.first) << c.text;
-        EXPECT_EQ(second, c.second) << c.text;
+        EXPECT_EQ(parseIntPair(testcase.text, testcase.separator, first, second), testcase.ok)
+            << testcase.text;
+        EXPECT_EQ(first, testcase.first) << testcase.text;
+        EXPECT_EQ(second, testcase.second) << testcase.text;
     }
 }
 
@@ -140,10 +141,10 @@ TEST(SplitJoin, Placeholders) {
         {"[a] [b", '[', ']', '\\', {"[a]"}},
         {"\\", '[', ']', '\\', {}},
     };
-    for (const auto& c : cases) {
+    for (const auto& testcase : cases) {
         Fields found = {"stale"};
-        parseplaceholders(found, c.text, c.open, c.close, c.escape);
-        EXPECT_EQ(found, c.expected) << c.text;
+        parseplaceholders(found, testcase.text, testcase.open, testcase.close, testcase.escape);
+        EXPECT_EQ(found, testcase.expected) << testcase.text;
     }
 }
 

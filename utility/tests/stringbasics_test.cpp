@@ -73,11 +73,13 @@ TEST(StringBasics, SearchTable) {
         {"xAbxab", "AB", 2, false, true, 4},
         {"abc", "abcd", 0, false, false, -1},
     };
-    for (const SearchCase& c : cases) {
-        SCOPED_TRACE(std::string(c.text) + " / " + c.part + " @" + std::to_string(c.start));
-        EXPECT_EQ(contains(c.text, c.part, c.start), c.contains);
-        EXPECT_EQ(containsnocase(c.text, c.part, c.start), c.containsnocase);
-        EXPECT_EQ(indexnocase(c.text, c.part, c.start), c.indexnocase);
+    for (const SearchCase& testcase : cases) {
+        SCOPED_TRACE(std::string(testcase.text) + " / " + testcase.part + " @" +
+                     std::to_string(testcase.start));
+        EXPECT_EQ(contains(testcase.text, testcase.part, testcase.start), testcase.contains);
+        EXPECT_EQ(containsnocase(testcase.text, testcase.part, testcase.start),
+                  testcase.containsnocase);
+        EXPECT_EQ(indexnocase(testcase.text, testcase.part, testcase.start), testcase.indexnocase);
     }
 }
 
@@ -147,10 +149,10 @@ TEST(StringBasics, TrimAndChomp) {
         {false, true, " \t\r\n    abc"},
         {false, false, " \t\r\n    abc  \t\r\n\r\n"},
     };
-    for (const auto& c : cases) {
+    for (const auto& testcase : cases) {
         std::string s = messy;
-        trim(s, c.left, c.right);
-        EXPECT_EQ(s, c.expected) << c.left << c.right;
+        trim(s, testcase.left, testcase.right);
+        EXPECT_EQ(s, testcase.expected) << testcase.left << testcase.right;
     }
     std::string s = "    abcdef  \t\n\r";
     trim(s);
@@ -230,9 +232,11 @@ TEST(StringBasics, Fill) {
         {"abcdefg", -1, 3, "X", "abcdefg"},
         {"", 0, 3, "X", ""},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(fill(c.text, c.position, c.count, c.pattern), c.expected)
-            << c.text << " " << c.position << " " << c.count << " " << c.pattern;
+    for (const auto& testcase : cases) {
+        EXPECT_EQ(fill(testcase.text, testcase.position, testcase.count, testcase.pattern),
+                  testcase.expected)
+            << testcase.text << " " << testcase.position << " " << testcase.count << " "
+            << testcase.pattern;
     }
 }
 

@@ -48,9 +48,9 @@ TEST(TextConversions, Windows1252Table) {
         {'\x8F', 0x008F}, {'\x90', 0x0090}, {'\x99', 0x2122}, {'\x9D', 0x009D},
         {'\x9F', 0x0178}, {'\xA0', 0x00A0}, {'\xFF', 0x00FF}, {'A', u'A'},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(ansi2wstring(std::string(1, c.byte)), std::u16string(1, c.unit));
-        EXPECT_EQ(wstring2ansi(std::u16string(1, c.unit)), std::string(1, c.byte));
+    for (const Case& testcase : cases) {
+        EXPECT_EQ(ansi2wstring(std::string(1, testcase.byte)), std::u16string(1, testcase.unit));
+        EXPECT_EQ(wstring2ansi(std::u16string(1, testcase.unit)), std::string(1, testcase.byte));
     }
     // Characters the code page lacks become '?', a surrogate pair as one character.
     EXPECT_EQ(wstring2ansi(u"a\x0100\x0080\x4E2D\xD83D\xDE00\xDC00z"), "a?????z");
@@ -77,7 +77,8 @@ TEST(TextConversions, Utf8Decoding) {
          "b"},  // stray continuation bytes
         {"\xFE\xFF", u"\xFFFD\xFFFD"},
     };
-    for (const Case& c : cases) EXPECT_EQ(utf82wstring(c.utf8), c.wide) << string2hexstr(c.utf8);
+    for (const Case& testcase : cases)
+        EXPECT_EQ(utf82wstring(testcase.utf8), testcase.wide) << string2hexstr(testcase.utf8);
 }
 
 TEST(TextConversions, Utf8Encoding) {
@@ -94,7 +95,8 @@ TEST(TextConversions, Utf8Encoding) {
          "a"},                                          // high surrogate alone
         {u"\xDE00\xD83D", "\xEF\xBF\xBD\xEF\xBF\xBD"},  // pair in the wrong order
     };
-    for (const Case& c : cases) EXPECT_EQ(wstring2utf8(c.wide), c.utf8) << wstring2hexstr(c.wide);
+    for (const Case& testcase : cases)
+        EXPECT_EQ(wstring2utf8(testcase.wide), testcase.utf8) << wstring2hexstr(testcase.wide);
 }
 
 TEST(TextConversions, EmptyNulAndUnknownCodePage) {
@@ -138,10 +140,10 @@ TEST(WideText, Trim) {
         {u"\x3000x", true, u"\x3000x"},
         {u"", true, u""},
     };
-    for (const Case& c : cases) {
-        std::u16string text = c.text;
-        trim(text, c.trimstart);
-        EXPECT_EQ(text, c.expected) << wstring2hexstr(c.text);
+    for (const Case& testcase : cases) {
+        std::u16string text = testcase.text;
+        trim(text, testcase.trimstart);
+        EXPECT_EQ(text, testcase.expected) << wstring2hexstr(testcase.text);
     }
 }
 

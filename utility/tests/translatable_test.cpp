@@ -75,13 +75,13 @@ TEST_F(TranslatableTest, FourConcatenationsWithAndWithoutTranslator) {
         {"cstr + phrase", [](const TranslatableText& p, const char* d) { return d + p; },
          ": foofunction not found", ": fooFunktion nicht gefunden"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.form);
+    for (const Case& testcase : cases) {
+        SCOPED_TRACE(testcase.form);
         currenttranslator = nullptr;
-        EXPECT_EQ(c.concatenate(phrase, detail), c.english);
+        EXPECT_EQ(testcase.concatenate(phrase, detail), testcase.english);
         currenttranslator = &german;
         german.calls.clear();
-        EXPECT_EQ(c.concatenate(phrase, detail), c.german);
+        EXPECT_EQ(testcase.concatenate(phrase, detail), testcase.german);
         // Exactly one lookup, of the phrase only: the detail never reaches the translator.
         ASSERT_EQ(german.calls.size(), 1u);
         EXPECT_EQ(german.calls[0].first, "function not found");

@@ -61,17 +61,17 @@ TEST(TranslationFileNames, VersionAndLanguageCode) {
         {"/data/x_v2.0_ab/ostrel.translation", false, 0, 0, false, ""},
         {"c:\\x_v2.0_ab\\ostrel_v1.1_de.translation", true, 1, 1, true, "de"},
     };
-    for (const auto& c : cases) {
+    for (const auto& testcase : cases) {
         TranslationVersion version;
-        ASSERT_EQ(fileversion(c.path, version), c.hasversion) << c.path;
-        if (c.hasversion) {
-            EXPECT_EQ(version.major, c.major) << c.path;
-            EXPECT_EQ(version.minor, c.minor) << c.path;
+        ASSERT_EQ(fileversion(testcase.path, version), testcase.hasversion) << testcase.path;
+        if (testcase.hasversion) {
+            EXPECT_EQ(version.major, testcase.major) << testcase.path;
+            EXPECT_EQ(version.minor, testcase.minor) << testcase.path;
         }
         std::string code = "unchanged";
-        EXPECT_EQ(languagecodeoffile(c.path, code), c.hascode) << c.path;
-        if (c.hascode) {
-            EXPECT_EQ(code, c.code) << c.path;
+        EXPECT_EQ(languagecodeoffile(testcase.path, code), testcase.hascode) << testcase.path;
+        if (testcase.hascode) {
+            EXPECT_EQ(code, testcase.code) << testcase.path;
         }
     }
     TranslationVersion version;

@@ -93,8 +93,9 @@ TEST(UnitTestFilter, SelectsBySubstringCaseSensitive) {
         {"Trim", "trim1", false},   {"all", "", true},       {"1", "trim1", true},
         {"trim12", "trim1", false}, {"ALL", "trim1", false}, {"x", "", false},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(istestselected(c.filter, c.name), c.selected) << c.filter << " / " << c.name;
+    for (const auto& testcase : cases)
+        EXPECT_EQ(istestselected(testcase.filter, testcase.name), testcase.selected)
+            << testcase.filter << " / " << testcase.name;
 }
 
 TEST(UnitTestRunner, AbortStopsLaterTestsAndIsReported) {

@@ -139,8 +139,9 @@ TEST(WildcardMatch, CasesWithDefaultSwitches) {
         {"\xE4", "\xC4", false},
         {"m", "[A-Z]", true},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(match(c.text, c.pattern), c.expected) << c.text << " ~ " << c.pattern;
+    for (const Case& testcase : cases)
+        EXPECT_EQ(match(testcase.text, testcase.pattern), testcase.expected)
+            << testcase.text << " ~ " << testcase.pattern;
     // An embedded NUL is an ordinary byte of the text.
     EXPECT_TRUE(match(std::string("a\0b", 3), "a?b"));
     EXPECT_FALSE(match(std::string("a\0b", 3), "a"));
@@ -218,9 +219,11 @@ TEST(EditDistance, Values) {
         {std::string("a\0b", 3), "ab", 1},
         {"sitting", "kitten", 3},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(editdistance(c.a.data(), c.a.size(), c.b.data(), c.b.size()), c.expected)
-            << c.a << " / " << c.b;
+    for (const Case& testcase : cases)
+        EXPECT_EQ(editdistance(testcase.a.data(), testcase.a.size(), testcase.b.data(),
+                               testcase.b.size()),
+                  testcase.expected)
+            << testcase.a << " / " << testcase.b;
 }
 
 TEST(TextSimilarity, Values) {
@@ -241,6 +244,7 @@ TEST(TextSimilarity, Values) {
         {"abcdefghij", "abcdefgxyz", 80},
         {"ab", "ba", 0},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(textsimilarity(c.a, c.b), c.expected) << c.a << " / " << c.b;
+    for (const Case& testcase : cases)
+        EXPECT_EQ(textsimilarity(testcase.a, testcase.b), testcase.expected)
+            << testcase.a << " / " << testcase.b;
 }

@@ -37,8 +37,8 @@ TEST(XmlTag, Normalize) {
         {"<a v=x/>", "<a v=x>"},
         {"<a v=x/ >", "error: attribute name expected"},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(normalizetag(c.text), c.normalized) << c.text;
+    for (const auto& testcase : cases) {
+        EXPECT_EQ(normalizetag(testcase.text), testcase.normalized) << testcase.text;
     }
 }
 

@@ -13,10 +13,11 @@
 namespace ostrelunittests {
 
 inline void expectcaseresults(std::span<const ostrel::SuiteCase> cases) {
-    for (const ostrel::SuiteCase& c : cases) {
+    for (const ostrel::SuiteCase& testcase : cases) {
         TestRunState state;
-        EXPECT_EQ(runscripttest(std::string(c.script), state, std::string(c.name)), c.expected)
-            << c.name << ": " << c.script;
+        EXPECT_EQ(runscripttest(std::string(testcase.script), state, std::string(testcase.name)),
+                  testcase.expected)
+            << testcase.name << ": " << testcase.script;
     }
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "console/suites/suitecase.h"
-#include "engine/interpreter/tests/scriptrun.h"
+#include "engine/testsupport/scriptrun.h"
 
 namespace ostrel {
 namespace {
@@ -15,13 +15,14 @@ constexpr int64_t suiteloopcount = 100;
 
 // Reports every failing case of the table, not only the first.
 void runtable(std::span<const SuiteCase> cases) {
-    for (const SuiteCase& c : cases) {
+    for (const SuiteCase& testcase : cases) {
         // Every case of the language suites compares its whole result text.
-        ASSERT_EQ(c.check, SuiteCheck::areequal) << c.name;
-        ASSERT_EQ(c.field, SuiteField::result) << c.name;
-        EXPECT_EQ(testing::suiteresult(std::string(c.script), std::string(c.name), suiteloopcount),
-                  c.expected)
-            << c.name << ": " << c.script;
+        ASSERT_EQ(testcase.check, SuiteCheck::areequal) << testcase.name;
+        ASSERT_EQ(testcase.field, SuiteField::result) << testcase.name;
+        const testing::ScriptRun run = testing::runtestscript(
+            std::string(testcase.script),
+            {.name = std::string(testcase.name), .maxloopcount = suiteloopcount});
+        EXPECT_EQ(run.result, testcase.expected) << testcase.name << ": " << testcase.script;
     }
 }
 

@@ -78,12 +78,13 @@ TEST(LivePersonInfo, NumberFieldsTakeUnsignedDecimalsAndKeepWhatWasRead) {
         {"24", true, 24}, {" 7 ", true, 7},   {"12x", false, 12},
         {"", false, -1},  {"abc", false, -1}, {"-3", false, -1},
     };
-    for (const Case& c : cases) {
+    for (const Case& testcase : cases) {
         auto record = std::make_shared<liverecord>("n", 1, 2, 3, "c");
         std::string error;
-        EXPECT_EQ(LivePersonInfo(record, "day").setstring(c.text, error), c.succeeds) << c.text;
-        EXPECT_EQ(record->day, c.stored) << c.text;
-        EXPECT_EQ(error, c.succeeds ? "" : "invalid number for field day") << c.text;
+        EXPECT_EQ(LivePersonInfo(record, "day").setstring(testcase.text, error), testcase.succeeds)
+            << testcase.text;
+        EXPECT_EQ(record->day, testcase.stored) << testcase.text;
+        EXPECT_EQ(error, testcase.succeeds ? "" : "invalid number for field day") << testcase.text;
     }
 }
 
@@ -185,12 +186,14 @@ TEST(LivePersonList, RemoveClampsBothPositions) {
         {2, 0, "muerbel;dorvik;uvna;"}, {0, 99, ""},
         {5, 9, "muerbel;dorvik;"},
     };
-    for (const Case& c : cases) {
+    for (const Case& testcase : cases) {
+        SCOPED_TRACE(::testing::Message() << testcase.first << ".." << testcase.last);
         LiveRecordTablePtr table = makesamplerecords();
         std::string error = "stale";
-        EXPECT_TRUE(LivePersonList("persons", table).removevectorelements(c.first, c.last, error));
+        EXPECT_TRUE(LivePersonList("persons", table)
+                        .removevectorelements(testcase.first, testcase.last, error));
         EXPECT_EQ(error, "");
-        EXPECT_EQ(names(*table), c.left) << c.first << ".." << c.last;
+        EXPECT_EQ(names(*table), testcase.left) << testcase.first << ".." << testcase.last;
     }
     auto empty = std::make_shared<LiveRecordTable>();
     std::string error;

@@ -10,10 +10,8 @@
 
 #include "engine/debugger/consoledebugger.h"
 #include "engine/interpreter/contextbase.h"
-#include "engine/interpreter/runscript.h"
-#include "engine/syntax/scriptparser.h"
+#include "engine/testsupport/scriptrun.h"
 #include "engine/values/object.h"
-#include "engine/values/scripterror.h"
 
 namespace ostrel {
 namespace {
@@ -45,10 +43,11 @@ TEST(ConsoleDebugger, ShowsTheStopPosition) {
     std::ostringstream output, error;
     OstrelConsoleDebugger debugger(input, output, error);
     OstrelContextBase context;
-    for (const auto& c : cases) {
+    for (const auto& testcase : cases) {
+        SCOPED_TRACE(testcase.line);
         output.str("");
-        debugger.showposition(c.position, c.source, context);
-        EXPECT_EQ(output.str(), c.line);
+        debugger.showposition(testcase.position, testcase.source, context);
+        EXPECT_EQ(output.str(), testcase.line);
     }
     EXPECT_EQ(error.str(), "");
 }
@@ -87,10 +86,10 @@ TEST(ConsoleDebugger, PrintsTextsOnLinesOfTheirOwn) {
     std::istringstream input;
     std::ostringstream output, error;
     OstrelConsoleDebugger debugger(input, output, error);
-    for (const auto& c : cases) {
+    for (const auto& testcase : cases) {
         output.str("");
-        debugger.printtext(c.text);
-        EXPECT_EQ(output.str(), c.shown) << c.text;
+        debugger.printtext(testcase.text);
+        EXPECT_EQ(output.str(), testcase.shown) << testcase.text;
     }
 }
 
@@ -130,12 +129,14 @@ TEST(ConsoleDebugger, ListsSourceLines) {
     std::istringstream input;
     std::ostringstream output, error;
     OstrelConsoleDebugger debugger(input, output, error);
-    for (const auto& c : cases) {
+    for (const auto& testcase : cases) {
         output.str("");
         error.str("");
-        debugger.listsource(c.file, c.first, c.last, context);
-        EXPECT_EQ(output.str(), c.shown) << c.file << " " << c.first << "-" << c.last;
-        EXPECT_EQ(error.str(), c.errors) << c.file << " " << c.first << "-" << c.last;
+        debugger.listsource(testcase.file, testcase.first, testcase.last, context);
+        EXPECT_EQ(output.str(), testcase.shown)
+            << testcase.file << " " << testcase.first << "-" << testcase.last;
+        EXPECT_EQ(error.str(), testcase.errors)
+            << testcase.file << " " << testcase.first << "-" << testcase.last;
     }
 }
 
@@ -151,19 +152,14 @@ DebugSession debugsession(const std::string& script, const std::string& commands
     std::ostringstream output, error;
     OstrelContextBase context;
     context.setoutputstream(&output);
-    ScriptSource source{"d.ostrel", nullptr};
-    source.settext(script);
-    context.addsourcetocache(source);
     context.setdebugger(new OstrelConsoleDebugger(input, output, error), context);
     context.runmode = runmode_stepinto;
-    try {
-        ScriptParser parser(source);
-        OstrelObjectPtr result;
-        runscript(parser.parsescript(), result, &context);
-        output << "[result " << (result ? result->tostring() : "none") << "]";
-    } catch (const OstrelErrorException& failure) {
-        output << "[error " << failure.getfulltext() << "]";
-    }
+    const testing::ScriptRun run =
+        testing::runtestscript(context, script, {.name = "d.ostrel", .cachesource = true});
+    if (run.failed)
+        output << "[error " << run.error << "]";
+    else
+        output << "[result " << (run.hasvalue ? run.result : "none") << "]";
     context.setoutputstream(nullptr);
     return {output.str(), error.str()};
 }
@@ -244,10 +240,10 @@ TEST(ConsoleDebugSession, RunsCommandsTypedAtTheStops) {
          "at d.ostrel L004C003 a[-1]\n>> none\n>> \n"
          "[result caught]"},
     };
-    for (const auto& c : cases) {
-        const DebugSession session = debugsession(c.script, c.commands);
-        EXPECT_EQ(session.transcript, c.transcript) << c.what;
-        EXPECT_EQ(session.errors, "") << c.what;
+    for (const auto& testcase : cases) {
+        const DebugSession session = debugsession(testcase.script, testcase.commands);
+        EXPECT_EQ(session.transcript, testcase.transcript) << testcase.what;
+        EXPECT_EQ(session.errors, "") << testcase.what;
     }
 }
 

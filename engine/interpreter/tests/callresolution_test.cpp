@@ -8,6 +8,7 @@
 #include "engine/interpreter/callresolution.h"
 #include "engine/interpreter/contextbase.h"
 #include "engine/interpreter/tests/testsupport.h"
+#include "engine/syntax/expressionnodes.h"
 #include "engine/sysfunctions/signaturetable.h"
 #include "engine/values/factories.h"
 #include "engine/values/object.h"
@@ -52,14 +53,17 @@ TEST(CallResolution, FailuresBeforeAnythingRuns) {
         int32_t arguments;
         const char* error;
     };
-    for (const Case c : {Case{"", 0, "function call requires a function name"},
-                         Case{"declared", 0, "function has no implementation declared"},
-                         Case{"foo", 2, "function not found: foo($$)"},
-                         Case{"abs", 2, "function not found: abs($$)"},
-                         Case{"ABS", 1, "function not found: ABS($)"}}) {
-        const Call done = call(context, c.name, OstrelObjectList(c.arguments, makelongobject(1)));
-        EXPECT_FALSE(done.outcome) << c.name;
-        EXPECT_EQ(done.error, c.error);
+    for (const Case testcase : {Case{"", 0, "function call requires a function name"},
+                                Case{"declared", 0, "function has no implementation declared"},
+                                Case{"foo", 2, "function not found: foo($$)"},
+                                Case{"abs", 2, "function not found: abs($$)"},
+                                Case{"ABS", 1, "function not found: ABS($)"}}) {
+        SCOPED_TRACE(::testing::Message()
+                     << "'" << testcase.name << "' with " << testcase.arguments << " arguments");
+        const Call done =
+            call(context, testcase.name, OstrelObjectList(testcase.arguments, makelongobject(1)));
+        EXPECT_FALSE(done.outcome) << testcase.name;
+        EXPECT_EQ(done.error, testcase.error);
         EXPECT_FALSE(done.result);
     }
     EXPECT_EQ(context.scopedepth(), 1);
@@ -75,6 +79,40 @@ TEST(CallResolution, AScriptFunctionHidesABuiltInOfItsCount) {
     const Call done = call(context, "abs", {makelongobject(-3)});
     ASSERT_TRUE(done.outcome) << done.error;
     EXPECT_EQ(done.result->tostring(), "script abs of -3");
+}
+
+// A call site keeps the built-in row of its name and count, but a script function defined
+// after the first call still comes first; a kept "none" stays none.
+TEST(CallResolution, AKeptBuiltInRowYieldsToAScriptFunctionDefinedLater) {
+    OstrelContextBase context;
+    int32_t row = OstrelFunctionCall::unresolvedbuiltin;
+    const auto keptcall = [&context, &row](const std::string& name) {
+        Call done;
+        OstrelObjectList arguments = {makelongobject(-3)};
+        done.outcome =
+            evaluatefunctioncall(name, arguments, done.result, done.error, context, nullptr, row);
+        return done;
+    };
+    Call done = keptcall("abs");
+    ASSERT_TRUE(done.outcome) << done.error;
+    EXPECT_EQ(done.result->tostring(), "3");
+    EXPECT_GE(row, 0);
+    addfunction(context, "abs", {"x"}, {false}, false,
+                [](OstrelObjectPtr& result, OstrelContextBase& inner) {
+                    result =
+                        makestringobject("script abs of " + variabletext(inner, "x"), typetagnone);
+                });
+    done = keptcall("abs");
+    ASSERT_TRUE(done.outcome) << done.error;
+    EXPECT_EQ(done.result->tostring(), "script abs of -3");
+
+    row = OstrelFunctionCall::unresolvedbuiltin;
+    for (int32_t round = 0; round < 2; ++round) {
+        done = keptcall("foo");
+        EXPECT_FALSE(done.outcome);
+        EXPECT_EQ(done.error, "function not found: foo($)");
+        EXPECT_EQ(row, -1);
+    }
 }
 
 TEST(CallResolution, ParametersAreCopiesOrTheCallersObjects) {
@@ -234,12 +272,13 @@ TEST(ConstantContext, RefusesWhatHasASideEffect) {
         const char* name;
         int32_t arguments;
     };
-    for (const Case c : {Case{"println", 1}, Case{"include", 1}, Case{"setenv", 2},
-                         Case{"sleep", 1}, Case{"fileexists", 1}, Case{"eval", 1}}) {
-        const Call done = call(globalconstcontext, c.name,
-                               OstrelObjectList(c.arguments, makestringobject("x", typetagnone)));
-        EXPECT_FALSE(done.outcome) << c.name;
-        EXPECT_EQ(done.error, "not allowed in constant expression") << c.name;
+    for (const Case testcase : {Case{"println", 1}, Case{"include", 1}, Case{"setenv", 2},
+                                Case{"sleep", 1}, Case{"fileexists", 1}, Case{"eval", 1}}) {
+        const Call done =
+            call(globalconstcontext, testcase.name,
+                 OstrelObjectList(testcase.arguments, makestringobject("x", typetagnone)));
+        EXPECT_FALSE(done.outcome) << testcase.name;
+        EXPECT_EQ(done.error, "not allowed in constant expression") << testcase.name;
     }
     // Whole families are refused, every row of them; pure functions are not.
     std::string error;

@@ -69,15 +69,17 @@ TEST(Context, LimitOptionsAcceptOnlyTheirNumbers) {
         {"maxrecursions", " 7 ", "", 7},
         {"maxrecursions", "", "", 100},
     };
-    for (const Case& c : cases) {
+    for (const Case& testcase : cases) {
+        SCOPED_TRACE(::testing::Message() << testcase.option << "=" << testcase.value);
         OstrelContextBase context;
         std::string error = "stale";
-        const bool accepted = context.applyoptions({{c.option, c.value}}, error);
-        EXPECT_EQ(accepted, c.error[0] == '\0') << c.option << "=" << c.value;
-        EXPECT_EQ(error, c.error) << c.option << "=" << c.value;
-        const int64_t limit =
-            std::string(c.option) == "maxloopcount" ? context.maxloopcount : context.maxrecursions;
-        EXPECT_EQ(limit, c.limit) << c.option << "=" << c.value;
+        const bool accepted = context.applyoptions({{testcase.option, testcase.value}}, error);
+        EXPECT_EQ(accepted, testcase.error[0] == '\0') << testcase.option << "=" << testcase.value;
+        EXPECT_EQ(error, testcase.error) << testcase.option << "=" << testcase.value;
+        const int64_t limit = std::string(testcase.option) == "maxloopcount"
+                                  ? context.maxloopcount
+                                  : context.maxrecursions;
+        EXPECT_EQ(limit, testcase.limit) << testcase.option << "=" << testcase.value;
         EXPECT_EQ(context.getoptions().size(), 1u);
     }
 }
@@ -129,8 +131,9 @@ TEST(Context, WritesAreAllowedOnlyInsideTheTemporaryFolder) {
         {temp, 'w', false},
         {"", 'w', false},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(context.checkfileaccess(c.path, c.mode), c.allowed) << c.path << " " << c.mode;
+    for (const Case& testcase : cases) {
+        EXPECT_EQ(context.checkfileaccess(testcase.path, testcase.mode), testcase.allowed)
+            << testcase.path << " " << testcase.mode;
     }
     std::string error;
     EXPECT_FALSE(context.checkexecutecommand("ls -l", error));

@@ -11,6 +11,7 @@
 #include "engine/interpreter/contextbase.h"
 #include "engine/interpreter/scriptfile.h"
 #include "engine/interpreter/tests/testsupport.h"
+#include "engine/testsupport/scriptrun.h"
 #include "utility/paths.h"
 
 namespace ostrel {
@@ -21,9 +22,9 @@ using testing::ScratchFolder;
 
 // The outcome in the form of the script tables: the result, or "<error> " with the full text
 // and "(fatal)" for a fatal one.
-std::string outcometext(const testing::ScriptOutcome& outcome) {
-    if (!outcome.failed) return outcome.hasvalue ? outcome.text : "<none>";
-    return "<error> " + outcome.text + (outcome.fatal ? " (fatal)" : "");
+std::string outcometext(const testing::ScriptRun& run) {
+    if (!run.failed) return run.text();
+    return run.result + (run.fatal ? " (fatal)" : "");
 }
 
 TEST(ContextRuns, OptionsAndParametersAsTheScriptSeesThem) {
@@ -78,15 +79,16 @@ TEST(ContextRuns, OptionsAndParametersAsTheScriptSeesThem) {
          "scriptfilename;",
          "[variable is defined multiple: scriptfilename] o"},
     };
-    for (const Case& c : cases) {
+    for (const Case& testcase : cases) {
         OstrelContextBase context;
         std::string failures;
         std::string error;
-        if (!context.applyoptions(c.options, error)) failures += "[" + error + "] ";
-        if (!context.setscriptparameters(c.parameters, error)) failures += "[" + error + "] ";
-        EXPECT_EQ(failures + outcometext(testing::runscriptoutcome(context, c.script, "t")),
-                  c.expected)
-            << c.script;
+        if (!context.applyoptions(testcase.options, error)) failures += "[" + error + "] ";
+        if (!context.setscriptparameters(testcase.parameters, error))
+            failures += "[" + error + "] ";
+        EXPECT_EQ(failures + outcometext(testing::runtestscript(context, testcase.script)),
+                  testcase.expected)
+            << testcase.script;
     }
 }
 
@@ -180,16 +182,17 @@ TEST(ContextRuns, IncludeFilesAlongTheIncludePath) {
         {"try { include('fatal.ostrel'); } catch (var e) { 'caught'; }",
          "<error> MAIN Line 1 Col 7 goto label not found: nowhere (fatal)"},
     };
-    for (const Case& c : cases) {
+    for (const Case& testcase : cases) {
         IncludeContext context;
         context.refused.insert(scratch.path("main/refused.ostrel"));
         std::string error;
         context.addincludefolder(scratch.path("inc/"), error);
-        std::string expected = c.expected;
+        std::string expected = testcase.expected;
         if (expected.find("MAIN") != std::string::npos)
             expected.replace(expected.find("MAIN"), 4, main);
-        EXPECT_EQ(outcometext(testing::runscriptoutcome(context, c.script, main)), expected)
-            << c.script;
+        EXPECT_EQ(outcometext(testing::runtestscript(context, testcase.script, {.name = main})),
+                  expected)
+            << testcase.script;
     }
 }
 
@@ -202,14 +205,14 @@ TEST(ContextRuns, ScrambledScriptFilesRunAsTheirPlainText) {
         std::string text;
         ASSERT_TRUE(readscriptfile(path, text));
         OstrelContextBase context;
-        EXPECT_EQ(outcometext(testing::runscriptoutcome(context, text, path)), "a\tb 3");
+        EXPECT_EQ(outcometext(testing::runtestscript(context, text, {.name = path})), "a\tb 3");
     }
     // A scrambled script with an error reports the positions of its plain text.
     const std::string path = scratch.write("broken.ostrel", scramble("var a = 1;\n  b;"));
     std::string text;
     ASSERT_TRUE(readscriptfile(path, text));
     OstrelContextBase context;
-    EXPECT_EQ(outcometext(testing::runscriptoutcome(context, text, path)),
+    EXPECT_EQ(outcometext(testing::runtestscript(context, text, {.name = path})),
               "<error> " + path + " Line 2 Col 3 variable not defined: b (fatal)");
 }
 

@@ -2,9 +2,9 @@
 // which errors try/catch catches and what the caught value holds.
 #include <gtest/gtest.h>
 
-#include "engine/debugger/debuggerbase.h"
-#include "engine/debugger/tests/scriptedfrontend.h"
-#include "engine/interpreter/tests/scriptrun.h"
+#include "engine/interpreter/debuggerbase.h"
+#include "engine/interpreter/tests/scriptedfrontend.h"
+#include "engine/testsupport/scriptrun.h"
 
 namespace ostrel {
 namespace {
@@ -71,13 +71,7 @@ TEST(CallEvaluation, RunModeAndReturnFlagSurviveErrors) {
         frontend->whenempty = "n";
         context.setdebugger(frontend, context);
         context.runmode = runmode_stepover;
-        ScriptSource source{"t", nullptr};
-        source.settext(script);
-        ScriptParser parser(source);
-        OstrelObjectPtr result;
-        runscript(parser.parsescript(), result, &context);
-        ASSERT_TRUE(result) << script;
-        EXPECT_EQ(result->tostring(), "1") << script;
+        EXPECT_EQ(testing::runtestscript(context, script).text(), "1") << script;
         EXPECT_EQ(context.runmode, runmode_stepover) << script;
         EXPECT_FALSE(context.returnpending) << script;
         EXPECT_EQ(context.scopedepth(), 1) << script;

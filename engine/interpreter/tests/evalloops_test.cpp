@@ -2,7 +2,7 @@
 // kept inside their loop, foreach bindings and what the loop variable keeps afterwards.
 #include <gtest/gtest.h>
 
-#include "engine/interpreter/tests/scriptrun.h"
+#include "engine/testsupport/scriptrun.h"
 
 namespace ostrel {
 namespace {
@@ -44,7 +44,7 @@ TEST(LoopEvaluation, LimitsCountPasses) {
             // The loop error is an ordinary one: try/catch catches it.
             {"t", "try { while (true) ; } catch (var e) { e.what }", "loop never ending"},
         },
-        3);
+        {.maxloopcount = 3});
 }
 
 TEST(LoopEvaluation, BreakContinueAndReturn) {

@@ -2,7 +2,7 @@
 // comparisons, logic, membership, regular-expression matches, unary operators and casts.
 #include <gtest/gtest.h>
 
-#include "engine/interpreter/tests/scriptrun.h"
+#include "engine/testsupport/scriptrun.h"
 
 namespace ostrel {
 namespace {

@@ -2,7 +2,7 @@
 // the refused conversions of texts and huge indices, "=&", compound assignment and literals.
 #include <gtest/gtest.h>
 
-#include "engine/interpreter/tests/scriptrun.h"
+#include "engine/testsupport/scriptrun.h"
 
 namespace ostrel {
 namespace {
@@ -18,7 +18,7 @@ TEST(ReferenceEvaluation, VariablesAndConstants) {
         {"t", "try { undefinedname; } catch (var e) { 'caught' }",
          "<error> t Line 1 Col 7 variable not defined: undefinedname"},
     });
-    EXPECT_TRUE(testing::runscriptoutcome("x").fatal);
+    EXPECT_TRUE(testing::runtestscript("x").fatal);
 }
 
 TEST(ReferenceEvaluation, MembersAndElements) {

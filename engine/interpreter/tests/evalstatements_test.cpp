@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/interpreter/tests/scriptrun.h"
 #include "engine/interpreter/tests/testsupport.h"
+#include "engine/testsupport/scriptrun.h"
 
 namespace ostrel {
 namespace {
@@ -43,7 +43,7 @@ TEST(StatementEvaluation, Goto) {
              "1"},
             {"t", "goto nowhere; 1", "<error> t Line 1 Col 1 goto label not found: nowhere"},
         },
-        4);
+        {.maxloopcount = 4});
 }
 
 TEST(StatementEvaluation, VariableStatements) {
@@ -113,12 +113,7 @@ TEST(StatementEvaluation, ExitEndsEverything) {
             return true;
         };
         context.registerextension(std::move(extension));
-        ScriptSource source{"t", nullptr};
-        source.settext(script);
-        ScriptParser parser(source);
-        OstrelObjectPtr result;
-        runscript(parser.parsescript(), result, &context);
-        EXPECT_FALSE(result) << script;
+        EXPECT_EQ(testing::runtestscript(context, script).text(), "<none>") << script;
         const OstrelObjectPtr n = context.getglobalvariable("n");
         ASSERT_TRUE(n) << script;
         EXPECT_EQ(n->tostring(), "3") << script;

@@ -2,7 +2,7 @@
 // not constant, and break and continue inside loops.
 #include <gtest/gtest.h>
 
-#include "engine/interpreter/tests/scriptrun.h"
+#include "engine/testsupport/scriptrun.h"
 
 namespace ostrel {
 namespace {

@@ -65,13 +65,14 @@ TEST(EvaluateNode, NegationWorksOnTheNumberText) {
         const char* operand;
         const char* negated;
     };
-    for (const Case c : {Case{"5", "-5"}, Case{"-5", "5"}, Case{"0", "0"}, Case{"2.5", "-2.5"}}) {
+    for (const Case testcase :
+         {Case{"5", "-5"}, Case{"-5", "5"}, Case{"0", "0"}, Case{"2.5", "-2.5"}}) {
         const ExpressionPtr node = std::make_shared<OstrelUnaryExpression>(
-            '-', std::make_shared<OstrelConstValue>(c.operand));
+            '-', std::make_shared<OstrelConstValue>(testcase.operand));
         OstrelObjectPtr result;
         evaluatenode(node, result, globalconstcontext);
-        ASSERT_TRUE(result) << c.operand;
-        EXPECT_EQ(result->tostring(), c.negated) << c.operand;
+        ASSERT_TRUE(result) << testcase.operand;
+        EXPECT_EQ(result->tostring(), testcase.negated) << testcase.operand;
     }
     auto text = std::make_shared<OstrelConstValue>("abc");
     text->typetag = typetagstring;

@@ -45,10 +45,11 @@ TEST(FunctionPrototype, ParsesNamesParametersReferencesAndTheVariadicMark) {
         {"f(& x)", "invalid user function definition: f(& x)"},
         {"f(a) x", "invalid user function definition: f(a) x"},
     };
-    for (const Case& c : cases) {
+    for (const Case& testcase : cases) {
+        SCOPED_TRACE(testcase.text);
         std::string error = "stale";
-        const std::unique_ptr<UserFunction> function = parsefunctionprototype(c.text, error);
-        EXPECT_EQ(function ? describe(*function) : error, c.parsed) << c.text;
+        const std::unique_ptr<UserFunction> function = parsefunctionprototype(testcase.text, error);
+        EXPECT_EQ(function ? describe(*function) : error, testcase.parsed) << testcase.text;
         if (function) {
             EXPECT_EQ(error, "");
         }
@@ -92,12 +93,12 @@ TEST(ScriptFunctions, AFixedCountWinsAtOnceAndTheLastVariadicOtherwise) {
         int32_t count;
         const char* found;
     };
-    for (const Case c :
+    for (const Case testcase :
          {Case{"f", 2, "f2"}, Case{"f", 1, "f1"}, Case{"f", 3, "<none>"}, Case{"F", 1, "<none>"},
           Case{"v", 0, "v last"}, Case{"v", 5, "v last"}, Case{"g", 0, "g"}, Case{"::g", 0, "g"},
           Case{"::f", 1, "f1"}, Case{"", 0, "<none>"}}) {
-        EXPECT_EQ(found(context.findscriptfunction(c.name, c.count)), c.found)
-            << c.name << " " << c.count;
+        EXPECT_EQ(found(context.findscriptfunction(testcase.name, testcase.count)), testcase.found)
+            << testcase.name << " " << testcase.count;
     }
     // A record keeps its place while more functions are registered.
     const UserFunction* first = context.findscriptfunction("f", 1);

@@ -130,12 +130,14 @@ TEST(SourceCache, ASourceLineIsTheWholeLineWithoutItsEnd) {
         int32_t charpos;
         const char* text;
     };
-    for (const Case c : {Case{2, 7, 17, "  var x = 1;"}, Case{1, 1, 0, "first line"},
-                         Case{3, 3, 30, "last"}, Case{1, 0, 4, "t line"}, Case{3, 1, 28, "last"}}) {
+    for (const Case testcase :
+         {Case{2, 7, 17, "  var x = 1;"}, Case{1, 1, 0, "first line"}, Case{3, 3, 30, "last"},
+          Case{1, 0, 4, "t line"}, Case{3, 1, 28, "last"}}) {
+        SCOPED_TRACE(::testing::Message() << "L" << testcase.line << "C" << testcase.column);
         std::string text = "stale";
-        EXPECT_TRUE(
-            context.getsourceline(ScriptPosition{c.line, c.column, c.charpos, "s.ostrel"}, text));
-        EXPECT_EQ(text, c.text) << c.line << ":" << c.column;
+        EXPECT_TRUE(context.getsourceline(
+            ScriptPosition{testcase.line, testcase.column, testcase.charpos, "s.ostrel"}, text));
+        EXPECT_EQ(text, testcase.text) << testcase.line << ":" << testcase.column;
     }
     std::string text = "stale";
     EXPECT_FALSE(context.getsourceline(ScriptPosition{1, 1, 0, "other.ostrel"}, text));

@@ -69,7 +69,8 @@ TEST(PreCheck, ReportsTheFirstCallThatReachesNoFunction) {
         {"include('lib.ostrel', 2); doesnotexist();",
          "t Line 1 Col 1 function include(a,b) not existing maybe you mean: include(a)"},
     };
-    for (const Case& c : cases) EXPECT_EQ(precheck(c.script, context), c.error) << c.script;
+    for (const Case& testcase : cases)
+        EXPECT_EQ(precheck(testcase.script, context), testcase.error) << testcase.script;
 }
 
 TEST(PreCheck, SuggestsTheBestScoringNamesOnly) {

@@ -66,10 +66,11 @@ TEST_F(ScopeLookup, AFunctionSeesItsScopesAndTheGlobalsButNotItsCaller) {
         const char* name;
         const char* found;
     };
-    for (const Case c : {Case{"x", "bodyx"}, Case{"p", "param"}, Case{"g", "root"},
-                         Case{"e", "exec"}, Case{"local", "<none>"}, Case{"::x", "rootx"},
-                         Case{"::e", "<none>"}, Case{"::local", "<none>"}, Case{"", "<none>"}}) {
-        EXPECT_EQ(lookup(context, c.name), c.found) << c.name;
+    for (const Case testcase :
+         {Case{"x", "bodyx"}, Case{"p", "param"}, Case{"g", "root"}, Case{"e", "exec"},
+          Case{"local", "<none>"}, Case{"::x", "rootx"}, Case{"::e", "<none>"},
+          Case{"::local", "<none>"}, Case{"", "<none>"}}) {
+        EXPECT_EQ(lookup(context, testcase.name), testcase.found) << testcase.name;
     }
     EXPECT_EQ(lookup(context, "x", false), "<none>");
     // The scope search of a qualified name knows every "::" scope, the value lookup only the

@@ -30,12 +30,13 @@ TEST(ScriptFile, ScrambledFilesAreReadAsTheirPlainText) {
         {lowermarker + "abc", lowermarker + "abc"},
         {"", ""},
     };
-    for (const Case& c : cases) {
-        const std::string path = scratch.write("script.ostrel", c.content);
+    for (const Case& testcase : cases) {
+        SCOPED_TRACE(::testing::PrintToString(testcase.content));
+        const std::string path = scratch.write("script.ostrel", testcase.content);
         std::string text = "stale";
         ASSERT_TRUE(readscriptfile(path, text));
-        EXPECT_EQ(text, c.read);
-        EXPECT_EQ(unscramblescript(c.content), c.read);
+        EXPECT_EQ(text, testcase.read);
+        EXPECT_EQ(unscramblescript(testcase.content), testcase.read);
     }
     // Scrambling what was read gives the file's bytes again.
     const std::string file = scramble(binary);

@@ -1,16 +1,15 @@
 // Whole scripts through the parser and runscript: the scope and lookup rules, parameters and
-// the recursion limit as scripts see them. A case is skipped while the evaluation of a node
-// kind it needs reports "not implemented".
+// the recursion limit as scripts see them.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "engine/interpreter/tests/testsupport.h"
+#include "engine/testsupport/scriptrun.h"
 
 namespace ostrel {
 namespace {
 
-using testing::runscripttext;
+using testing::runtestscript;
 
 TEST(ScriptRuns, ScopesAndLookupRules) {
     struct Case {
@@ -32,12 +31,8 @@ TEST(ScriptRuns, ScopesAndLookupRules) {
         {"function endless(x) { return x + endless(x); }; endless(1);",
          "t Line 1 Col 34 too many recursive calls: endless"},
     };
-    for (const Case& c : cases) {
-        const std::string result = runscripttext(c.script);
-        if (result.find("not implemented") != std::string::npos) {
-            GTEST_SKIP() << "node evaluation not built yet: " << result;
-        }
-        EXPECT_EQ(result, c.result) << c.script;
+    for (const Case& testcase : cases) {
+        EXPECT_EQ(runtestscript(testcase.script).text(), testcase.result) << testcase.script;
     }
 }
 

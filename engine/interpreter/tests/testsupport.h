@@ -1,6 +1,6 @@
 // Helpers of the interpreter tests: a syntax-tree node whose evaluation is a test's own code, a
-// small extension with a function, a constant and a live variable, script runs, a scrambler of
-// script files and a scratch folder.
+// small extension with a function, a constant and a live variable, a scrambler of script files
+// and a scratch folder.
 #pragma once
 
 #include <stdlib.h>
@@ -15,13 +15,10 @@
 
 #include "engine/extensions/userextension.h"
 #include "engine/interpreter/contextbase.h"
-#include "engine/interpreter/runscript.h"
 #include "engine/interpreter/scriptfile.h"
 #include "engine/syntax/expressionbase.h"
-#include "engine/syntax/scriptparser.h"
 #include "engine/values/factories.h"
 #include "engine/values/object.h"
-#include "engine/values/scripterror.h"
 
 namespace ostrel::testing {
 
@@ -104,42 +101,6 @@ public:
     std::string selftestreport;
 };
 
-// What a script run gave: its value's text, or the full text of the error that ended it.
-struct ScriptOutcome {
-    std::string text;
-    bool hasvalue = false;
-    bool failed = false;
-    bool fatal = false;
-};
-
-// Parses and runs the script under the source name in the context.
-inline ScriptOutcome runscriptoutcome(OstrelContextBase& context, const std::string& text,
-                                      const std::string& name) {
-    ScriptOutcome outcome;
-    try {
-        ScriptSource source{name, nullptr};
-        source.settext(text);
-        ScriptParser parser(source);
-        OstrelObjectPtr result;
-        runscript(parser.parsescript(), result, &context);
-        outcome.hasvalue = result != nullptr;
-        if (result) outcome.text = result->tostring();
-    } catch (const OstrelErrorException& error) {
-        outcome.text = error.getfulltext();
-        outcome.failed = true;
-        outcome.fatal = error.fatal;
-    }
-    return outcome;
-}
-
-// Parses and runs the script under the source name in a fresh context with the loop limit.
-inline ScriptOutcome runscriptoutcome(const std::string& text, const std::string& name = "t",
-                                      int64_t maxloopcount = 10000) {
-    OstrelContextBase context;
-    context.maxloopcount = maxloopcount;
-    return runscriptoutcome(context, text, name);
-}
-
 // What a writer of the scrambled form would produce; the system itself never writes it.
 inline std::string scramble(const std::string& plain) {
     std::string text(scrambledscriptmarker);
@@ -147,13 +108,6 @@ inline std::string scramble(const std::string& plain) {
         text += static_cast<char>(static_cast<unsigned char>(byte) ^ scrambledscriptmask);
     }
     return text;
-}
-
-// Parses and runs the script, named "t", in a fresh context: the result text ("<none>" when
-// there is no value) or the full text of its error.
-inline std::string runscripttext(const std::string& text) {
-    const ScriptOutcome outcome = runscriptoutcome(text);
-    return outcome.failed || outcome.hasvalue ? outcome.text : "<none>";
 }
 
 // A fresh folder under $TMPDIR, removed with everything in it.

@@ -162,8 +162,8 @@ const ScanCase scancases[] = {
 };
 
 TEST(Scanner, ListsTokensOrFailsAtTheToken) {
-    for (const ScanCase& c : scancases)
-        EXPECT_EQ(listing(c.text), c.expected) << "text: " << c.text;
+    for (const ScanCase& testcase : scancases)
+        EXPECT_EQ(listing(testcase.text), testcase.expected) << "text: " << testcase.text;
 }
 
 TEST(Scanner, ListingLinesCarryTheSourceName) {
@@ -239,13 +239,14 @@ TEST(Scanner, LabelAheadSkipsBlanksButNotComments) {
         const char* text;
         bool label;
     };
-    for (const Case c : {Case{"lbl :x", true}, Case{"lbl\r\n\t:", true}, Case{"lbl /*c*/ :", false},
-                         Case{"lbl ::x", false}, Case{"lbl", false}, Case{"lbl ;", false}}) {
+    for (const Case testcase :
+         {Case{"lbl :x", true}, Case{"lbl\r\n\t:", true}, Case{"lbl /*c*/ :", false},
+          Case{"lbl ::x", false}, Case{"lbl", false}, Case{"lbl ;", false}}) {
         ScriptSource source;
-        source.settext(c.text);
+        source.settext(testcase.text);
         ScriptScanner scanner(source);
         scanner.reset();
-        EXPECT_EQ(scanner.islabelahead(), c.label) << c.text;
+        EXPECT_EQ(scanner.islabelahead(), testcase.label) << testcase.text;
     }
 }
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "engine/interpreter/contextbase.h"
-#include "engine/interpreter/tests/scriptrun.h"
 #include "engine/sysfunctions/dispatcher.h"
+#include "engine/testsupport/scriptrun.h"
 #include "engine/values/factories.h"
 #include "engine/values/object.h"
 #include "utility/translatable.h"

@@ -2,7 +2,6 @@
 // turns into error texts and which it lets pass.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -12,21 +11,15 @@
 #include "engine/syntax/scriptsource.h"
 #include "engine/sysfunctions/dispatcher.h"
 #include "engine/sysfunctions/families.h"
+#include "engine/sysfunctions/pendingfunctions.h"
 #include "engine/sysfunctions/registry.h"
 #include "engine/sysfunctions/signaturetable.h"
 #include "engine/values/object.h"
 #include "engine/values/scripterror.h"
-#include "utility/splitjoin.h"
 
 using namespace ostrel;
 
 namespace {
-
-bool hasword(const char* words, const std::string& word) {
-    std::vector<std::string> list;
-    vivuzaderez::splitwordlist(list, words, " ");
-    return std::find(list.begin(), list.end(), word) != list.end();
-}
 
 OstrelObjectPtr text(const char* value) {
     return std::make_shared<OstrelObject>(value);
@@ -59,37 +52,44 @@ bool recordingentry(SystemFunctionCall& call, int32_t selector) {
     return true;
 }
 
-void registerrecording(SystemFunctionHandlers& handlers) {
-    handlers.exact("mid($$)", [](SystemFunctionCall& call) { return recordingentry(call, 0); });
-    handlers.exact("mid($$$)", [](SystemFunctionCall& call) { return recordingentry(call, 0); });
-    handlers.exact("openfileseekend($)",
-                   [](SystemFunctionCall& call) { return recordingentry(call, 2); });
-    handlers.exact("openfileseekend($$)",
-                   [](SystemFunctionCall& call) { return recordingentry(call, 2); });
-    handlers.prefix("println(", [](SystemFunctionCall& call) { return recordingentry(call, 1); });
-}
+constexpr SystemFunctionEntry recordmid = [](SystemFunctionCall& call) {
+    return recordingentry(call, 0);
+};
+constexpr SystemFunctionEntry recordprintln = [](SystemFunctionCall& call) {
+    return recordingentry(call, 1);
+};
+constexpr SystemFunctionEntry recordseekend = [](SystemFunctionCall& call) {
+    return recordingentry(call, 2);
+};
 
-void registerfailing(SystemFunctionHandlers& handlers) {
-    handlers.exact("abort($)", [](SystemFunctionCall& call) {
-        call.error = "plain failure";
-        return false;
-    });
-    handlers.exact("die($)", [](SystemFunctionCall&) -> bool {
-        throw OstrelErrorException("boom", "script", 2, 3);
-    });
-    handlers.exact("die()",
-                   [](SystemFunctionCall&) -> bool { throw OstrelErrorException("no position"); });
-    handlers.exact("exit($)", [](SystemFunctionCall&) -> bool {
-        throw OstrelErrorException("fatal", "script", 4, 5, true);
-    });
-    handlers.exact("exit()",
-                   [](SystemFunctionCall&) -> bool { throw std::runtime_error("standard"); });
-}
+const SystemFunctionRow recordingrows[] = {
+    {"mid(text,pos)", recordmid},
+    {"mid(text,pos,len)", recordmid},
+    {"openfileseekend(file)", recordseekend},
+    {"openfileseekend(file,pos)", recordseekend},
+    {"println(text,...)", recordprintln},
+    {"println()", recordprintln},
+};
+
+const SystemFunctionRow failingrows[] = {
+    {"abort(message)",
+     [](SystemFunctionCall& call) {
+         call.error = "plain failure";
+         return false;
+     }},
+    {"die(message)",
+     [](SystemFunctionCall&) -> bool { throw OstrelErrorException("boom", "script", 2, 3); }},
+    {"die()", [](SystemFunctionCall&) -> bool { throw OstrelErrorException("no position"); }},
+    {"exit(exitcode)",
+     [](SystemFunctionCall&) -> bool {
+         throw OstrelErrorException("fatal", "script", 4, 5, true);
+     }},
+    {"exit()", [](SystemFunctionCall&) -> bool { throw std::runtime_error("standard"); }},
+};
 
 const SystemFunctionFamily testfamilies[] = {
-    {"recording", "mid openfileseekend println", &registerrecording},
-    {"failing", "abort die exit", &registerfailing},
-    {"unbuilt", "abs", nullptr},
+    {"recording", recordingrows},
+    {"failing", failingrows},
 };
 
 class DispatchCallTest : public testing::Test {
@@ -127,7 +127,7 @@ TEST_F(DispatchCallTest, EntryGetsTheInputsOfItsRow) {
     EXPECT_TRUE(seen.secondabsent);
     EXPECT_EQ(seen.selector, 2);
 
-    // One prefix entry for the fixed and the variadic form; the variadic pattern keeps "*".
+    // One entry for the fixed and the variadic form; the variadic pattern keeps "*".
     arguments.clear();
     ASSERT_TRUE(call(table, "println", arguments));
     EXPECT_EQ(seen.signature, "println()");
@@ -155,7 +155,6 @@ TEST_F(DispatchCallTest, OutcomesAndErrors) {
         {"abs", &none, "cannot call function abs"},
         {"nosuchfunction", &one, "cannot call function nosuchfunction"},
         {"strlen", &one, ""},
-        {"abs", &one, "system function not built yet: abs"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -183,20 +182,15 @@ TEST_F(DispatchCallTest, ProgramTableAnswersForUnbuiltFamilies) {
     EXPECT_FALSE(callsystemfunction("nosuchfunction", arguments, result, error, context, nullptr));
     EXPECT_EQ(error, "cannot call function nosuchfunction");
 
-    // Every row of a family that is not built yet names itself in its error.
-    for (const SystemFunctionFamily& family : systemfunctionfamilies()) {
-        if (family.registerhandlers != nullptr) continue;
-        for (int32_t row = 0; systemfunctionsignatures[row][0] != '\0'; ++row) {
-            const std::string pattern = signaturepattern(systemfunctionsignatures[row]);
-            std::string name;
-            int32_t count = 0;
-            bool variadic = false;
-            ASSERT_TRUE(parsecallpattern(pattern, name, count, variadic));
-            if (!hasword(family.names, name)) continue;
-            arguments.assign(static_cast<size_t>(count), nullptr);
-            EXPECT_FALSE(callsystemfunction(name, arguments, result, error, context, nullptr));
-            EXPECT_EQ(error, "system function not built yet: " + name) << pattern;
-        }
+    // Every pending row names its function in its error.
+    for (const SystemFunctionRow& row : pendingfunctionrows()) {
+        std::string name;
+        int32_t count = 0;
+        bool variadic = false;
+        ASSERT_TRUE(parsecallpattern(signaturepattern(row.signature), name, count, variadic));
+        arguments.assign(static_cast<size_t>(count), nullptr);
+        EXPECT_FALSE(callsystemfunction(name, arguments, result, error, context, nullptr));
+        EXPECT_EQ(error, "system function not built yet: " + name) << row.signature;
     }
 }
 

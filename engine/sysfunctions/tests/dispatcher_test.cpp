@@ -1,121 +1,76 @@
-// The dispatcher's table: every row of the signature table reaches exactly one handler of the
-// family that owns its name, prefix entries serve the rows they stand for, and the check
-// itself notices overlaps and dead entries.
+// The dispatcher's table: every row of the signature table has exactly one entry and every
+// family row names a signature row, and the check itself notices doubles and stray rows.
 #include "engine/sysfunctions/dispatcher.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/sysfunctions/families.h"
-#include "engine/sysfunctions/registry.h"
 #include "engine/sysfunctions/signaturetable.h"
 
 using namespace ostrel;
 
 namespace {
 
-std::vector<std::string> wordsof(const char* text) {
-    std::istringstream stream(text);
-    std::vector<std::string> words;
-    for (std::string word; stream >> word;) words.push_back(word);
-    return words;
-}
-
-int32_t rowof(const char* pattern) {
+int32_t rowof(const char* signature) {
     for (int32_t row = 0; systemfunctionsignatures[row][0] != '\0'; ++row) {
-        if (signaturepattern(systemfunctionsignatures[row]) == pattern) return row;
+        if (std::string(systemfunctionsignatures[row]) == signature) return row;
     }
-    ADD_FAILURE() << "no row " << pattern;
+    ADD_FAILURE() << "no row " << signature;
     return -1;
 }
 
-TEST(DispatcherTest, EveryRowReachesExactlyOneHandlerOfItsFamily) {
-    const std::span<const SystemFunctionFamily> families = systemfunctionfamilies();
-    std::map<std::string, size_t> familyofname;
-    for (size_t f = 0; f < families.size(); ++f) {
-        for (const std::string& name : wordsof(families[f].names)) {
-            EXPECT_TRUE(familyofname.emplace(name, f).second) << name << " in two families";
-        }
-    }
-    EXPECT_EQ(familyofname.size(), 274u);
-
-    const SystemFunctionDispatchReport report = checksystemfunctiondispatch(families);
+TEST(DispatcherTest, EveryRowHasExactlyOneEntryAndEveryEntryARow) {
+    const SystemFunctionDispatchReport report =
+        checksystemfunctiondispatch(systemfunctionfamilies());
     ASSERT_EQ(report.entriesperrow.size(), 323u);
-    EXPECT_TRUE(report.unusedentries.empty()) << report.unusedentries.front();
-    std::set<std::string> namesreached;
+    EXPECT_TRUE(report.unmatchedrows.empty()) << report.unmatchedrows.front();
     for (size_t row = 0; row < report.entriesperrow.size(); ++row) {
-        const std::string signature = systemfunctionsignatures[row];
-        const std::string name(patternname(signature));
-        namesreached.insert(name);
+        const char* signature = systemfunctionsignatures[row];
         EXPECT_EQ(report.entriesperrow[row], 1) << signature;
-        const auto owner = familyofname.find(name);
-        ASSERT_NE(owner, familyofname.end()) << signature << " belongs to no family";
-        EXPECT_EQ(report.familyofrow[row], static_cast<int32_t>(owner->second))
-            << signature << " is served by another family";
         EXPECT_NE(systemfunctiondispatchtable().entryofrow(static_cast<int32_t>(row)), nullptr)
             << signature;
     }
-    EXPECT_EQ(namesreached.size(), familyofname.size());
 }
 
-// Test families: one built with prefix entries, one not built yet.
+// Test families.
 bool joinentry(SystemFunctionCall&) {
     return true;
 }
-bool minentry(SystemFunctionCall&) {
-    return true;
-}
-bool overlapentry(SystemFunctionCall&) {
+bool otherentry(SystemFunctionCall&) {
     return true;
 }
 
-void registertestfamily(SystemFunctionHandlers& handlers) {
-    handlers.prefix("join($$", &joinentry);
-    handlers.prefix("min($", &minentry);
-}
+const SystemFunctionRow joinrows[] = {
+    {"join(sep,vector)", &joinentry},
+    {"join(sep,text1,text2,...)", &joinentry},
+};
+const SystemFunctionRow doublingrows[] = {
+    {"join(sep,vector)", &otherentry},
+    // A pattern's text, or a signature with another parameter name, names no row.
+    {"abs($)", &otherentry},
+    {"abs(y)", &otherentry},
+};
 
-void registeroverlapping(SystemFunctionHandlers& handlers) {
-    handlers.exact("join($$)", &overlapentry);
-    handlers.exact("abss($)", &overlapentry);
-}
-
-TEST(DispatcherTest, PrefixEntriesAndUnbuiltFamilies) {
-    const SystemFunctionFamily families[] = {
-        {"test", "join min", &registertestfamily},
-        {"unbuilt", "abs", nullptr},
-    };
+TEST(DispatcherTest, RowsResolveByTheirExactTextAndTheFirstFamilyWins) {
+    const SystemFunctionFamily families[] = {{"join", joinrows}, {"doubling", doublingrows}};
     const SystemFunctionDispatchTable table(families);
-    // One prefix entry serves the variadic row and the fixed form sharing its handler.
-    EXPECT_EQ(table.entryofrow(rowof("join($$)")), &joinentry);
-    EXPECT_EQ(table.entryofrow(rowof("join($$$*)")), &joinentry);
-    EXPECT_EQ(table.entryofrow(rowof("min($)")), &minentry);
-    EXPECT_EQ(table.entryofrow(rowof("min($$*)")), &minentry);
-    // "mid(" shares no prefix with "min($".
-    EXPECT_EQ(table.entryofrow(rowof("mid($$)")), nullptr);
-    // An unbuilt family's rows still reach a handler: the one that says so.
-    const SystemFunctionEntry unbuilt = table.entryofrow(rowof("abs($)"));
-    EXPECT_NE(unbuilt, nullptr);
-    EXPECT_NE(unbuilt, &joinentry);
+    EXPECT_EQ(table.entryofrow(rowof("join(sep,vector)")), &joinentry);
+    EXPECT_EQ(table.entryofrow(rowof("join(sep,text1,text2,...)")), &joinentry);
+    EXPECT_EQ(table.entryofrow(rowof("abs(x)")), nullptr);
+    EXPECT_EQ(table.entryofrow(rowof("mid(text,pos)")), nullptr);
     EXPECT_EQ(table.entryofrow(-1), nullptr);
     EXPECT_EQ(table.entryofrow(323), nullptr);
-}
 
-TEST(DispatcherTest, CheckFindsOverlapsAndDeadEntries) {
-    const SystemFunctionFamily families[] = {
-        {"test", "join min", &registertestfamily},
-        {"overlapping", "join", &registeroverlapping},
-    };
     const SystemFunctionDispatchReport report = checksystemfunctiondispatch(families);
-    EXPECT_EQ(report.entriesperrow[static_cast<size_t>(rowof("join($$)"))], 2);
-    EXPECT_EQ(report.familyofrow[static_cast<size_t>(rowof("join($$)"))], 0);
-    EXPECT_EQ(report.entriesperrow[static_cast<size_t>(rowof("join($$$*)"))], 1);
-    EXPECT_EQ(report.entriesperrow[static_cast<size_t>(rowof("abs($)"))], 0);
-    EXPECT_EQ(report.unusedentries, std::vector<std::string>{"abss($)"});
+    EXPECT_EQ(report.entriesperrow[static_cast<size_t>(rowof("join(sep,vector)"))], 2);
+    EXPECT_EQ(report.familyofrow[static_cast<size_t>(rowof("join(sep,vector)"))], 0);
+    EXPECT_EQ(report.entriesperrow[static_cast<size_t>(rowof("join(sep,text1,text2,...)"))], 1);
+    EXPECT_EQ(report.entriesperrow[static_cast<size_t>(rowof("abs(x)"))], 0);
+    EXPECT_EQ(report.familyofrow[static_cast<size_t>(rowof("abs(x)"))], -1);
+    EXPECT_EQ(report.unmatchedrows, (std::vector<std::string>{"abs($)", "abs(y)"}));
 }
 
 TEST(DispatcherTest, DispatchKey) {

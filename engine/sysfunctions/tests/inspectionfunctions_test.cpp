@@ -8,40 +8,25 @@
 #include <string>
 
 #include "engine/interpreter/contextbase.h"
-#include "engine/interpreter/runscript.h"
-#include "engine/interpreter/tests/scriptrun.h"
 #include "engine/interpreter/tests/testsupport.h"
-#include "engine/syntax/scriptparser.h"
 #include "engine/sysfunctions/dispatcher.h"
+#include "engine/testsupport/scriptrun.h"
 #include "engine/values/factories.h"
 #include "engine/values/object.h"
-#include "engine/values/scripterror.h"
 
 namespace ostrel {
 namespace {
 
-using testing::NamedScriptCase;
+using testing::runtestscript;
 
-// Runs the script under the name with its source cached: the result text, or "<error> " and
-// the full text of an uncaught error.
+// Runs the script under the name with its source cached, as the console runs a script: the
+// result text, or "<error> " and the full text of an uncaught error.
 std::string runcached(const std::string& name, const std::string& script) {
-    OstrelContextBase context;
-    try {
-        ScriptSource source{name, nullptr};
-        source.settext(script);
-        context.addsourcetocache(source);
-        ScriptParser parser(source);
-        OstrelObjectPtr result;
-        runscript(parser.parsescript(), result, &context);
-        return result ? result->tostring() : "";
-    } catch (const OstrelErrorException& error) {
-        return "<error> " + error.getfulltext();
-    }
+    return runtestscript(script, {.name = name, .cachesource = true}).result;
 }
 
-void expectcached(std::initializer_list<NamedScriptCase> cases) {
-    for (const NamedScriptCase& c : cases)
-        EXPECT_EQ(runcached(c.name, c.script), c.expected) << c.name << ": " << c.script;
+void expectcached(std::initializer_list<testing::NamedScriptCase> cases) {
+    testing::expectscripts(cases, {.cachesource = true});
 }
 
 TEST(InspectionFunctions, SuiteCodePositionCases) {
@@ -103,8 +88,8 @@ TEST(InspectionFunctions, CallStackLevels) {
         {"/no/such/dir/prog.ostrel", "\n  __CODEPOS__()", "prog.ostrel L2C3:   __CODEPOS__()"},
     });
     // Without the source in the cache the node's own text stands in for the line.
-    EXPECT_EQ(testing::suiteresult("1;\n2;\n3;\n4; __CODE__()"), "__CODE__()");
-    EXPECT_EQ(testing::suiteresult("  __CODEPOS__()"), "t L1C3: __CODEPOS__()");
+    EXPECT_EQ(runtestscript("1;\n2;\n3;\n4; __CODE__()").result, "__CODE__()");
+    EXPECT_EQ(runtestscript("  __CODEPOS__()").result, "t L1C3: __CODEPOS__()");
 }
 
 TEST(InspectionFunctions, RefusedDuringEval) {

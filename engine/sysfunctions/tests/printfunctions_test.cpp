@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/sysfunctions/printfunctions.h"
-#include "engine/sysfunctions/tests/capturedrun.h"
 #include "engine/sysfunctions/tests/systemcall.h"
+#include "engine/testsupport/scriptrun.h"
 #include "engine/values/object.h"
 
 namespace ostrel::calltest {
@@ -126,23 +126,24 @@ TEST(PrintFunctions, PrintRowsWriteToTheirStream) {
         {"printerrorf('%e', 1)",
          "<error> t Line 1 Col 1 invalid printerrorf(format,...) format character: e", "", ""},
     };
-    for (const PrintCase& c : cases) {
-        const CapturedRun run = runcaptured(c.script);
-        EXPECT_EQ(run.result, c.result) << c.script;
-        EXPECT_EQ(run.output, c.output) << c.script;
-        EXPECT_EQ(run.errors, c.errors) << c.script;
+    for (const PrintCase& testcase : cases) {
+        const testing::ScriptRun run = testing::runtestscript(testcase.script);
+        EXPECT_EQ(run.result, testcase.result) << testcase.script;
+        EXPECT_EQ(run.output, testcase.output) << testcase.script;
+        EXPECT_EQ(run.errors, testcase.errors) << testcase.script;
     }
 }
 
 TEST(PrintFunctions, OnlyLineRowsFlush) {
-    const CapturedRun plain = runcaptured(
+    const testing::ScriptRun plain = testing::runtestscript(
         "print('a'); printf('%d', 1); printerror('b'); "
         "printerrorf('%d', 2)");
     EXPECT_EQ(plain.output, "a1");
     EXPECT_EQ(plain.errors, "b2");
     EXPECT_EQ(plain.outputflushes, 0);
     EXPECT_EQ(plain.errorflushes, 0);
-    const CapturedRun lines = runcaptured("println('a'); println(); printerrorln('b')");
+    const testing::ScriptRun lines =
+        testing::runtestscript("println('a'); println(); printerrorln('b')");
     EXPECT_EQ(lines.outputflushes, 2);
     EXPECT_EQ(lines.errorflushes, 1);
 }
@@ -159,10 +160,10 @@ TEST(PrintFunctions, PrintSkipsEmptyHolders) {
 }
 
 TEST(PrintFunctions, LogmessageLogsThroughTheContext) {
-    const CapturedRun run = runcaptured("logmessage('hello world');");
+    const testing::ScriptRun run = testing::runtestscript("logmessage('hello world');");
     EXPECT_EQ(run.result, "hello world");
     EXPECT_EQ(run.logged, std::vector<std::string>{"hello world"});
-    const CapturedRun joined = runcaptured("logmessage('12', null, 3) + 1");
+    const testing::ScriptRun joined = testing::runtestscript("logmessage('12', null, 3) + 1");
     // The logged text's type comes from its text, so the number adds.
     EXPECT_EQ(joined.result, "124");
     EXPECT_EQ(joined.logged, std::vector<std::string>{"123"});

@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "engine/interpreter/tests/scriptrun.h"
 #include "engine/sysfunctions/runcontrolfunctions.h"
-#include "engine/sysfunctions/tests/capturedrun.h"
 #include "engine/sysfunctions/tests/systemcall.h"
+#include "engine/testsupport/scriptrun.h"
+#include "engine/values/object.h"
 #include "platform/messagequeue.h"
 
 namespace ostrel::calltest {
@@ -54,17 +54,17 @@ TEST(RunControlFunctions, ExitKeepsTheLow32BitsOfItsCode) {
         const char* script;
         int32_t code;
     };
-    for (const ExitCase& c :
+    for (const ExitCase& testcase :
          {ExitCase{"exit('-17')", -17}, ExitCase{"exit()", 0}, ExitCase{"exit(4294967297)", 1},
           ExitCase{"exit(2147483648)", INT32_MIN},
           ExitCase{"for (var i = 0; i < 5; i++) { if (i == 2) exit(i); } 9", 2},
           ExitCase{"function f() { while (1) exit(7); } f(); exit(8)", 7}}) {
-        const CapturedRun run = runcaptured(c.script);
-        EXPECT_TRUE(run.exitrequested) << c.script;
-        EXPECT_EQ(run.exitcode, c.code) << c.script;
-        EXPECT_EQ(run.result, "") << c.script;
+        const testing::ScriptRun run = testing::runtestscript(testcase.script);
+        EXPECT_TRUE(run.exitrequested) << testcase.script;
+        EXPECT_EQ(run.exitcode, testcase.code) << testcase.script;
+        EXPECT_EQ(run.result, "") << testcase.script;
     }
-    EXPECT_FALSE(runcaptured("1").exitrequested);
+    EXPECT_FALSE(testing::runtestscript("1").exitrequested);
 }
 
 TEST(RunControlFunctions, SleepPassesItsTimeInSlices) {
@@ -72,16 +72,17 @@ TEST(RunControlFunctions, SleepPassesItsTimeInSlices) {
         OstrelObjectPtr milliseconds;
         std::vector<int32_t> slices;
     };
-    for (const SleepCase& c :
+    for (const SleepCase& testcase :
          {SleepCase{number(25000), {10000, 10000, 5000}}, SleepCase{text("10000"), {10000}},
           SleepCase{number(10001), {10000, 1}}, SleepCase{number(0), {}},
           SleepCase{number(-5), {}}}) {
+        SCOPED_TRACE(::testing::Message() << "sleep(" << testcase.milliseconds->toliteral() << ")");
         std::vector<int32_t> slept;
         OstrelObjectPtr result = number(1);
         std::string error = "stale";
-        EXPECT_TRUE(sleephandler(c.milliseconds, result, error,
+        EXPECT_TRUE(sleephandler(testcase.milliseconds, result, error,
                                  [&](int32_t milliseconds) { slept.push_back(milliseconds); }));
-        EXPECT_EQ(slept, c.slices) << c.milliseconds->tostring();
+        EXPECT_EQ(slept, testcase.slices) << testcase.milliseconds->tostring();
         EXPECT_EQ(result, nullptr);
         EXPECT_EQ(error, "");
     }
@@ -126,31 +127,32 @@ using Log = std::vector<std::string>;
 TEST(RunControlFunctions, AllowmessageprocessingDispatchesAtMostFive) {
     RecordingQueue queue;
     queue.postmessages(100, 7);
-    EXPECT_EQ(runcaptured("allowmessageprocessing()").result, "");
+    EXPECT_EQ(testing::runtestscript("allowmessageprocessing()").result, "");
     EXPECT_EQ(queue.log, (Log{"dispatch 100", "dispatch 101", "dispatch 102", "dispatch 103",
                               "dispatch 104"}));
     EXPECT_EQ(queue.queue.size(), 2u);
     queue.log.clear();
-    EXPECT_EQ(runcaptured("allowmessageprocessing(); allowmessageprocessing()").result, "");
+    EXPECT_EQ(testing::runtestscript("allowmessageprocessing(); allowmessageprocessing()").result,
+              "");
     EXPECT_EQ(queue.log, (Log{"dispatch 105", "dispatch 106"}));
     EXPECT_TRUE(queue.queue.empty());
 }
 
 TEST(RunControlFunctions, WaitPumpsAfterEverySlice) {
     RecordingQueue queue;
-    EXPECT_EQ(runcaptured("wait(600); 'done'").result, "done");
+    EXPECT_EQ(testing::runtestscript("wait(600); 'done'").result, "done");
     EXPECT_EQ(queue.log, (Log{"wait 250", "wait 250", "wait 100"}));
 
     queue.log.clear();
     queue.postmessages(1, 12);
-    EXPECT_EQ(runcaptured("wait(500)").result, "");
+    EXPECT_EQ(testing::runtestscript("wait(500)").result, "");
     EXPECT_EQ(queue.log, (Log{"wait 250", "dispatch 1", "dispatch 2", "dispatch 3", "dispatch 4",
                               "dispatch 5", "wait 250", "dispatch 6", "dispatch 7", "dispatch 8",
                               "dispatch 9", "dispatch 10"}));
     EXPECT_EQ(queue.queue.size(), 2u);
 
     queue.log.clear();
-    EXPECT_EQ(runcaptured("wait(0); wait(-3)").result, "");
+    EXPECT_EQ(testing::runtestscript("wait(0); wait(-3)").result, "");
     EXPECT_TRUE(queue.log.empty());
 }
 
@@ -171,7 +173,7 @@ int runquitscenario() {
     };
     int failures = 0;
     for (const auto& [script, expected] : steps) {
-        const std::string result = runcaptured(script).result;
+        const std::string result = testing::runtestscript(script).result;
         if (result != expected) {
             std::fprintf(stderr, "%s gave '%s'\n", script, result.c_str());
             ++failures;

@@ -6,8 +6,8 @@
 #include <cstddef>
 
 #include "engine/interpreter/contextbase.h"
-#include "engine/interpreter/tests/testsupport.h"
 #include "engine/sysfunctions/dispatcher.h"
+#include "engine/testsupport/scriptrun.h"
 #include "engine/values/factories.h"
 #include "engine/values/object.h"
 
@@ -65,21 +65,25 @@ void PrintTo(const CallCase& c, std::ostream* out) {
     *out << describe(c.function, c.arguments);
 }
 
-void expectcalls(std::initializer_list<CallCase> cases) {
-    for (const CallCase& c : cases) {
-        const CallOutcome outcome = callbuiltin(c.function, c.arguments);
-        const std::string call = describe(c.function, c.arguments);
-        EXPECT_EQ(outcome.ok, !c.fails) << call << " gave " << outcome.text;
-        EXPECT_EQ(outcome.text, c.expected) << call;
+void expectcalls(std::initializer_list<CallCase> cases, std::source_location table) {
+    const ::testing::ScopedTrace trace(table.file_name(), static_cast<int>(table.line()),
+                                       "the table of calls");
+    for (const CallCase& testcase : cases) {
+        const CallOutcome outcome = callbuiltin(testcase.function, testcase.arguments);
+        const std::string call = describe(testcase.function, testcase.arguments);
+        EXPECT_EQ(outcome.ok, !testcase.fails) << call << " gave " << outcome.text;
+        EXPECT_EQ(outcome.text, testcase.expected) << call;
     }
 }
 
-void expectscripts(std::initializer_list<ScriptCase> cases) {
-    for (const ScriptCase& c : cases) {
-        const std::string result = testing::runscripttext(c.script);
-        if (result.find("not implemented") != std::string::npos)
-            GTEST_SKIP() << "node evaluation not built yet: " << result;
-        EXPECT_EQ(result, c.expected) << c.script;
+void expectscripts(std::initializer_list<ScriptCase> cases, std::source_location table) {
+    const ::testing::ScopedTrace trace(table.file_name(), static_cast<int>(table.line()),
+                                       "the table of scripts");
+    int row = 0;
+    for (const ScriptCase& testcase : cases) {
+        ++row;
+        EXPECT_EQ(testing::runtestscript(testcase.script).text(), testcase.expected)
+            << "row " << row << ": " << testcase.script;
     }
 }
 

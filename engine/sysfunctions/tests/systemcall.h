@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <ostream>
+#include <source_location>
 #include <string>
 #include <utility>
 
@@ -44,17 +45,19 @@ struct CallCase {
 
 void PrintTo(const CallCase& c, std::ostream* out);
 
-// Runs every row and reports each difference with the row's call.
-void expectcalls(std::initializer_list<CallCase> cases);
+// Runs every row and reports each difference with the place of the table and the row's call.
+void expectcalls(std::initializer_list<CallCase> cases,
+                 std::source_location table = std::source_location::current());
 
 struct ScriptCase {
     const char* script;
     std::string expected;
 };
 
-// Runs every script, named "t", in a fresh context and compares its result text or the full
-// text of its error; the test is skipped while the evaluation of a node
-// kind the scripts need is not built yet.
-void expectscripts(std::initializer_list<ScriptCase> cases);
+// Runs every script, named "t", in a fresh context and compares its result text ("<none>" for
+// no value) or the full text of its error; a difference names the place of the table, the
+// row's number and its script.
+void expectscripts(std::initializer_list<ScriptCase> cases,
+                   std::source_location table = std::source_location::current());
 
 }  // namespace ostrel::calltest

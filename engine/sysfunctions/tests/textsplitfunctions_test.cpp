@@ -37,12 +37,14 @@ Texts elementsof(const OstrelObjectPtr& vector) {
 }
 
 void expectsplits(std::initializer_list<SplitCase> cases) {
-    for (const SplitCase& c : cases) {
-        const CallOutcome outcome = callbuiltin(c.function, c.arguments);
-        ASSERT_TRUE(outcome.ok) << c.function << ": " << outcome.text;
+    for (const SplitCase& testcase : cases) {
+        SCOPED_TRACE(testcase.function);
+        const CallOutcome outcome = callbuiltin(testcase.function, testcase.arguments);
+        ASSERT_TRUE(outcome.ok) << testcase.function << ": " << outcome.text;
         ASSERT_EQ(outcome.value->getkind(), kindvector);
-        EXPECT_EQ(elementsof(outcome.value), c.expected)
-            << c.function << "(" << (c.arguments[0] ? c.arguments[0]->toliteral() : "") << ")";
+        EXPECT_EQ(elementsof(outcome.value), testcase.expected)
+            << testcase.function << "("
+            << (testcase.arguments[0] ? testcase.arguments[0]->toliteral() : "") << ")";
     }
 }
 

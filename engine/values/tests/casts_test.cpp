@@ -54,7 +54,8 @@ TEST(ValueTypeName, EveryKindAndTag) {
         {text("1,5"), "string"},
         {std::make_shared<OstrelObject>(ObjectKind(7)), "unknown"},
     };
-    for (const Case& c : cases) EXPECT_EQ(valuetypename(c.value), c.name) << textof(c.value);
+    for (const Case& testcase : cases)
+        EXPECT_EQ(valuetypename(testcase.value), testcase.name) << textof(testcase.value);
 }
 
 TEST(CastToVector, Samples) {
@@ -83,13 +84,14 @@ TEST(CastToVector, Samples) {
         {structureof({}), "[]"},
         {makestringvectorobject({"x", "y"}), "['x','y']"},
     };
-    for (const Case& c : cases) {
+    for (const Case& testcase : cases) {
+        SCOPED_TRACE(textof(testcase.value));
         OstrelObjectPtr result;
         std::string error = "stale";
-        ASSERT_TRUE(casttovector(c.value, result, error)) << error;
+        ASSERT_TRUE(casttovector(testcase.value, result, error)) << error;
         EXPECT_EQ(error, "");
         EXPECT_EQ(result->getkind(), kindvector);
-        EXPECT_EQ(result->tostring(), c.text);
+        EXPECT_EQ(result->tostring(), testcase.text);
     }
     OstrelObjectPtr result = makenullobject();
     std::string error;
@@ -128,13 +130,14 @@ TEST(CastToStructure, Samples) {
          "{0: 0, 1: 1, 10: 10, 2: 2, 3: 3, 4: 4, 5: 5, 6: 6, 7: 7, 8: 8, 9: 9}"},
         {structureof({{"b", makelongobject(2)}}), "{b: 2}"},
     };
-    for (const Case& c : cases) {
+    for (const Case& testcase : cases) {
+        SCOPED_TRACE(textof(testcase.value));
         OstrelObjectPtr result;
         std::string error = "stale";
-        ASSERT_TRUE(casttostructure(c.value, result, error)) << error;
+        ASSERT_TRUE(casttostructure(testcase.value, result, error)) << error;
         EXPECT_EQ(error, "");
         EXPECT_EQ(result->getkind(), kindstructure);
-        EXPECT_EQ(result->tostring(), c.text);
+        EXPECT_EQ(result->tostring(), testcase.text);
     }
     OstrelObjectPtr result = makenullobject();
     std::string error;

@@ -32,12 +32,13 @@ TEST(BuiltinConstants, Table) {
         {"FILE_ATTRIBUTE_ENCRYPTED", "16384", typetaglong},
         {"FILE_ATTRIBUTE_VIRTUAL", "65536", typetaglong},
     };
-    for (const Case& c : cases) {
+    for (const Case& testcase : cases) {
+        SCOPED_TRACE(testcase.name);
         OstrelObjectPtr value;
-        ASSERT_TRUE(getbuiltinconstant(c.name, value)) << c.name;
-        EXPECT_EQ(value->tostring(), c.text);
-        EXPECT_EQ(value->gettypetag(), c.tag);
-        EXPECT_TRUE(existsbuiltinconstant(c.name));
+        ASSERT_TRUE(getbuiltinconstant(testcase.name, value)) << testcase.name;
+        EXPECT_EQ(value->tostring(), testcase.text);
+        EXPECT_EQ(value->gettypetag(), testcase.tag);
+        EXPECT_TRUE(existsbuiltinconstant(testcase.name));
     }
 }
 

@@ -40,24 +40,24 @@ TEST(ValueConversions, MessagesByShapeOfTheValue) {
         {"word", text("abc"), "long value expected", "long value expected", "double value expected",
          "boolean value expected"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+    for (const Case& testcase : cases) {
+        SCOPED_TRACE(testcase.what);
         int64_t l = 99;
         int32_t i = 99;
         double d = 99;
         bool b = true;
         std::string error;
-        EXPECT_FALSE(valuetolong(c.value, l, error));
-        EXPECT_EQ(error, c.longmessage);
+        EXPECT_FALSE(valuetolong(testcase.value, l, error));
+        EXPECT_EQ(error, testcase.longmessage);
         EXPECT_EQ(l, 0);
-        EXPECT_FALSE(valuetoint(c.value, i, error));
-        EXPECT_EQ(error, c.intmessage);
+        EXPECT_FALSE(valuetoint(testcase.value, i, error));
+        EXPECT_EQ(error, testcase.intmessage);
         EXPECT_EQ(i, 0);
-        EXPECT_FALSE(valuetodouble(c.value, d, error));
-        EXPECT_EQ(error, c.doublemessage);
+        EXPECT_FALSE(valuetodouble(testcase.value, d, error));
+        EXPECT_EQ(error, testcase.doublemessage);
         EXPECT_EQ(d, 0);
-        EXPECT_FALSE(valuetobool(c.value, b, error));
-        EXPECT_EQ(error, c.boolmessage);
+        EXPECT_FALSE(valuetobool(testcase.value, b, error));
+        EXPECT_EQ(error, testcase.boolmessage);
         EXPECT_FALSE(b);
     }
 }
@@ -78,19 +78,19 @@ TEST(ValueConversions, TextsAreReadNormalised) {
         {makelongobject(-9), -9, -9, -9},
         {text("2147483648"), 2147483648, INT32_MIN, 2147483648.0},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.value->tostring());
+    for (const Case& testcase : cases) {
+        SCOPED_TRACE(testcase.value->tostring());
         int64_t l = 0;
         int32_t i = 0;
         std::string error = "stale";
-        EXPECT_TRUE(valuetolong(c.value, l, error));
+        EXPECT_TRUE(valuetolong(testcase.value, l, error));
         EXPECT_EQ(error, "");
-        EXPECT_EQ(l, c.longvalue);
-        EXPECT_TRUE(valuetoint(c.value, i, error));
-        EXPECT_EQ(i, c.intvalue);
+        EXPECT_EQ(l, testcase.longvalue);
+        EXPECT_TRUE(valuetoint(testcase.value, i, error));
+        EXPECT_EQ(i, testcase.intvalue);
         double d = 0;
-        EXPECT_TRUE(valuetodouble(c.value, d, error));
-        EXPECT_EQ(d, c.doublevalue);
+        EXPECT_TRUE(valuetodouble(testcase.value, d, error));
+        EXPECT_EQ(d, testcase.doublevalue);
     }
     // Hexadecimal is an integer form only.
     int64_t l = 0;
@@ -159,18 +159,22 @@ TEST(ValueConversions, Ranges) {
         {nullptr, 1, 5, false, 0, "integer value expected"},
         {vectorof12(), 1, 5, false, 0, "integer value expected"},
     };
-    for (const Case& c : cases) {
+    for (const Case& testcase : cases) {
+        SCOPED_TRACE(testcase.message);
         int64_t l = 99;
         std::string error;
-        EXPECT_EQ(valuetolonginrange(c.value, c.minimum, c.maximum, l, error), c.ok) << c.message;
-        EXPECT_EQ(l, c.result);
-        EXPECT_EQ(error, c.message);
+        EXPECT_EQ(valuetolonginrange(testcase.value, testcase.minimum, testcase.maximum, l, error),
+                  testcase.ok)
+            << testcase.message;
+        EXPECT_EQ(l, testcase.result);
+        EXPECT_EQ(error, testcase.message);
         // The 32-bit form reports the same, but writes only on success.
         int32_t i = 99;
-        EXPECT_EQ(valuetointinrange(c.value, int32_t(c.minimum), int32_t(c.maximum), i, error),
-                  c.ok);
-        EXPECT_EQ(error, c.message);
-        EXPECT_EQ(i, c.ok ? c.result : 99);
+        EXPECT_EQ(valuetointinrange(testcase.value, int32_t(testcase.minimum),
+                                    int32_t(testcase.maximum), i, error),
+                  testcase.ok);
+        EXPECT_EQ(error, testcase.message);
+        EXPECT_EQ(i, testcase.ok ? testcase.result : 99);
     }
 }
 

@@ -69,11 +69,12 @@ TEST(DataHandlerDefaults, UnsupportedOperationsNameThemselves) {
         {"pop() requires a vector", [](BareHandler& h, OstrelObjectPtr& r,
                                        std::string& e) { return h.popvectorelement(r, e); }},
     };
-    for (const Case& c : cases) {
+    for (const Case& testcase : cases) {
+        SCOPED_TRACE(testcase.message);
         result = makenullobject();
         error.clear();
-        EXPECT_FALSE(c.call(handler, result, error)) << c.message;
-        EXPECT_EQ(error, c.message);
+        EXPECT_FALSE(testcase.call(handler, result, error)) << testcase.message;
+        EXPECT_EQ(error, testcase.message);
     }
     // Reads that fail leave no result behind.
     EXPECT_FALSE(handler.getvectorelement(0, result, error));

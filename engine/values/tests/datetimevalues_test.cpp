@@ -77,13 +77,13 @@ TEST(TimeValues, StructuresAndTexts) {
          "existing time string expected (e.g. h:mm:ss or mm:ss)"},
         {"empty pointer", nullptr, false, {0, 0, 0}, "time structure or string expected"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+    for (const Case& testcase : cases) {
+        SCOPED_TRACE(testcase.what);
         TimeValue time{9, 9, 9};
         std::string error = "stale";
-        EXPECT_EQ(valuetotime(c.value, time, error), c.ok);
-        EXPECT_EQ(error, c.message);
-        EXPECT_EQ(time, c.time);
+        EXPECT_EQ(valuetotime(testcase.value, time, error), testcase.ok);
+        EXPECT_EQ(error, testcase.message);
+        EXPECT_EQ(time, testcase.time);
     }
 }
 
@@ -150,13 +150,13 @@ TEST(DateValues, StructuresAndTexts) {
          "existing date string expected (e.g. 17.3.2024 or 3/17/2024)"},
         {"empty pointer", nullptr, false, {0, 0, 0}, "date structure or string expected"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+    for (const Case& testcase : cases) {
+        SCOPED_TRACE(testcase.what);
         DateValue date{9, 9, 9};
         std::string error = "stale";
-        EXPECT_EQ(valuetodate(c.value, date, error), c.ok);
-        EXPECT_EQ(error, c.message);
-        EXPECT_EQ(date, c.date);
+        EXPECT_EQ(valuetodate(testcase.value, date, error), testcase.ok);
+        EXPECT_EQ(error, testcase.message);
+        EXPECT_EQ(date, testcase.date);
     }
 }
 
@@ -175,18 +175,20 @@ TEST(DateValues, RecordToStructure) {
         {{0, 0, 0}, nullptr},
         {{1, 13, 2024}, nullptr},
     };
-    for (const Case& c : cases) {
+    for (const Case& testcase : cases) {
+        SCOPED_TRACE(::testing::Message() << testcase.date.day << "." << testcase.date.month << "."
+                                          << testcase.date.year);
         OstrelObjectPtr result = makenullobject();
         std::string error = "stale";
-        if (c.text) {
-            ASSERT_TRUE(datetovalue(c.date, result, error));
+        if (testcase.text) {
+            ASSERT_TRUE(datetovalue(testcase.date, result, error));
             EXPECT_EQ(error, "");
-            EXPECT_EQ(result->tostring(), c.text);
+            EXPECT_EQ(result->tostring(), testcase.text);
             OstrelObjectPtr day;
             ASSERT_TRUE(result->getstructuremember("day", day, error));
             EXPECT_EQ(day->gettypetag(), typetaglong);
         } else {
-            EXPECT_FALSE(datetovalue(c.date, result, error));
+            EXPECT_FALSE(datetovalue(testcase.date, result, error));
             EXPECT_EQ(error, "result date is invalid");
             EXPECT_EQ(result, nullptr);
         }

@@ -39,11 +39,12 @@ TEST(NumberFactories, TextsAndTags) {
         {makenumberobject(-inf), "-inf", typetagdouble},
         {makestringobject("42", typetagstring), "42", typetagstring},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(c.value->tostring(), c.text);
-        EXPECT_EQ(c.value->gettypetag(), c.tag) << c.text;
-        EXPECT_TRUE(c.value->islvalue());
-        EXPECT_EQ(c.value->getname(), "");
+    for (const Case& testcase : cases) {
+        SCOPED_TRACE(testcase.text);
+        EXPECT_EQ(testcase.value->tostring(), testcase.text);
+        EXPECT_EQ(testcase.value->gettypetag(), testcase.tag) << testcase.text;
+        EXPECT_TRUE(testcase.value->islvalue());
+        EXPECT_EQ(testcase.value->getname(), "");
     }
     EXPECT_FALSE(makestringobject("42", typetagstring)->isnumber());
     EXPECT_TRUE(makestringobject("42", typetagnone)->isnumber());

@@ -101,12 +101,12 @@ TEST(TextToLong, Table) {
         {"abc", false, 0},
         {"5x", false, 0},
     };
-    for (const Case& c : cases) {
+    for (const Case& testcase : cases) {
         int64_t value = 99;
         std::string error = "x";
-        EXPECT_EQ(texttolong(c.text, value, error), c.ok) << c.text;
-        EXPECT_EQ(value, c.value) << c.text;
-        EXPECT_EQ(error, c.ok ? "" : "long value expected") << c.text;
+        EXPECT_EQ(texttolong(testcase.text, value, error), testcase.ok) << testcase.text;
+        EXPECT_EQ(value, testcase.value) << testcase.text;
+        EXPECT_EQ(error, testcase.ok ? "" : "long value expected") << testcase.text;
     }
 }
 
@@ -238,18 +238,19 @@ TEST(CompareTextValues, Table) {
         {" 5", "5", 0, true},
         {"-0", "0", 0, true},
     };
-    for (const Case& c : cases) {
+    for (const Case& testcase : cases) {
+        SCOPED_TRACE(::testing::Message() << testcase.a << " against " << testcase.b);
         int order = 7;
-        bool equal = !c.equal;
+        bool equal = !testcase.equal;
         std::string error = "x";
-        EXPECT_TRUE(comparetextvalues(c.a, c.b, order, error));
-        EXPECT_EQ(order, c.order) << c.a << " vs " << c.b;
+        EXPECT_TRUE(comparetextvalues(testcase.a, testcase.b, order, error));
+        EXPECT_EQ(order, testcase.order) << testcase.a << " vs " << testcase.b;
         EXPECT_EQ(error, "");
-        EXPECT_TRUE(isequaltext(c.a, c.b, equal, error));
-        EXPECT_EQ(equal, c.equal) << c.a << " == " << c.b;
+        EXPECT_TRUE(isequaltext(testcase.a, testcase.b, equal, error));
+        EXPECT_EQ(equal, testcase.equal) << testcase.a << " == " << testcase.b;
         bool greater = false;
-        EXPECT_TRUE(isgreatertext(c.a, c.b, greater, error));
-        EXPECT_EQ(greater, c.order == 1) << c.a << " > " << c.b;
+        EXPECT_TRUE(isgreatertext(testcase.a, testcase.b, greater, error));
+        EXPECT_EQ(greater, testcase.order == 1) << testcase.a << " > " << testcase.b;
     }
 }
 
@@ -277,11 +278,13 @@ TEST(IsInList, Table) {
         {"", "a,,b", true},
         {"x", "[]", false},
     };
-    for (const Case& c : cases) {
-        bool in = !c.in;
+    for (const Case& testcase : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "'" << testcase.value << "' in '" << testcase.list << "'");
+        bool in = !testcase.in;
         std::string error = "x";
-        EXPECT_TRUE(isinlist(c.value, c.list, in, error));
-        EXPECT_EQ(in, c.in) << "'" << c.value << "' in '" << c.list << "'";
+        EXPECT_TRUE(isinlist(testcase.value, testcase.list, in, error));
+        EXPECT_EQ(in, testcase.in) << "'" << testcase.value << "' in '" << testcase.list << "'";
         EXPECT_EQ(error, "");
     }
 }
@@ -303,11 +306,15 @@ TEST(CompareByOperator, Table) {
         {"3", "!in", "1-4", false},  {"hello", "=~", "h.*llo", true},
         {"hello", "~", "^e", false}, {"hello", "!~", "h[aEiou]llo", true},
     };
-    for (const Case& c : cases) {
-        bool result = !c.result;
+    for (const Case& testcase : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << testcase.value << " " << testcase.op << " " << testcase.pattern);
+        bool result = !testcase.result;
         std::string error = "x";
-        EXPECT_TRUE(comparebyoperator(c.value, c.op, c.pattern, result, error)) << c.op;
-        EXPECT_EQ(result, c.result) << c.value << " " << c.op << " " << c.pattern;
+        EXPECT_TRUE(comparebyoperator(testcase.value, testcase.op, testcase.pattern, result, error))
+            << testcase.op;
+        EXPECT_EQ(result, testcase.result)
+            << testcase.value << " " << testcase.op << " " << testcase.pattern;
         EXPECT_EQ(error, "");
     }
     for (const char* op : {"=>", "IN", " =", "=="}) {

@@ -141,11 +141,11 @@ TEST(ObjectNumberTests, TagDecidesElseTheUnnormalisedText) {
         {"1,5", typetagnone, false, false, false},  {"", typetagnone, false, false, false},
         {"12.5", typetaglong, true, true, true},  // tag long: the double test reads the text
     };
-    for (const Case& c : cases) {
-        auto value = makestringobject(c.text, c.tag);
-        EXPECT_EQ(value->isnumber(), c.number) << c.text;
-        EXPECT_EQ(value->isdouble(), c.isdouble) << c.text;
-        EXPECT_EQ(value->islong(), c.islong) << c.text;
+    for (const Case& testcase : cases) {
+        auto value = makestringobject(testcase.text, testcase.tag);
+        EXPECT_EQ(value->isnumber(), testcase.number) << testcase.text;
+        EXPECT_EQ(value->isdouble(), testcase.isdouble) << testcase.text;
+        EXPECT_EQ(value->islong(), testcase.islong) << testcase.text;
     }
     // A live handler without a tag is judged by its text.
     OstrelObject live(std::make_shared<LiveLong>(5));
@@ -278,10 +278,10 @@ TEST(ObjectAssign, RulesOverValueAndHandlerKinds) {
         {"simple into constant", simple5, constant, Outcome::refused, kindsimple, "c", typetagnone},
         {"record into constant", record, constant, Outcome::refused, kindsimple, "c", typetagnone},
     };
-    for (const AssignCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        OstrelObjectPtr source = c.source();
-        OstrelObjectPtr target = c.target();
+    for (const AssignCase& testcase : cases) {
+        SCOPED_TRACE(testcase.name);
+        OstrelObjectPtr source = testcase.source();
+        OstrelObjectPtr target = testcase.target();
         target->setname("t");
         target->setlvalue(false);
         const OstrelDataHandlerPtr before = target->getdatahandler();
@@ -293,16 +293,16 @@ TEST(ObjectAssign, RulesOverValueAndHandlerKinds) {
         } catch (const OstrelErrorException& e) {
             error = e.what();
         }
-        EXPECT_EQ(assigned, c.outcome != Outcome::refused) << error;
-        EXPECT_EQ(target->getkind(), c.kind);
-        EXPECT_EQ(target->tostring(), c.text);
-        EXPECT_EQ(target->gettypetag(), c.tag);
+        EXPECT_EQ(assigned, testcase.outcome != Outcome::refused) << error;
+        EXPECT_EQ(target->getkind(), testcase.kind);
+        EXPECT_EQ(target->tostring(), testcase.text);
+        EXPECT_EQ(target->gettypetag(), testcase.tag);
         EXPECT_EQ(textof(source), sourcetext);  // the source never changes
         // Name and flags belong to the target, whatever happens to its data.
         EXPECT_EQ(target->getname(), "t");
         EXPECT_FALSE(target->islvalue());
         const OstrelDataHandlerPtr after = target->getdatahandler();
-        switch (c.outcome) {
+        switch (testcase.outcome) {
         case Outcome::inplace:
         case Outcome::refused: EXPECT_EQ(after, before); break;
         case Outcome::copied:

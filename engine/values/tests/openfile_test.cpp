@@ -73,23 +73,25 @@ TEST_F(OpenFileTest, ModeLetters) {
         {"W", true, true, false, false, false},
         {"xyzw", true, false, true, true, false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string("mode '") + c.mode + (c.exists ? "' on a file" : "' on no file"));
+    for (const Case& testcase : cases) {
+        SCOPED_TRACE(std::string("mode '") + testcase.mode +
+                     (testcase.exists ? "' on a file" : "' on no file"));
         const std::string file = path("modes.txt");
         ::unlink(file.c_str());
-        if (c.exists) putfile(file, "hello");
-        OpenedFile opened = open(file, c.mode);
+        if (testcase.exists) putfile(file, "hello");
+        OpenedFile opened = open(file, testcase.mode);
         ASSERT_NE(opened.value, nullptr);
         EXPECT_TRUE(pathexists(file));
-        EXPECT_EQ(filebytes(file), c.exists && !c.truncated ? "hello" : "");
+        EXPECT_EQ(filebytes(file), testcase.exists && !testcase.truncated ? "hello" : "");
         char byte;
-        EXPECT_EQ(::read(opened.fd(), &byte, 1) >= 0, c.canread);
+        EXPECT_EQ(::read(opened.fd(), &byte, 1) >= 0, testcase.canread);
         ::lseek(opened.fd(), 0, SEEK_SET);
-        EXPECT_EQ(::write(opened.fd(), "X", 1) == 1, c.canwrite);
-        if (c.canwrite) {
-            const std::string before = c.exists && !c.truncated ? "hello" : "";
-            EXPECT_EQ(filebytes(file),
-                      c.appends ? before + "X" : "X" + before.substr(before.empty() ? 0 : 1));
+        EXPECT_EQ(::write(opened.fd(), "X", 1) == 1, testcase.canwrite);
+        if (testcase.canwrite) {
+            const std::string before = testcase.exists && !testcase.truncated ? "hello" : "";
+            EXPECT_EQ(filebytes(file), testcase.appends
+                                           ? before + "X"
+                                           : "X" + before.substr(before.empty() ? 0 : 1));
         }
         const int flags = ::fcntl(opened.fd(), F_GETFD);
         EXPECT_TRUE(flags & FD_CLOEXEC);
@@ -117,10 +119,11 @@ TEST_F(OpenFileTest, FailuresNameThePathAndTheSystemText) {
         {"", "No such file or directory"},
         {path("zero") + std::string(1, '\0') + "byte", "Invalid argument"},
     };
-    for (const Case& c : cases) {
+    for (const Case& testcase : cases) {
+        SCOPED_TRACE(testcase.path);
         std::string error;
-        EXPECT_EQ(OstrelOpenFile::open(c.path, "r", error), nullptr);
-        EXPECT_EQ(error, "file open failed: " + c.path + " (" + c.systemtext + ")");
+        EXPECT_EQ(OstrelOpenFile::open(testcase.path, "r", error), nullptr);
+        EXPECT_EQ(error, "file open failed: " + testcase.path + " (" + testcase.systemtext + ")");
     }
     EXPECT_FALSE(pathexists(path("zero")));
 }

@@ -42,18 +42,21 @@ TEST(RegexSearch, FoundAndGroups) {
         {"\xC4rger", "\xE4rger", "i", false, {}},  // case is ASCII only
         {"", "x*", "", true, {""}},
     };
-    for (const auto& c : cases) {
-        bool found = !c.found;
+    for (const auto& testcase : cases) {
+        SCOPED_TRACE(::testing::Message() << "/" << testcase.pattern << "/" << testcase.options
+                                          << " on " << ::testing::PrintToString(testcase.text));
+        bool found = !testcase.found;
         Texts groups{"stale"};
         std::string error = "stale";
-        EXPECT_TRUE(regexsearch(c.text, c.pattern, c.options, found, groups, error));
-        EXPECT_EQ(found, c.found) << c.pattern << " in " << c.text;
-        EXPECT_EQ(groups, c.groups) << c.pattern << " in " << c.text;
+        EXPECT_TRUE(
+            regexsearch(testcase.text, testcase.pattern, testcase.options, found, groups, error));
+        EXPECT_EQ(found, testcase.found) << testcase.pattern << " in " << testcase.text;
+        EXPECT_EQ(groups, testcase.groups) << testcase.pattern << " in " << testcase.text;
         EXPECT_EQ(error, "");
 
-        found = !c.found;
-        EXPECT_TRUE(regexmatches(c.text, c.pattern, c.options, found, error));
-        EXPECT_EQ(found, c.found) << c.pattern << " in " << c.text;
+        found = !testcase.found;
+        EXPECT_TRUE(regexmatches(testcase.text, testcase.pattern, testcase.options, found, error));
+        EXPECT_EQ(found, testcase.found) << testcase.pattern << " in " << testcase.text;
     }
 }
 

@@ -36,15 +36,17 @@ TEST(ScriptErrorTest, PositionAndFullTexts) {
         {"f", 1, 1, "", "f Line 1 Col 1", "f Line 1 Col 1 "},
         {"", 0, 0, "", "", ""},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << '"' << c.filename << "\" " << c.line << ':' << c.column
-                                        << " \"" << c.message << '"');
-        const OstrelErrorException error(c.message, c.filename, c.line, c.column, false);
-        EXPECT_EQ(errorpositiontext(c.line, c.column, c.filename), c.position);
-        EXPECT_EQ(error.getpositiontext(), c.position);
-        EXPECT_EQ(error.getfulltext(), c.full);
+    for (const Case& testcase : cases) {
+        SCOPED_TRACE(testing::Message() << '"' << testcase.filename << "\" " << testcase.line << ':'
+                                        << testcase.column << " \"" << testcase.message << '"');
+        const OstrelErrorException error(testcase.message, testcase.filename, testcase.line,
+                                         testcase.column, false);
+        EXPECT_EQ(errorpositiontext(testcase.line, testcase.column, testcase.filename),
+                  testcase.position);
+        EXPECT_EQ(error.getpositiontext(), testcase.position);
+        EXPECT_EQ(error.getfulltext(), testcase.full);
         // what() is the bare message, never the position.
-        EXPECT_STREQ(error.what(), c.message);
+        EXPECT_STREQ(error.what(), testcase.message);
     }
 }
 

@@ -116,15 +116,15 @@ TEST(Classification, Table) {
         {"\xE4", false, false, false, false, false, false, false},
         {" \t\r\n\v\f", false, false, false, false, false, false, true},
     };
-    for (const Case& c : cases) {
-        const std::string text = c.text;
-        EXPECT_EQ(isnumbertext(text), c.number) << "number " << text;
-        EXPECT_EQ(isdecimalnumbertext(text), c.decimal) << "decimal " << text;
-        EXPECT_EQ(ishexnumbertext(text), c.hex) << "hex " << text;
-        EXPECT_EQ(isalphatext(text), c.alpha) << "alpha " << text;
-        EXPECT_EQ(isalphanumerictext(text), c.alnum) << "alnum " << text;
-        EXPECT_EQ(iswordtext(text), c.word) << "word " << text;
-        EXPECT_EQ(iswhitespacetext(text), c.white) << "white " << text;
+    for (const Case& testcase : cases) {
+        const std::string text = testcase.text;
+        EXPECT_EQ(isnumbertext(text), testcase.number) << "number " << text;
+        EXPECT_EQ(isdecimalnumbertext(text), testcase.decimal) << "decimal " << text;
+        EXPECT_EQ(ishexnumbertext(text), testcase.hex) << "hex " << text;
+        EXPECT_EQ(isalphatext(text), testcase.alpha) << "alpha " << text;
+        EXPECT_EQ(isalphanumerictext(text), testcase.alnum) << "alnum " << text;
+        EXPECT_EQ(iswordtext(text), testcase.word) << "word " << text;
+        EXPECT_EQ(iswhitespacetext(text), testcase.white) << "white " << text;
     }
     EXPECT_TRUE(islongtext("1e5"));
     EXPECT_FALSE(islongtext("1.5"));

@@ -92,11 +92,12 @@ TEST(VectorRemove, ClampsAndAlwaysSucceeds) {
         {1, 100, "[1]"},   {-5, 0, "[2,3]"}, {2, 1, "[1,2,3]"}, {-3, -1, "[1,2,3]"},
         {3, 5, "[1,2,3]"}, {0, 2, "[]"},     {1, 1, "[1,3]"},
     };
-    for (const Case& c : cases) {
+    for (const Case& testcase : cases) {
+        SCOPED_TRACE(::testing::Message() << testcase.first << ".." << testcase.last);
         auto vector = numbers({1, 2, 3});
         std::string error = "x";
-        EXPECT_TRUE(vector->removevectorelements(c.first, c.last, error));
-        EXPECT_EQ(vector->tostring(), c.left) << c.first << ".." << c.last;
+        EXPECT_TRUE(vector->removevectorelements(testcase.first, testcase.last, error));
+        EXPECT_EQ(vector->tostring(), testcase.left) << testcase.first << ".." << testcase.last;
         EXPECT_EQ(error, "");
     }
     auto empty = makeemptyobject(kindvector);

@@ -4,9 +4,10 @@
 
 #include <climits>
 
-#include "engine/debugger/debuggercommands.h"
-#include "engine/debugger/tests/scriptedfrontend.h"
+#include "engine/interpreter/debuggercommands.h"
+#include "engine/interpreter/tests/scriptedfrontend.h"
 #include "engine/values/factories.h"
+#include "engine/values/object.h"
 
 namespace ostrel::testing {
 namespace {
@@ -61,14 +62,14 @@ TEST(DebuggerCommandWords, WordsAndAbbreviationsInAnyCase) {
         {"stepin", false, 0, ""},
         {"b-", false, 0, ""},
     };
-    for (const Case& c : cases) {
-        const char* cursor = c.line;
+    for (const Case& testcase : cases) {
+        const char* cursor = testcase.line;
         int32_t code = 0;
-        EXPECT_EQ(parsedebuggercommand(cursor, code), c.known) << c.line;
-        if (c.known) {
-            EXPECT_EQ(code, c.code) << c.line;
+        EXPECT_EQ(parsedebuggercommand(cursor, code), testcase.known) << testcase.line;
+        if (testcase.known) {
+            EXPECT_EQ(code, testcase.code) << testcase.line;
         }
-        EXPECT_STREQ(cursor, c.rest) << c.line;
+        EXPECT_STREQ(cursor, testcase.rest) << testcase.line;
     }
     // Without a word nothing moves.
     for (const char* line : {"", "   ", "12", "\xE4h"}) {
@@ -153,20 +154,21 @@ TEST(DebuggerCommands, ResultsAndWhatThePrintFlagShows) {
         {"l 5-3", action_stay, "invalid line number"},
         {"l 3-", action_stay, "invalid line number"},
     };
-    for (const Case& c : cases) {
+    for (const Case& testcase : cases) {
         DebugSession session;
         session.run("var a = 1;\nvar b = 2;", runmode_run);
         session.context.runmode = runmode_stepinto;
-        const DebuggerCommandResult result = executedebuggercommand(session.context, c.line, true);
-        EXPECT_EQ(result.action, c.action) << c.line;
-        EXPECT_EQ(result.errortext, c.error) << c.line;
+        const DebuggerCommandResult result =
+            executedebuggercommand(session.context, testcase.line, true);
+        EXPECT_EQ(result.action, testcase.action) << testcase.line;
+        EXPECT_EQ(result.errortext, testcase.error) << testcase.line;
         // The error, else the output even when it is empty.
-        EXPECT_EQ(session.take(), c.error) << c.line;
+        EXPECT_EQ(session.take(), testcase.error) << testcase.line;
         if (result.action == action_stay) {
-            EXPECT_EQ(session.context.runmode, runmode_stepinto) << c.line;
+            EXPECT_EQ(session.context.runmode, runmode_stepinto) << testcase.line;
         }
-        EXPECT_TRUE(session.context.breakpoints.empty()) << c.line;
-        EXPECT_TRUE(session.context.watchedvariables.empty()) << c.line;
+        EXPECT_TRUE(session.context.breakpoints.empty()) << testcase.line;
+        EXPECT_TRUE(session.context.watchedvariables.empty()) << testcase.line;
     }
 }
 
@@ -182,9 +184,9 @@ TEST(DebuggerCommands, ModesSetByTheResumingCommands) {
                  {"c", runmode_continue},
                  {"r", runmode_return},
                  {"c 2", runmode_runtonode}};
-    for (const auto& c : cases) {
-        executedebuggercommand(context, c.line, false);
-        EXPECT_EQ(context.runmode, c.mode) << c.line;
+    for (const auto& testcase : cases) {
+        executedebuggercommand(context, testcase.line, false);
+        EXPECT_EQ(context.runmode, testcase.mode) << testcase.line;
     }
     EXPECT_EQ(context.runtotarget, context.breakablenodes[1]);
     EXPECT_EQ(context.returnscopedepth, 1);
@@ -218,12 +220,12 @@ TEST(CodeLocation, FileNameAndLineForms) {
         {"   ", false, "", -1},
         {"2147483648", false, "", -1},
     };
-    for (const Case& c : cases) {
+    for (const Case& testcase : cases) {
         std::string file = "old";
         int32_t line = 7;
-        EXPECT_EQ(parsecodelocation(c.text, file, line), c.ok) << c.text;
-        EXPECT_EQ(file, c.file) << c.text;
-        EXPECT_EQ(line, c.line) << c.text;
+        EXPECT_EQ(parsecodelocation(testcase.text, file, line), testcase.ok) << testcase.text;
+        EXPECT_EQ(file, testcase.file) << testcase.text;
+        EXPECT_EQ(line, testcase.line) << testcase.text;
     }
 }
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/debugger/profiler.h"
 #include "engine/extensions/userextension.h"
 #include "engine/interpreter/contextbase.h"
+#include "engine/interpreter/profiler.h"
 #include "engine/interpreter/runscript.h"
 #include "engine/interpreter/tests/testsupport.h"
 #include "engine/syntax/scriptparser.h"
@@ -66,7 +66,8 @@ TEST(ProfileLine, FormatsEveryField) {
          "source;" +
              eighty},
     };
-    for (const auto& c : cases) EXPECT_EQ(profileentrytext(c.entry), c.line) << c.entry.source;
+    for (const auto& testcase : cases)
+        EXPECT_EQ(profileentrytext(testcase.entry), testcase.line) << testcase.entry.source;
 }
 
 TEST(ProfileSortKey, ReadsDirectionAndWord) {
@@ -90,10 +91,10 @@ TEST(ProfileSortKey, ReadsDirectionAndWord) {
         {"+singlebrutto", profilekey_singlebrutto, true},
         {"singlenetto", profilekey_singlenetto, false},
     };
-    for (const auto& c : cases) {
-        bool ascending = !c.ascending;
-        EXPECT_EQ(parseprofilesortkey(c.text, ascending), c.key) << c.text;
-        EXPECT_EQ(ascending, c.ascending) << c.text;
+    for (const auto& testcase : cases) {
+        bool ascending = !testcase.ascending;
+        EXPECT_EQ(parseprofilesortkey(testcase.text, ascending), testcase.key) << testcase.text;
+        EXPECT_EQ(ascending, testcase.ascending) << testcase.text;
     }
 }
 
@@ -162,9 +163,10 @@ TEST(ProfileSummary, WalksSortsAndKeepsTheFirstRows) {
         {"+count", 0, ""},
         {"calls", 1, "root "},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(reportsources(context.profilesummary(tree, c.key, c.maxentries)), c.sources)
-            << c.key << " " << c.maxentries;
+    for (const auto& testcase : cases) {
+        EXPECT_EQ(reportsources(context.profilesummary(tree, testcase.key, testcase.maxentries)),
+                  testcase.sources)
+            << testcase.key << " " << testcase.maxentries;
     }
     EXPECT_EQ(context.profilesummary(tree, "sumnetto", 1),
               "calls;5;sumbrutto=30;sumnetto=30;singlebrutto=6;singlenetto=6;pos;;p.ostrel L3C1;"

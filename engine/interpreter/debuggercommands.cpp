@@ -1,7 +1,7 @@
 // The debugger's commands. A command changes only the debugger state of the context (run mode,
 // Return depth, run-to target, list position, breakpoints, watches); Print and breakpoint
 // conditions run script text in the stopped context. Every failure leaves the run stopped.
-#include "engine/debugger/debuggercommands.h"
+#include "engine/interpreter/debuggercommands.h"
 
 #include <climits>
 #include <cstring>

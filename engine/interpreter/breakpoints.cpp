@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/debugger/debuggerbase.h"
 #include "engine/interpreter/contextbase.h"
+#include "engine/interpreter/debuggerbase.h"
 #include "engine/values/numbertexts.h"
 #include "utility/numbertext.h"
 #include "utility/paths.h"

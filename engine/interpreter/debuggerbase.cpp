@@ -1,14 +1,14 @@
 // The debugger base: the clock, the three evaluation hooks, the front-end forwarding, the
 // command loop and the evaluation of expressions at a stop.
-#include "engine/debugger/debuggerbase.h"
+#include "engine/interpreter/debuggerbase.h"
 
 #include <time.h>
 
 #include <atomic>
 #include <sstream>
 
-#include "engine/debugger/debuggercommands.h"
 #include "engine/interpreter/contextbase.h"
+#include "engine/interpreter/debuggercommands.h"
 #include "engine/interpreter/runscript.h"
 #include "engine/syntax/scriptparser.h"
 #include "engine/syntax/statementnodes.h"

@@ -1,10 +1,10 @@
 // The profile report: collecting the evaluated nodes of a tree, sorting them by a key and
 // writing one line per node.
-#include "engine/debugger/profiler.h"
+#include "engine/interpreter/profiler.h"
 
 #include <algorithm>
 
-#include "engine/debugger/debuggerbase.h"
+#include "engine/interpreter/debuggerbase.h"
 #include "engine/interpreter/runscript.h"
 #include "engine/interpreter/treewalk.h"
 #include "utility/numbertext.h"

@@ -21,7 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/debugger/abstractdebugger.h"
+#include "engine/interpreter/abstractdebugger.h"
 #include "engine/syntax/expressionbase.h"
 #include "engine/syntax/scriptsource.h"
 

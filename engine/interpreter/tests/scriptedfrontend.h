@@ -1,6 +1,7 @@
 // A debugger front end for tests: it answers the command prompts from a queue of lines (then
-// always with `whenempty`, a quit unless set otherwise, so no test can hang at a stop) and writes everything it is shown into
-// a transcript that outlives it. DebugSession runs a script under it.
+// always with `whenempty`, a quit unless set otherwise, so no test can hang at a stop) and
+// writes everything it is shown into a transcript that outlives it. DebugSession runs a script
+// under it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,13 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "engine/debugger/abstractdebugger.h"
-#include "engine/debugger/debuggerbase.h"
+#include "engine/interpreter/abstractdebugger.h"
 #include "engine/interpreter/contextbase.h"
-#include "engine/interpreter/runscript.h"
-#include "engine/syntax/scriptparser.h"
-#include "engine/values/object.h"
-#include "engine/values/scripterror.h"
+#include "engine/interpreter/debuggerbase.h"
+#include "engine/testsupport/scriptrun.h"
 
 namespace ostrel::testing {
 
@@ -75,20 +73,11 @@ public:
     // mode: the value's text, "<none>", or "<error> " and the full text of the error.
     std::string run(const std::string& script, int32_t mode = runmode_stepinto,
                     const std::string& name = "t.ostrel") {
-        ScriptSource source{name, nullptr};
-        source.settext(script);
-        context.addsourcetocache(source);
         context.runmode = mode;
-        try {
-            ScriptParser parser(source);
-            OstrelObjectPtr result;
-            runscript(parser.parsescript(), result, &context);
-            fatal = false;
-            return result ? result->tostring() : "<none>";
-        } catch (const OstrelErrorException& error) {
-            fatal = error.fatal;
-            return "<error> " + error.getfulltext();
-        }
+        const ScriptRun outcome =
+            runtestscript(context, script, {.name = name, .cachesource = true});
+        fatal = outcome.fatal;
+        return outcome.failed ? outcome.result : outcome.text();
     }
 
     // The lines recorded since the last call, joined with "|".

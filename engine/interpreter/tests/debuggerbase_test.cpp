@@ -6,9 +6,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/debugger/tests/scriptedfrontend.h"
+#include "engine/interpreter/tests/scriptedfrontend.h"
 #include "engine/interpreter/tests/testsupport.h"
 #include "engine/values/factories.h"
+#include "engine/values/scripterror.h"
 #include "utility/logfile.h"
 
 namespace ostrel::testing {
@@ -67,11 +68,11 @@ TEST(DebuggerStepping, EachRunModeStopsWhereItShould) {
         // A target on a line never reached lets the script end.
         {"continue to a line not reached", {"c 8"}, "5"},
     };
-    for (const SteppingCase& c : cases) {
-        DebugSession session(c.commands);
-        EXPECT_EQ(session.run(callscript), "3") << c.what;
-        EXPECT_EQ(stoplines(session.take()), c.stops) << c.what;
-        EXPECT_TRUE(session.context.callstack.empty()) << c.what;
+    for (const SteppingCase& testcase : cases) {
+        DebugSession session(testcase.commands);
+        EXPECT_EQ(session.run(callscript), "3") << testcase.what;
+        EXPECT_EQ(stoplines(session.take()), testcase.stops) << testcase.what;
+        EXPECT_TRUE(session.context.callstack.empty()) << testcase.what;
     }
 }
 
@@ -107,13 +108,8 @@ TEST(DebuggerStepping, TheCallStackShowsTheCallStatementThenTheCurrentLine) {
 TEST(DebuggerStepping, RunModeZeroKeepsOnlyTheCurrentIndex) {
     // No front end is needed while nobody debugs.
     OstrelContextBase context;
-    ScriptSource source{"t.ostrel", nullptr};
-    source.settext("var a = 1;\nvar b = a + 1;\nb;");
-    ScriptParser parser(source);
-    OstrelObjectPtr result;
-    runscript(parser.parsescript(), result, &context);
-    ASSERT_TRUE(result);
-    EXPECT_EQ(result->tostring(), "2");
+    EXPECT_EQ(runtestscript(context, "var a = 1;\nvar b = a + 1;\nb;", {.name = "t.ostrel"}).text(),
+              "2");
     EXPECT_EQ(context.breakablenodes.size(), 3u);
     EXPECT_EQ(context.currentbreakableindex, 2);
     EXPECT_FALSE(context.currentnode);
@@ -125,11 +121,7 @@ TEST(DebuggerTrace, EveryNodeWritesALogLineInEveryMode) {
     vivuzaderez::setlogfilename(logpath);
     OstrelContextBase context;
     context.traceflag = true;
-    ScriptSource source{"t.ostrel", nullptr};
-    source.settext("var a =  2 ;\n  a;");
-    ScriptParser parser(source);
-    OstrelObjectPtr result;
-    runscript(parser.parsescript(), result, &context);
+    EXPECT_EQ(runtestscript(context, "var a =  2 ;\n  a;", {.name = "t.ostrel"}).text(), "2");
     vivuzaderez::setlogfilename("");
     std::ifstream file(logpath, std::ios::binary);
     std::stringstream log;
@@ -142,17 +134,10 @@ TEST(DebuggerTrace, EveryNodeWritesALogLineInEveryMode) {
 TEST(DebuggerStepping, WithoutFrontEndADebuggedRunFailsAtItsFirstStop) {
     OstrelContextBase context;
     context.runmode = runmode_stepinto;
-    ScriptSource source{"t.ostrel", nullptr};
-    source.settext("var a = 1;");
-    ScriptParser parser(source);
-    OstrelObjectPtr result;
-    try {
-        runscript(parser.parsescript(), result, &context);
-        ADD_FAILURE() << "no error";
-    } catch (const OstrelErrorException& error) {
-        EXPECT_EQ(error.getfulltext(), "no debugger found");
-        EXPECT_FALSE(error.fatal);
-    }
+    const ScriptRun run = runtestscript(context, "var a = 1;", {.name = "t.ostrel"});
+    EXPECT_TRUE(run.failed);
+    EXPECT_EQ(run.error, "no debugger found");
+    EXPECT_FALSE(run.fatal);
 }
 
 TEST(DebuggerQuit, QuitAtASteppingStopIsFatalEvenInsideTry) {
@@ -261,22 +246,23 @@ TEST(DebuggerExpression, EvaluationLeavesTheStoppedContextAsItWas) {
         // The expression can change the stopped script's variables.
         {"x = 7;", true, "7"},
     };
-    for (const Case& c : cases) {
+    for (const Case& testcase : cases) {
         std::string value;
         std::string error;
-        EXPECT_EQ(context.evaluatedebuggerexpressiontext(context, c.text, value, error), c.ok)
-            << c.text;
-        if (c.ok) {
-            EXPECT_EQ(value, c.value) << c.text;
-            EXPECT_EQ(error, "") << c.text;
+        EXPECT_EQ(context.evaluatedebuggerexpressiontext(context, testcase.text, value, error),
+                  testcase.ok)
+            << testcase.text;
+        if (testcase.ok) {
+            EXPECT_EQ(value, testcase.value) << testcase.text;
+            EXPECT_EQ(error, "") << testcase.text;
         } else {
-            EXPECT_EQ(error.rfind(c.value, 0), 0u) << c.text << " gave " << error;
+            EXPECT_EQ(error.rfind(testcase.value, 0), 0u) << testcase.text << " gave " << error;
         }
-        EXPECT_EQ(context.runmode, runmode_stepover) << c.text;
-        EXPECT_TRUE(context.returnpending) << c.text;
-        EXPECT_EQ(context.evaldepth, 2) << c.text;
-        EXPECT_EQ(context.debuggerevaldepth, 0) << c.text;
-        EXPECT_EQ(&context.getoutputstream(), &out) << c.text;
+        EXPECT_EQ(context.runmode, runmode_stepover) << testcase.text;
+        EXPECT_TRUE(context.returnpending) << testcase.text;
+        EXPECT_EQ(context.evaldepth, 2) << testcase.text;
+        EXPECT_EQ(context.debuggerevaldepth, 0) << testcase.text;
+        EXPECT_EQ(&context.getoutputstream(), &out) << testcase.text;
     }
     EXPECT_EQ(out.str(), "");
     OstrelObjectPtr value;

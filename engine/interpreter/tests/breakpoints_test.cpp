@@ -2,7 +2,7 @@
 // to a breakable node.
 #include <gtest/gtest.h>
 
-#include "engine/debugger/tests/scriptedfrontend.h"
+#include "engine/interpreter/tests/scriptedfrontend.h"
 
 namespace ostrel::testing {
 namespace {
@@ -109,10 +109,11 @@ TEST(BreakpointCondition, TheLeadingBooleanTokenDecides) {
     };
     DebugSession session;
     session.run("var x = 5;", runmode_run);
-    for (const Case& c : cases) {
-        EXPECT_EQ(session.context.checkbreakpointcondition(session.context, c.condition), c.stops)
-            << c.condition;
-        EXPECT_EQ(session.take(), c.printed) << c.condition;
+    for (const Case& testcase : cases) {
+        EXPECT_EQ(session.context.checkbreakpointcondition(session.context, testcase.condition),
+                  testcase.stops)
+            << testcase.condition;
+        EXPECT_EQ(session.take(), testcase.printed) << testcase.condition;
     }
 }
 

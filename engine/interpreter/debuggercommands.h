@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/debugger/abstractdebugger.h"
+#include "engine/interpreter/abstractdebugger.h"
 
 namespace ostrel {
 

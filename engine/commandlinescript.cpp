@@ -1,0 +1,17 @@
+// The context that allows every file access and every command.
+#include "engine/commandlinescript.h"
+
+namespace ostrel {
+
+VyCommandlineScript::~VyCommandlineScript() = default;
+
+bool VyCommandlineScript::checkfileaccess(const std::string& /*path*/, char /*mode*/) {
+    return true;
+}
+
+bool VyCommandlineScript::checkexecutecommand(const std::string& /*command*/, std::string& error) {
+    error.clear();
+    return true;
+}
+
+}  // namespace ostrel
