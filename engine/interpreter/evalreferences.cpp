@@ -245,8 +245,16 @@ void OstrelCollectionInit::evaluate(OstrelObjectPtr& result, OstrelContextBase& 
         raiseerror(&context, "invalid collection type", false);
     }
     OstrelObjectList values;
-    values.reserve(items.size());
+    values.reserve(elementcount());
     for (const OstrelItemInit& item : items) {
+        if (item.isnumberrange) {
+            // What the constants of the numbers would give, without a node for each.
+            for (uint64_t index = 0; index < item.elementcount(); ++index) {
+                values.push_back(
+                    takervalueobject(makestringobject(item.numbertext(index), typetagnone)));
+            }
+            continue;
+        }
         OstrelObjectPtr value;
         if (item.value) {
             evaluatenode(item.value, value, context);
@@ -258,8 +266,11 @@ void OstrelCollectionInit::evaluate(OstrelObjectPtr& result, OstrelContextBase& 
     if (kind == kindstructure) {
         // A later item of the same key replaces the earlier one.
         OstrelObjectMap members;
-        for (size_t i = 0; i < items.size(); ++i) {
-            members.insert_or_assign(items[i].key, std::move(values[i]));
+        size_t next = 0;
+        for (const OstrelItemInit& item : items) {
+            for (uint64_t index = 0; index < item.elementcount(); ++index) {
+                members.insert_or_assign(item.elementkey(index), std::move(values[next++]));
+            }
         }
         result = makestructureobject(members);
         return;

@@ -87,10 +87,15 @@ void evaluatenode(const ExpressionPtr& node, OstrelObjectPtr& result, OstrelCont
     ++node->evaluationcount;
     try {
         node->evaluate(result, context);
-    } catch (const OstrelErrorException&) {
+    } catch (const OstrelErrorException& error) {
         result.reset();
         node->evaluationticks += context.currentticks() - started;
         context.afterevaluate(*node, result, context);
+        // The innermost node that sees an error without a position is the one that raised
+        // it: it gives the position and the exception hook sees the error there.
+        if (error.line == 0 && error.column == 0) {
+            node->raiseerror(&context, error.message, error.fatal);
+        }
         throw;
     }
     node->evaluationticks += context.currentticks() - started;

@@ -23,7 +23,8 @@ void runscript(const ExpressionPtr& tree, OstrelObjectPtr& result, OstrelContext
 
 // Evaluates a node into result (emptied first) through the context's hooks, counting and timing
 // the evaluation. An OstrelErrorException still gets its time and the after-hook (with an
-// empty value), then passes on. Raises the fatal "stack limit reached" when the thread's stack
+// empty value), then passes on; one without a position (the values' own errors, which do not
+// know where in the script they are) is raised again at this node. Raises the fatal "stack limit reached" when the thread's stack
 // is nearly used up.
 void evaluatenode(const ExpressionPtr& node, OstrelObjectPtr& result, OstrelContextBase& context);
 

@@ -1,6 +1,8 @@
 // Construction, children and accessors of the expression nodes.
 #include "engine/syntax/expressionnodes.h"
 
+#include "utility/numbertext.h"
+
 namespace ostrel {
 
 // OstrelFunctionCall
@@ -212,12 +214,43 @@ OstrelItemInit::OstrelItemInit(std::string itemkey, ExpressionPtr itemvalue)
 
 OstrelItemInit::~OstrelItemInit() = default;
 
+OstrelItemInit OstrelItemInit::numberrange(int64_t firstposition, int64_t low, int64_t high) {
+    OstrelItemInit item(vivuzaderez::hugeval2str(firstposition), nullptr);
+    item.isnumberrange = true;
+    item.firstposition = firstposition;
+    item.low = low;
+    item.high = high;
+    return item;
+}
+
+uint64_t OstrelItemInit::elementcount() const {
+    // Counted unsigned: the span of two 64-bit values may not fit a signed one.
+    if (!isnumberrange) return 1;
+    return static_cast<uint64_t>(high) - static_cast<uint64_t>(low) + 1;
+}
+
+std::string OstrelItemInit::elementkey(uint64_t index) const {
+    if (!isnumberrange) return key;
+    return vivuzaderez::hugeval2str(
+        static_cast<int64_t>(static_cast<uint64_t>(firstposition) + index));
+}
+
+std::string OstrelItemInit::numbertext(uint64_t index) const {
+    return vivuzaderez::hugeval2str(static_cast<int64_t>(static_cast<uint64_t>(low) + index));
+}
+
 OstrelCollectionInit::OstrelCollectionInit(std::vector<OstrelItemInit> inititems,
                                            ObjectKind objectkind)
     : kind(objectkind), items(std::move(inititems)) {}
 
 OstrelCollectionInit::~OstrelCollectionInit() {
     for (OstrelItemInit& item : items) releaselater(item.value);
+}
+
+uint64_t OstrelCollectionInit::elementcount() const {
+    uint64_t count = 0;
+    for (const OstrelItemInit& item : items) count += item.elementcount();
+    return count;
 }
 
 std::string OstrelCollectionInit::getclassname() const {

@@ -137,18 +137,33 @@ public:
     ExpressionPtr index;
 };
 
-// One item of an initialiser: the member name, or for a vector the element's position.
+// One item of an initialiser: the member name, or for a vector the element's position. A
+// number range is one item for all its numbers, which it makes only when evaluated: a range of
+// a million numbers costs no million nodes. Its key is the position of its first number.
 class OstrelItemInit {
 public:
     OstrelItemInit(std::string key, ExpressionPtr value);
+    // The numbers from low to high, both included, at the positions from firstposition on.
+    static OstrelItemInit numberrange(int64_t firstposition, int64_t low, int64_t high);
     OstrelItemInit(const OstrelItemInit&) = default;
     OstrelItemInit(OstrelItemInit&&) noexcept = default;
     OstrelItemInit& operator=(const OstrelItemInit&) = default;
     OstrelItemInit& operator=(OstrelItemInit&&) noexcept = default;
     virtual ~OstrelItemInit();
 
+    // How many elements the item gives: the numbers of a range, else 1.
+    uint64_t elementcount() const;
+    // The key of the item's element at that index; the item's own key for any other item.
+    std::string elementkey(uint64_t index) const;
+    // The text of the range's number at that index.
+    std::string numbertext(uint64_t index) const;
+
     std::string key;
     ExpressionPtr value;
+    bool isnumberrange = false;
+    int64_t firstposition = 0;
+    int64_t low = 0;
+    int64_t high = 0;
 };
 
 // Vector and structure initialisers. The item values are no children, so
@@ -158,6 +173,9 @@ public:
     OstrelCollectionInit(std::vector<OstrelItemInit> items, ObjectKind kind);
     ~OstrelCollectionInit() override;
     OSTREL_NODE_OPERATIONS
+
+    // The elements all items give together.
+    uint64_t elementcount() const;
 
     ObjectKind kind;  // kindvector or kindstructure
     std::vector<OstrelItemInit> items;

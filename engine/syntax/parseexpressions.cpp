@@ -1,6 +1,6 @@
 // Parsing expressions: the precedence levels from the comma list down to primaries, casts,
 // calls in plain and method form, member and element access, and the vector and structure
-// initialisers, whose number and character ranges are expanded while parsing.
+// initialisers with their number and character ranges.
 #include <algorithm>
 
 #include "engine/syntax/constantevaluation.h"
@@ -470,18 +470,18 @@ void ScriptParser::expandrange(const ExpressionPtr& first, const ExpressionPtr& 
     int64_t high = 0;
     if (valuetolong(from, low, error) && valuetolong(till, high, error)) {
         if (low > high) raiseerrorat("invalid number range", false, first->position);
-        // Counted unsigned: the span of two 64-bit values may not fit a signed one.
-        const uint64_t span = static_cast<uint64_t>(high) - static_cast<uint64_t>(low);
+        OstrelItemInit range = OstrelItemInit::numberrange(counter, low, high);
+        const uint64_t count = range.elementcount();
         const int64_t room = maxrangeitems - std::min(counter, maxrangeitems);
-        if (span >= static_cast<uint64_t>(room)) {
+        // Several ranges together may not make more numbers than the script-wide cap, however
+        // the initialisers share them out.
+        if (count > static_cast<uint64_t>(room) ||
+            count > static_cast<uint64_t>(maxscriptrangeitems - scriptrangeitems)) {
             raiseerrorat("number range too large", true, first->position);
         }
-        items.reserve(items.size() + span + 1);
-        for (int64_t value = low;; ++value) {
-            items.emplace_back(vivuzaderez::hugeval2str(counter++),
-                               std::make_shared<OstrelConstValue>(vivuzaderez::hugeval2str(value)));
-            if (value == high) break;
-        }
+        scriptrangeitems += static_cast<int64_t>(count);
+        counter += static_cast<int64_t>(count);
+        items.push_back(std::move(range));
         return;
     }
     // A character range: one byte each, compared as signed bytes. A bound without any value

@@ -18,9 +18,12 @@ class OstrelItemInit;
 // built) is refused as "expression nested too deeply": recursion over such a tree would need
 // more stack than even the large script stack holds.
 inline constexpr int32_t maxnestingdepth = 10000;
-// The most items one vector initialiser may get from number ranges. Each item becomes a tree
-// node, so the cap keeps a one-line script from asking for gigabytes of nodes.
+// The most items one vector initialiser may get from number ranges, and the most numbers all
+// the number ranges of one script may make together. A range is one node however long it is,
+// but each evaluation makes all its numbers: the caps keep a short script from asking for
+// gigabytes of values.
 inline constexpr int64_t maxrangeitems = int64_t{1} << 20;
+inline constexpr int64_t maxscriptrangeitems = int64_t{1} << 22;
 
 class ScriptParser {
 public:
@@ -114,6 +117,8 @@ private:
     };
 
     int32_t nesting = 0;
+    // The numbers the number ranges parsed so far make together.
+    int64_t scriptrangeitems = 0;
     // Height of the tree the last parse function returned (0 for no node).
     int32_t lastheight = 0;
 };

@@ -24,6 +24,18 @@ void part(std::string& out, int32_t indent, const char* label, const ExpressionP
     node->dumpto(out, indent + 1);
 }
 
+void dumpconstant(std::string& out, int32_t indent, const std::string& text) {
+    line(out, indent, "CONSTVALUE ");
+    out += text;
+    out += '\n';
+}
+
+void dumpkey(std::string& out, int32_t indent, const std::string& key) {
+    line(out, indent, "KEY:");
+    out += key;
+    out += '\n';
+}
+
 }  // namespace
 
 // Statement nodes
@@ -216,9 +228,7 @@ void OstrelAssignmentExpression::dumpto(std::string& out, int32_t indent) const 
 }
 
 void OstrelConstValue::dumpto(std::string& out, int32_t indent) const {
-    line(out, indent, "CONSTVALUE ");
-    out += text;
-    out += '\n';
+    dumpconstant(out, indent, text);
 }
 
 void OstrelConstNull::dumpto(std::string& out, int32_t indent) const {
@@ -258,10 +268,17 @@ void OstrelVectorReference::dumpto(std::string& out, int32_t indent) const {
 void OstrelCollectionInit::dumpto(std::string& out, int32_t indent) const {
     line(out, indent, kind == kindvector ? "VECTORINIT\n" : "STRUCTUREINIT\n");
     for (const OstrelItemInit& item : items) {
-        line(out, indent + 1, "KEY:");
-        out += item.key;
-        out += '\n';
-        part(out, indent + 1, "VALUE:\n", item.value);
+        if (!item.isnumberrange) {
+            dumpkey(out, indent + 1, item.key);
+            part(out, indent + 1, "VALUE:\n", item.value);
+            continue;
+        }
+        // As the constants of the numbers would print, one after the other.
+        for (uint64_t index = 0; index < item.elementcount(); ++index) {
+            dumpkey(out, indent + 1, item.elementkey(index));
+            line(out, indent + 1, "VALUE:\n");
+            dumpconstant(out, indent + 2, item.numbertext(index));
+        }
     }
 }
 

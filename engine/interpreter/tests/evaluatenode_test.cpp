@@ -1,11 +1,13 @@
-// evaluatenode: hooks, counting and timing around every evaluation, also when it fails; and the
-// constant context the parser evaluates range bounds in.
+// evaluatenode: hooks, counting and timing around every evaluation, also when it fails, and the
+// position it gives the value layer's errors; and the constant context the parser evaluates
+// range bounds in.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "engine/interpreter/contextbase.h"
 #include "engine/syntax/expressionnodes.h"
+#include "engine/testsupport/scriptrun.h"
 #include "engine/values/factories.h"
 #include "engine/values/object.h"
 #include "engine/values/scripterror.h"
@@ -58,6 +60,34 @@ TEST(EvaluateNode, AFailedEvaluationIsTimedAndPassesOnUnchanged) {
     EXPECT_EQ(context.trace, "before OstrelVariableReference;after OstrelVariableReference none;");
     EXPECT_EQ(node->evaluationcount, 1);
     EXPECT_EQ(node->evaluationticks, 5);
+}
+
+// The values refuse to copy a cycle or a too deep nesting without knowing where in the script
+// they are; the error gets the position of the node whose evaluation made the copy, also
+// inside a call's arguments and a built-in. The cycles are cleared again, or they would leak.
+TEST(EvaluateNode, ValueErrorsGetThePositionOfTheirNode) {
+    testing::expectscripts({
+        {"copy",
+         "var v = [1]; v[1] =& v; var r;\ntry { var w = v; } catch (var e) { r = e; }"
+         " clear(v); r;",
+         "copy Line 2 Col 7 value contains itself"},
+        {"members",
+         "var s; s.me =& s; var r;\ntry { var c = (structure)s; } catch (var e) {"
+         " r = e; } clear(s); r.linenr + ':' + r.columnnr + ' ' + r.what;",
+         "2:15 value contains itself"},
+        {"argument",
+         "var v = [1]; v[1] =& v; var r; function f(x) { }\n"
+         "try { f(v); } catch (var e) { r = e; } clear(v); r;",
+         "argument Line 2 Col 7 value contains itself"},
+        {"built-in",
+         "var v = [1]; v[1] =& v; var r; var q = [];\n"
+         "try { push(q, v); } catch (var e) { r = e; } clear(v); r;",
+         "built-in Line 2 Col 7 value contains itself"},
+        {"deep",
+         "var l = [[]]; for (var i = 1; i <= 1000; i++) { l[i] = []; l[i][0] =& l[i - 1]; }"
+         "\nvar c = l[1000];",
+         "<error> deep Line 2 Col 1 value nested too deeply"},
+    });
 }
 
 TEST(EvaluateNode, NegationWorksOnTheNumberText) {

@@ -406,6 +406,7 @@ const ParseCase expressioncases[] = {
     {"f(['a'..'\\xE4'])", "<error> Line 1 Col 4 invalid character range"},
     {"f([null..'a'])", "<error> Line 1 Col 4 invalid character range"},
     {"f([0..1048576])", "<error> Line 1 Col 4 number range too large"},
+    {"f([1, 0..1048575])", "<error> Line 1 Col 7 number range too large"},
     {"f([-9223372036854775807..9223372036854775807])",
      "<error> Line 1 Col 4 number range too large"},
     {"f([1, 2", "<error> Line 1 Col 8 invalid syntax: missing ]"},
@@ -442,6 +443,25 @@ TEST(Parser, RangeErrorsAreNotSyntaxErrors) {
         parse("f([0..100000000])");
         ADD_FAILURE();
     } catch (const OstrelErrorException& error) {
+        EXPECT_TRUE(error.fatal);
+    }
+}
+
+// A range is one item however many numbers it makes, and all the ranges of a script share one
+// cap, whichever initialisers they stand in.
+TEST(Parser, NumberRangesStayCompactUnderOneCapForTheScript) {
+    std::string text;
+    for (int i = 0; i < 4; ++i) text += "f([0..1048575]);\n";
+    const ExpressionPtr node = first(text);
+    const auto& init = static_cast<OstrelCollectionInit&>(
+        *static_cast<OstrelFunctionCall&>(*node).arguments.at(0));
+    ASSERT_EQ(init.items.size(), 1u);
+    EXPECT_EQ(init.elementcount(), 1048576u);
+    try {
+        parse(text + "f([1, 7..7]);", "s");
+        ADD_FAILURE();
+    } catch (const OstrelErrorException& error) {
+        EXPECT_EQ(error.getfulltext(), "s Line 5 Col 7 number range too large");
         EXPECT_TRUE(error.fatal);
     }
 }
