@@ -87,9 +87,13 @@ bool comparevalues(const Value& left, TokenType op, bool orequal, const Value& r
 
 constexpr const char* illegalnumbercompare = "illegal number compare operator";
 
+// doubledividend: the dividend was written as a double ("5.0") before normalising made it a
+// long; its division by zero is a double division, fatal at the operator, while "3/0.0" stays
+// an integer division, catchable at the divisor.
 OstrelObjectPtr longarithmetic(int64_t left, TokenType op, int64_t right,
                                const OstrelExpressionBase& node,
-                               const OstrelExpressionBase& rightnode, OstrelContextBase& context) {
+                               const OstrelExpressionBase& rightnode, OstrelContextBase& context,
+                               bool doubledividend) {
     int64_t value = 0;
     switch (op) {
     case '+':
@@ -108,6 +112,7 @@ OstrelObjectPtr longarithmetic(int64_t left, TokenType op, int64_t right,
         }
         return makelongobject(value);
     case '/':
+        if (right == 0 && doubledividend) raisedivisionbyzero(node, context, true);
         if (right == 0) raisedivisionbyzero(rightnode, context, false);
         if (right == 1) return makelongobject(left);
         // The one quotient outside the range; computing it would trap.
@@ -224,6 +229,9 @@ bool longresult(int64_t left, TokenType op, int64_t right, int64_t& value) {
 
 bool arithmeticinplace(TokenType op, const OstrelObjectPtr& target, const OstrelObjectPtr& right) {
     if (!target || !right || target->isconst() || target->getkind() != kindsimple) return false;
+    // Only these stay integers; leaving the others unnormalised keeps a double dividend's kind
+    // for the general path.
+    if (op != '+' && op != '-' && op != '*') return false;
     OstrelObjectStringHandler* handler = asplainstringhandler(target->getdatahandler().get());
     if (handler == nullptr) return false;
     // What evaluatearithmetic would do first; harmless when the general path follows.
@@ -250,6 +258,7 @@ OstrelObjectPtr evaluatearithmetic(TokenType op, const OstrelObjectPtr& left,
                                    OstrelContextBase& context) {
     if (!left || !right) return {};
     const OstrelExpressionBase& rightplace = rightnode != nullptr ? *rightnode : node;
+    const bool doubledividend = op == '/' && left->isdouble();
     left->normalize();
     right->normalize();
     if (left->isnull()) node.raiseerror(&context, "undefined value", false);
@@ -258,7 +267,8 @@ OstrelObjectPtr evaluatearithmetic(TokenType op, const OstrelObjectPtr& left,
     int64_t rightcanonical = 0;
     if (readcanonicaloperand(*left, leftcanonical) &&
         readcanonicaloperand(*right, rightcanonical)) {
-        return longarithmetic(leftcanonical, op, rightcanonical, node, rightplace, context);
+        return longarithmetic(leftcanonical, op, rightcanonical, node, rightplace, context,
+                              doubledividend);
     }
     if (left->islong() && right->islong()) {
         int64_t leftvalue = 0;
@@ -266,7 +276,7 @@ OstrelObjectPtr evaluatearithmetic(TokenType op, const OstrelObjectPtr& left,
         if (!readlongoperand(*left, leftvalue) || !readlongoperand(*right, rightvalue)) {
             node.raiseerror(&context, "number expected", false);
         }
-        return longarithmetic(leftvalue, op, rightvalue, node, rightplace, context);
+        return longarithmetic(leftvalue, op, rightvalue, node, rightplace, context, doubledividend);
     }
     std::string error;
     double leftvalue = 0;

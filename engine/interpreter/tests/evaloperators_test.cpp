@@ -75,10 +75,17 @@ TEST(OperatorEvaluation, DoubleArithmetic) {
         {"t", "7.5 % 2", "<error> t Line 1 Col 1 operator % requires integer numbers"},
         {"t", "1.5 & 1", "<error> t Line 1 Col 1 operation requires integer numbers"},
         {"t", "1.5 << 1", "<error> t Line 1 Col 1 operation requires integer numbers"},
-        // A fractional dividend divided by zero is fatal; "5.0" normalises to a long first.
+        // A double dividend divided by zero is fatal at the operator, also one written "5.0"
+        // that normalises to a long; a double zero under an integer dividend is not.
         {"t", "try { 5.5 / 0; } catch (var e) { 'caught' }",
          "<error> t Line 1 Col 7 division by 0"},
-        {"t", "try { 5.0 / 0; } catch (var e) { e.what }", "division by 0"},
+        {"t", "try { 5.0 / 0; } catch (var e) { 'caught' }",
+         "<error> t Line 1 Col 7 division by 0"},
+        {"t", "var x = 5.0; try { x /= 0.0; } catch (var e) { 'caught' }",
+         "<error> t Line 1 Col 20 division by 0"},
+        {"t", "try { 3 / 0.0; } catch (var e) { e.isfatalerror }", "0"},
+        {"t", "3 / 0.0", "<error> t Line 1 Col 5 division by 0"},
+        {"t", "try { 5.0 % 0; } catch (var e) { e.what }", "division by 0"},
         {"t", "'abc' - 1", "<error> t Line 1 Col 1 double value expected"},
         {"t", "1 - 'abc'", "<error> t Line 1 Col 5 double value expected"},
         {"t", "[1] * 2", "<error> t Line 1 Col 1 double value expected"},
