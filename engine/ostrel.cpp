@@ -143,7 +143,9 @@ void runinnewcontext(const ScriptSource& source, const OstrelRunSettings& settin
 }  // namespace
 
 // The built-ins are program-wide; installing them again is harmless.
-OstrelScript::OstrelScript() { installsystemfunctions(); }
+OstrelScript::OstrelScript() {
+    installsystemfunctions();
+}
 
 OstrelScript::~OstrelScript() = default;
 
