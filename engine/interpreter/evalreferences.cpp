@@ -217,7 +217,8 @@ void OstrelAssignmentExpression::evaluate(OstrelObjectPtr& result, OstrelContext
         }
         return;
     case token::addassign: {
-        const bool numbers = result->isnumber() && right->isnumber();
+        // The right side first: it is usually short, where the text built so far may be long.
+        const bool numbers = right->isnumber() && result->isnumber();
         if (!numbers && appendtext(*result, *right)) return;
         if (numbers && arithmeticinplace('+', result, right)) return;
         OstrelObjectPtr sum =

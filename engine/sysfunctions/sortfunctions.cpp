@@ -7,6 +7,7 @@
 // reading is taken once up front instead of in every comparison.
 #include "engine/sysfunctions/sortfunctions.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/interpreter/callresolution.h"
@@ -45,18 +46,34 @@ bool comparesuppercase(SortMode mode) {
     return mode == SortMode::numeric || mode == SortMode::ignorecase;
 }
 
+// The number reading of a non-empty text. The canonical integer text, which nearly every
+// number a script makes has, is read in one pass: its double is the same integer, rounded
+// as the decimal parse would round it.
+void readsortnumber(SortKey& key, const std::string& text) {
+    if (readcanonicallong(text, key.integervalue)) {
+        key.integer = true;
+        key.number = true;
+        key.doublevalue = static_cast<double>(key.integervalue);
+        return;
+    }
+    std::string unused;
+    key.integer = islongtext(text);
+    key.number = key.integer || isdoubletext(text);
+    if (key.integer) texttolong(text, key.integervalue, unused);
+    if (key.number) texttodouble(text, key.doublevalue, unused);
+}
+
+bool haslowercase(const std::string& text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
 // Fills the key in place: `text` may point into the key itself, so keys never move after.
 // The text must outlive the key.
 void makesortkey(SortKey& key, const std::string& text, SortMode mode) {
-    if (comparesnumbers(mode) && !text.empty()) {
-        std::string unused;
-        key.integer = islongtext(text);
-        key.number = key.integer || isdoubletext(text);
-        if (key.integer) texttolong(text, key.integervalue, unused);
-        if (key.number) texttodouble(text, key.doublevalue, unused);
-    }
+    if (comparesnumbers(mode) && !text.empty()) readsortnumber(key, text);
     key.text = &text;
-    if (comparesuppercase(mode)) {
+    // Upper-casing changes only lower-case letters: without one the text is its own key.
+    if (comparesuppercase(mode) && haslowercase(text)) {
         key.owned = text;
         vivuzaderez::makeupper(key.owned);
         key.text = &key.owned;

@@ -186,6 +186,15 @@ OstrelObjectPtr takervalueobject(OstrelObjectPtr&& value) {
         value->setlvalue(false);
         return std::move(value);
     }
+    if (value && value.use_count() == 1 && value->isunsharedplainvector()) {
+        // A fresh vector (a function's result, say) keeps its handler; only its elements
+        // that someone else holds are copied.
+        auto* handler = static_cast<OstrelObjectVectorHandler*>(value->getdatahandler().get());
+        std::string error;
+        if (!handler->ownelements(error)) throw OstrelErrorException(std::move(error));
+        value->setlvalue(false);
+        return std::move(value);
+    }
     return castrvalueobject(value);
 }
 

@@ -60,6 +60,8 @@ bool buildrvalueobject(const OstrelObjectPtr& value, OstrelObjectPtr& result, st
 OstrelObjectPtr castrvalueobject(const OstrelObjectPtr& value);
 // castrvalueobject of a value the caller hands over. A plain text that nobody else holds,
 // without a name, is its own copy: it is only marked as an r-value, and nothing is allocated.
+// A plain vector that nobody else holds, without a name, keeps its handler and the elements
+// that nobody else holds; the others are replaced by their copies.
 OstrelObjectPtr takervalueobject(OstrelObjectPtr&& value);
 
 // The tostring of each value in order; empty pointers are skipped.

@@ -3,6 +3,7 @@
 #include "engine/values/object.h"
 
 #include <memory>
+#include <typeinfo>
 
 #include "engine/values/factories.h"
 #include "engine/values/numbertexts.h"
@@ -262,10 +263,12 @@ int numberbytag(OstrelDataHandler& handler, bool longcounts, bool doublecounts) 
     }
 }
 
-// The text as it is, without normalisation.
-bool numbertext(OstrelDataHandler& handler, bool (*test)(const std::string&)) {
+// The text as it is, without normalisation; a plain handler answers from what it has
+// already worked out about its text.
+bool numbertext(OstrelDataHandler& handler, bool (OstrelObjectStringHandler::*cached)(),
+                bool (*test)(const std::string&)) {
     if (OstrelObjectStringHandler* plain = asplainstringhandler(&handler))
-        return test(plain->textref());
+        return (plain->*cached)();
     return test(handler.tostring());
 }
 
@@ -274,25 +277,39 @@ bool numbertext(OstrelDataHandler& handler, bool (*test)(const std::string&)) {
 bool OstrelObject::isnumber() const {
     if (kind != kindsimple || !datahandler) return false;
     int bytag = numberbytag(*datahandler, true, true);
-    return bytag >= 0 ? bytag == 1 : numbertext(*datahandler, isnumbertext);
+    return bytag >= 0
+               ? bytag == 1
+               : numbertext(*datahandler, &OstrelObjectStringHandler::textisnumber, isnumbertext);
 }
 
 bool OstrelObject::isdouble() const {
     if (kind != kindsimple || !datahandler) return false;
     int bytag = numberbytag(*datahandler, false, true);
-    return bytag >= 0 ? bytag == 1 : numbertext(*datahandler, isdoubletext);
+    return bytag >= 0
+               ? bytag == 1
+               : numbertext(*datahandler, &OstrelObjectStringHandler::textisdouble, isdoubletext);
 }
 
 bool OstrelObject::islong() const {
     if (kind != kindsimple || !datahandler) return false;
     int bytag = numberbytag(*datahandler, true, false);
-    return bytag >= 0 ? bytag == 1 : numbertext(*datahandler, islongtext);
+    return bytag >= 0
+               ? bytag == 1
+               : numbertext(*datahandler, &OstrelObjectStringHandler::textislong, islongtext);
+}
+
+bool OstrelObject::isunsharedbare() const {
+    return datahandler && datahandler.use_count() == 1 && name.empty() && !constflag && !referenced;
 }
 
 bool OstrelObject::isunsharedplaintext() const {
-    return kind == kindsimple && datahandler && datahandler.use_count() == 1 &&
-           asplainstringhandler(datahandler.get()) != nullptr && name.empty() && !constflag &&
-           !referenced;
+    return kind == kindsimple && isunsharedbare() &&
+           asplainstringhandler(datahandler.get()) != nullptr;
+}
+
+bool OstrelObject::isunsharedplainvector() const {
+    return kind == kindvector && isunsharedbare() &&
+           typeid(*datahandler) == typeid(OstrelObjectVectorHandler);
 }
 
 void OstrelObject::setnull() {
@@ -377,7 +394,8 @@ bool OstrelObject::assign(OstrelObjectPtr value, std::string& error) {
     if (value && value->kind == kindsimple && asplainstringhandler(value->datahandler.get()))
         return assignsimple(value, error);
 
-    OstrelObjectPtr copy = castrvalueobject(value);  // throws when the copy is refused
+    // Throws when the copy is refused.
+    OstrelObjectPtr copy = takervalueobject(std::move(value));
     if (datahandler && copy) {
         const ObjectKind copykind = copy->kind;
         const bool takeover = kind == kindnull || kind == kindvector || kind == kindstructure ||

@@ -107,6 +107,8 @@ public:
     // A simple value over a plain text handler that no other value shares, without a name, a
     // constant flag or a referenced value: a fresh copy of it would differ in nothing.
     bool isunsharedplaintext() const;
+    // The same for a value over the plain vector handler; its elements may still be shared.
+    bool isunsharedplainvector() const;
 
     // Cleared on the copies made for reading (buildrvalueobject).
     void setlvalue(bool flag) { lvalue = flag; }
@@ -115,6 +117,8 @@ private:
     bool checkvector(std::string& error) const;
     bool checkstructure(std::string& error) const;
     bool assignsimple(OstrelObjectPtr& value, std::string& error);
+    // No name, no constant flag, no referenced value, and a handler that only this value holds.
+    bool isunsharedbare() const;
 
     OstrelObjectPtr referenced;
     ObjectKind kind;

@@ -111,13 +111,34 @@ bool OstrelObjectStringHandler::getstring(std::string& value, std::string& error
 bool OstrelObjectStringHandler::setstring(const std::string& value, std::string& error) {
     error.clear();
     text = value;
+    classification = 0;
     return true;
 }
 
 void OstrelObjectStringHandler::normalize() {
     if (typetag != typetagnone) return;
     std::string normalized;
-    if (normalizenumbertextchanges(text, normalized)) text = std::move(normalized);
+    if (normalizenumbertextchanges(text, normalized)) {
+        text = std::move(normalized);
+        classification = 0;
+    }
+}
+
+bool OstrelObjectStringHandler::textislong() {
+    if (!(classification & knowslong))
+        classification |= knowslong | (islongtext(text) ? longtext : 0);
+    return classification & longtext;
+}
+
+bool OstrelObjectStringHandler::textisdouble() {
+    if (!(classification & knowsdouble))
+        classification |= knowsdouble | (isdoubletext(text) ? doubletext : 0);
+    return classification & doubletext;
+}
+
+bool OstrelObjectStringHandler::textisnumber() {
+    // The same tests in the same order as isnumbertext.
+    return !text.empty() && (textislong() || textisdouble());
 }
 
 std::string OstrelObjectStringHandler::tostring() {
@@ -131,6 +152,8 @@ void OstrelObjectStringHandler::assignlong(int64_t value) {
     (void)ec;
     text.assign(buffer, end);
     typetag = typetaglong;
+    // The canonical text of a long: known without reading it.
+    classification = knowslong | longtext | knowsdouble;
 }
 
 void OstrelObjectStringHandler::reservespace(int64_t capacity) {

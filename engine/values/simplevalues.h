@@ -32,6 +32,13 @@ public:
     OstrelObjectStringHandler(std::string value, ValueTypeTag tag)
         : text(std::move(value)), typetag(tag) {}
 
+    // isnumbertext, islongtext and isdoubletext of the text, each worked out once per text: a
+    // long text is read again and again (every "+=" asks whether it is a number) while it
+    // changes only through the writes below, each of which forgets the answers.
+    bool textisnumber();
+    bool textislong();
+    bool textisdouble();
+
     OstrelObjectPtr duplicate() override;
     bool castrvalue(OstrelObjectPtr& result, std::string& error) override;
     bool settypetag(ValueTypeTag tag) override;
@@ -50,22 +57,31 @@ public:
     const std::string& textref() const { return text; }
     ValueTypeTag tagvalue() const { return typetag; }
     // Moves the text out; only for a handler that is about to be dropped.
-    std::string taketext() { return std::move(text); }
+    std::string taketext() {
+        classification = 0;
+        return std::move(text);
+    }
     void assigntext(const std::string& value, ValueTypeTag tag) {
         text = value;
         typetag = tag;
+        classification = 0;
     }
     void assigntext(std::string&& value, ValueTypeTag tag) {
         text = std::move(value);
         typetag = tag;
+        classification = 0;
     }
     // The decimal text of the number, tag long, written into the text's own storage: the
     // arithmetic that updates a variable in place makes no temporary text.
     void assignlong(int64_t value);
 
 private:
+    // Bits of the classification: whether each answer is known, and the answer.
+    enum : uint8_t { knowslong = 1, longtext = 2, knowsdouble = 4, doubletext = 8 };
+
     std::string text;
     ValueTypeTag typetag = typetagnone;
+    uint8_t classification = 0;
 };
 
 // Is this handler exactly the plain string handler (not some live value that

@@ -213,6 +213,20 @@ bool OstrelObjectVectorHandler::removevectorelements(int64_t first, int64_t last
     return true;
 }
 
+bool OstrelObjectVectorHandler::ownelements(std::string& error) {
+    for (OstrelObjectPtr& element : elements) {
+        if (element && element.use_count() == 1 && element->isunsharedplaintext()) {
+            element->setlvalue(true);
+            continue;
+        }
+        OstrelObjectPtr slot;
+        if (!elementcopy(element, slot, error)) return false;
+        element = std::move(slot);
+    }
+    error.clear();
+    return true;
+}
+
 bool OstrelObjectVectorHandler::clear(std::string& error) {
     elements.clear();
     error.clear();

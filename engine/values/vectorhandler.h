@@ -63,6 +63,11 @@ public:
     // fresh element objects.
     void appendelement(OstrelObjectPtr element) { elements.push_back(std::move(element)); }
 
+    // Brings the elements into the form that the r-value copy of this vector gives them,
+    // keeping each plain text that only its slot holds instead of copying it: for a vector
+    // that nobody else holds and that is about to become a copy itself.
+    bool ownelements(std::string& error);
+
 private:
     // Whether the vector may grow until it has a slot at lastindex: refuses
     // a count beyond the 32-bit range and more than maxvectorgrowth new

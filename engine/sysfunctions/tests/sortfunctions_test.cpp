@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -19,8 +20,11 @@
 #include "engine/sysfunctions/tests/systemcall.h"
 #include "engine/values/conversions.h"
 #include "engine/values/factories.h"
+#include "engine/values/numbertexts.h"
 #include "engine/values/object.h"
 #include "engine/values/scripterror.h"
+#include "engine/values/simplevalues.h"
+#include "utility/stringbasics.h"
 
 namespace ostrel::calltest {
 namespace {
@@ -94,6 +98,78 @@ TEST(SortFunctions, NullsErrorsAndPadding) {
     const CallOutcome outcome = callbuiltin("inversesort", {padded});
     ASSERT_TRUE(outcome.ok);
     EXPECT_EQ(outcome.value->tostring(), "['x',,]");
+}
+
+// The order of two texts as the plain readings give it: every test and conversion of the
+// text made afresh, upper-cased copies made for every text.
+int plaincompare(const std::string& first, const std::string& second, SortMode mode) {
+    struct Reading {
+        std::string text;
+        bool number = false;
+        bool integer = false;
+        int64_t integervalue = 0;
+        double doublevalue = 0;
+    };
+    auto read = [mode](const std::string& text) {
+        Reading r{text};
+        std::string unused;
+        if ((mode == SortMode::standard || mode == SortMode::numeric) && !text.empty()) {
+            r.integer = islongtext(text);
+            r.number = r.integer || isdoubletext(text);
+            if (r.integer) texttolong(text, r.integervalue, unused);
+            if (r.number) texttodouble(text, r.doublevalue, unused);
+        }
+        if (mode == SortMode::numeric || mode == SortMode::ignorecase)
+            vivuzaderez::makeupper(r.text);
+        return r;
+    };
+    const Reading a = read(first);
+    const Reading b = read(second);
+    auto ordering = [](auto x, auto y) { return x < y ? -1 : (y < x ? 1 : 0); };
+    if (a.number && b.number) {
+        if (a.integer && b.integer) return ordering(a.integervalue, b.integervalue);
+        return ordering(a.doublevalue, b.doublevalue);
+    }
+    return ordering(a.text.compare(b.text), 0);
+}
+
+TEST(SortFunctions, KeysMatchThePlainReadingsOnGeneratedTexts) {
+    std::mt19937 random(31);
+    static const char alphabet[] = "0123456789-.eE +aZz";
+    auto generate = [&random] {
+        std::string text(random() % 24, ' ');
+        for (char& c : text) c = alphabet[random() % (sizeof alphabet - 1)];
+        return text;
+    };
+    const SortMode modes[] = {SortMode::alphabetic, SortMode::numeric, SortMode::standard,
+                              SortMode::ignorecase};
+    for (int round = 0; round < 20000; ++round) {
+        const std::string a = generate();
+        const std::string b = random() % 4 ? generate() : std::to_string(random() - INT32_MAX);
+        for (const SortMode mode : modes) {
+            ASSERT_EQ(comparesorttexts(a, b, mode, false), plaincompare(a, b, mode))
+                << "'" << a << "' '" << b << "' mode " << static_cast<int>(mode);
+            ASSERT_EQ(comparesorttexts(a, b, mode, true), plaincompare(b, a, mode));
+        }
+    }
+}
+
+TEST(SortFunctions, SortNumericOfGeneratedNumbersMatchesAStableSortOfThePlainOrder) {
+    std::mt19937 random(5);
+    std::vector<std::string> items;
+    for (int i = 0; i < 3000; ++i) {
+        const int64_t number = static_cast<int64_t>(random() % 2000) - 1000;
+        items.push_back(random() % 5 ? std::to_string(number) : std::to_string(number) + ".5");
+    }
+    OstrelObjectList values;
+    for (const std::string& item : items) values.push_back(text(item.c_str()));
+    const CallOutcome outcome = callbuiltin("sortnumeric", {makevectorobject(values, false)});
+    std::stable_sort(items.begin(), items.end(), [](const std::string& a, const std::string& b) {
+        return plaincompare(a, b, SortMode::numeric) < 0;
+    });
+    OstrelObjectList expectedvalues;
+    for (const std::string& item : items) expectedvalues.push_back(text(item.c_str()));
+    EXPECT_EQ(outcome.text, makevectorobject(expectedvalues, false)->tostring());
 }
 
 TEST(SortFunctions, CompareFunctionThatCannotBeCalled) {

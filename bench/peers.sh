@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Runs the programs of bench/peers/ in ostrel, Lua 5.4, Python 3 and Tcl 8.6 side by side and
+# prints the median wall times and ostrel's ratio to each peer.
+#
+# usage: bench/peers.sh [factor]
+#   factor  size factor for every program (default 1); run at n and 4n to check linear cost
+#   RUNS    timed runs per program (default 3), after one warm-up run
+#   ONLY    space-separated program names to run (default: all)
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+factor="${1:-1}"
+runs="${RUNS:-3}"
+programs=(${ONLY:-fib loop append sort wordcount})
+case "$factor" in
+  '' | *[!0-9]* | 0) echo "peers.sh: the size factor must be a positive whole number" >&2; exit 2 ;;
+esac
+
+"$here/scripts/install-deps" --bench
+cmake -S "$here" -B "$here/build-release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DOSTREL_TESTS=OFF >/dev/null
+cmake --build "$here/build-release" >/dev/null
+
+# The interpreter itself, not a version manager's shim that would add its own start-up time.
+python="$(python3 -c 'import sys; print(sys.executable)')"
+ostrel=("$here/build-release/ostrel" -maxloopcount=2000000000)
+declare -A command_of=(
+  [ostrel]="${ostrel[*]}"
+  [lua]="lua5.4"
+  [python]="$python"
+  [tcl]="tclsh"
+)
+declare -A extension_of=([ostrel]=ostrel [lua]=lua [python]=py [tcl]=tcl)
+languages=(ostrel lua python tcl)
+
+results="$(mktemp -d)"
+trap 'rm -rf "$results"' EXIT
+
+for program in "${programs[@]}"; do
+  # Every language must print the same line: otherwise the times compare different work.
+  expected=""
+  names=()
+  commands=()
+  for language in "${languages[@]}"; do
+    script="$here/bench/peers/$program.${extension_of[$language]}"
+    line="${command_of[$language]} $script $factor"
+    output="$($line)"
+    if [ -z "$expected" ]; then
+      expected="$output"
+    elif [ "$output" != "$expected" ]; then
+      echo "peers.sh: $program.${extension_of[$language]} printed '$output', ostrel '$expected'" >&2
+      exit 1
+    fi
+    names+=(--command-name "$language")
+    commands+=("$line")
+  done
+  echo "== $program x$factor: $expected" >&2
+  hyperfine -N --warmup 1 --runs "$runs" --export-json "$results/$program.json" \
+    "${names[@]}" "${commands[@]}" >&2
+done
+
+"$python" - "$results" "$factor" "${programs[@]}" <<'EOF'
+import json
+import sys
+
+folder, factor, programs = sys.argv[1], sys.argv[2], sys.argv[3:]
+peers = ["lua", "python", "tcl"]
+print(f"median wall time in ms, size factor {factor}")
+header = ["program", "ostrel"] + peers + [f"ostrel/{p}" for p in peers]
+print("".join(f"{h:>14}" for h in header))
+for program in programs:
+    with open(f"{folder}/{program}.json") as f:
+        medians = {r["command"]: r["median"] * 1000 for r in json.load(f)["results"]}
+    row = [program, f"{medians['ostrel']:.0f}"]
+    row += [f"{medians[p]:.0f}" for p in peers]
+    row += [f"{medians['ostrel'] / medians[p]:.2f}" for p in peers]
+    print("".join(f"{c:>14}" for c in row))
+EOF
