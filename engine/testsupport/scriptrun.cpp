@@ -93,9 +93,8 @@ ScriptRun runtestscript(CapturingContext& context, const std::string& script,
 }
 
 void expectscripts(std::initializer_list<NamedScriptCase> cases, const ScriptRunOptions& options,
-                   std::source_location table) {
-    const ::testing::ScopedTrace trace(table.file_name(), static_cast<int>(table.line()),
-                                       "the table of scripts");
+                   TablePlace table) {
+    const ::testing::ScopedTrace trace(table.file, table.line, "the table of scripts");
     int row = 0;
     for (const NamedScriptCase& testcase : cases) {
         ++row;

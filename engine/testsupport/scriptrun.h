@@ -10,7 +10,6 @@
 #include <initializer_list>
 #include <iostream>
 #include <optional>
-#include <source_location>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -90,6 +89,16 @@ ScriptRun runtestscript(OstrelContextBase& context, const std::string& script,
 ScriptRun runtestscript(CapturingContext& context, const std::string& script,
                         const ScriptRunOptions& options = {});
 
+// Where a case table stands in its test file, taken from the caller by the default arguments:
+// a failing row names it. (std::source_location is not there for every compiler the project
+// builds with.)
+struct TablePlace {
+    TablePlace(const char* file = __builtin_FILE(), int line = __builtin_LINE())
+        : file(file), line(line) {}
+    const char* file;
+    int line;
+};
+
 // One script, the source name it runs under and the result text it must give.
 struct NamedScriptCase {
     const char* name;
@@ -101,7 +110,6 @@ struct NamedScriptCase {
 // name) and reports each difference with the place of the table, the row's number, its name
 // and its script.
 void expectscripts(std::initializer_list<NamedScriptCase> cases,
-                   const ScriptRunOptions& options = {},
-                   std::source_location table = std::source_location::current());
+                   const ScriptRunOptions& options = {}, TablePlace table = {});
 
 }  // namespace ostrel::testing

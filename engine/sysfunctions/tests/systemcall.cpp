@@ -65,9 +65,8 @@ void PrintTo(const CallCase& c, std::ostream* out) {
     *out << describe(c.function, c.arguments);
 }
 
-void expectcalls(std::initializer_list<CallCase> cases, std::source_location table) {
-    const ::testing::ScopedTrace trace(table.file_name(), static_cast<int>(table.line()),
-                                       "the table of calls");
+void expectcalls(std::initializer_list<CallCase> cases, TablePlace table) {
+    const ::testing::ScopedTrace trace(table.file, table.line, "the table of calls");
     for (const CallCase& testcase : cases) {
         const CallOutcome outcome = callbuiltin(testcase.function, testcase.arguments);
         const std::string call = describe(testcase.function, testcase.arguments);
@@ -76,9 +75,8 @@ void expectcalls(std::initializer_list<CallCase> cases, std::source_location tab
     }
 }
 
-void expectscripts(std::initializer_list<ScriptCase> cases, std::source_location table) {
-    const ::testing::ScopedTrace trace(table.file_name(), static_cast<int>(table.line()),
-                                       "the table of scripts");
+void expectscripts(std::initializer_list<ScriptCase> cases, TablePlace table) {
+    const ::testing::ScopedTrace trace(table.file, table.line, "the table of scripts");
     int row = 0;
     for (const ScriptCase& testcase : cases) {
         ++row;

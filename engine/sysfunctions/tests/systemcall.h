@@ -6,13 +6,15 @@
 #include <cstdint>
 #include <initializer_list>
 #include <ostream>
-#include <source_location>
 #include <string>
 #include <utility>
 
+#include "engine/testsupport/scriptrun.h"
 #include "engine/values/datahandler.h"
 
 namespace ostrel::calltest {
+
+using testing::TablePlace;
 
 OstrelObjectPtr text(const std::string& value);
 OstrelObjectPtr number(int64_t value);
@@ -46,8 +48,7 @@ struct CallCase {
 void PrintTo(const CallCase& c, std::ostream* out);
 
 // Runs every row and reports each difference with the place of the table and the row's call.
-void expectcalls(std::initializer_list<CallCase> cases,
-                 std::source_location table = std::source_location::current());
+void expectcalls(std::initializer_list<CallCase> cases, TablePlace table = {});
 
 struct ScriptCase {
     const char* script;
@@ -57,7 +58,6 @@ struct ScriptCase {
 // Runs every script, named "t", in a fresh context and compares its result text ("<none>" for
 // no value) or the full text of its error; a difference names the place of the table, the
 // row's number and its script.
-void expectscripts(std::initializer_list<ScriptCase> cases,
-                   std::source_location table = std::source_location::current());
+void expectscripts(std::initializer_list<ScriptCase> cases, TablePlace table = {});
 
 }  // namespace ostrel::calltest
