@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/interpreter/contextbase.h"
 #include "engine/interpreter/tests/testsupport.h"
 #include "engine/testsupport/scriptrun.h"
 
@@ -12,6 +13,8 @@ namespace ostrel {
 namespace {
 
 using testing::expectscripts;
+using testing::runtestscript;
+using testing::ScriptRunOptions;
 
 TEST(StatementEvaluation, Goto) {
     expectscripts(
@@ -76,6 +79,35 @@ TEST(StatementEvaluation, PostfixOperations) {
         // A conditional operator keeps them to the end of the statement.
         {"t", "var x = 1; var y = (x++ == 1) ? x : 'no'; y", "1"},
     });
+}
+
+// A postfix step whose value nothing reads is made at once while nothing is instrumented, and
+// after the statement under a profile: both must give the same values, errors and positions,
+// also where the step meets another queued step, a collection, a call or a code position.
+TEST(StatementEvaluation, PostfixStepsAlikeWithAndWithoutAProfile) {
+    const char* scripts[] = {
+        "var n = 0; for (var i = 0; i < 5; i++) n += i; n + '|' + i",
+        "var n = 9; for (var i = 0; i < 3; n--) i++; n + '|' + i",
+        "var a; a++; a--; a++; a",
+        "var s = 'abc'; s++; 1",
+        "pi++; 1",
+        "var v = [1]; v++; 1",
+        "var v = [1]; v[0]++; v[0]++; v[0]",
+        "var s; s.m = 1; s.m++; s.m++; s.m",
+        "var j = 0; var a = [5, 7]; a[j++]++; 1; a[0] + '|' + a[1] + '|' + j",
+        "var j = 0; var a = [0]; a[0] =& j; a[j++]++; 1; j",
+        "var k = 1; function f() { return 0; } var a = [3]; a[f()]++; __LINE__()",
+        "var k = 1;\nfunction f() {\nreturn 0; }\nvar a = [3];\na[f()]++;\n__LINE__(1)",
+        "var x = 5; x++",
+        "var x = 5; x++; ;",
+    };
+    const ScriptRunOptions profiled{
+        .cachesource = true, .setup = [](OstrelContextBase& context) { context.profiling = true; }};
+    for (const char* script : scripts) {
+        EXPECT_EQ(runtestscript(script, {.cachesource = true}).text(),
+                  runtestscript(script, profiled).text())
+            << script;
+    }
 }
 
 TEST(StatementEvaluation, StandardExceptionsBecomeScriptErrors) {
