@@ -1,6 +1,7 @@
 // The thread behind runonstackthread.
 #include "utility/stackthread.h"
 
+#include <malloc.h>
 #include <pthread.h>
 
 #include <exception>
@@ -27,6 +28,12 @@ void* runstackthreadtask(void* argument) {
 }  // namespace
 
 bool runonstackthread(size_t stacksize, const std::function<void()>& work) {
+    // glibc gives a new thread an arena of its own, and such an arena grows its heap only by
+    // what the allocation in hand needs, one page and one mprotect call at a time, where the
+    // main arena grows with a generous pad. A script that builds large data spent a third of
+    // its time there. The caller only waits while the work runs, so the one main arena costs
+    // no contention; the setting holds for the whole process and is harmless to repeat.
+    mallopt(M_ARENA_MAX, 1);
     pthread_attr_t attributes;
     if (pthread_attr_init(&attributes) != 0) return false;
     StackThreadTask task{&work, nullptr};

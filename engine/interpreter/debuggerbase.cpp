@@ -57,12 +57,10 @@ void OstrelDebuggerBase::beforeevaluate(OstrelExpressionBase& node, OstrelContex
         vivuzaderez::logline(node.position.linecolumntext() + ": " + trimmed(node.getsourcetext()),
                              false);
     }
-    if (!node.isbreakable()) return;
-    int32_t index = -1;
-    // Nodes of text run by eval are not in the list and never stop the run.
-    if (!findbreakablenode(&node, index)) return;
     const int32_t previous = currentbreakableindex;
-    currentbreakableindex = index;
+    // Nodes of text run by eval are not in the list and never stop the run.
+    if (!notebreakablenode(node)) return;
+    const int32_t index = currentbreakableindex;
     bool stop = false;
     switch (runmode) {
     case runmode_runtonode: stop = runtotarget.get() == &node; break;

@@ -78,6 +78,21 @@ public:
     virtual void onexception(const std::string& message, OstrelContextBase* context,
                              const ScriptPosition& position);
 
+    // Whether evaluatenode must count and time every node and call the hooks around it. Only
+    // the profile, the trace and a run mode other than plain run need them: breakpoints and
+    // watches act only in those modes. Worked out on each read rather than kept: calls that
+    // step over or return assign the run mode directly, and a kept copy would go stale there.
+    bool isinstrumented() const { return profiling || traceflag || runmode != runmode_run; }
+    // What the before-hook keeps also while nobody debugs: the index of the breakable node
+    // evaluated last, which the code-position script functions read. False for a node that
+    // is not breakable or not in the list (nodes of text run by eval are not).
+    bool notebreakablenode(const OstrelExpressionBase& node) {
+        int32_t index = -1;
+        if (!node.isbreakable() || !findbreakablenode(&node, index)) return false;
+        currentbreakableindex = index;
+        return true;
+    }
+
     // ---- The front end ----
 
     // Detaches and destroys the attached front end, then takes ownership of the new one (null
@@ -153,6 +168,10 @@ public:
     int32_t returnscopedepth = 0;
     // Writes a log line before every node.
     bool traceflag = false;
+    // Counts and times every node for the profile report. On unless whoever sets up the run
+    // wants no report: a context made anywhere else (an embedding program, a test) keeps every
+    // figure and every hook call that its overrides may count on.
+    bool profiling = true;
     // Above 0 while text run by eval (or by the debugger) runs.
     int32_t evaldepth = 0;
     // Above 0 while the debugger evaluates an expression; eval then leaves its cache alone.

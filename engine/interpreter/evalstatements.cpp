@@ -16,6 +16,7 @@
 #include "engine/values/factories.h"
 #include "engine/values/object.h"
 #include "engine/values/scripterror.h"
+#include "engine/values/simplevalues.h"
 #include "utility/translatable.h"
 
 namespace ostrel {
@@ -61,6 +62,16 @@ void stepvalue(OstrelObject& value, const OstrelObjectPtr& holder, TokenType op,
 }
 
 }  // namespace
+
+// Stepping at once instead of after the statement is the same as long as nobody reads the old
+// value, nothing else is queued that would have been applied first, no hook could watch the
+// step, and the copy of the old value could not have failed: a plain text's cannot, a live
+// value's or a collection's may.
+bool OstrelPostExpression::stepsatonce(OstrelContextBase& context) const {
+    return valueunused && lvalueobject &&
+           asplainstringhandler(lvalueobject->getdatahandler().get()) != nullptr &&
+           !context.isinstrumented() && context.currentscope().postexpressions.empty();
+}
 
 void OstrelStatements::evaluate(OstrelObjectPtr& result, OstrelContextBase& context) {
     try {
@@ -159,6 +170,15 @@ void OstrelDefineVariables::evaluate(OstrelObjectPtr& result, OstrelContextBase&
 void OstrelPostExpression::evaluate(OstrelObjectPtr& result, OstrelContextBase& context) {
     lvalueobject.reset();
     evaluatenode(operand, lvalueobject, context);
+    if (stepsatonce(context)) {
+        stepvalue(*lvalueobject, lvalueobject, op, *operand, context);
+        const std::string& name = lvalueobject->getname();
+        if (!name.empty()) context.markvariablechanged(name);
+        // Where the queued step's before-hook would have put it: the operand may have run
+        // statements of a call.
+        context.notebreakablenode(*this);
+        return;
+    }
     std::shared_ptr<OstrelPostExpression> queued;
     if (context.sparepostexpressions.empty()) {
         queued = std::make_shared<OstrelPostExpression>(lvalueobject, op);
@@ -178,12 +198,16 @@ void applypostexpression(const ExpressionPtr& statement, OstrelPostExpression& p
     const OstrelObjectPtr value = post.lvalueobject;
     if (!value) return;
     OstrelExpressionBase& shown = statement ? *statement : post;
-    context.beforeevaluate(shown, context);
+    if (context.isinstrumented()) {
+        context.beforeevaluate(shown, context);
+    } else {
+        context.notebreakablenode(shown);
+    }
     const OstrelExpressionBase& place = post.operand ? *post.operand : post;
     stepvalue(*value, value, post.op, place, context);
     const std::string& name = value->getname();
     if (!name.empty()) context.markvariablechanged(name);
-    context.afterevaluate(shown, value, context);
+    if (context.isinstrumented()) context.afterevaluate(shown, value, context);
 }
 
 }  // namespace ostrel

@@ -1,14 +1,38 @@
 // The prepare pass over a tree before it runs: function definitions are registered and label
-// names collected wherever they stand, so both are known before the first statement runs.
+// names collected wherever they stand, so both are known before the first statement runs, and
+// the postfix steps whose value nothing reads are marked.
+#include <typeinfo>
+
 #include "engine/interpreter/contextbase.h"
+#include "engine/syntax/expressionnodes.h"
 #include "engine/syntax/statementnodes.h"
 
 namespace ostrel {
 
-void OstrelStatements::prepare(OstrelContextBase& context) {
-    for (const ExpressionPtr& statement : statements) {
-        if (statement) statement->prepare(context);
+namespace {
+
+void markvalueunused(const ExpressionPtr& node) {
+    // The class is final: comparing the dynamic type answers what a dynamic_cast would.
+    if (node && typeid(*node) == typeid(OstrelPostExpression)) {
+        static_cast<OstrelPostExpression&>(*node).valueunused = true;
     }
+}
+
+}  // namespace
+
+void OstrelStatements::prepare(OstrelContextBase& context) {
+    for (size_t i = 0; i < statements.size(); ++i) {
+        const ExpressionPtr& statement = statements[i];
+        if (!statement) continue;
+        statement->prepare(context);
+        // The statement after it runs whatever happens, and its value replaces this one's.
+        if (i + 1 < statements.size() && statements[i + 1]) markvalueunused(statement);
+    }
+}
+
+void OstrelForLoop::prepare(OstrelContextBase& context) {
+    markvalueunused(step);
+    preparechildren(context);
 }
 
 void OstrelFunctionDefinition::prepare(OstrelContextBase& context) {

@@ -78,28 +78,55 @@ void runscript(const ExpressionPtr& tree, OstrelObjectPtr& result, OstrelContext
     }
 }
 
+namespace {
+
+// The innermost node that sees an error without a position is the one that raised it: it
+// gives the position and the exception hook sees the error there.
+void placeerror(const OstrelExpressionBase& node, const OstrelErrorException& error,
+                OstrelContextBase& context) {
+    if (error.line == 0 && error.column == 0) {
+        node.raiseerror(&context, error.message, error.fatal);
+    }
+}
+
+// The evaluation with the hooks around it, counted and timed for the profile.
+void evaluateinstrumented(OstrelExpressionBase& node, OstrelObjectPtr& result,
+                          OstrelContextBase& context) {
+    context.beforeevaluate(node, context);
+    const int64_t started = context.currentticks();
+    ++node.evaluationcount;
+    try {
+        node.evaluate(result, context);
+    } catch (const OstrelErrorException& error) {
+        result.reset();
+        node.evaluationticks += context.currentticks() - started;
+        context.afterevaluate(node, result, context);
+        placeerror(node, error, context);
+        throw;
+    }
+    node.evaluationticks += context.currentticks() - started;
+    context.afterevaluate(node, result, context);
+}
+
+}  // namespace
+
 void evaluatenode(const ExpressionPtr& node, OstrelObjectPtr& result, OstrelContextBase& context) {
     result.reset();
     if (!node) return;
     if (isstacknearlyfull()) node->raiseerror(&context, "stack limit reached", true);
-    context.beforeevaluate(*node, context);
-    const int64_t started = context.currentticks();
-    ++node->evaluationcount;
+    if (context.isinstrumented()) {
+        evaluateinstrumented(*node, result, context);
+        return;
+    }
+    // Nobody profiles or debugs: no clock, no hooks, only what the hooks would have kept.
+    context.notebreakablenode(*node);
     try {
         node->evaluate(result, context);
     } catch (const OstrelErrorException& error) {
         result.reset();
-        node->evaluationticks += context.currentticks() - started;
-        context.afterevaluate(*node, result, context);
-        // The innermost node that sees an error without a position is the one that raised
-        // it: it gives the position and the exception hook sees the error there.
-        if (error.line == 0 && error.column == 0) {
-            node->raiseerror(&context, error.message, error.fatal);
-        }
+        placeerror(*node, error, context);
         throw;
     }
-    node->evaluationticks += context.currentticks() - started;
-    context.afterevaluate(*node, result, context);
 }
 
 void checkpendinggoto(OstrelContextBase& context) {

@@ -21,11 +21,13 @@ extern OstrelContextBase* currentcontext;
 // context the run gets a plain context of its own, released when the run ends.
 void runscript(const ExpressionPtr& tree, OstrelObjectPtr& result, OstrelContextBase* context);
 
-// Evaluates a node into result (emptied first) through the context's hooks, counting and timing
-// the evaluation. An OstrelErrorException still gets its time and the after-hook (with an
-// empty value), then passes on; one without a position (the values' own errors, which do not
-// know where in the script they are) is raised again at this node. Raises the fatal "stack limit reached" when the thread's stack
-// is nearly used up.
+// Evaluates a node into result (emptied first). While the context is instrumented
+// (isinstrumented) the evaluation goes through the context's hooks and is counted and timed;
+// an OstrelErrorException then still gets its time and the after-hook (with an empty value).
+// Otherwise only the index of the breakable node evaluated last is kept. Either way an error
+// without a position (the values' own errors, which do not know where in the script they
+// are) is raised again at this node. Raises the fatal "stack limit reached" when the thread's
+// stack is nearly used up.
 void evaluatenode(const ExpressionPtr& node, OstrelObjectPtr& result, OstrelContextBase& context);
 
 // Raises the fatal error of a goto whose label was never reached.

@@ -112,6 +112,12 @@ public:
     ExpressionPtr operand;         // empty for a queued operation
     TokenType op;                  // "++" or "--"
     OstrelObjectPtr lvalueobject;  // the last evaluated operand
+    // Set by the prepare pass where nothing reads the node's value (a for loop's step, a
+    // statement with another after it): the step may then be made at once.
+    bool valueunused = false;
+
+private:
+    bool stepsatonce(OstrelContextBase& context) const;
 };
 
 class OstrelStructureMemberReference : public OstrelExpressionBase {

@@ -82,6 +82,7 @@ public:
     ~OstrelForLoop() override;
     OSTREL_NODE_OPERATIONS
     bool isbreakable() const override { return true; }
+    void prepare(OstrelContextBase& context) override;
 
     TokenType keyword;
     ExpressionPtr init;

@@ -45,6 +45,8 @@ void preparecontext(OstrelContextBase& context, const ScriptRunOptions& options)
     // Scripts under test call built-ins as the program's scripts do.
     installsystemfunctions();
     if (options.maxloopcount) context.maxloopcount = *options.maxloopcount;
+    // Without a profile, as the program runs scripts; a setup may ask for one.
+    context.profiling = false;
     if (options.setup) options.setup(context);
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/interpreter/contextbase.h"
 #include "engine/interpreter/tests/testsupport.h"
 #include "engine/testsupport/scriptrun.h"
 
@@ -12,6 +13,8 @@ namespace ostrel {
 namespace {
 
 using testing::expectscripts;
+using testing::runtestscript;
+using testing::ScriptRunOptions;
 
 TEST(StatementEvaluation, Goto) {
     expectscripts(
@@ -76,6 +79,38 @@ TEST(StatementEvaluation, PostfixOperations) {
         // A conditional operator keeps them to the end of the statement.
         {"t", "var x = 1; var y = (x++ == 1) ? x : 'no'; y", "1"},
     });
+}
+
+// A postfix step whose value nothing reads is made at once while nothing is instrumented, and
+// after the statement under a profile: both must give the same values, errors and positions,
+// also where the step meets another queued step, a reference, a collection or a call.
+TEST(StatementEvaluation, PostfixStepsAlikeWithAndWithoutAProfile) {
+    struct Case {
+        const char* script;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"var n = 0; var i; for (i = 0; i < 5; i++) n += i; n + '|' + i", "10|5"},
+        {"var n = 9; var i = 0; for (; i < 3; n--) i++; n + '|' + i", "6|3"},
+        {"var a; a++; a--; a++; a", "1"},
+        {"var s = 'abc'; s++; 1", "<error> t Line 1 Col 16 double value expected"},
+        {"pi++; 1", "<error> t Line 1 Col 1 const object must not be changed"},
+        {"var v = [1]; v++; 1", "<error> t Line 1 Col 14 double value expected"},
+        {"var v = [1]; v[0]++; v[0]++; v[0]", "3"},
+        {"var s; s.m = 1; s.m++; s.m++; s.m", "3"},
+        {"var j = 0; var a = [5, 7]; a[j++]++; 1; a[0] + '|' + a[1] + '|' + j", "6|7|1"},
+        {"var j = 0; var a = [0]; a[0] =& j; a[j++]++; 1; j", "2"},
+        {"function f() { return 0; } var a = [3]; a[f()]++; a[f()]--; a[f()]++; a[0]", "4"},
+        // The last statement's value is the script's: the old value.
+        {"var x = 5; x++", "5"},
+    };
+    const ScriptRunOptions profiled{
+        .setup = [](OstrelContextBase& context) { context.profiling = true; }};
+    for (const Case& testcase : cases) {
+        EXPECT_EQ(runtestscript(testcase.script).result, testcase.expected) << testcase.script;
+        EXPECT_EQ(runtestscript(testcase.script, profiled).result, testcase.expected)
+            << testcase.script;
+    }
 }
 
 TEST(StatementEvaluation, StandardExceptionsBecomeScriptErrors) {
