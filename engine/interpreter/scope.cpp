@@ -1,6 +1,7 @@
-// Scope records: function registration and reuse.
+// Scope records: function registration, the lookup of a call's record, and reuse.
 #include "engine/interpreter/scope.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace ostrel {
@@ -10,21 +11,43 @@ OstrelScope::OstrelScope(std::string name) : name(std::move(name)) {}
 OstrelScope::~OstrelScope() = default;
 
 const UserFunction& OstrelScope::addfunction(UserFunction function) {
-    functionindex[function.name].push_back(static_cast<uint32_t>(functions.size()));
     functions.push_back(std::make_unique<UserFunction>(std::move(function)));
-    return *functions.back();
+    const UserFunction& added = *functions.back();
+    FunctionsNamed& named = functionindex[added.name];
+    named.records.push_back(&added);
+    if (added.variadic) {
+        named.lastvariadic = &added;
+    } else if (std::none_of(named.firstfixed.begin(), named.firstfixed.end(),
+                            [&added](const UserFunction* fixed) {
+                                return fixed->parameters.size() == added.parameters.size();
+                            })) {
+        named.firstfixed.push_back(&added);
+    }
+    return added;
 }
 
-const std::vector<uint32_t>* OstrelScope::functionsnamed(std::string_view name) const {
+const OstrelScope::FunctionsNamed* OstrelScope::functionsnamed(std::string_view name) const {
     const auto found = functionindex.find(name);
     return found == functionindex.end() ? nullptr : &found->second;
+}
+
+const UserFunction* OstrelScope::findfunction(std::string_view name, int32_t count) const {
+    const FunctionsNamed* named = functionsnamed(name);
+    if (named == nullptr) return nullptr;
+    if (count >= 0) {
+        // As many entries as the name has distinct parameter counts: a handful at most.
+        for (const UserFunction* fixed : named->firstfixed) {
+            if (fixed->parameters.size() == static_cast<size_t>(count)) return fixed;
+        }
+    }
+    return named->lastvariadic;
 }
 
 void OstrelScope::reset(std::string_view newname) {
     variables.clear();
     if (!functions.empty()) {
-        functions.clear();
         functionindex.clear();
+        functions.clear();
     }
     postexpressions.clear();
     name.assign(newname);

@@ -1,6 +1,6 @@
 // OstrelScope: one scope of a context's scope stack, with its variables, the script functions
-// registered in it (only the root receives any), the postfix operations waiting for the end of
-// the running statement, and its name.
+// registered in it (only the root receives any: registerfunction is the one way in), the
+// postfix operations waiting for the end of the running statement, and its name.
 //
 // The name marks the boundaries of the outward variable search: "::" for the root and for the
 // scope that running another script file pushes, the called function's name for the scope that
@@ -20,6 +20,8 @@
 
 namespace ostrel {
 
+class OstrelContextBase;
+
 class OstrelScope {
 public:
     explicit OstrelScope(std::string name = {});
@@ -28,12 +30,22 @@ public:
     OstrelScope& operator=(const OstrelScope&) = delete;
     virtual ~OstrelScope();
 
-    // Appends a function record; a record never moves once added, so call resolution may keep
-    // a pointer to it while the called body registers further functions.
-    const UserFunction& addfunction(UserFunction function);
-    // The positions in `functions` of the records of that name, in registration order;
-    // null when there are none.
-    const std::vector<uint32_t>* functionsnamed(std::string_view name) const;
+    // The records of one name, kept ready for the lookup by argument count.
+    struct FunctionsNamed {
+        std::vector<const UserFunction*> records;  // in registration order
+        // Per parameter count the first non-variadic record: a later one of that count is
+        // never found by a call.
+        std::vector<const UserFunction*> firstfixed;
+        const UserFunction* lastvariadic = nullptr;
+    };
+
+    // The records of that name; null when there are none.
+    const FunctionsNamed* functionsnamed(std::string_view name) const;
+    // The record a call of that name (without "::") with that many arguments reaches in this
+    // scope: the first non-variadic one whose parameter count is exactly the count, else the
+    // last variadic one, which takes any count; null when none fits. A negative count reaches
+    // only a variadic record.
+    const UserFunction* findfunction(std::string_view name, int32_t count) const;
 
     // Empties the scope for reuse under a new name; the released capacity stays.
     void reset(std::string_view newname);
@@ -50,8 +62,16 @@ private:
             return std::hash<std::string_view>{}(text);
         }
     };
-    // Lets a call find the records of its name without walking every registered function.
-    std::unordered_map<std::string, std::vector<uint32_t>, TextHash, std::equal_to<>> functionindex;
+    // Lets a call find its record without walking every registered function.
+    std::unordered_map<std::string, FunctionsNamed, TextHash, std::equal_to<>> functionindex;
+
+    // Appends a function record; a record never moves once added, so call resolution may keep
+    // a pointer to it while the called body registers further functions.
+    const UserFunction& addfunction(UserFunction function);
+    friend void registerfunction(OstrelContextBase& context, const std::string& name,
+                                 const std::vector<std::string>& parameters,
+                                 const std::vector<bool>& byreference, bool variadic,
+                                 const ExpressionPtr& body);
 };
 
 }  // namespace ostrel

@@ -2,8 +2,11 @@
 // arity listing, and the context's role as the extension that asks its extensions in turn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/extensions/userextension.h"
@@ -132,6 +135,107 @@ TEST(ScriptFunctions, AritiesJoinScriptAndBuiltInCounts) {
     EXPECT_TRUE(counts.empty());
     EXPECT_FALSE(context.getfunctionarities("", 0, 10, counts));
     EXPECT_FALSE(context.getfunctionarities("nowhere", 0, 10, counts));
+}
+
+// The lookup rules spelled out as a walk over the records themselves: every scope from the
+// innermost outward, each scope's records in registration order; a non-variadic match ends the
+// walk, a variadic one found further out replaces a nearer one. The table must agree with it.
+const UserFunction* walkscope(const OstrelScope& scope, std::string_view name, int32_t count) {
+    const UserFunction* variadic = nullptr;
+    for (const auto& function : scope.functions) {
+        if (function->name != name) continue;
+        if (function->variadic) {
+            variadic = function.get();
+        } else if (count >= 0 && function->parameters.size() == static_cast<size_t>(count)) {
+            return function.get();
+        }
+    }
+    return variadic;
+}
+
+const UserFunction* walkscopes(OstrelContextBase& context, int32_t depth, std::string_view name,
+                               int32_t count) {
+    if (depth == 0) return nullptr;
+    if (name.starts_with("::")) return walkscope(context.scopeat(0), name.substr(2), count);
+    if (name.empty()) return nullptr;
+    const UserFunction* variadic = nullptr;
+    for (int32_t i = depth - 1; i >= 0; --i) {
+        const UserFunction* function = walkscope(context.scopeat(i), name, count);
+        if (function == nullptr) continue;
+        if (!function->variadic) return function;
+        variadic = function;
+    }
+    return variadic;
+}
+
+std::vector<int32_t> walkarities(OstrelContextBase& context, int32_t depth, const std::string& name,
+                                 int32_t maximum) {
+    std::vector<int32_t> counts;
+    if (name.empty()) return counts;
+    for (int32_t i = depth - 1; i >= 0; --i) {
+        for (const auto& function : context.scopeat(i).functions) {
+            const auto parametercount = static_cast<int32_t>(function->parameters.size());
+            if (function->name == name && parametercount <= maximum) {
+                counts.push_back(parametercount);
+            }
+        }
+    }
+    std::sort(counts.begin(), counts.end());
+    return counts;
+}
+
+// Random runs of definitions, scope pushes and pops (down to an empty stack, which drops every
+// definition) with every lookup checked against the walk after each step.
+TEST(ScriptFunctions, TheTableAgreesWithTheScopeWalk) {
+    const std::vector<std::string> definednames = {"f", "f", "g", "::f", "::h", "", "::"};
+    const std::vector<std::string> askednames = {"f",   "g", "h", "::f", "::g",
+                                                 "::h", "F", "",  "::",  "::::f"};
+    const std::vector<std::string> scopenames = {"", "", "f", "::"};
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+        std::mt19937 random(seed);
+        const auto pick = [&random](size_t size) { return static_cast<size_t>(random() % size); };
+        OstrelContextBase context;
+        int32_t depth = 0;  // the model of the stack: scopedepth() would make the root
+        std::string steps;
+        for (int32_t step = 0; step < 400; ++step) {
+            const size_t action = pick(10);
+            if (action < 4) {
+                const std::string& name = definednames[pick(definednames.size())];
+                const std::vector<std::string> parameters(pick(4), "p");
+                const bool variadic = pick(3) == 0;
+                registerfunction(context, name, parameters,
+                                 std::vector<bool>(parameters.size(), false), variadic, nullptr);
+                depth = std::max(depth, 1);
+                steps += " def " + name + "/" + std::to_string(parameters.size()) +
+                         (variadic ? "..." : "");
+            } else if (action < 7) {
+                context.pushscope(scopenames[pick(scopenames.size())]);
+                ++depth;
+                steps += " push";
+            } else if (action < 9 || depth <= 1) {
+                context.popscope();
+                depth = std::max(depth - 1, 0);
+                steps += " pop";
+            } else {
+                while (depth > 0) {
+                    context.popscope();
+                    --depth;
+                }
+                steps += " popall";
+            }
+            for (const std::string& name : askednames) {
+                for (int32_t count = -1; count <= 4; ++count) {
+                    ASSERT_EQ(context.findscriptfunction(name, count),
+                              walkscopes(context, depth, name, count))
+                        << "seed " << seed << " ask " << name << "/" << count << ":" << steps;
+                }
+                std::vector<int32_t> counts;
+                context.getfunctionarities(name, -1, 3, counts);
+                ASSERT_EQ(counts, walkarities(context, depth, name, 3))
+                    << "seed " << seed << " arities " << name << ":" << steps;
+            }
+        }
+    }
 }
 
 TEST(ExtensionFunctions, TheTableIsFilteredThenMatchedExactlyAndParsedOnce) {
