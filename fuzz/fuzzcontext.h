@@ -1,0 +1,54 @@
+// The context fuzzed scripts run in, and one way to parse and run a text in it. The context
+// keeps every run small and self-contained: few loop passes and calls, a cap on evaluated
+// nodes (so that nested loops cannot run for minutes), no file access, no commands, none of
+// the built-ins that sleep, wait, open windows, play sound, use the clipboard or load
+// libraries, and everything printed or logged is dropped.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <streambuf>
+#include <string>
+#include <string_view>
+
+#include "engine/interpreter/contextbase.h"
+
+namespace ostrel::fuzzing {
+
+// Whether a built-in of that name reaches outside the process or stalls it; the fuzz context
+// refuses it and the built-in target skips its rows.
+bool isrefusedfunction(std::string_view name);
+
+// A stream buffer that drops what it is given.
+class DiscardBuffer : public std::streambuf {
+protected:
+    int overflow(int c) override { return traits_type::not_eof(c); }
+    std::streamsize xsputn(const char* /*text*/, std::streamsize count) override { return count; }
+};
+
+class FuzzContext : public OstrelContextBase {
+public:
+    // The most nodes one run may evaluate before it stops with a fatal error.
+    static constexpr int64_t maxevaluations = 200000;
+
+    FuzzContext();
+    ~FuzzContext() override;
+
+    bool checkfileaccess(const std::string& path, char mode) override;
+    bool checkexecutecommand(const std::string& command, std::string& error) override;
+    bool checksystemfunction(const std::string& functionname, std::string& error) override;
+    void writelog(const std::string& text) override;
+    void beforeevaluate(OstrelExpressionBase& node, OstrelContextBase& context) override;
+
+private:
+    DiscardBuffer discard;
+    std::ostream sink{&discard};
+    int64_t evaluations = 0;
+};
+
+// Installs the built-ins (once) and parses and runs the text under the source name in the
+// context, on a thread with the program's large stack, inside the script heap budget. Script
+// errors and refused allocations end the run quietly; anything else passes through.
+void runfuzzscript(OstrelContextBase& context, const std::string& name, const std::string& text);
+
+}  // namespace ostrel::fuzzing
