@@ -69,12 +69,10 @@ bool lengthhandler(const OstrelObjectPtr& value, OstrelObjectPtr& result, std::s
     case kindvector:
         if (!value->vectorsize(count, error)) return false;
         break;
-    case kindstructure: {
-        std::vector<std::string> names;
-        if (!value->getstructurefields(names, error)) return false;
-        count = static_cast<int64_t>(names.size());
+    case kindstructure:
+        // Counted in place: a list of the names would cost an allocation per member.
+        if (!value->getdatahandler()->structurefieldcount(count, error)) return false;
         break;
-    }
     default: count = textlength(value); break;
     }
     result = makelongobject(count);

@@ -8,7 +8,6 @@
 #include "engine/values/factories.h"
 #include "engine/values/numbertexts.h"
 #include "engine/values/object.h"
-#include "utility/stringbasics.h"
 
 namespace ostrel {
 
@@ -53,6 +52,21 @@ bool containsinvector(OstrelObject& vector, const std::string& text, bool bykey,
     return true;
 }
 
+// A key is looked up in place: a list of the names would make every test cost as much as
+// the structure is big. A structure value always has its handler.
+bool containsinstructure(const OstrelObject& structure, const std::string& text, bool bykey,
+                         bool& found, std::string& error) {
+    if (bykey) return structure.getdatahandler()->hasstructurefield(text, found, error);
+    std::vector<std::string> names;
+    if (!structure.getstructurefields(names, error)) return false;
+    for (const std::string& name : names) {
+        OstrelObjectPtr member;
+        if (!structure.getstructuremember(name, member, error)) return false;
+        if ((found = hastext(member, text))) break;
+    }
+    return true;
+}
+
 // Keeps the element objects themselves, so that variables bound to an element stay bound;
 // rebuilding once keeps the removal linear however many elements go.
 bool removefromvector(OstrelObject& vector, const std::string& text, bool bykey,
@@ -88,21 +102,9 @@ bool containshandler(OstrelObjectPtr& result, const OstrelObjectPtr& collection,
     bool found = false;
     if (!text.empty() && collection) {
         switch (collection->getkind()) {
-        case kindstructure: {
-            std::vector<std::string> names;
-            if (!collection->getstructurefields(names, error)) return false;
-            if (bykey) {
-                size_t index = 0;
-                found = vivuzaderez::indexinvector(names, text, index);
-            } else {
-                for (const std::string& name : names) {
-                    OstrelObjectPtr member;
-                    if (!collection->getstructuremember(name, member, error)) return false;
-                    if ((found = hastext(member, text))) break;
-                }
-            }
+        case kindstructure:
+            if (!containsinstructure(*collection, text, bykey, found, error)) return false;
             break;
-        }
         case kindvector:
             if (!containsinvector(*collection, text, bykey, found, error)) return false;
             break;

@@ -1,7 +1,9 @@
 // The defaults of the data-handler interface: every unsupported operation
-// fails softly with "<operation> not implemented"; only the generic list read
-// and the generic pop are built on the other operations.
+// fails softly with "<operation> not implemented"; only the generic list read,
+// the generic pop and the field test and count are built on the other operations.
 #include "engine/values/datahandler.h"
+
+#include <algorithm>
 
 #include "engine/values/object.h"
 
@@ -43,6 +45,23 @@ bool OstrelDataHandler::getstructuremember(const std::string&, OstrelObjectPtr& 
 
 bool OstrelDataHandler::getstructurefields(std::vector<std::string>&, std::string& error) {
     return notimplemented("getstructurefields", error);
+}
+
+bool OstrelDataHandler::hasstructurefield(const std::string& name, bool& found,
+                                          std::string& error) {
+    std::vector<std::string> names;
+    found = false;
+    if (!getstructurefields(names, error)) return false;
+    found = std::find(names.begin(), names.end(), name) != names.end();
+    return true;
+}
+
+bool OstrelDataHandler::structurefieldcount(int64_t& count, std::string& error) {
+    std::vector<std::string> names;
+    count = 0;
+    if (!getstructurefields(names, error)) return false;
+    count = static_cast<int64_t>(names.size());
+    return true;
 }
 
 bool OstrelDataHandler::insertstructuremember(const std::string&, const OstrelObjectPtr&,

@@ -75,6 +75,10 @@ public:
                                     std::string& error);
     // Replaces the list's content; the default leaves the list untouched.
     virtual bool getstructurefields(std::vector<std::string>& names, std::string& error);
+    // Whether getstructurefields would list the name, and how many names it would list,
+    // without making the list; the generic forms make it.
+    virtual bool hasstructurefield(const std::string& name, bool& found, std::string& error);
+    virtual bool structurefieldcount(int64_t& count, std::string& error);
     virtual bool insertstructuremember(const std::string& name, const OstrelObjectPtr& value,
                                        std::string& error);
     virtual bool removestructuremember(const std::string& name, std::string& error);

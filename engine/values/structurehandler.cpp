@@ -133,6 +133,21 @@ bool OstrelObjectStructureHandler::getstructurefields(std::vector<std::string>& 
     return true;
 }
 
+bool OstrelObjectStructureHandler::hasstructurefield(const std::string& name, bool& found,
+                                                     std::string& error) {
+    const auto member = members.find(name);
+    found = member != members.end() && isvisible(member->second);
+    error.clear();
+    return true;
+}
+
+bool OstrelObjectStructureHandler::structurefieldcount(int64_t& count, std::string& error) {
+    count = std::count_if(members.begin(), members.end(),
+                          [](const auto& member) { return isvisible(member.second); });
+    error.clear();
+    return true;
+}
+
 bool OstrelObjectStructureHandler::insertstructuremember(const std::string& name,
                                                          const OstrelObjectPtr& value,
                                                          std::string& error) {

@@ -45,6 +45,8 @@ public:
     bool getstructuremember(const std::string& name, OstrelObjectPtr& result,
                             std::string& error) override;
     bool getstructurefields(std::vector<std::string>& names, std::string& error) override;
+    bool hasstructurefield(const std::string& name, bool& found, std::string& error) override;
+    bool structurefieldcount(int64_t& count, std::string& error) override;
     // Stores the object itself.
     bool insertstructuremember(const std::string& name, const OstrelObjectPtr& value,
                                std::string& error) override;
