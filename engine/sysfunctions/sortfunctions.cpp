@@ -19,6 +19,7 @@
 #include "engine/values/object.h"
 #include "engine/values/scripterror.h"
 #include "engine/values/simplevalues.h"
+#include "engine/values/vectorhandler.h"
 #include "utility/stringbasics.h"
 #include "utility/translatable.h"
 
@@ -96,6 +97,12 @@ int comparesortkeys(const SortKey& first, const SortKey& second, bool inverse) {
     return ordering(a.text->compare(*b.text), 0);
 }
 
+std::vector<size_t> positions(size_t count) {
+    std::vector<size_t> order(count);
+    for (size_t i = 0; i < count; ++i) order[i] = i;
+    return order;
+}
+
 // The positions of the elements in order of their texts.
 std::vector<size_t> sortbytexts(const OstrelObjectList& elements, SortMode mode, bool inverse) {
     std::vector<SortKey> keys(elements.size());
@@ -116,8 +123,17 @@ std::vector<size_t> sortbytexts(const OstrelObjectList& elements, SortMode mode,
             makesortkey(keys[i], texts.back(), mode);
         }
     }
-    std::vector<size_t> order(elements.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::vector<size_t> order = positions(elements.size());
+    if (std::all_of(keys.begin(), keys.end(), [](const SortKey& key) { return key.integer; })) {
+        // Integers only, as a vector of numbers mostly is: they compare as they are, from a
+        // dense list rather than through the keys.
+        std::vector<int64_t> values(keys.size());
+        for (size_t i = 0; i < keys.size(); ++i) values[i] = keys[i].integervalue;
+        stablemergesort(order, [&values, inverse](size_t a, size_t b) {
+            return inverse ? values[b] < values[a] : values[a] < values[b];
+        });
+        return order;
+    }
     stablemergesort(order, [&keys, inverse](size_t a, size_t b) {
         return comparesortkeys(keys[a], keys[b], inverse) < 0;
     });
@@ -158,12 +174,25 @@ bool sortlessthan(SortState& state, const OstrelObjectPtr& a, const OstrelObject
 }
 
 std::vector<size_t> sortbyfunction(const OstrelObjectList& elements, SortState& state) {
-    std::vector<size_t> order(elements.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::vector<size_t> order = positions(elements.size());
     stablemergesort(order, [&elements, &state](size_t a, size_t b) {
         return sortlessthan(state, elements[a], elements[b]);
     });
     return order;
+}
+
+// The sorted vector: each element a new object over the data of the argument's element, as an
+// append by reference makes it, put straight into place since the count is known and fits.
+OstrelObjectPtr sharingvector(const OstrelObjectList& elements, const std::vector<size_t>& order) {
+    auto vector = std::make_shared<OstrelObjectVectorHandler>();
+    std::string unused;
+    for (size_t position : order) {
+        auto element = std::make_shared<OstrelObject>(kindnull);
+        // Cannot fail: the new element is not constant and every element read is a value.
+        element->assignreference(elements[position], unused);
+        vector->appendelement(std::move(element));
+    }
+    return std::make_shared<OstrelObject>(std::move(vector));
 }
 
 template <SortMode mode, bool inverse>
@@ -226,10 +255,7 @@ bool sorthandler(const OstrelObjectPtr& comparefunction, const OstrelObjectList&
         order = sortbyfunction(elements, state);
     }
 
-    OstrelObjectList sorted;
-    sorted.reserve(order.size());
-    for (size_t position : order) sorted.push_back(elements[position]);
-    if (!buildvectorobject(sorted, true, result, error)) return false;
+    result = sharingvector(elements, order);
     error.clear();
     return true;
 }
