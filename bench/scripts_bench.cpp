@@ -102,5 +102,18 @@ BENCHMARK(BM_SortNumeric)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oNLogN);
 
+// A reading built-in on a structure of N members, called N times: each call must cost the
+// same however big the structure, so the whole stays linear.
+void BM_ContainsKey(benchmark::State& state) {
+    runsized(state,
+             "var s = {}; for (var i = 0; i < N; i++) s['k' + i] = i; var found = 0; "
+             "for (var i = 0; i < N; i++) if (containskey(s, 'k' + i)) found++; found");
+}
+BENCHMARK(BM_ContainsKey)
+    ->RangeMultiplier(4)
+    ->Range(1 << 10, 1 << 16)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
 }  // namespace
 }  // namespace ostrel
