@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/values/cyclecollector.h"
 #include "engine/values/datahandler.h"
 
 namespace ostrel {
@@ -34,7 +35,8 @@ public:
     virtual bool clear(std::string& error);
 };
 
-class OstrelObjectVectorHandler final : public OstrelObjectVectorHandlerAbstractBase {
+class OstrelObjectVectorHandler final : public OstrelObjectVectorHandlerAbstractBase,
+                                        public OstrelCycleNode {
 public:
     using iterator = OstrelObjectList::iterator;
 
@@ -62,6 +64,9 @@ public:
     // Appends the object itself, unchecked; for builders that already hold
     // fresh element objects.
     void appendelement(OstrelObjectPtr element) { elements.push_back(std::move(element)); }
+
+    void visitelements(const std::function<void(const OstrelObjectPtr&)>& visit) override;
+    void dropelements() override;
 
 private:
     // Whether the vector may grow until it has a slot at lastindex: refuses

@@ -1,0 +1,232 @@
+// The per-thread registry of containers and the pass that finds and frees garbage cycles.
+//
+// Each thread that makes containers gets a registry of its own, so that two scripts running on
+// two threads never touch each other's. A container remembers its registry: one released on
+// another thread (a result handed back from the large-stack thread) still leaves the right
+// one. When a thread ends its registry is closed: it lives on, never collecting again, until
+// the last of its containers is gone.
+#include "engine/values/cyclecollector.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/values/object.h"
+
+namespace ostrel {
+
+class OstrelCycleRegistry {
+public:
+    void add(OstrelCycleNode* node) {
+        node->registry = this;
+        node->position = nodes.size();
+        nodes.push_back(node);
+        ++created;
+    }
+
+    // True when the registry was closed and this was its last container.
+    bool remove(OstrelCycleNode* node) {
+        OstrelCycleNode* last = nodes.back();
+        nodes[node->position] = last;
+        last->position = node->position;
+        nodes.pop_back();
+        node->registry = nullptr;
+        return closed && nodes.empty();
+    }
+
+    // True when no container is left, so the registry can go at once.
+    bool close() {
+        closed = true;
+        return nodes.empty();
+    }
+
+    bool due() const { return !collecting && created >= threshold; }
+    size_t size() const { return nodes.size(); }
+    size_t collect();
+
+private:
+    static constexpr size_t none = SIZE_MAX;
+
+    // What a pass learns about one registered container.
+    struct Tally {
+        // A pointer to the container that some element holds: its use count, and the
+        // reference that keeps the container alive while garbage is being emptied.
+        const OstrelDataHandlerPtr* handle = nullptr;
+        // Elements (distinct objects) whose data is this container.
+        long internal = 0;
+        bool live = false;
+    };
+
+    // An element object that more than one pointer holds.
+    struct SharedElement {
+        long usecount = 0;
+        long slots = 0;
+        size_t target = none;
+    };
+
+    // The registered container that the element's data is, or none.
+    size_t target(const OstrelObjectPtr& element) const;
+    void count(std::vector<Tally>& tallies,
+               std::unordered_map<const OstrelObject*, SharedElement>& shared);
+    // Returns the live containers plus their elements: the work the next pass will have
+    // at least.
+    size_t mark(std::vector<Tally>& tallies,
+                const std::unordered_map<const OstrelObject*, SharedElement>& shared);
+    size_t release(const std::vector<Tally>& tallies);
+
+    std::vector<OstrelCycleNode*> nodes;
+    size_t created = 0;
+    size_t threshold = minimumcyclepass;
+    bool collecting = false;
+    bool closed = false;
+};
+
+namespace {
+
+// Plain pointers and flags: a thread-local of this kind needs no guard, and stays readable
+// while the thread's other thread-locals are being destroyed.
+thread_local constinit OstrelCycleRegistry* current = nullptr;
+thread_local constinit bool threadended = false;
+
+class RegistryCloser {
+public:
+    RegistryCloser() = default;
+    RegistryCloser(const RegistryCloser&) = delete;
+    RegistryCloser& operator=(const RegistryCloser&) = delete;
+    ~RegistryCloser() {
+        threadended = true;
+        OstrelCycleRegistry* registry = current;
+        current = nullptr;
+        if (registry && registry->close()) delete registry;
+    }
+};
+
+OstrelCycleRegistry* threadregistry() {
+    if (!current && !threadended) {
+        // Made on first use, so that the thread's exit closes the registry.
+        thread_local RegistryCloser closer;
+        current = new OstrelCycleRegistry();
+    }
+    return current;
+}
+
+}  // namespace
+
+size_t OstrelCycleRegistry::target(const OstrelObjectPtr& element) const {
+    const ObjectKind kind = element->getkind();
+    if (kind != kindvector && kind != kindstructure) return none;
+    const auto* node = dynamic_cast<const OstrelCycleNode*>(element->getdatahandler().get());
+    return node && node->registry == this ? node->position : none;
+}
+
+// Counts for each container the elements that hold it. An element object that nothing but
+// its one slot holds is counted on the spot; one held more often is counted once, and its
+// own slots are tallied to tell whether something outside holds it too.
+void OstrelCycleRegistry::count(std::vector<Tally>& tallies,
+                                std::unordered_map<const OstrelObject*, SharedElement>& shared) {
+    for (OstrelCycleNode* node : nodes) {
+        node->visitelements([&](const OstrelObjectPtr& element) {
+            const size_t found = target(element);
+            if (found == none) return;
+            if (element.use_count() > 1) {
+                auto [entry, added] =
+                    shared.try_emplace(element.get(), SharedElement{element.use_count(), 0, found});
+                ++entry->second.slots;
+                if (!added) return;
+            }
+            Tally& tally = tallies[found];
+            ++tally.internal;
+            if (!tally.handle) tally.handle = &element->getdatahandler();
+        });
+    }
+}
+
+// Containers held from outside, and elements held from outside, are live; so is everything
+// they reach.
+size_t OstrelCycleRegistry::mark(
+    std::vector<Tally>& tallies,
+    const std::unordered_map<const OstrelObject*, SharedElement>& shared) {
+    size_t work = 0;
+    std::vector<size_t> pending;
+    const auto reach = [&](size_t index) {
+        if (tallies[index].live) return;
+        tallies[index].live = true;
+        pending.push_back(index);
+    };
+    for (size_t i = 0; i < tallies.size(); ++i) {
+        // A container that no element holds can only be held from outside.
+        const Tally& tally = tallies[i];
+        if (!tally.handle || tally.handle->use_count() > tally.internal) reach(i);
+    }
+    for (const auto& [object, element] : shared)
+        if (element.usecount > element.slots) reach(element.target);
+    while (!pending.empty()) {
+        const size_t index = pending.back();
+        pending.pop_back();
+        ++work;
+        nodes[index]->visitelements([&](const OstrelObjectPtr& element) {
+            ++work;
+            const size_t found = target(element);
+            if (found != none) reach(found);
+        });
+    }
+    return work;
+}
+
+// Empties every garbage container while holding all of them, so that none is destroyed
+// while another is being emptied; letting go of them then frees them.
+size_t OstrelCycleRegistry::release(const std::vector<Tally>& tallies) {
+    std::vector<OstrelDataHandlerPtr> held;
+    std::vector<OstrelCycleNode*> garbage;
+    for (size_t i = 0; i < tallies.size(); ++i) {
+        if (tallies[i].live) continue;
+        held.push_back(*tallies[i].handle);
+        garbage.push_back(nodes[i]);
+    }
+    for (OstrelCycleNode* node : garbage) node->dropelements();
+    held.clear();
+    return garbage.size();
+}
+
+size_t OstrelCycleRegistry::collect() {
+    if (collecting) return 0;
+    collecting = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{collecting};
+    created = 0;
+    std::vector<Tally> tallies(nodes.size());
+    std::unordered_map<const OstrelObject*, SharedElement> shared;
+    count(tallies, shared);
+    const size_t work = mark(tallies, shared);
+    const size_t freed = release(tallies);
+    // The garbage is left out: it grows with what was made since the last pass, which the
+    // threshold already pays for.
+    threshold = std::max(minimumcyclepass, work);
+    return freed;
+}
+
+OstrelCycleNode::OstrelCycleNode() {
+    if (OstrelCycleRegistry* registry = threadregistry()) registry->add(this);
+}
+
+OstrelCycleNode::~OstrelCycleNode() {
+    OstrelCycleRegistry* owner = registry;
+    if (owner && owner->remove(this)) delete owner;
+}
+
+void collectcyclesifdue() {
+    if (current && current->due()) current->collect();
+}
+
+size_t collectcycles() {
+    return current ? current->collect() : 0;
+}
+
+size_t livecontainercount() {
+    return current ? current->size() : 0;
+}
+
+}  // namespace ostrel
