@@ -55,6 +55,9 @@ private:
         const OstrelDataHandlerPtr* handle = nullptr;
         // Elements (distinct objects) whose data is this container.
         long internal = 0;
+        // Its elements, and where its edges end in the pass's edge list.
+        size_t elements = 0;
+        size_t edgesend = 0;
         bool live = false;
     };
 
@@ -65,14 +68,19 @@ private:
         size_t target = none;
     };
 
+    struct Pass {
+        std::vector<Tally> tallies;
+        // For each container in order, the containers its elements' data are.
+        std::vector<size_t> edges;
+        std::unordered_map<const OstrelObject*, SharedElement> shared;
+    };
+
     // The registered container that the element's data is, or none.
     size_t target(const OstrelObjectPtr& element) const;
-    void count(std::vector<Tally>& tallies,
-               std::unordered_map<const OstrelObject*, SharedElement>& shared);
+    void count(Pass& pass);
     // Returns the live containers plus their elements: the work the next pass will have
     // at least.
-    size_t mark(std::vector<Tally>& tallies,
-                const std::unordered_map<const OstrelObject*, SharedElement>& shared);
+    size_t mark(Pass& pass);
     size_t release(const std::vector<Tally>& tallies);
 
     std::vector<OstrelCycleNode*> nodes;
@@ -116,42 +124,46 @@ OstrelCycleRegistry* threadregistry() {
 size_t OstrelCycleRegistry::target(const OstrelObjectPtr& element) const {
     const ObjectKind kind = element->getkind();
     if (kind != kindvector && kind != kindstructure) return none;
-    const auto* node = dynamic_cast<const OstrelCycleNode*>(element->getdatahandler().get());
+    const OstrelDataHandlerPtr& handler = element->getdatahandler();
+    const OstrelCycleNode* node = handler ? handler->cyclenode() : nullptr;
     return node && node->registry == this ? node->position : none;
 }
 
 // Counts for each container the elements that hold it. An element object that nothing but
 // its one slot holds is counted on the spot; one held more often is counted once, and its
 // own slots are tallied to tell whether something outside holds it too.
-void OstrelCycleRegistry::count(std::vector<Tally>& tallies,
-                                std::unordered_map<const OstrelObject*, SharedElement>& shared) {
-    for (OstrelCycleNode* node : nodes) {
-        node->visitelements([&](const OstrelObjectPtr& element) {
+void OstrelCycleRegistry::count(Pass& pass) {
+    pass.tallies.resize(nodes.size());
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        nodes[i]->visitelements([&](const OstrelObjectPtr& element) {
+            ++pass.tallies[i].elements;
             const size_t found = target(element);
             if (found == none) return;
+            pass.edges.push_back(found);
             if (element.use_count() > 1) {
-                auto [entry, added] =
-                    shared.try_emplace(element.get(), SharedElement{element.use_count(), 0, found});
+                auto [entry, added] = pass.shared.try_emplace(
+                    element.get(), SharedElement{element.use_count(), 0, found});
                 ++entry->second.slots;
                 if (!added) return;
             }
-            Tally& tally = tallies[found];
+            Tally& tally = pass.tallies[found];
             ++tally.internal;
             if (!tally.handle) tally.handle = &element->getdatahandler();
         });
+        pass.tallies[i].edgesend = pass.edges.size();
     }
 }
 
 // Containers held from outside, and elements held from outside, are live; so is everything
 // they reach.
-size_t OstrelCycleRegistry::mark(
-    std::vector<Tally>& tallies,
-    const std::unordered_map<const OstrelObject*, SharedElement>& shared) {
+size_t OstrelCycleRegistry::mark(Pass& pass) {
+    std::vector<Tally>& tallies = pass.tallies;
     size_t work = 0;
     std::vector<size_t> pending;
     const auto reach = [&](size_t index) {
         if (tallies[index].live) return;
         tallies[index].live = true;
+        work += 1 + tallies[index].elements;
         pending.push_back(index);
     };
     for (size_t i = 0; i < tallies.size(); ++i) {
@@ -159,17 +171,13 @@ size_t OstrelCycleRegistry::mark(
         const Tally& tally = tallies[i];
         if (!tally.handle || tally.handle->use_count() > tally.internal) reach(i);
     }
-    for (const auto& [object, element] : shared)
+    for (const auto& [object, element] : pass.shared)
         if (element.usecount > element.slots) reach(element.target);
     while (!pending.empty()) {
         const size_t index = pending.back();
         pending.pop_back();
-        ++work;
-        nodes[index]->visitelements([&](const OstrelObjectPtr& element) {
-            ++work;
-            const size_t found = target(element);
-            if (found != none) reach(found);
-        });
+        const size_t first = index == 0 ? 0 : tallies[index - 1].edgesend;
+        for (size_t edge = first; edge < tallies[index].edgesend; ++edge) reach(pass.edges[edge]);
     }
     return work;
 }
@@ -197,14 +205,13 @@ size_t OstrelCycleRegistry::collect() {
         ~Done() { flag = false; }
     } done{collecting};
     created = 0;
-    std::vector<Tally> tallies(nodes.size());
-    std::unordered_map<const OstrelObject*, SharedElement> shared;
-    count(tallies, shared);
-    const size_t work = mark(tallies, shared);
-    const size_t freed = release(tallies);
+    Pass pass;
+    count(pass);
+    const size_t work = mark(pass);
+    const size_t freed = release(pass.tallies);
     // The garbage is left out: it grows with what was made since the last pass, which the
     // threshold already pays for.
-    threshold = std::max(minimumcyclepass, work);
+    threshold = std::max(minimumcyclepass, cyclepassgrowth * work);
     return freed;
 }
 

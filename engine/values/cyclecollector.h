@@ -11,9 +11,9 @@
 //
 // A pass never runs by itself: collectcyclesifdue is called where no C++ code holds a bare
 // pointer or an iterator into a container's elements (between the statements of a script). A
-// pass is due once as many containers were made since the last one as the last pass had to
-// visit (containers plus elements), and at least a small minimum, so the total work stays
-// proportional to the work of the script.
+// pass is due once twice as many containers were made since the last one as the last pass
+// found alive (containers plus their elements), and at least a small minimum, so the total
+// work stays proportional to the work of the script.
 #pragma once
 
 #include <cstddef>
@@ -46,8 +46,10 @@ private:
     size_t position = 0;
 };
 
-// The smallest number of new containers between two passes.
+// The smallest number of new containers between two passes, and how many new containers a
+// pass waits for per unit of work the last one found alive.
 inline constexpr size_t minimumcyclepass = 100;
+inline constexpr size_t cyclepassgrowth = 2;
 
 // Runs a pass when one is due; see above for where it may be called.
 void collectcyclesifdue();

@@ -53,6 +53,7 @@ public:
     bool removestructuremember(const std::string& name, std::string& error) override;
     bool clear(std::string& error) override;
 
+    OstrelCycleNode* cyclenode() override { return this; }
     void visitelements(const std::function<void(const OstrelObjectPtr&)>& visit) override;
     void dropelements() override;
 

@@ -65,6 +65,7 @@ public:
     // fresh element objects.
     void appendelement(OstrelObjectPtr element) { elements.push_back(std::move(element)); }
 
+    OstrelCycleNode* cyclenode() override { return this; }
     void visitelements(const std::function<void(const OstrelObjectPtr&)>& visit) override;
     void dropelements() override;
 
