@@ -38,10 +38,9 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=De
     -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DOSTREL_FUZZ=ON -DOSTREL_TESTS=OFF >/dev/null
 cmake --build "$build" --target "${selected[@]/#/fuzz_}"
 
-# Leaks are not looked for unless OSTREL_FUZZ_LEAKS=1: values that reference each other (a
-# vector holding a reference to itself) are not freed until the values have a cycle collector,
-# and every run would report them (fuzz/regressions/script/cycle-leak-*).
-leaks=${OSTREL_FUZZ_LEAKS:-0}
+# Leaks are looked for (a script's values must all be freed when its context ends, reference
+# cycles included: fuzz/regressions/script/cycle-leak-*); OSTREL_FUZZ_LEAKS=0 turns that off.
+leaks=${OSTREL_FUZZ_LEAKS:-1}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=$leaks:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 for name in "${selected[@]}"; do

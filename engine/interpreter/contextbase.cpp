@@ -7,6 +7,7 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/values/cyclecollector.h"
 #include "engine/values/factories.h"
 #include "utility/logfile.h"
 #include "utility/midi.h"
@@ -30,6 +31,9 @@ OstrelContextBase::~OstrelContextBase() {
     // Variables may hold objects that live in an extension module; they go while the module
     // is still loaded.
     while (depth > 0) popscope();
+    // Cycles the variables left behind go too, while the modules that may own some of their
+    // elements are still loaded.
+    collectcycles();
     for (std::unique_ptr<OstrelUserExtension>& slot : extensions) {
         std::unique_ptr<OstrelUserExtension> extension = std::move(slot);
         extension.reset();

@@ -15,6 +15,7 @@
 #include "engine/interpreter/runscript.h"
 #include "engine/interpreter/typedvalues.h"
 #include "engine/syntax/statementnodes.h"
+#include "engine/values/cyclecollector.h"
 #include "engine/values/factories.h"
 #include "engine/values/object.h"
 #include "utility/translatable.h"
@@ -32,6 +33,8 @@ bool runbody(const ExpressionPtr& body, LoopFrame& frame, OstrelObjectPtr& value
              OstrelObjectPtr& result) {
     OstrelContextBase& context = frame.context;
     if (body) {
+        // A body that is a single statement has no statement list of its own to collect in.
+        collectcyclesifdue();
         evaluatenode(body, value, context);
         context.runpostexpressions(body);
         if (context.exitrequested) {

@@ -13,6 +13,7 @@
 #include "engine/interpreter/runscript.h"
 #include "engine/syntax/expressionnodes.h"
 #include "engine/syntax/statementnodes.h"
+#include "engine/values/cyclecollector.h"
 #include "engine/values/factories.h"
 #include "engine/values/object.h"
 #include "engine/values/scripterror.h"
@@ -78,6 +79,8 @@ void OstrelStatements::evaluate(OstrelObjectPtr& result, OstrelContextBase& cont
         int64_t jumps = 0;
         const auto count = static_cast<int64_t>(statements.size());
         for (int64_t i = 0; i < count; ++i) {
+            // Between two statements no C++ code walks a container's elements.
+            collectcyclesifdue();
             context.clearpostexpressions();
             const ExpressionPtr& statement = statements[static_cast<size_t>(i)];
             if (!statement) continue;

@@ -24,6 +24,7 @@ namespace ostrel {
 
 class OstrelObject;
 class OstrelDataHandler;
+class OstrelCycleNode;
 
 // The shape of a value. Values outside 0..3 are never set by the value layer
 // but may arrive from elsewhere; they print as "unknowntype".
@@ -61,6 +62,8 @@ public:
 
     // Data that lives only here and crosses a module boundary as a handle.
     virtual bool islive() const;
+    // The containers that the cycle collector walks answer themselves; others null.
+    virtual OstrelCycleNode* cyclenode() { return nullptr; }
     virtual bool isstructure() const;
     // Assigning the value shares this handler instead of copying its data.
     virtual bool copyreference() const;

@@ -163,6 +163,18 @@ bool OstrelObjectStructureHandler::removestructuremember(const std::string& name
     return true;
 }
 
+void OstrelObjectStructureHandler::visitelements(
+    const std::function<void(const OstrelObjectPtr&)>& visit) {
+    for (const auto& member : members)
+        if (member.second) visit(member.second);
+}
+
+void OstrelObjectStructureHandler::dropelements() {
+    OstrelObjectMap dropped;
+    dropped.swap(members);
+    releaseobjectslater(dropped);
+}
+
 bool OstrelObjectStructureHandler::clear(std::string& error) {
     members.clear();
     error.clear();

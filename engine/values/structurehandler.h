@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/values/cyclecollector.h"
 #include "engine/values/datahandler.h"
 
 namespace ostrel {
@@ -27,7 +28,8 @@ public:
     virtual bool clear(std::string& error);
 };
 
-class OstrelObjectStructureHandler final : public OstrelObjectStructureHandlerAbstractBase {
+class OstrelObjectStructureHandler final : public OstrelObjectStructureHandlerAbstractBase,
+                                           public OstrelCycleNode {
 public:
     OstrelObjectStructureHandler() = default;
     // Copies the map: the members are shared with it.
@@ -52,6 +54,10 @@ public:
                                std::string& error) override;
     bool removestructuremember(const std::string& name, std::string& error) override;
     bool clear(std::string& error) override;
+
+    OstrelCycleNode* cyclenode() override { return this; }
+    void visitelements(const std::function<void(const OstrelObjectPtr&)>& visit) override;
+    void dropelements() override;
 
 private:
     OstrelObjectMap members;

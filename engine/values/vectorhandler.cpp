@@ -227,6 +227,18 @@ bool OstrelObjectVectorHandler::ownelements(std::string& error) {
     return true;
 }
 
+void OstrelObjectVectorHandler::visitelements(
+    const std::function<void(const OstrelObjectPtr&)>& visit) {
+    for (const OstrelObjectPtr& element : elements)
+        if (element) visit(element);
+}
+
+void OstrelObjectVectorHandler::dropelements() {
+    OstrelObjectList dropped;
+    dropped.swap(elements);
+    releaseobjectslater(dropped);
+}
+
 bool OstrelObjectVectorHandler::clear(std::string& error) {
     elements.clear();
     error.clear();

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/values/cyclecollector.h"
 #include "engine/values/datahandler.h"
 
 namespace ostrel {
@@ -34,7 +35,8 @@ public:
     virtual bool clear(std::string& error);
 };
 
-class OstrelObjectVectorHandler final : public OstrelObjectVectorHandlerAbstractBase {
+class OstrelObjectVectorHandler final : public OstrelObjectVectorHandlerAbstractBase,
+                                        public OstrelCycleNode {
 public:
     using iterator = OstrelObjectList::iterator;
 
@@ -67,6 +69,10 @@ public:
     // keeping each plain text that only its slot holds instead of copying it: for a vector
     // that nobody else holds and that is about to become a copy itself.
     bool ownelements(std::string& error);
+
+    OstrelCycleNode* cyclenode() override { return this; }
+    void visitelements(const std::function<void(const OstrelObjectPtr&)>& visit) override;
+    void dropelements() override;
 
 private:
     // Whether the vector may grow until it has a slot at lastindex: refuses

@@ -64,7 +64,7 @@ TEST(EvaluateNode, AFailedEvaluationIsTimedAndPassesOnUnchanged) {
 
 // The values refuse to copy a cycle or a too deep nesting without knowing where in the script
 // they are; the error gets the position of the node whose evaluation made the copy, also
-// inside a call's arguments and a built-in. The cycles are cleared again, or they would leak.
+// inside a call's arguments and a built-in.
 TEST(EvaluateNode, ValueErrorsGetThePositionOfTheirNode) {
     testing::expectscripts({
         {"copy",

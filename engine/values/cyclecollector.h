@@ -1,0 +1,61 @@
+// The cycle collector: frees containers that only hold each other.
+//
+// Values are reference counted, so a vector that holds its own data (pushreference(v, v)) or
+// two structures that hold each other by reference never reach a count of zero. Every
+// container handler is an OstrelCycleNode, registered with the collector of the thread that
+// made it. A pass counts, for each registered container, the references that come from the
+// elements of registered containers; a container whose use count is higher than that is held
+// from outside (a variable, a temporary on the C++ stack, a handle in the allocation registry),
+// and so is everything it reaches. The rest is garbage: its element lists are emptied, and
+// ordinary reference counting frees it.
+//
+// A pass never runs by itself: collectcyclesifdue is called where no C++ code holds a bare
+// pointer or an iterator into a container's elements (between the statements of a script). A
+// pass is due once twice as many containers were made since the last one as the last pass
+// found alive (containers plus their elements), and at least a small minimum, so the total
+// work stays proportional to the work of the script.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+#include "engine/values/datahandler.h"
+
+namespace ostrel {
+
+class OstrelCycleRegistry;
+
+class OstrelCycleNode {
+public:
+    OstrelCycleNode(const OstrelCycleNode&) = delete;
+    OstrelCycleNode& operator=(const OstrelCycleNode&) = delete;
+
+    // Each element slot that holds an object, once per slot.
+    virtual void visitelements(const std::function<void(const OstrelObjectPtr&)>& visit) = 0;
+    // Drops every element; the collector calls it on garbage only.
+    virtual void dropelements() = 0;
+
+protected:
+    OstrelCycleNode();
+    virtual ~OstrelCycleNode();
+
+private:
+    friend class OstrelCycleRegistry;
+    // Null for a container made on a thread whose collector has already shut down.
+    OstrelCycleRegistry* registry = nullptr;
+    size_t position = 0;
+};
+
+// The smallest number of new containers between two passes, and how many new containers a
+// pass waits for per unit of work the last one found alive.
+inline constexpr size_t minimumcyclepass = 100;
+inline constexpr size_t cyclepassgrowth = 2;
+
+// Runs a pass when one is due; see above for where it may be called.
+void collectcyclesifdue();
+// Runs a pass now and returns the number of containers it found garbage.
+size_t collectcycles();
+// The containers made on this thread that are alive now.
+size_t livecontainercount();
+
+}  // namespace ostrel
