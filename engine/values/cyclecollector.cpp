@@ -1,10 +1,9 @@
-// The per-thread registry of containers and the pass that finds and frees garbage cycles.
+// The registry of containers and the pass that finds and frees garbage cycles.
 //
-// Each thread that makes containers gets a registry of its own, so that two scripts running on
-// two threads never touch each other's. A container remembers its registry: one released on
-// another thread (a result handed back from the large-stack thread) still leaves the right
-// one. When a thread ends its registry is closed: it lives on, never collecting again, until
-// the last of its containers is gone.
+// One registry serves the whole program: scripts run on one thread at a time (the console's
+// large-stack thread while its caller waits), and containers outlive the thread that made them
+// (a result handed back, the variables of a context destroyed by its caller), so a registry per
+// thread would lose track of exactly the cycles that are left when a run ends.
 #include "engine/values/cyclecollector.h"
 
 #include <algorithm>
@@ -25,20 +24,12 @@ public:
         ++created;
     }
 
-    // True when the registry was closed and this was its last container.
-    bool remove(OstrelCycleNode* node) {
+    void remove(OstrelCycleNode* node) {
         OstrelCycleNode* last = nodes.back();
         nodes[node->position] = last;
         last->position = node->position;
         nodes.pop_back();
         node->registry = nullptr;
-        return closed && nodes.empty();
-    }
-
-    // True when no container is left, so the registry can go at once.
-    bool close() {
-        closed = true;
-        return nodes.empty();
     }
 
     bool due() const { return !collecting && created >= threshold; }
@@ -87,36 +78,15 @@ private:
     size_t created = 0;
     size_t threshold = minimumcyclepass;
     bool collecting = false;
-    bool closed = false;
 };
 
 namespace {
 
-// Plain pointers and flags: a thread-local of this kind needs no guard, and stays readable
-// while the thread's other thread-locals are being destroyed.
-thread_local constinit OstrelCycleRegistry* current = nullptr;
-thread_local constinit bool threadended = false;
-
-class RegistryCloser {
-public:
-    RegistryCloser() = default;
-    RegistryCloser(const RegistryCloser&) = delete;
-    RegistryCloser& operator=(const RegistryCloser&) = delete;
-    ~RegistryCloser() {
-        threadended = true;
-        OstrelCycleRegistry* registry = current;
-        current = nullptr;
-        if (registry && registry->close()) delete registry;
-    }
-};
-
-OstrelCycleRegistry* threadregistry() {
-    if (!current && !threadended) {
-        // Made on first use, so that the thread's exit closes the registry.
-        thread_local RegistryCloser closer;
-        current = new OstrelCycleRegistry();
-    }
-    return current;
+// Made on first use and never destroyed: containers held by other globals may still be released
+// while the program's globals are torn down.
+OstrelCycleRegistry& programregistry() {
+    static OstrelCycleRegistry* const registry = new OstrelCycleRegistry();
+    return *registry;
 }
 
 }  // namespace
@@ -216,24 +186,24 @@ size_t OstrelCycleRegistry::collect() {
 }
 
 OstrelCycleNode::OstrelCycleNode() {
-    if (OstrelCycleRegistry* registry = threadregistry()) registry->add(this);
+    programregistry().add(this);
 }
 
 OstrelCycleNode::~OstrelCycleNode() {
-    OstrelCycleRegistry* owner = registry;
-    if (owner && owner->remove(this)) delete owner;
+    if (registry != nullptr) registry->remove(this);
 }
 
 void collectcyclesifdue() {
-    if (current && current->due()) current->collect();
+    OstrelCycleRegistry& registry = programregistry();
+    if (registry.due()) registry.collect();
 }
 
 size_t collectcycles() {
-    return current ? current->collect() : 0;
+    return programregistry().collect();
 }
 
 size_t livecontainercount() {
-    return current ? current->size() : 0;
+    return programregistry().size();
 }
 
 }  // namespace ostrel

@@ -2,8 +2,7 @@
 //
 // Values are reference counted, so a vector that holds its own data (pushreference(v, v)) or
 // two structures that hold each other by reference never reach a count of zero. Every
-// container handler is an OstrelCycleNode, registered with the collector of the thread that
-// made it. A pass counts, for each registered container, the references that come from the
+// container handler is an OstrelCycleNode, registered with the program's collector. A pass counts, for each registered container, the references that come from the
 // elements of registered containers; a container whose use count is higher than that is held
 // from outside (a variable, a temporary on the C++ stack, a handle in the allocation registry),
 // and so is everything it reaches. The rest is garbage: its element lists are emptied, and
@@ -41,7 +40,6 @@ protected:
 
 private:
     friend class OstrelCycleRegistry;
-    // Null for a container made on a thread whose collector has already shut down.
     OstrelCycleRegistry* registry = nullptr;
     size_t position = 0;
 };
@@ -55,7 +53,7 @@ inline constexpr size_t cyclepassgrowth = 2;
 void collectcyclesifdue();
 // Runs a pass now and returns the number of containers it found garbage.
 size_t collectcycles();
-// The containers made on this thread that are alive now.
+// The containers alive now.
 size_t livecontainercount();
 
 }  // namespace ostrel

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/interpreter/largestack.h"
 #include "engine/testsupport/scriptrun.h"
 #include "engine/values/cyclecollector.h"
 
@@ -46,6 +47,22 @@ TEST(CycleCollection, CyclesLeftByCallsDoNotPileUp) {
         EXPECT_LT(peak, before + 1000);
         EXPECT_EQ(livecontainercount(), before);
     }
+}
+
+// As the program runs a script: on the large-stack thread, with the context made and destroyed
+// by the caller after that thread has ended.
+TEST(CycleCollection, CyclesMadeOnTheScriptThreadGoWithTheirContext) {
+    const size_t before = livecontainercount();
+    {
+        testing::CapturingContext context;
+        runonlargestack([&] {
+            const testing::ScriptRun run = testing::runtestscript(
+                context, "var v = [1]; v[1] =& v; var a; var b; b.x = 1; a.b =& b; b.a =& a; 1");
+            EXPECT_EQ(run.text(), "1");
+        });
+        EXPECT_GT(livecontainercount(), before);
+    }
+    EXPECT_EQ(livecontainercount(), before);
 }
 
 TEST(CycleCollection, HeldCyclesStayWholeWhilePassesRun) {
