@@ -34,6 +34,7 @@ class vyunittest;
 namespace ostrel {
 
 class OstrelGotoStatement;
+struct VariableLookupCache;
 
 class OstrelContextBase : public OstrelDebuggerBase, public OstrelUserExtension {
 public:
@@ -130,6 +131,12 @@ public:
 
     OstrelScope* findvariablescope(std::string_view name, bool searchoutward);
     OstrelObjectPtr findvariable(std::string_view name, bool searchoutward);
+    // findvariable searching outward, for a node that looks up the same name again and again:
+    // the place found is kept in the cache and taken as it is while no scope has gained or
+    // lost a variable and no function or global scope has come or gone since.
+    OstrelObjectPtr findvariable(std::string_view name, VariableLookupCache& cache);
+    // Lets the randomised tests compare runs with and without the lookup cache.
+    bool cachevariablelookups = true;
     // The root scope's variable of that name.
     OstrelObjectPtr getglobalvariable(std::string_view name);
     // Removes a variable found searching outward; succeeds also when there is none.
@@ -222,14 +229,29 @@ public:
     int32_t runnesting = 0;
 
 private:
-    // The slot of the variable the lookup rules find, and the scope holding it.
-    OstrelObjectPtr* findvariableslot(std::string_view name, bool searchoutward,
-                                      OstrelScope** scopefound);
+    struct VariableLocation {
+        int32_t scope = -1;  // index in the stack, -1 for none
+        size_t position = 0;
+    };
+    // Where findvariablescope's rules find the variable.
+    VariableLocation locatevariable(std::string_view name, bool searchoutward) const;
+    // Where findvariable's rules find the variable, live variables aside.
+    VariableLocation locateforread(std::string_view name, bool searchoutward) const;
+    OstrelObjectPtr& valueat(VariableLocation location) {
+        return scopes[location.scope]->variables.valueat(location.position);
+    }
+    // A new object for the live variable of an extension, empty when there is none.
+    OstrelObjectPtr makelivevariable(std::string_view name);
+    void changescopelayout() { ++lookupgeneration; }
 
     // The stack is scopes[0 .. depth-1]; the scopes above it wait, emptied, for reuse, so
     // that a call does not allocate its two scopes anew.
     std::vector<std::unique_ptr<OstrelScope>> scopes;
     int32_t depth = 0;
+    // Raised whenever a lookup searching outward could find another place than before: a
+    // variable table gains or loses a name, or a scope with a name is pushed or popped. An
+    // empty unnamed scope changes no such lookup, so blocks and loops leave it alone.
+    uint64_t lookupgeneration = 1;
 };
 
 // A context in which nothing of a script runs but pure expressions: no postfix operations are

@@ -4,9 +4,15 @@
 // name (the running function's scope, or the root); from a function scope the search goes on
 // only in the global scopes: the root and the scopes named "::". A caller's locals are thus
 // invisible to the function it calls. A name written "::x" means the root's x.
+//
+// A variable reference keeps where it found its variable (scope index, entry position) with
+// the lookup generation of the moment. Only a change of some table's names or of the named
+// scopes on the stack can make the same search end elsewhere, and each raises the generation;
+// so while it stands, the kept place is the place the search would find, in every call frame.
 #include <utility>
 
 #include "engine/interpreter/contextbase.h"
+#include "engine/syntax/expressionnodes.h"
 #include "engine/values/conversions.h"
 #include "engine/values/factories.h"
 #include "engine/values/object.h"
@@ -34,16 +40,19 @@ bool isglobalscope(const OstrelScope& scope) {
 
 void OstrelContextBase::pushscope(std::string_view scopename) {
     if (static_cast<size_t>(depth) == scopes.size()) {
-        scopes.push_back(std::make_unique<OstrelScope>(std::string(scopename)));
+        scopes.push_back(std::make_unique<OstrelScope>(std::string(scopename), &lookupgeneration));
     } else {
         scopes[depth]->name.assign(scopename);
     }
     ++depth;
+    if (!scopename.empty()) changescopelayout();
 }
 
 void OstrelContextBase::popscope() {
     if (depth == 0) return;
     --depth;
+    if (!scopes[depth]->name.empty()) changescopelayout();
+    // Its variables leave through the table, which counts that change itself.
     scopes[depth]->reset("");
 }
 
@@ -56,57 +65,76 @@ OstrelScope* OstrelContextBase::findfunctionscope() {
 
 // ---- Lookup ----
 
-OstrelObjectPtr* OstrelContextBase::findvariableslot(std::string_view name, bool searchoutward,
-                                                     OstrelScope** scopefound) {
-    const auto lookin = [scopefound](OstrelScope& scope, std::string_view key) {
-        OstrelObjectPtr* slot = scope.variables.find(key);
-        if (slot != nullptr && scopefound != nullptr) *scopefound = &scope;
-        return slot;
+OstrelContextBase::VariableLocation OstrelContextBase::locatevariable(std::string_view name,
+                                                                      bool searchoutward) const {
+    const auto lookin = [this](int32_t index, std::string_view key) {
+        const size_t position = scopes[index]->variables.position(key);
+        return position == VariableTable::npos ? VariableLocation()
+                                               : VariableLocation{index, position};
     };
     // The root and the scopes named "::", from the scope below index `from` downward.
     const auto lookinglobals = [this, &lookin](int32_t from, std::string_view key) {
         for (int32_t i = from - 1; i >= 0; --i) {
-            OstrelScope& scope = *scopes[i];
-            if (i != 0 && !isglobalscope(scope)) continue;
-            if (OstrelObjectPtr* slot = lookin(scope, key)) return slot;
+            if (i != 0 && !isglobalscope(*scopes[i])) continue;
+            const VariableLocation found = lookin(i, key);
+            if (found.scope >= 0) return found;
         }
-        return static_cast<OstrelObjectPtr*>(nullptr);
+        return VariableLocation();
     };
     if (isqualified(name)) return lookinglobals(depth, name.substr(2));
-    if (name.empty() || depth == 0) return nullptr;
-    if (!searchoutward) return lookin(*scopes[depth - 1], name);
+    if (name.empty() || depth == 0) return {};
+    if (!searchoutward) return lookin(depth - 1, name);
     int32_t boundary = depth - 1;
     for (; boundary >= 0; --boundary) {
-        OstrelScope& scope = *scopes[boundary];
-        if (OstrelObjectPtr* slot = lookin(scope, name)) return slot;
-        if (!scope.name.empty()) break;
+        const VariableLocation found = lookin(boundary, name);
+        if (found.scope >= 0) return found;
+        if (!scopes[boundary]->name.empty()) break;
     }
     // Stopped at a function's scope: only the global scopes outside it remain.
     return lookinglobals(boundary, name);
 }
 
+OstrelContextBase::VariableLocation OstrelContextBase::locateforread(std::string_view name,
+                                                                     bool searchoutward) const {
+    if (!isqualified(name)) return locatevariable(name, searchoutward);
+    // Only the root: unlike findvariablescope, other "::" scopes are not consulted.
+    if (depth == 0) return {};
+    const size_t position = scopes[0]->variables.position(name.substr(2));
+    return position == VariableTable::npos ? VariableLocation() : VariableLocation{0, position};
+}
+
 OstrelScope* OstrelContextBase::findvariablescope(std::string_view name, bool searchoutward) {
-    OstrelScope* scope = nullptr;
-    findvariableslot(name, searchoutward, &scope);
-    return scope;
+    const VariableLocation found = locatevariable(name, searchoutward);
+    return found.scope >= 0 ? scopes[found.scope].get() : nullptr;
+}
+
+OstrelObjectPtr OstrelContextBase::makelivevariable(std::string_view name) {
+    if (name.empty()) return {};
+    const std::string variablename(name);
+    if (!existslivevariable(variablename)) return {};
+    // Every lookup makes a new object around a new handler.
+    return makeobjectfromhandler(livevariable_create(variablename));
 }
 
 OstrelObjectPtr OstrelContextBase::findvariable(std::string_view name, bool searchoutward) {
-    if (isqualified(name)) {
-        // Only the root: unlike findvariablescope, other "::" scopes are not consulted.
-        if (depth == 0) return {};
-        const OstrelObjectPtr* slot = scopes[0]->variables.find(name.substr(2));
-        return slot != nullptr ? *slot : OstrelObjectPtr();
-    }
-    if (const OstrelObjectPtr* slot = findvariableslot(name, searchoutward, nullptr)) return *slot;
-    if (searchoutward && !name.empty()) {
-        const std::string variablename(name);
-        if (existslivevariable(variablename)) {
-            // Every lookup makes a new object around a new handler.
-            return makeobjectfromhandler(livevariable_create(variablename));
+    const VariableLocation found = locateforread(name, searchoutward);
+    if (found.scope >= 0) return valueat(found);
+    if (searchoutward && !isqualified(name)) return makelivevariable(name);
+    return {};
+}
+
+OstrelObjectPtr OstrelContextBase::findvariable(std::string_view name, VariableLookupCache& cache) {
+    if (cachevariablelookups && cache.context == this && cache.generation == lookupgeneration) {
+        // The generation alone vouches for the place; the bounds keep a cache that outlived
+        // its context harmless.
+        if (cache.scope < depth && cache.position < scopes[cache.scope]->variables.size()) {
+            return scopes[cache.scope]->variables.valueat(cache.position);
         }
     }
-    return {};
+    const VariableLocation found = locateforread(name, true);
+    if (found.scope < 0) return isqualified(name) ? OstrelObjectPtr() : makelivevariable(name);
+    if (cachevariablelookups) cache = {this, lookupgeneration, found.scope, found.position};
+    return valueat(found);
 }
 
 OstrelObjectPtr OstrelContextBase::getglobalvariable(std::string_view name) {

@@ -111,7 +111,7 @@ void OstrelConstNull::evaluate(OstrelObjectPtr& result, OstrelContextBase& /*con
 }
 
 void OstrelVariableReference::evaluate(OstrelObjectPtr& result, OstrelContextBase& context) {
-    result = context.findvariable(name, true);
+    result = context.findvariable(name, lookup);
     if (result) {
         if (result->getname().empty()) result->setname(name);
         result->setlvalue(true);

@@ -1,6 +1,7 @@
 // The prepare pass over a tree before it runs: function definitions are registered and label
 // names collected wherever they stand, so both are known before the first statement runs, and
-// the postfix steps whose value nothing reads are marked.
+// the postfix steps whose value nothing reads are marked, and cached variable lookups are
+// forgotten.
 #include <typeinfo>
 
 #include "engine/interpreter/contextbase.h"
@@ -38,6 +39,10 @@ void OstrelForLoop::prepare(OstrelContextBase& context) {
 void OstrelFunctionDefinition::prepare(OstrelContextBase& context) {
     registerfunction(context, name, parameters, byreference, variadic, body);
     preparechildren(context);
+}
+
+void OstrelVariableReference::prepare(OstrelContextBase& /*context*/) {
+    lookup = VariableLookupCache();
 }
 
 void OstrelGotoLabelDefinition::prepare(OstrelContextBase& context) {

@@ -6,7 +6,8 @@
 
 namespace ostrel {
 
-OstrelScope::OstrelScope(std::string name) : name(std::move(name)) {}
+OstrelScope::OstrelScope(std::string name, uint64_t* changecounter)
+    : variables(changecounter), name(std::move(name)) {}
 
 OstrelScope::~OstrelScope() = default;
 

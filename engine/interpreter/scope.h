@@ -24,7 +24,8 @@ class OstrelContextBase;
 
 class OstrelScope {
 public:
-    explicit OstrelScope(std::string name = {});
+    // The change counter goes to the variable table (see VariableTable).
+    explicit OstrelScope(std::string name = {}, uint64_t* changecounter = nullptr);
     // The stack holds scopes by pointer and reuses them, so a scope is never copied.
     OstrelScope(const OstrelScope&) = delete;
     OstrelScope& operator=(const OstrelScope&) = delete;

@@ -58,6 +58,7 @@ OstrelObjectPtr& VariableTable::assign(std::string_view name, OstrelObjectPtr va
         entries[found].value = std::move(value);
         return entries[found].value;
     }
+    countchange();
     entries.push_back(Entry{std::string(name), std::move(value), 0});
     const size_t position = entries.size() - 1;
     if (!slots.empty()) {
@@ -76,6 +77,7 @@ OstrelObjectPtr& VariableTable::assign(std::string_view name, OstrelObjectPtr va
 bool VariableTable::erase(std::string_view name) {
     const size_t position = locate(name);
     if (position == npos) return false;
+    countchange();
     const size_t last = entries.size() - 1;
     if (!slots.empty()) {
         removeslot(slotofentry(position));
@@ -88,6 +90,7 @@ bool VariableTable::erase(std::string_view name) {
 }
 
 void VariableTable::clear() {
+    if (!entries.empty()) countchange();
     // A scope that once held many names does not keep that memory while it waits for reuse.
     if (entries.capacity() > indexthreshold * 8) {
         std::vector<Entry>().swap(entries);

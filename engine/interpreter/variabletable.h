@@ -7,6 +7,10 @@
 // open-addressing index over the array, so that its lookups stay constant-time.
 //
 // The table has no order. Whoever needs the variables by name order takes ordered().
+//
+// A table may be given a change counter, which it raises whenever a name comes or goes: the
+// context shares one counter among all its scopes, and a lookup remembered under an unchanged
+// count still finds the same slot.
 #pragma once
 
 #include <cstddef>
@@ -27,11 +31,19 @@ public:
         size_t hash = 0;  // kept only while the table is indexed
     };
 
+    explicit VariableTable(uint64_t* changecounter = nullptr) : changes(changecounter) {}
+    VariableTable(const VariableTable&) = delete;
+    VariableTable& operator=(const VariableTable&) = delete;
+
     // The value slot of the name, null when absent. A slot stays valid until the next insert
     // or erase.
     OstrelObjectPtr* find(std::string_view name);
     const OstrelObjectPtr* find(std::string_view name) const;
     bool contains(std::string_view name) const { return find(name) != nullptr; }
+    // The entry position of the name, npos when absent; valid like a slot.
+    size_t position(std::string_view name) const { return locate(name); }
+    // The value at an entry position below size().
+    OstrelObjectPtr& valueat(size_t entryposition) { return entries[entryposition].value; }
     // Stores the value under the name, replacing an earlier value; returns the slot.
     OstrelObjectPtr& assign(std::string_view name, OstrelObjectPtr value);
     // False when there was no such name.
@@ -51,6 +63,7 @@ public:
 
     // Beyond this many names the table keeps an index.
     static constexpr size_t indexthreshold = 8;
+    static constexpr size_t npos = static_cast<size_t>(-1);
 
 private:
     static size_t hashof(std::string_view name);
@@ -59,13 +72,15 @@ private:
     void buildindex(size_t slotcount);
     void placeinindex(size_t position);
     void removeslot(size_t slot);
-
-    static constexpr size_t npos = static_cast<size_t>(-1);
+    void countchange() {
+        if (changes != nullptr) ++*changes;
+    }
 
     std::vector<Entry> entries;
     // Empty while unindexed; else a power-of-two table of entry position + 1 (0 is free),
     // kept at most half full.
     std::vector<uint32_t> slots;
+    uint64_t* changes;
 };
 
 }  // namespace ostrel

@@ -4,6 +4,8 @@
 // time, so evaluation branches on integers.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -92,12 +94,24 @@ public:
     OSTREL_NODE_OPERATIONS
 };
 
+// Where a variable reference last found its variable: the scope's index in the stack and the
+// entry's position in its table, valid while the context's lookup generation is the same.
+struct VariableLookupCache {
+    const OstrelContextBase* context = nullptr;
+    uint64_t generation = 0;
+    int32_t scope = 0;
+    size_t position = 0;
+};
+
 class OstrelVariableReference : public OstrelExpressionBase {
 public:
     explicit OstrelVariableReference(std::string name);
     OSTREL_NODE_OPERATIONS
+    // Forgets the cached lookup: the tree may run in another context from here on.
+    void prepare(OstrelContextBase& context) override;
 
     std::string name;  // possibly with a leading "::" for the root scope
+    VariableLookupCache lookup;
 };
 
 class OstrelPostExpression final : public OstrelExpressionBase {

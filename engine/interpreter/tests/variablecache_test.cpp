@@ -1,0 +1,256 @@
+// The variable lookup cache of variable references: every script must give the same result and
+// output with the cache as without it, on hand-picked edge cases (recursion, later shadowing,
+// undef, "::" names, live variables, script text run in the middle of a function, one tree in
+// two contexts) and on randomly generated scripts of nested blocks, loops and recursive
+// functions that declare, shadow, change and remove variables.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <iterator>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/interpreter/contextbase.h"
+#include "engine/interpreter/runscript.h"
+#include "engine/interpreter/tests/testsupport.h"
+#include "engine/syntax/scriptparser.h"
+#include "engine/testsupport/scriptrun.h"
+#include "engine/values/factories.h"
+#include "engine/values/object.h"
+
+namespace ostrel {
+namespace {
+
+using testing::CapturingContext;
+using testing::runtestscript;
+using testing::SampleExtension;
+using testing::ScriptRunOptions;
+
+// The extension's cube(code) runs the code in the calling context, as script text run by the
+// script itself would.
+void addevaluatingextension(OstrelContextBase& context) {
+    auto extension = std::make_unique<SampleExtension>("sample");
+    extension->oncall = [&context](const std::string&, const OstrelObjectList& arguments,
+                                   OstrelObjectPtr& result, std::string& error) {
+        return context.evaluatedebuggerexpression(result, arguments.at(0)->tostring(), &context,
+                                                  error);
+    };
+    context.registerextension(std::move(extension));
+}
+
+// Result and output of a run, with or without the cache.
+std::string runwith(const std::string& script, bool cached) {
+    CapturingContext context;
+    context.cachevariablelookups = cached;
+    addevaluatingextension(context);
+    const testing::ScriptRun run = runtestscript(context, script);
+    return run.text() + " | " + run.output;
+}
+
+TEST(VariableCache, EdgeCasesGiveTheSameResultWithAndWithoutTheCache) {
+    struct Case {
+        const char* script;
+        const char* result;
+    };
+    for (const Case& testcase : std::initializer_list<Case>{
+             // Each frame of a recursion reads its own variable, before and after the inner
+             // calls.
+             {"function f(n) { var a = n; if (n > 0) f(n - 1); return a; } f(4);", "4"},
+             {"function f(n) { if (n == 0) return 0; var r = f(n - 1); return n + r; } f(10);",
+              "55"},
+             {"var s = ''; function f(n) { s += 'n' + n; if (n > 0) { f(n - 1); s += 'n' + n; } }"
+              " f(3); s;",
+              "n3n2n1n0n1n2n3"},
+             // A variable defined in a scope between the reader and the one it read before.
+             {"var x = 'g'; var s = ''; function f() { var n = 0; again: s += x; n++;"
+              " if (n == 2) goto done; var x = 'l'; goto again; done: return s; } f();",
+              "gl"},
+             // auto var gives the variable found outward a new value, read through the cache.
+             {"var x = 'g'; var s = ''; for (var i = 0; i < 3; i++) { s += x;"
+              " if (i == 1) auto var x = 'loop'; } s;",
+              "ggloop"},
+             // undef of a shadowing local, of a global, and a read after the last one is gone.
+             {"var x = 'g'; function f() { var x = 'l'; var s = x; undef x; return s + x; } f();",
+              "lg"},
+             {"var x = 'a'; function f() { return x; } var r = f(); undef x; var x = 'b'; r + f();",
+              "ab"},
+             {"var x = 1; var s = 0; for (var i = 0; i < 3; i++) { s += x; if (i == 1) undef x; }",
+              "t Line 1 Col 58 variable not defined: x"},
+             // Qualified names reach the root past a local of the same name.
+             {"var x = 'g'; function f() { var x = 'l'; return x + ::x; } f() + f();", "lglg"},
+             {"function f() { var x = 'l'; var ::x = 'g'; return x + ::x; } f();", "lg"},
+             // A live variable makes a new object at every read until a variable hides it.
+             {"var s = 'n'; for (var i = 0; i < 2; i++) s += livecount; var livecount = 'v';"
+              " s + livecount;",
+              "n12v"},
+             // Script text run in the middle of a loop removes and replaces the global read.
+             {"var y = 'g'; function f() { var s = ''; for (var i = 0; i < 2; i++) { s += y;"
+              " cube('undef y;'); } return s; } f();",
+              "t Line 1 Col 76 variable not defined: y"},
+             {"var y = 'g'; var s = ''; for (var i = 0; i < 2; i++) { s += y;"
+              " cube('undef ::y; auto var ::w = 0; var ::y = \"e\";'); } s;",
+              "ge"},
+             // A declaration made in the first frame and skipped in the second, which must not
+             // see the first frame's variable.
+             {"var v = 'G'; var d = 0; var out = ''; function g() { d += 1; if (d > 1) goto skip;"
+              " var v = 'L'; skip: out += v; if (d == 1) g(); } g(); out;",
+              "LG"},
+             // Parameters shadow globals of their name in every frame.
+             {"var p = 'g'; function f(p, n) { if (n > 0) return p + f(p + n, n - 1) + p;"
+              " return p; } f('a', 2) + p;",
+              "aa2a21a2ag"},
+         }) {
+        EXPECT_EQ(runwith(testcase.script, true), runwith(testcase.script, false))
+            << testcase.script;
+        EXPECT_EQ(runwith(testcase.script, true), std::string(testcase.result) + " | ")
+            << testcase.script;
+    }
+}
+
+// One tree run in a context and then in another (the second made where the first was): each
+// finds its own variable.
+TEST(VariableCache, OneTreeInTwoContexts) {
+    ScriptSource source;
+    source.settext("var s = ''; for (var i = 0; i < 3; i++) s += x; s;");
+    ScriptParser parser(source);
+    const ExpressionPtr tree = parser.parsescript();
+    ASSERT_TRUE(tree);
+    for (const char* value : {"a", "b"}) {
+        auto context = std::make_unique<OstrelContextBase>();
+        std::string error;
+        ASSERT_TRUE(
+            context->definevariable("x", makestringobject(value, typetagnone), error, false));
+        OstrelObjectPtr result;
+        runscript(tree, result, context.get());
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->tostring(), std::string(3, value[0]));
+    }
+}
+
+// Writes random scripts: global variables of a few names, functions that take such a name as
+// parameter (or none) and call themselves and earlier functions, nested blocks and loops that
+// declare (in some frames only, too), read, change and remove those names. Every read appends
+// to the global `out`.
+class ScriptGenerator {
+public:
+    explicit ScriptGenerator(uint32_t seed) : random(seed) {}
+
+    std::string script() {
+        text.clear();
+        for (const char* name : names) text += "var " + std::string(name) + " = 'g" + name + "';";
+        text += "var out = ''; var calls = 0;";
+        const int32_t functions = pick(4);
+        for (int32_t f = 0; f < functions; ++f) function(f);
+        statements(0, pick(6) + 2, functions, {std::begin(names), std::end(names)});
+        return text + " out;";
+    }
+
+private:
+    int32_t pick(int32_t below) { return static_cast<int32_t>(random() % below); }
+    std::string name() { return names[pick(std::size(names))]; }
+    std::string value() { return "'v" + std::to_string(counter++) + "'"; }
+
+    // Recursion stops when the script has made 12 recursive calls in all.
+    void function(int32_t index) {
+        const std::string self = "f" + std::to_string(index);
+        const std::string parameter = pick(3) == 0 ? std::string() : name();
+        const std::string argument = parameter.empty() ? "" : value();
+        takesargument.push_back(!parameter.empty());
+        text += "function " + self + "(" + parameter + ") {";
+        statements(1, pick(4) + 1, index);
+        text += "if (calls < 12) { calls += 1; " + self + "(" + argument + "); }";
+        block(1, index);
+        text += "return " + (parameter.empty() ? name() : parameter) + ";}";
+    }
+
+    // A statement list in its own scope: the names declared in it may be removed again.
+    void statements(int32_t depth, int32_t count, int32_t callable,
+                    std::vector<std::string> declared = {}) {
+        for (int32_t i = 0; i < count; ++i) statement(depth, callable, declared);
+    }
+
+    void block(int32_t depth, int32_t callable) {
+        text += "{";
+        statements(depth + 1, pick(4) + 1, callable);
+        text += "}";
+    }
+
+    void statement(int32_t depth, int32_t callable, std::vector<std::string>& declared) {
+        const std::string variable = name();
+        const bool isdeclared =
+            std::find(declared.begin(), declared.end(), variable) != declared.end();
+        switch (pick(depth < 3 ? 12 : 8)) {
+        case 0:
+        case 1:
+            if (isdeclared) {
+                text += variable + " = " + value() + ";";
+            } else {
+                text += "var " + variable + " = " + value() + ";";
+                declared.push_back(variable);
+            }
+            return;
+        case 2:
+        case 3: text += "out += " + variable + ";"; return;
+        case 4: text += "out += ::" + variable + ";"; return;
+        case 5: text += variable + " += 'x';"; return;
+        case 6:
+            if (isdeclared) {
+                text += "undef " + variable + ";";
+                declared.erase(std::find(declared.begin(), declared.end(), variable));
+            } else {
+                text += "out += " + variable + ";";
+            }
+            return;
+        case 7:
+            // A declaration made in some frames of a recursion and skipped in others.
+            if (isdeclared) return;
+            {
+                const std::string label = "s" + std::to_string(counter);
+                text += "if (calls % 2 == 1) goto " + label + "; var " + variable + " = " +
+                        value() + "; " + label + ":";
+            }
+            declared.push_back(variable);
+            return;
+        case 8: block(depth, callable); return;
+        case 9: {
+            const std::string loopvariable = "i" + std::to_string(depth);
+            text += "for (var " + loopvariable + " = 0; " + loopvariable + " < " +
+                    std::to_string(pick(3) + 1) + "; " + loopvariable + "++)";
+            block(depth, callable);
+            return;
+        }
+        default:
+            if (callable == 0) return;
+            {
+                const int32_t called = pick(callable);
+                text += "out += f" + std::to_string(called) + "(" +
+                        (takesargument[called] ? value() : std::string()) + ");";
+            }
+            return;
+        }
+    }
+
+    static constexpr const char* names[] = {"a", "b", "c"};
+    std::mt19937 random;
+    std::string text;
+    int32_t counter = 0;
+    std::vector<bool> takesargument;
+};
+
+TEST(VariableCache, RandomScriptsGiveTheSameResultWithAndWithoutTheCache) {
+    int32_t completed = 0;
+    for (uint32_t seed = 1; seed <= 300; ++seed) {
+        const std::string script = ScriptGenerator(seed).script();
+        const std::string cached = runwith(script, true);
+        ASSERT_EQ(cached, runwith(script, false)) << "seed " << seed << ": " << script;
+        if (cached.find("Line") == std::string::npos) ++completed;
+    }
+    // Most scripts run to their end, so the comparison covers whole runs.
+    EXPECT_GT(completed, 200);
+}
+
+}  // namespace
+}  // namespace ostrel
