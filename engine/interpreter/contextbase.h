@@ -26,6 +26,7 @@
 #include "engine/interpreter/runscript.h"
 #include "engine/interpreter/scope.h"
 #include "engine/syntax/scriptsource.h"
+#include "engine/syntax/variablelookupcache.h"
 
 namespace vivuzaderez {
 class vyunittest;
@@ -34,7 +35,6 @@ class vyunittest;
 namespace ostrel {
 
 class OstrelGotoStatement;
-struct VariableLookupCache;
 
 class OstrelContextBase : public OstrelDebuggerBase, public OstrelUserExtension {
 public:
@@ -134,7 +134,16 @@ public:
     // findvariable searching outward, for a node that looks up the same name again and again:
     // the place found is kept in the cache and taken as it is while no scope has gained or
     // lost a variable and no function or global scope has come or gone since.
-    OstrelObjectPtr findvariable(std::string_view name, VariableLookupCache& cache);
+    OstrelObjectPtr findvariable(std::string_view name, VariableLookupCache& cache) {
+        if (cachevariablelookups && cache.context == this && cache.generation == lookupgeneration &&
+            cache.scope < depth) {
+            VariableTable& table = scopes[cache.scope]->variables;
+            // The generation alone vouches for the place; the bounds keep a cache that
+            // outlived its context harmless.
+            if (cache.position < table.size()) return table.valueat(cache.position);
+        }
+        return findvariableuncached(name, cache);
+    }
     // Lets the randomised tests compare runs with and without the lookup cache.
     bool cachevariablelookups = true;
     // The root scope's variable of that name.
@@ -242,6 +251,7 @@ private:
     }
     // A new object for the live variable of an extension, empty when there is none.
     OstrelObjectPtr makelivevariable(std::string_view name);
+    OstrelObjectPtr findvariableuncached(std::string_view name, VariableLookupCache& cache);
     void changescopelayout() { ++lookupgeneration; }
 
     // The stack is scopes[0 .. depth-1]; the scopes above it wait, emptied, for reuse, so

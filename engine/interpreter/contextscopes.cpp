@@ -12,7 +12,6 @@
 #include <utility>
 
 #include "engine/interpreter/contextbase.h"
-#include "engine/syntax/expressionnodes.h"
 #include "engine/values/conversions.h"
 #include "engine/values/factories.h"
 #include "engine/values/object.h"
@@ -123,14 +122,8 @@ OstrelObjectPtr OstrelContextBase::findvariable(std::string_view name, bool sear
     return {};
 }
 
-OstrelObjectPtr OstrelContextBase::findvariable(std::string_view name, VariableLookupCache& cache) {
-    if (cachevariablelookups && cache.context == this && cache.generation == lookupgeneration) {
-        // The generation alone vouches for the place; the bounds keep a cache that outlived
-        // its context harmless.
-        if (cache.scope < depth && cache.position < scopes[cache.scope]->variables.size()) {
-            return scopes[cache.scope]->variables.valueat(cache.position);
-        }
-    }
+OstrelObjectPtr OstrelContextBase::findvariableuncached(std::string_view name,
+                                                        VariableLookupCache& cache) {
     const VariableLocation found = locateforread(name, true);
     if (found.scope < 0) return isqualified(name) ? OstrelObjectPtr() : makelivevariable(name);
     if (cachevariablelookups) cache = {this, lookupgeneration, found.scope, found.position};

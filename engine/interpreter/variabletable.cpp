@@ -8,31 +8,11 @@
 
 namespace ostrel {
 
-namespace {
-
-// Names are short and mostly differ in length or first byte, which settles most comparisons
-// at once; the rest are compared in place, cheaper for a few bytes than a library call.
-bool samename(const std::string& stored, std::string_view name) {
-    if (stored.size() != name.size()) return false;
-    for (size_t i = 0; i < name.size(); ++i) {
-        if (stored[i] != name[i]) return false;
-    }
-    return true;
-}
-
-}  // namespace
-
 size_t VariableTable::hashof(std::string_view name) {
     return std::hash<std::string_view>{}(name);
 }
 
-size_t VariableTable::locate(std::string_view name) const {
-    if (slots.empty()) {
-        for (size_t i = 0; i < entries.size(); ++i) {
-            if (samename(entries[i].name, name)) return i;
-        }
-        return npos;
-    }
+size_t VariableTable::locateindexed(std::string_view name) const {
     const size_t hash = hashof(name);
     const size_t mask = slots.size() - 1;
     for (size_t slot = hash & mask; slots[slot] != 0; slot = (slot + 1) & mask) {
@@ -43,17 +23,17 @@ size_t VariableTable::locate(std::string_view name) const {
 }
 
 OstrelObjectPtr* VariableTable::find(std::string_view name) {
-    const size_t position = locate(name);
-    return position == npos ? nullptr : &entries[position].value;
+    const size_t found = position(name);
+    return found == npos ? nullptr : &entries[found].value;
 }
 
 const OstrelObjectPtr* VariableTable::find(std::string_view name) const {
-    const size_t position = locate(name);
-    return position == npos ? nullptr : &entries[position].value;
+    const size_t found = position(name);
+    return found == npos ? nullptr : &entries[found].value;
 }
 
 OstrelObjectPtr& VariableTable::assign(std::string_view name, OstrelObjectPtr value) {
-    const size_t found = locate(name);
+    const size_t found = position(name);
     if (found != npos) {
         entries[found].value = std::move(value);
         return entries[found].value;
@@ -75,7 +55,7 @@ OstrelObjectPtr& VariableTable::assign(std::string_view name, OstrelObjectPtr va
 }
 
 bool VariableTable::erase(std::string_view name) {
-    const size_t position = locate(name);
+    const size_t position = this->position(name);
     if (position == npos) return false;
     countchange();
     const size_t last = entries.size() - 1;

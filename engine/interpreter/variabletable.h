@@ -40,8 +40,15 @@ public:
     OstrelObjectPtr* find(std::string_view name);
     const OstrelObjectPtr* find(std::string_view name) const;
     bool contains(std::string_view name) const { return find(name) != nullptr; }
-    // The entry position of the name, npos when absent; valid like a slot.
-    size_t position(std::string_view name) const { return locate(name); }
+    // The entry position of the name, npos when absent; valid like a slot. The flat search
+    // of a small table stays inline: it is the inner loop of every variable lookup.
+    size_t position(std::string_view name) const {
+        if (!slots.empty()) return locateindexed(name);
+        for (size_t i = 0; i < entries.size(); ++i) {
+            if (samename(entries[i].name, name)) return i;
+        }
+        return npos;
+    }
     // The value at an entry position below size().
     OstrelObjectPtr& valueat(size_t entryposition) { return entries[entryposition].value; }
     // Stores the value under the name, replacing an earlier value; returns the slot.
@@ -66,8 +73,18 @@ public:
     static constexpr size_t npos = static_cast<size_t>(-1);
 
 private:
+    // Names are short and mostly differ in length or first byte, which settles most
+    // comparisons at once; the rest are compared in place, cheaper for a few bytes than a
+    // library call.
+    static bool samename(const std::string& stored, std::string_view name) {
+        if (stored.size() != name.size()) return false;
+        for (size_t i = 0; i < name.size(); ++i) {
+            if (stored[i] != name[i]) return false;
+        }
+        return true;
+    }
     static size_t hashof(std::string_view name);
-    size_t locate(std::string_view name) const;  // entry position, or npos
+    size_t locateindexed(std::string_view name) const;
     size_t slotofentry(size_t position) const;
     void buildindex(size_t slotcount);
     void placeinindex(size_t position);

@@ -4,13 +4,12 @@
 // time, so evaluation branches on integers.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/syntax/expressionbase.h"
 #include "engine/syntax/tokentype.h"
+#include "engine/syntax/variablelookupcache.h"
 #include "engine/values/datahandler.h"
 
 namespace ostrel {
@@ -92,15 +91,6 @@ class OstrelConstNull : public OstrelExpressionBase {
 public:
     OstrelConstNull() = default;
     OSTREL_NODE_OPERATIONS
-};
-
-// Where a variable reference last found its variable: the scope's index in the stack and the
-// entry's position in its table, valid while the context's lookup generation is the same.
-struct VariableLookupCache {
-    const OstrelContextBase* context = nullptr;
-    uint64_t generation = 0;
-    int32_t scope = 0;
-    size_t position = 0;
 };
 
 class OstrelVariableReference : public OstrelExpressionBase {

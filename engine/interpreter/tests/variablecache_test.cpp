@@ -131,9 +131,9 @@ TEST(VariableCache, OneTreeInTwoContexts) {
 }
 
 // Writes random scripts: global variables of a few names, functions that take such a name as
-// parameter (or none) and call themselves and earlier functions, nested blocks and loops that
-// declare (in some frames only, too), read, change and remove those names. Every read appends
-// to the global `out`.
+// parameter (or none) and call themselves and earlier functions, nested blocks, loops and
+// statement lists run twice by goto that declare (in some frames or passes only, too), read,
+// change and remove those names. Every read appends to the global `out`.
 class ScriptGenerator {
 public:
     explicit ScriptGenerator(uint32_t seed) : random(seed) {}
@@ -144,52 +144,92 @@ public:
         text += "var out = ''; var calls = 0;";
         const int32_t functions = pick(4);
         for (int32_t f = 0; f < functions; ++f) function(f);
-        statements(0, pick(6) + 2, functions, {std::begin(names), std::end(names)});
+        List top{0, functions, "calls % 2 == 1", false, {std::begin(names), std::end(names)}};
+        statements(top, pick(6) + 2);
         return text + " out;";
     }
 
 private:
+    // Where statements are written: how deep, which functions they may call, the condition
+    // under which a declaration is skipped, whether the list runs twice (then each of its own
+    // declarations is skipped in one pass) and the names it has declared.
+    struct List {
+        int32_t depth;
+        int32_t callable;
+        std::string skipwhen;
+        bool repeated;
+        std::vector<std::string> declared;
+    };
+
     int32_t pick(int32_t below) { return static_cast<int32_t>(random() % below); }
     std::string name() { return names[pick(std::size(names))]; }
     std::string value() { return "'v" + std::to_string(counter++) + "'"; }
+    std::string label() { return "l" + std::to_string(counter++); }
 
-    // Recursion stops when the script has made 12 recursive calls in all.
+    // Recursion stops when the script has made 12 recursive calls in all. A body often starts
+    // with a declaration that only some frames make, and a read of it.
     void function(int32_t index) {
         const std::string self = "f" + std::to_string(index);
         const std::string parameter = pick(3) == 0 ? std::string() : name();
         const std::string argument = parameter.empty() ? "" : value();
         takesargument.push_back(!parameter.empty());
         text += "function " + self + "(" + parameter + ") {";
-        statements(1, pick(4) + 1, index);
+        List body{1, index, "calls % 2 == 1", false, {}};
+        if (pick(2) == 0) {
+            const std::string variable = name();
+            skippeddeclaration(body, variable);
+            text += "out += " + variable + ";";
+        }
+        statements(body, pick(4) + 1);
         text += "if (calls < 12) { calls += 1; " + self + "(" + argument + "); }";
-        block(1, index);
+        block(body);
         text += "return " + (parameter.empty() ? name() : parameter) + ";}";
     }
 
-    // A statement list in its own scope: the names declared in it may be removed again.
-    void statements(int32_t depth, int32_t count, int32_t callable,
-                    std::vector<std::string> declared = {}) {
-        for (int32_t i = 0; i < count; ++i) statement(depth, callable, declared);
+    void statements(List& list, int32_t count) {
+        for (int32_t i = 0; i < count; ++i) statement(list);
     }
 
-    void block(int32_t depth, int32_t callable) {
+    // A block: a list in a scope of its own.
+    void block(const List& outer) {
+        List inner{outer.depth + 1, outer.callable, outer.skipwhen, false, {}};
         text += "{";
-        statements(depth + 1, pick(4) + 1, callable);
+        statements(inner, pick(4) + 1);
         text += "}";
     }
 
-    void statement(int32_t depth, int32_t callable, std::vector<std::string>& declared) {
+    // A list that jumps back to its start once: the second pass reads again what the first
+    // read, after declarations the first pass skipped.
+    void twice(const List& outer) {
+        const std::string pass = "p" + std::to_string(counter);
+        const std::string start = label();
+        List inner{outer.depth + 1, outer.callable, pass + " == 1", true, {}};
+        text += "{var " + pass + " = 0; " + start + ": " + pass + " += 1;";
+        statements(inner, pick(5) + 2);
+        text += "if (" + pass + " < 2) goto " + start + ";}";
+    }
+
+    void skippeddeclaration(List& list, const std::string& variable) {
+        const std::string skip = label();
+        text += "if (" + list.skipwhen + ") goto " + skip + "; var " + variable + " = " + value() +
+                "; " + skip + ":";
+        list.declared.push_back(variable);
+    }
+
+    void statement(List& list) {
         const std::string variable = name();
-        const bool isdeclared =
-            std::find(declared.begin(), declared.end(), variable) != declared.end();
-        switch (pick(depth < 3 ? 12 : 8)) {
+        const auto found = std::find(list.declared.begin(), list.declared.end(), variable);
+        const bool isdeclared = found != list.declared.end();
+        switch (pick(list.depth < 3 ? 13 : 8)) {
         case 0:
         case 1:
             if (isdeclared) {
                 text += variable + " = " + value() + ";";
+            } else if (list.repeated) {
+                skippeddeclaration(list, variable);
             } else {
                 text += "var " + variable + " = " + value() + ";";
-                declared.push_back(variable);
+                list.declared.push_back(variable);
             }
             return;
         case 2:
@@ -199,37 +239,30 @@ private:
         case 6:
             if (isdeclared) {
                 text += "undef " + variable + ";";
-                declared.erase(std::find(declared.begin(), declared.end(), variable));
+                list.declared.erase(found);
             } else {
                 text += "out += " + variable + ";";
             }
             return;
         case 7:
-            // A declaration made in some frames of a recursion and skipped in others.
-            if (isdeclared) return;
-            {
-                const std::string label = "s" + std::to_string(counter);
-                text += "if (calls % 2 == 1) goto " + label + "; var " + variable + " = " +
-                        value() + "; " + label + ":";
-            }
-            declared.push_back(variable);
+            if (!isdeclared) skippeddeclaration(list, variable);
             return;
-        case 8: block(depth, callable); return;
-        case 9: {
-            const std::string loopvariable = "i" + std::to_string(depth);
+        case 8: block(list); return;
+        case 9: twice(list); return;
+        case 10: {
+            const std::string loopvariable = "i" + std::to_string(list.depth);
             text += "for (var " + loopvariable + " = 0; " + loopvariable + " < " +
                     std::to_string(pick(3) + 1) + "; " + loopvariable + "++)";
-            block(depth, callable);
+            block(list);
             return;
         }
-        default:
-            if (callable == 0) return;
-            {
-                const int32_t called = pick(callable);
-                text += "out += f" + std::to_string(called) + "(" +
-                        (takesargument[called] ? value() : std::string()) + ");";
-            }
+        default: {
+            if (list.callable == 0) return;
+            const int32_t called = pick(list.callable);
+            text += "out += f" + std::to_string(called) + "(" +
+                    (takesargument[called] ? value() : std::string()) + ");";
             return;
+        }
         }
     }
 
