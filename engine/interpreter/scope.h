@@ -54,6 +54,7 @@ public:
     VariableTable variables;
     std::vector<std::unique_ptr<UserFunction>> functions;
     ExpressionList postexpressions;
+    // Set only by the context's pushscope and popscope: cached variable lookups rely on it.
     std::string name;
 
 private:
