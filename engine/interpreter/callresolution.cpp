@@ -39,7 +39,10 @@ private:
     bool savedreturn;
 };
 
-bool bindparameters(const UserFunction& function, const OstrelObjectList& arguments,
+// A script function's fresh arguments (results nobody else holds) become its parameters as
+// they are; the caller does not read its argument list after the call. An extension function
+// receives the list too, so its arguments are copied.
+bool bindparameters(const UserFunction& function, OstrelObjectList& arguments, bool movefresh,
                     OstrelContextBase& context, std::string& error) {
     for (size_t i = 0; i < function.parameters.size(); ++i) {
         const std::string& parameter = function.parameters[i];
@@ -49,9 +52,12 @@ bool bindparameters(const UserFunction& function, const OstrelObjectList& argume
         } else if (i < function.byreference.size() && function.byreference[i]) {
             bound = context.bindvariable(parameter, arguments[i], error, false);
         } else {
-            OstrelObjectPtr value = arguments[i];
-            if (value && !value->copyreference()) value = castrvalueobject(value);
-            bound = context.definevariable(parameter, value, error, false);
+            OstrelObjectPtr value = movefresh ? std::move(arguments[i]) : arguments[i];
+            if (value && !value->copyreference()) {
+                bound = context.adoptvariable(parameter, takervalueobject(std::move(value)), error);
+            } else {
+                bound = context.definevariable(parameter, value, error, false);
+            }
         }
         if (!bound) return false;
     }
@@ -87,7 +93,7 @@ bool calluserfunctionrecord(const UserFunction& function, bool isscriptfunction,
                             OstrelObjectPtr& result, std::string& error, OstrelContextBase& context,
                             const ScriptPosition* position) {
     CallScopes scopes(context, functionname);
-    if (!bindparameters(function, arguments, context, error)) return false;
+    if (!bindparameters(function, arguments, isscriptfunction, context, error)) return false;
     context.pushscope("");
     bool outcome = true;
     if (isscriptfunction) {

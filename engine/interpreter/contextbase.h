@@ -55,6 +55,9 @@ public:
     virtual void queuepostexpression(ExpressionPtr node);
     virtual bool definevariable(std::string_view name, const OstrelObjectPtr& value,
                                 std::string& error, bool reuse);
+    // definevariable without reuse, for a value that nobody else holds (a fresh copy): the
+    // value itself becomes the variable instead of lending its data to a new one.
+    bool adoptvariable(std::string_view name, OstrelObjectPtr value, std::string& error);
     virtual bool bindvariable(std::string_view name, const OstrelObjectPtr& value,
                               std::string& error, bool searchoutward);
     virtual bool setvariabletext(std::string_view name, const std::string& text, std::string& error,

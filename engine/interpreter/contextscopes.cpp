@@ -161,6 +161,21 @@ bool OstrelContextBase::definevariable(std::string_view name, const OstrelObject
     return true;
 }
 
+bool OstrelContextBase::adoptvariable(std::string_view name, OstrelObjectPtr value,
+                                      std::string& error) {
+    if (!value || name.empty() || isqualified(name) || depth == 0) {
+        return definevariable(name, value, error, false);
+    }
+    OstrelScope& scope = currentscope();
+    if (scope.variables.contains(name)) return definevariable(name, value, error, false);
+    value->setname(std::string(name));
+    value->setlvalue(true);
+    scope.variables.assign(name, std::move(value));
+    markvariablechanged(name);
+    error.clear();
+    return true;
+}
+
 bool OstrelContextBase::bindvariable(std::string_view name, const OstrelObjectPtr& value,
                                      std::string& error, bool searchoutward) {
     OstrelScope* scope =

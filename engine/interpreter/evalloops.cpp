@@ -99,10 +99,13 @@ private:
 
 void OstrelIfThenElse::evaluate(OstrelObjectPtr& result, OstrelContextBase& context) {
     if (!condition) raiseerror(&context, "condition expected", true);
-    OstrelObjectPtr value;
-    evaluatenode(condition, value, context);
-    if (!value) condition->raiseerror(&context, "condition expected", true);
-    const bool truth = valueasbool(*condition, value);
+    bool truth = false;
+    if (!evaluatenodetruth(condition, truth, context)) {
+        OstrelObjectPtr value;
+        evaluatenode(condition, value, context);
+        if (!value) condition->raiseerror(&context, "condition expected", true);
+        truth = valueasbool(*condition, value);
+    }
     // The conditional operator leaves its post operations to the end of the statement.
     const bool statement = keyword == token::kwif;
     if (statement) context.runpostexpressions(condition);
@@ -129,8 +132,11 @@ void OstrelForLoop::evaluate(OstrelObjectPtr& result, OstrelContextBase& context
     result.reset();
     for (;;) {
         if (condition) {
-            evaluatenode(condition, value, context);
-            const bool holds = !value || valueasbool(*this, value);
+            bool holds = false;
+            if (!evaluatenodetruth(condition, holds, context)) {
+                evaluatenode(condition, value, context);
+                holds = !value || valueasbool(*this, value);
+            }
             context.runpostexpressions(condition);
             if (!holds) break;
         }
@@ -164,8 +170,11 @@ void OstrelUntilLoop::evaluate(OstrelObjectPtr& result, OstrelContextBase& conte
             break;
         }
         // No condition fails the truth value.
-        evaluatenode(condition, value, context);
-        const bool truth = valueasbool(*this, value);
+        bool truth = false;
+        if (!evaluatenodetruth(condition, truth, context)) {
+            evaluatenode(condition, value, context);
+            truth = valueasbool(*this, value);
+        }
         context.runpostexpressions(condition);
         const bool again = keyword == token::kwwhile ? truth : keyword == token::kwuntil && !truth;
         if (!again) break;

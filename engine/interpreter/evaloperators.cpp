@@ -38,11 +38,11 @@ using vivuzaderez::TranslatableText;
 // may be skipped. False leaves them to decide.
 bool readcanonicaloperand(const OstrelObject& value, int64_t& result) {
     if (value.getkind() != kindsimple) return false;
-    const OstrelObjectStringHandler* plain = asplainstringhandler(value.getdatahandler().get());
+    OstrelObjectStringHandler* plain = asplainstringhandler(value.getdatahandler().get());
     if (plain == nullptr) return false;
     const ValueTypeTag tag = plain->tagvalue();
     return (tag == typetagnone || tag == typetaglong) &&
-           readcanonicallong(plain->textref(), result);
+           (plain->readlong(result) || readcanonicallong(plain->textref(), result));
 }
 
 bool readlongtext(const std::string& text, int64_t& result) {
@@ -52,15 +52,16 @@ bool readlongtext(const std::string& text, int64_t& result) {
 bool readlongoperand(const OstrelObject& value, int64_t& result) {
     if (const OstrelObjectStringHandler* plain =
             asplainstringhandler(value.getdatahandler().get())) {
-        return readlongtext(plain->textref(), result);
+        return plain->knownlong(result) || readlongtext(plain->textref(), result);
     }
     return readlongtext(value.tostring(), result);
 }
 
 bool readlongcompared(const OstrelObjectPtr& value, int64_t& result, std::string& error) {
     const OstrelObjectStringHandler* plain = asplainstringhandler(value->getdatahandler().get());
-    const bool canonical = plain != nullptr ? readcanonicallong(plain->textref(), result)
-                                            : readcanonicallong(value->tostring(), result);
+    const bool canonical =
+        plain != nullptr ? plain->knownlong(result) || readcanonicallong(plain->textref(), result)
+                         : readcanonicallong(value->tostring(), result);
     return canonical || valuetolong(value, result, error);
 }
 
@@ -225,6 +226,57 @@ bool longresult(int64_t left, TokenType op, int64_t right, int64_t& value) {
     }
 }
 
+// Evaluating a constant node makes a fresh value each time. An operator that only reads its
+// operands may read one value kept in the operator node instead, provided nothing the operator
+// does changes it: normalising must leave the text as written ("007" would become "7").
+OstrelObjectPtr sharedconstant(const ExpressionPtr& operand) {
+    const auto* constant = dynamic_cast<const OstrelConstValue*>(operand.get());
+    if (constant == nullptr || constant->isbreakable()) return {};
+    std::string normalized;
+    if (constant->typetag == typetagnone && normalizenumbertextchanges(constant->text, normalized))
+        return {};
+    OstrelObjectPtr value = makestringobject(constant->text, constant->typetag);
+    // Read as a number once, here, rather than by every operator that meets it.
+    int64_t number = 0;
+    if (OstrelObjectStringHandler* plain = asplainstringhandler(value->getdatahandler().get()))
+        plain->readlong(number);
+    return value;
+}
+
+// The operators whose operands are only read.
+bool readsoperandsonly(TokenType op) {
+    switch (op) {
+    case '%':
+    case '&':
+    case '*':
+    case '+':
+    case '-':
+    case '/':
+    case '^':
+    case '|':
+    case '<':
+    case '>':
+    case token::shiftleft:
+    case token::shiftright:
+    case token::equal:
+    case token::notequal:
+    case token::lessequal:
+    case token::greaterequal: return true;
+    default: return false;
+    }
+}
+
+// The hooks and the profile must see the constant node evaluated, so the kept value stands in
+// only while nothing is instrumented.
+void evaluateoperand(const ExpressionPtr& node, const OstrelObjectPtr& constant,
+                     OstrelObjectPtr& value, OstrelContextBase& context) {
+    if (constant && !context.isinstrumented()) {
+        value = constant;
+        return;
+    }
+    evaluatenode(node, value, context);
+}
+
 }  // namespace
 
 bool arithmeticinplace(TokenType op, const OstrelObjectPtr& target, const OstrelObjectPtr& right) {
@@ -336,8 +388,15 @@ void OstrelBinaryExpression::evaluate(OstrelObjectPtr& result, OstrelContextBase
     if (!rightoperand) {
         raiseerror(&context, "binary expression missing a value at right side", true);
     }
+    if (!constantsknown) {
+        if (readsoperandsonly(op)) {
+            leftconstant = sharedconstant(leftoperand);
+            rightconstant = sharedconstant(rightoperand);
+        }
+        constantsknown = true;
+    }
     OstrelObjectPtr left;
-    evaluatenode(leftoperand, left, context);
+    evaluateoperand(leftoperand, leftconstant, left, context);
     checkoperand(op, left, *leftoperand, context);
     if (op == token::logicaland || op == token::logicalor) {
         const bool decided = valueasbool(*leftoperand, left);
@@ -351,7 +410,7 @@ void OstrelBinaryExpression::evaluate(OstrelObjectPtr& result, OstrelContextBase
         }
     }
     OstrelObjectPtr right;
-    evaluatenode(rightoperand, right, context);
+    evaluateoperand(rightoperand, rightconstant, right, context);
     checkoperand(op, right, *rightoperand, context);
     switch (op) {
     case token::kwin:
@@ -397,6 +456,36 @@ void OstrelBinaryExpression::evaluate(OstrelObjectPtr& result, OstrelContextBase
     case token::logicalor: result = makeboolobject(right->getbool()); return;
     default: raisenotimplemented(&context);
     }
+}
+
+bool OstrelBinaryExpression::evaluatetruth(bool& truth, OstrelContextBase& context) {
+    TokenType compared = op;
+    bool orequal = false;
+    switch (op) {
+    case '<':
+    case '>':
+    case token::equal:
+    case token::notequal: break;
+    case token::lessequal:
+        compared = '<';
+        orequal = true;
+        break;
+    case token::greaterequal:
+        compared = '>';
+        orequal = true;
+        break;
+    default: return false;
+    }
+    // The general path raises the missing operand's error.
+    if (!leftoperand || !rightoperand || !constantsknown) return false;
+    OstrelObjectPtr left;
+    evaluateoperand(leftoperand, leftconstant, left, context);
+    checkoperand(op, left, *leftoperand, context);
+    OstrelObjectPtr right;
+    evaluateoperand(rightoperand, rightconstant, right, context);
+    checkoperand(op, right, *rightoperand, context);
+    truth = evaluatecomparison(left, compared, orequal, right, *this, context);
+    return true;
 }
 
 // Negation works on the number's text: "-5" loses its sign, "5" gains one, and zero stays

@@ -129,6 +129,18 @@ void evaluatenode(const ExpressionPtr& node, OstrelObjectPtr& result, OstrelCont
     }
 }
 
+bool evaluatenodetruth(const ExpressionPtr& node, bool& truth, OstrelContextBase& context) {
+    if (!node || context.isinstrumented()) return false;
+    if (isstacknearlyfull()) node->raiseerror(&context, "stack limit reached", true);
+    context.notebreakablenode(*node);
+    try {
+        return node->evaluatetruth(truth, context);
+    } catch (const OstrelErrorException& error) {
+        placeerror(*node, error, context);
+        throw;
+    }
+}
+
 void checkpendinggoto(OstrelContextBase& context) {
     const OstrelGotoStatement* jump = context.pendinggoto;
     if (jump == nullptr) return;

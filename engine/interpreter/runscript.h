@@ -30,6 +30,11 @@ void runscript(const ExpressionPtr& tree, OstrelObjectPtr& result, OstrelContext
 // stack is nearly used up.
 void evaluatenode(const ExpressionPtr& node, OstrelObjectPtr& result, OstrelContextBase& context);
 
+// The truth of a condition, read without making its value where the node can (a comparison)
+// and nothing is instrumented: true with the truth, as evaluatenode and the truth test of its
+// value would give. False when nothing was evaluated: the caller evaluates the node then.
+bool evaluatenodetruth(const ExpressionPtr& node, bool& truth, OstrelContextBase& context);
+
 // Raises the fatal error of a goto whose label was never reached.
 void checkpendinggoto(OstrelContextBase& context);
 

@@ -42,6 +42,9 @@ public:
     virtual void prepare(OstrelContextBase& context);
     // Only evaluatenode calls this; the bodies belong to the interpreter.
     virtual void evaluate(OstrelObjectPtr& result, OstrelContextBase& context);
+    // The node's truth without making its value, for nodes that can; false (nothing
+    // evaluated) for the others. Only evaluatenodetruth calls this.
+    virtual bool evaluatetruth(bool& /*truth*/, OstrelContextBase& /*context*/) { return false; }
 
     void preparechildren(OstrelContextBase& context);
     // Raises the script error at this node. With a context, its exception hook sees the error

@@ -59,9 +59,17 @@ public:
     ~OstrelBinaryExpression() override;
     OSTREL_NODE_OPERATIONS
 
+    // A comparison's truth; false (nothing evaluated) for any other operator.
+    bool evaluatetruth(bool& truth, OstrelContextBase& context) override;
+
     TokenType op;
     ExpressionPtr leftoperand;
     ExpressionPtr rightoperand;
+    // The values of constant operands that an operator may read in place of a fresh copy:
+    // made at the first evaluation, empty for any other operand.
+    OstrelObjectPtr leftconstant;
+    OstrelObjectPtr rightconstant;
+    bool constantsknown = false;
 };
 
 // "=", "=&" and the compound assignments; the parser also builds one for prefix ++ and --.

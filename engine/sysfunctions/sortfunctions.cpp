@@ -19,6 +19,7 @@
 #include "engine/values/object.h"
 #include "engine/values/scripterror.h"
 #include "engine/values/simplevalues.h"
+#include "engine/values/valueblocks.h"
 #include "engine/values/vectorhandler.h"
 #include "utility/stringbasics.h"
 #include "utility/translatable.h"
@@ -187,12 +188,12 @@ OstrelObjectPtr sharingvector(const OstrelObjectList& elements, const std::vecto
     auto vector = std::make_shared<OstrelObjectVectorHandler>();
     std::string unused;
     for (size_t position : order) {
-        auto element = std::make_shared<OstrelObject>(kindnull);
+        auto element = makevalue<OstrelObject>(kindnull);
         // Cannot fail: the new element is not constant and every element read is a value.
         element->assignreference(elements[position], unused);
         vector->appendelement(std::move(element));
     }
-    return std::make_shared<OstrelObject>(std::move(vector));
+    return makevalue<OstrelObject>(std::move(vector));
 }
 
 template <SortMode mode, bool inverse>

@@ -10,6 +10,7 @@
 #include "engine/values/conversions.h"
 #include "engine/values/factories.h"
 #include "engine/values/object.h"
+#include "engine/values/valueblocks.h"
 #include "engine/values/vectorhandler.h"
 #include "utility/splitjoin.h"
 #include "utility/stringbasics.h"
@@ -24,7 +25,7 @@ OstrelObjectPtr maketextvector(std::vector<std::string>&& pieces) {
     auto handler = std::make_shared<OstrelObjectVectorHandler>();
     for (std::string& piece : pieces)
         handler->appendelement(makestringobject(std::move(piece), typetagnone));
-    return std::make_shared<OstrelObject>(std::move(handler));
+    return makevalue<OstrelObject>(std::move(handler));
 }
 
 // The text being joined, with the separator rule.

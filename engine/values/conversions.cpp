@@ -64,6 +64,14 @@ bool valuetodouble(const OstrelObjectPtr& value, double& result, std::string& er
 }
 
 bool valuetolong(const OstrelObjectPtr& value, int64_t& result, std::string& error) {
+    // A number held as such reads without its text.
+    if (value && value->getkind() == kindsimple)
+        if (const OstrelObjectStringHandler* plain =
+                asplainstringhandler(value->getdatahandler().get()))
+            if (plain->knownlong(result)) {
+                error.clear();
+                return true;
+            }
     return convertvalue(value, "integer value expected", "integer value expected", result, error,
                         texttolong);
 }

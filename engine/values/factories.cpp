@@ -7,6 +7,7 @@
 #include "engine/values/scripterror.h"
 #include "engine/values/simplevalues.h"
 #include "engine/values/structurehandler.h"
+#include "engine/values/valueblocks.h"
 #include "engine/values/vectorhandler.h"
 
 namespace ostrel {
@@ -24,17 +25,17 @@ template <typename Items, typename Make>
 OstrelObjectPtr freshvector(const Items& items, Make make) {
     auto handler = std::make_shared<OstrelObjectVectorHandler>();
     for (const auto& item : items) handler->appendelement(make(item));
-    return std::make_shared<OstrelObject>(std::move(handler));
+    return makevalue<OstrelObject>(std::move(handler));
 }
 
 }  // namespace
 
 OstrelObjectPtr makenullobject() {
-    return std::make_shared<OstrelObject>(kindnull);
+    return makevalue<OstrelObject>(kindnull);
 }
 
 OstrelObjectPtr makeemptyobject(ObjectKind kind) {
-    return std::make_shared<OstrelObject>(kind);
+    return makevalue<OstrelObject>(kind);
 }
 
 OstrelObjectPtr makeboolobject(bool value) {
@@ -43,7 +44,7 @@ OstrelObjectPtr makeboolobject(bool value) {
 }
 
 OstrelObjectPtr makelongobject(int64_t value) {
-    return std::make_shared<OstrelObject>(value);
+    return makevalue<OstrelObject>(value);
 }
 
 OstrelObjectPtr makeintegerobject(int64_t value) {
@@ -51,7 +52,7 @@ OstrelObjectPtr makeintegerobject(int64_t value) {
 }
 
 OstrelObjectPtr makedoubleobject(double value) {
-    return std::make_shared<OstrelObject>(value);
+    return makevalue<OstrelObject>(value);
 }
 
 OstrelObjectPtr makenumberobject(double value) {
@@ -66,13 +67,13 @@ OstrelObjectPtr makenumberobject(double value) {
 }
 
 OstrelObjectPtr makestringobject(const std::string& text, ValueTypeTag tag) {
-    auto value = std::make_shared<OstrelObject>(text);
+    auto value = makevalue<OstrelObject>(text);
     value->settypetag(tag);
     return value;
 }
 
 OstrelObjectPtr makestringobject(std::string&& text, ValueTypeTag tag) {
-    auto value = std::make_shared<OstrelObject>(std::move(text));
+    auto value = makevalue<OstrelObject>(std::move(text));
     value->settypetag(tag);
     return value;
 }
@@ -84,7 +85,7 @@ OstrelObjectPtr withtypetag(ValueTypeTag tag, OstrelObjectPtr value) {
 
 OstrelObjectPtr makeobjectfromhandler(const OstrelDataHandlerPtr& handler) {
     if (!handler) return nullptr;
-    return std::make_shared<OstrelObject>(handler);
+    return makevalue<OstrelObject>(handler);
 }
 
 OstrelObjectPtr makeobjectfromrawhandler(OstrelDataHandler* handler) {
@@ -118,7 +119,7 @@ bool buildvectorobject(const OstrelObjectList& values, bool byreference, OstrelO
     auto handler = std::make_shared<OstrelObjectVectorHandler>();
     for (const OstrelObjectPtr& value : values)
         if (!handler->pushvectorelement(value, byreference, error)) return false;
-    result = std::make_shared<OstrelObject>(std::move(handler));
+    result = makevalue<OstrelObject>(std::move(handler));
     return true;
 }
 
@@ -132,8 +133,7 @@ OstrelObjectPtr makevectorobject(const OstrelObjectList& values, bool byreferenc
 bool buildstructureobject(const OstrelObjectMap& members, OstrelObjectPtr& result,
                           std::string& error) {
     error.clear();
-    result =
-        std::make_shared<OstrelObject>(std::make_shared<OstrelObjectStructureHandler>(members));
+    result = makevalue<OstrelObject>(std::make_shared<OstrelObjectStructureHandler>(members));
     return true;
 }
 
@@ -148,7 +148,7 @@ OstrelObjectPtr makestringstructureobject(const std::map<std::string, std::strin
     OstrelObjectMap members;
     for (const auto& [name, text] : texts)
         members.emplace_hint(members.end(), name, makestringobject(text, typetagnone));
-    return std::make_shared<OstrelObject>(
+    return makevalue<OstrelObject>(
         std::make_shared<OstrelObjectStructureHandler>(std::move(members)));
 }
 

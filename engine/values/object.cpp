@@ -9,6 +9,7 @@
 #include "engine/values/numbertexts.h"
 #include "engine/values/simplevalues.h"
 #include "engine/values/structurehandler.h"
+#include "engine/values/valueblocks.h"
 #include "engine/values/vectorhandler.h"
 #include "utility/numbertext.h"
 
@@ -54,7 +55,7 @@ ObjectKind objectkindofhandler(const OstrelDataHandler* handler) {
 
 OstrelObject::OstrelObject(ObjectKind objectkind) : kind(objectkind) {
     switch (objectkind) {
-    case kindsimple: datahandler = std::make_shared<OstrelObjectStringHandler>(); break;
+    case kindsimple: datahandler = makevalue<OstrelObjectStringHandler>(); break;
     case kindvector: datahandler = std::make_shared<OstrelObjectVectorHandler>(); break;
     case kindstructure: datahandler = std::make_shared<OstrelObjectStructureHandler>(); break;
     default: break;
@@ -62,20 +63,18 @@ OstrelObject::OstrelObject(ObjectKind objectkind) : kind(objectkind) {
 }
 
 OstrelObject::OstrelObject(const std::string& text)
-    : kind(kindsimple), datahandler(std::make_shared<OstrelObjectStringHandler>(text)) {}
+    : kind(kindsimple), datahandler(makevalue<OstrelObjectStringHandler>(text)) {}
 
 OstrelObject::OstrelObject(std::string&& text)
-    : kind(kindsimple), datahandler(std::make_shared<OstrelObjectStringHandler>(std::move(text))) {}
+    : kind(kindsimple), datahandler(makevalue<OstrelObjectStringHandler>(std::move(text))) {}
 
 OstrelObject::OstrelObject(double value)
     : kind(kindsimple),
-      datahandler(std::make_shared<OstrelObjectStringHandler>(vivuzaderez::doubleval2str(value, 6),
-                                                              typetagdouble)) {}
+      datahandler(makevalue<OstrelObjectStringHandler>(vivuzaderez::doubleval2str(value, 6),
+                                                       typetagdouble)) {}
 
 OstrelObject::OstrelObject(int64_t value)
-    : kind(kindsimple),
-      datahandler(std::make_shared<OstrelObjectStringHandler>(vivuzaderez::hugeval2str(value),
-                                                              typetaglong)) {}
+    : kind(kindsimple), datahandler(makevalue<OstrelObjectStringHandler>(value)) {}
 
 OstrelObject::OstrelObject(OstrelDataHandlerPtr handler)
     : kind(objectkindofhandler(handler.get())), datahandler(std::move(handler)) {}
@@ -325,7 +324,7 @@ void OstrelObject::setreferencednull() {
 bool OstrelObject::setstring(const std::string& text, std::string& error) {
     if (constflag) return fail(constmessage, error);
     if (!datahandler) {
-        datahandler = std::make_shared<OstrelObjectStringHandler>(text);
+        datahandler = makevalue<OstrelObjectStringHandler>(text);
         kind = kindsimple;
         error.clear();
         return true;
@@ -364,11 +363,7 @@ bool OstrelObject::assignsimple(OstrelObjectPtr& value, std::string& error) {
             return true;
         }
         if (OstrelObjectStringHandler* target = asplainstringhandler(datahandler.get())) {
-            if (unique) {
-                target->assigntext(source->taketext(), source->tagvalue());
-            } else {
-                target->assigntext(source->textref(), source->tagvalue());
-            }
+            target->assignfrom(*source, unique);
             error.clear();
             return true;
         }
@@ -380,8 +375,9 @@ bool OstrelObject::assignsimple(OstrelObjectPtr& value, std::string& error) {
     if (unique) {
         datahandler = std::move(value->datahandler);
     } else {
-        datahandler =
-            std::make_shared<OstrelObjectStringHandler>(source->textref(), source->tagvalue());
+        auto copy = makevalue<OstrelObjectStringHandler>();
+        copy->assignfrom(*source, false);
+        datahandler = std::move(copy);
     }
     kind = kindsimple;
     error.clear();

@@ -8,6 +8,7 @@
 #include "engine/values/factories.h"
 #include "engine/values/numbertexts.h"
 #include "engine/values/object.h"
+#include "engine/values/valueblocks.h"
 #include "utility/numbertext.h"
 #include "utility/stringbasics.h"
 
@@ -81,13 +82,43 @@ OstrelObjectStringHandler* asplainstringhandler(OstrelDataHandler* handler) {
     return nullptr;
 }
 
+namespace {
+
+// A new plain handler holding what this one holds, without writing a pending text.
+std::shared_ptr<OstrelObjectStringHandler> copyofhandler(const OstrelObjectStringHandler& source) {
+    int64_t number = 0;
+    if (source.knownlong(number)) {
+        auto copy = makevalue<OstrelObjectStringHandler>(number);
+        copy->settypetag(source.tagvalue());
+        return copy;
+    }
+    return makevalue<OstrelObjectStringHandler>(source.textref(), source.tagvalue());
+}
+
+}  // namespace
+
+void OstrelObjectStringHandler::writetext() const {
+    // Room for the sign and the 19 digits of the widest value.
+    char buffer[24];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, number);
+    (void)ec;
+    text.assign(buffer, end);
+    textpending = false;
+}
+
+bool OstrelObjectStringHandler::learnlong(int64_t& value) {
+    if (textpending || !readcanonicallong(text, value) || !iscanonicallongtext(text)) return false;
+    number = value;
+    numberknown = true;
+    return true;
+}
+
 OstrelObjectPtr OstrelObjectStringHandler::duplicate() {
-    return std::make_shared<OstrelObject>(
-        std::make_shared<OstrelObjectStringHandler>(text, typetag));
+    return makevalue<OstrelObject>(copyofhandler(*this));
 }
 
 bool OstrelObjectStringHandler::castrvalue(OstrelObjectPtr& result, std::string& error) {
-    result = makestringobject(text, typetag);
+    result = makevalue<OstrelObject>(copyofhandler(*this));
     error.clear();
     return true;
 }
@@ -104,61 +135,66 @@ bool OstrelObjectStringHandler::gettypetag(ValueTypeTag& tag) {
 
 bool OstrelObjectStringHandler::getstring(std::string& value, std::string& error) {
     error.clear();
-    value = text;
+    value = textref();
     return true;
 }
 
 bool OstrelObjectStringHandler::setstring(const std::string& value, std::string& error) {
     error.clear();
     text = value;
-    classification = 0;
+    forget();
     return true;
 }
 
 void OstrelObjectStringHandler::normalize() {
-    if (typetag != typetagnone) return;
+    // A number's own decimal text is canonical already.
+    if (typetag != typetagnone || numberknown) return;
     std::string normalized;
     if (normalizenumbertextchanges(text, normalized)) {
         text = std::move(normalized);
-        classification = 0;
+        forget();
     }
 }
 
 bool OstrelObjectStringHandler::textislong() {
     if (!(classification & knowslong))
-        classification |= knowslong | (islongtext(text) ? longtext : 0);
+        classification |= knowslong | (islongtext(textref()) ? longtext : 0);
     return classification & longtext;
 }
 
 bool OstrelObjectStringHandler::textisdouble() {
     if (!(classification & knowsdouble))
-        classification |= knowsdouble | (isdoubletext(text) ? doubletext : 0);
+        classification |= knowsdouble | (isdoubletext(textref()) ? doubletext : 0);
     return classification & doubletext;
 }
 
 bool OstrelObjectStringHandler::textisnumber() {
     // The same tests in the same order as isnumbertext.
-    return !text.empty() && (textislong() || textisdouble());
+    return !textref().empty() && (textislong() || textisdouble());
 }
 
 std::string OstrelObjectStringHandler::tostring() {
-    return text;
+    return textref();
 }
 
-void OstrelObjectStringHandler::assignlong(int64_t value) {
-    // Room for the sign and the 19 digits of the widest value.
-    char buffer[24];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    (void)ec;
-    text.assign(buffer, end);
-    typetag = typetaglong;
-    // The canonical text of a long: known without reading it.
-    classification = knowslong | longtext | knowsdouble;
+void OstrelObjectStringHandler::assignfrom(OstrelObjectStringHandler& source, bool movable) {
+    if (source.numberknown) {
+        const ValueTypeTag tag = source.typetag;
+        assignlong(source.number);
+        typetag = tag;
+        return;
+    }
+    if (movable) {
+        assigntext(source.taketext(), source.typetag);
+    } else {
+        assigntext(source.text, source.typetag);
+    }
 }
 
 void OstrelObjectStringHandler::reservespace(int64_t capacity) {
     // std::string::reserve may shrink in some library modes: only ever grow.
     // Nothing for 0, for less than the length, or for the current capacity.
+    if (textpending) writetext();
     if (capacity <= 0 || static_cast<uint64_t>(capacity) <= text.capacity()) return;
     text.reserve(static_cast<size_t>(capacity));
 }

@@ -24,6 +24,10 @@ public:
     virtual bool clear(std::string& error);
 };
 
+// Holds a text and its tag. A value that arithmetic made holds its number instead and writes
+// the decimal text only when someone reads it: a loop counter or an intermediate result is
+// often read only as a number again, and then never formatted nor parsed. The text it writes
+// is the one the value would have held from the start, so nobody can tell the difference.
 class OstrelObjectStringHandler final : public OstrelObjectStringHandlerAbstractBase {
 public:
     OstrelObjectStringHandler() = default;
@@ -31,6 +35,8 @@ public:
     explicit OstrelObjectStringHandler(std::string&& value) : text(std::move(value)) {}
     OstrelObjectStringHandler(std::string value, ValueTypeTag tag)
         : text(std::move(value)), typetag(tag) {}
+    // The decimal text of the number, tag long.
+    explicit OstrelObjectStringHandler(int64_t value) { assignlong(value); }
 
     // isnumbertext, islongtext and isdoubletext of the text, each worked out once per text: a
     // long text is read again and again (every "+=" asks whether it is a number) while it
@@ -54,34 +60,77 @@ public:
 
     // Direct access for the value layer's own fast paths (assignment, text
     // forms); every other caller goes through the virtual operations.
-    const std::string& textref() const { return text; }
+    const std::string& textref() const {
+        if (textpending) writetext();
+        return text;
+    }
     ValueTypeTag tagvalue() const { return typetag; }
+    // The number whose canonical decimal text the text is, when the handler holds it; false
+    // says nothing about the text.
+    bool knownlong(int64_t& value) const {
+        if (!numberknown) return false;
+        value = number;
+        return true;
+    }
+    // knownlong, after reading the text once: a text that is the canonical decimal form of a
+    // 64-bit number ("42", not "042", "+42" or "-0") is remembered as that number until the
+    // next write.
+    bool readlong(int64_t& value) {
+        if (!numberknown) return learnlong(value);
+        value = number;
+        return true;
+    }
     // Moves the text out; only for a handler that is about to be dropped.
     std::string taketext() {
-        classification = 0;
+        if (textpending) writetext();
+        forget();
         return std::move(text);
     }
     void assigntext(const std::string& value, ValueTypeTag tag) {
         text = value;
         typetag = tag;
-        classification = 0;
+        forget();
     }
     void assigntext(std::string&& value, ValueTypeTag tag) {
         text = std::move(value);
         typetag = tag;
-        classification = 0;
+        forget();
     }
-    // The decimal text of the number, tag long, written into the text's own storage: the
-    // arithmetic that updates a variable in place makes no temporary text.
-    void assignlong(int64_t value);
+    // Text (or number) and tag of the other handler; from a handler about to be dropped
+    // (movable) the text moves.
+    void assignfrom(OstrelObjectStringHandler& source, bool movable);
+    // The decimal text of the number, tag long. The arithmetic that updates a variable in
+    // place makes no temporary text, and no text at all until one is read.
+    void assignlong(int64_t value) {
+        number = value;
+        numberknown = true;
+        textpending = true;
+        typetag = typetaglong;
+        // The canonical text of a long: known without reading it.
+        classification = knowslong | longtext | knowsdouble;
+    }
 
 private:
     // Bits of the classification: whether each answer is known, and the answer.
     enum : uint8_t { knowslong = 1, longtext = 2, knowsdouble = 4, doubletext = 8 };
 
-    std::string text;
+    bool learnlong(int64_t& value);
+    // Writes the pending decimal text of the number.
+    void writetext() const;
+    // After a write of the text: the answers about the old text no longer hold.
+    void forget() {
+        classification = 0;
+        numberknown = false;
+        textpending = false;
+    }
+
+    // Written late (by readers) while textpending says so.
+    mutable std::string text;
+    int64_t number = 0;
     ValueTypeTag typetag = typetagnone;
     uint8_t classification = 0;
+    bool numberknown = false;
+    mutable bool textpending = false;
 };
 
 // Is this handler exactly the plain string handler (not some live value that
@@ -126,6 +175,13 @@ inline bool readcanonicallong(const std::string& text, int64_t& value) {
     return true;
 }
 bool isdoubletext(const std::string& text);
+// A text readcanonicallong reads that is also the text the value layer writes for the number:
+// no leading zero and no "-0".
+inline bool iscanonicallongtext(const std::string& text) {
+    const size_t first = !text.empty() && text[0] == '-' ? 1 : 0;
+    if (first >= text.size()) return false;
+    return text[first] != '0' || (first == 0 && text.size() == 1);
+}
 // Strict: an optional "-", digits, optionally "." and digits, nothing else.
 // Decides whether a literal is written bare or quoted.
 bool isdecimalnumbertext(const std::string& text);

@@ -8,6 +8,7 @@
 #include "engine/values/factories.h"
 #include "engine/values/nesting.h"
 #include "engine/values/object.h"
+#include "engine/values/valueblocks.h"
 #include "utility/numbertext.h"
 
 namespace ostrel {
@@ -37,8 +38,8 @@ bool OstrelObjectStructureHandlerAbstractBase::castrvalue(OstrelObjectPtr& resul
         // too; one that refuses (an open file) makes the whole copy throw.
         copy.insert_or_assign(copy.end(), name, castrvalueobject(member));
     }
-    result = std::make_shared<OstrelObject>(
-        std::make_shared<OstrelObjectStructureHandler>(std::move(copy)));
+    result =
+        makevalue<OstrelObject>(std::make_shared<OstrelObjectStructureHandler>(std::move(copy)));
     error.clear();
     return true;
 }
@@ -97,8 +98,7 @@ OstrelObjectPtr OstrelObjectStructureHandler::duplicate() {
     for (const auto& [name, member] : members)
         if (member && !member->isnull())
             copy.insert_or_assign(copy.end(), name, member->duplicate());
-    return std::make_shared<OstrelObject>(
-        std::make_shared<OstrelObjectStructureHandler>(std::move(copy)));
+    return makevalue<OstrelObject>(std::make_shared<OstrelObjectStructureHandler>(std::move(copy)));
 }
 
 bool OstrelObjectStructureHandler::accessstructuremember(const std::string& name,
@@ -106,7 +106,7 @@ bool OstrelObjectStructureHandler::accessstructuremember(const std::string& name
                                                          std::string& error) {
     auto found = members.lower_bound(name);
     if (found == members.end() || found->first != name)
-        found = members.emplace_hint(found, name, std::make_shared<OstrelObject>(kindnull));
+        found = members.emplace_hint(found, name, makevalue<OstrelObject>(kindnull));
     result = found->second;
     error.clear();
     return true;

@@ -10,6 +10,7 @@
 #include "engine/values/object.h"
 #include "engine/values/simplevalues.h"
 #include "engine/values/structurehandler.h"
+#include "engine/values/valueblocks.h"
 #include "utility/numbertext.h"
 
 namespace ostrel {
@@ -80,7 +81,7 @@ bool OstrelObjectVectorHandlerAbstractBase::castrvalue(OstrelObjectPtr& result,
         if (!elementcopy(std::move(element), slot, error)) return false;
         copy->appendelement(std::move(slot));
     }
-    result = std::make_shared<OstrelObject>(std::move(copy));
+    result = makevalue<OstrelObject>(std::move(copy));
     error.clear();
     return true;
 }
@@ -146,7 +147,7 @@ OstrelObjectPtr OstrelObjectVectorHandler::duplicate() {
     copy->elements.reserve(elements.size());
     for (const OstrelObjectPtr& element : elements)
         copy->elements.push_back(element ? element->duplicate() : OstrelObjectPtr());
-    return std::make_shared<OstrelObject>(std::move(copy));
+    return makevalue<OstrelObject>(std::move(copy));
 }
 
 bool OstrelObjectVectorHandler::vectorsize(int64_t& size, std::string& error) {
@@ -174,7 +175,7 @@ bool OstrelObjectVectorHandler::accessvectorelement(int64_t index, OstrelObjectP
         elements.resize(static_cast<size_t>(index) + 1);
     }
     OstrelObjectPtr& slot = elements[static_cast<size_t>(index)];
-    if (!slot) slot = std::make_shared<OstrelObject>(kindnull);
+    if (!slot) slot = makevalue<OstrelObject>(kindnull);
     result = slot;
     error.clear();
     return true;

@@ -1,9 +1,11 @@
 // The value layer's shortcuts against the plain paths they stand for, on generated inputs: the
 // number classification a text handler keeps against a fresh scan after every kind of text
-// write, and the take-over of a fresh vector against its r-value copy.
+// write, a number held without its text against the text, and the take-over of a fresh vector
+// against its r-value copy.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -82,6 +84,99 @@ TEST(FastPaths, ExtremeLongsAreClassifiedLikeTheirText) {
         handler.assignlong(number);
         EXPECT_EQ(handler.textislong(), islongtext(handler.textref()));
         EXPECT_EQ(handler.textisdouble(), isdoubletext(handler.textref()));
+    }
+}
+
+// A handler that holds a number instead of its text against the text it stands for: after
+// every kind of write, copy and read, the text it gives is the text a plain handler that was
+// always given texts holds, and a number it claims to know is the number of that text.
+TEST(FastPaths, NumberHeldWithoutTextGivesTheTextItStandsFor) {
+    std::mt19937 random(4711);
+    const auto randomnumber = [&random]() -> int64_t {
+        switch (random() % 4) {
+        case 0: return INT64_MIN + static_cast<int64_t>(random() % 3);
+        case 1: return INT64_MAX - static_cast<int64_t>(random() % 3);
+        default: return static_cast<int64_t>(random() % 2001) - 1000;
+        }
+    };
+    auto handler = std::make_shared<OstrelObjectStringHandler>("1");
+    std::string expected = "1";
+    ValueTypeTag expectedtag = typetagnone;
+    std::string error;
+    for (int step = 0; step < 20000; ++step) {
+        switch (random() % 8) {
+        case 0: {
+            const int64_t number = randomnumber();
+            handler->assignlong(number);
+            expected = std::to_string(number);
+            expectedtag = typetaglong;
+            break;
+        }
+        case 1: {
+            // Texts that read as numbers, some of them not in canonical form.
+            static const char* const texts[] = {"42",
+                                                "042",
+                                                "-0",
+                                                "0",
+                                                "-17",
+                                                "+5",
+                                                " 7",
+                                                "1.50",
+                                                "9223372036854775807",
+                                                "9223372036854775808"};
+            expected = texts[random() % std::size(texts)];
+            handler->setstring(expected, error);
+            break;
+        }
+        case 2: {
+            int64_t number = 0;
+            if (handler->readlong(number)) {
+                EXPECT_EQ(std::to_string(number), expected);
+            }
+            break;
+        }
+        case 3: {
+            // Copied into another handler, by value and by taking over.
+            OstrelObjectStringHandler other;
+            other.assignfrom(*handler, random() % 2 == 0);
+            EXPECT_EQ(other.textref(), expected);
+            EXPECT_EQ(other.tagvalue(), expectedtag);
+            handler->assignfrom(other, true);
+            break;
+        }
+        case 4: {
+            OstrelObjectPtr copy;
+            ASSERT_TRUE(handler->castrvalue(copy, error));
+            EXPECT_EQ(copy->tostring(), expected);
+            EXPECT_EQ(copy->gettypetag(), expectedtag);
+            EXPECT_EQ(handler->duplicate()->tostring(), expected);
+            break;
+        }
+        case 5: {
+            OstrelObjectStringHandler plain(expected, expectedtag);
+            plain.normalize();
+            handler->normalize();
+            expected = plain.textref();
+            break;
+        }
+        case 6: {
+            expectedtag = random() % 2 ? typetagstring : typetagnone;
+            handler->settypetag(expectedtag);
+            break;
+        }
+        default: {
+            std::string taken = handler->taketext();
+            EXPECT_EQ(taken, expected);
+            handler->assigntext(std::move(taken), expectedtag);
+            break;
+        }
+        }
+        ASSERT_EQ(handler->textref(), expected) << "step " << step;
+        ASSERT_EQ(handler->tagvalue(), expectedtag) << "step " << step;
+        int64_t known = 0;
+        if (handler->knownlong(known)) ASSERT_EQ(std::to_string(known), expected);
+        EXPECT_EQ(handler->textislong(), islongtext(expected));
+        EXPECT_EQ(handler->textisdouble(), isdoubletext(expected));
     }
 }
 

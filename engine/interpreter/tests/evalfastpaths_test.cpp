@@ -1,0 +1,137 @@
+// The evaluation shortcuts taken while nothing is instrumented (constant operands read from one
+// kept value, conditions read without making their value, fresh arguments taken over as
+// parameters, numbers held without their text) against the plain path that the profiler's
+// instrumented evaluation takes: on generated scripts, both must give the same result, output
+// and error texts.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <iostream>
+#include <random>
+#include <string>
+
+#include "engine/testsupport/scriptrun.h"
+
+namespace ostrel {
+namespace {
+
+using testing::CapturingContext;
+using testing::runtestscript;
+using testing::ScriptRunOptions;
+
+std::string runwith(const std::string& script, bool instrumented) {
+    CapturingContext context;
+    ScriptRunOptions options;
+    options.setup = [instrumented](OstrelContextBase& run) { run.profiling = instrumented; };
+    const testing::ScriptRun run = runtestscript(context, script, options);
+    return run.text() + " | " + run.output;
+}
+
+class ExpressionGenerator {
+public:
+    explicit ExpressionGenerator(uint32_t seed) : random(seed) {}
+
+    // Constants in and out of canonical form, doubles, the extremes, texts that are numbers
+    // and texts that are not.
+    std::string constant() {
+        static const char* const constants[] = {"0",
+                                                "1",
+                                                "2",
+                                                "7",
+                                                "007",
+                                                "-0",
+                                                "1.50",
+                                                "3.0",
+                                                "0.5",
+                                                "-3",
+                                                "4096",
+                                                "'abc'",
+                                                "'10'",
+                                                "\"5\"",
+                                                "''",
+                                                "48271",
+                                                "1e3",
+                                                "(-1)",
+                                                "9223372036854775807"};
+        return constants[random() % std::size(constants)];
+    }
+
+    std::string operand(int depth) {
+        switch (random() % 4) {
+        case 0: return constant();
+        case 1: return std::string(1, "abc"[random() % 3]);
+        default: return depth > 0 ? "(" + expression(depth - 1) + ")" : constant();
+        }
+    }
+
+    std::string expression(int depth) {
+        static const char* const operators[] = {"+",  "-",  "*",  "/",  "%",  "<",  ">",
+                                                "<=", ">=", "==", "!=", "&&", "||", "&"};
+        return operand(depth) + " " + operators[random() % std::size(operators)] + " " +
+               operand(depth);
+    }
+
+    // Each statement is wrapped in try/catch so that one error does not hide the rest.
+    std::string script() {
+        std::string text =
+            "var a = " + constant() + "; var b = " + constant() + "; var c = " + constant() + ";\n";
+        // The function changes its parameters: a caller's variable passed by value must not
+        // see that.
+        text += "function f(x, y) { x++; y = y + 1; return x + '/' + y; }\n";
+        text += "var out = '';\n";
+        for (int i = 0; i < 6; ++i) {
+            std::string statement;
+            switch (random() % 5) {
+            case 0: statement = "out += (" + expression(2) + ") + ',';"; break;
+            case 1: statement = "if (" + expression(1) + ") out += 't'; else out += 'f';"; break;
+            case 2:
+                statement = "for (var i = 0; i < 3 && (" + expression(1) + "); i++) out += i;";
+                break;
+            case 3:
+                statement = "out += f(" + operand(1) + ", " + std::string(1, "abc"[random() % 3]) +
+                            ") + ',';";
+                break;
+            default:
+                statement = std::string(1, "abc"[random() % 3]) + " = " + expression(1) + ";";
+                break;
+            }
+            text += "try { " + statement + " } catch (var e) { out += '<' + e.what + '>'; }\n";
+        }
+        text += "println(out, ' ', a, ' ', b, ' ', c); out;\n";
+        return text;
+    }
+
+private:
+    std::mt19937 random;
+};
+
+TEST(EvaluationFastPaths, GeneratedScriptsGiveTheSameAsThePlainPath) {
+    if (const char* shown = std::getenv("SHOWSCRIPT")) {
+        const std::string script = ExpressionGenerator(std::atoi(shown)).script();
+        std::cout << script << "\n=> " << runwith(script, false) << "\n";
+    }
+    int32_t completed = 0;
+    for (uint32_t seed = 1; seed <= 400; ++seed) {
+        const std::string script = ExpressionGenerator(seed).script();
+        const std::string fast = runwith(script, false);
+        ASSERT_EQ(fast, runwith(script, true)) << "seed " << seed << ":\n" << script;
+        if (fast.find("<error>") == std::string::npos) ++completed;
+    }
+    // Most scripts run to their end, so the comparison covers whole runs.
+    EXPECT_GT(completed, 300);
+}
+
+TEST(EvaluationFastPaths, ConstantsKeepTheirTextAndArgumentsStayTheCallers) {
+    const char* const script =
+        "var a = 007; var b = a + 0; var c = 1.50; var d = c * 1;"
+        "function g(x) { x += 5; return x; }"
+        "var e = 10; var r = g(e) + g(e + 1) + g(3);"
+        "a + ' ' + b + ' ' + c + ' ' + d + ' ' + e + ' ' + r";
+    for (const bool instrumented : {false, true}) {
+        EXPECT_EQ(runwith(script, instrumented), "7 7 1.5 1.500000 10 39 | ");
+    }
+}
+
+}  // namespace
+}  // namespace ostrel
