@@ -7,6 +7,7 @@
 #include "engine/sysfunctions/charfunctions.h"
 #include "engine/sysfunctions/collectionfunctions.h"
 #include "engine/sysfunctions/dispatcher.h"
+#include "engine/sysfunctions/escapefunctions.h"
 #include "engine/sysfunctions/floatfunctions.h"
 #include "engine/sysfunctions/inspectionfunctions.h"
 #include "engine/sysfunctions/integerfunctions.h"
@@ -33,6 +34,7 @@ std::span<const SystemFunctionFamily> systemfunctionfamilies() {
         {"Text slicing and searching", textslicefunctionrows()},
         {"Splitting and joining text", textsplitfunctionrows()},
         {"Replace and regular expressions", replacefunctionrows()},
+        {"Escaping, quoting and CSV", escapefunctionrows()},
         {"Character tests, case, character codes and wildcard match", charfunctionrows()},
         {"Collection size and vector functions", collectionfunctionrows()},
         {"Membership and removal", membershipfunctionrows()},

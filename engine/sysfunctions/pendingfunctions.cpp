@@ -24,16 +24,6 @@ constexpr SystemFunctionRow rows[] = {
     {"uselibrary(libraryname,...)", &notbuiltyet},
     {"setlibrarypath(path,...)", &notbuiltyet},
     {"getlibrarysummary(libraryname)", &notbuiltyet},
-    // Escaping, quoting and CSV
-    {"escapestring(text)", &notbuiltyet},
-    {"unescapestring(text)", &notbuiltyet},
-    {"quotestring(text)", &notbuiltyet},
-    {"unquotestring(text)", &notbuiltyet},
-    {"makecsvline(stringvector,fieldseparator)", &notbuiltyet},
-    {"parsecsvline(csvline, fieldseparator)", &notbuiltyet},
-    {"parsecsvline(csvline)", &notbuiltyet},
-    {"splitcsvlines(text, quotecharacters)", &notbuiltyet},
-    {"splitcsvlines(text)", &notbuiltyet},
     // Byte buffers and shortening
     {"shortcut(text, maxlen)", &notbuiltyet},
     {"shortmiddlecut(text, maxlen)", &notbuiltyet},
