@@ -11,6 +11,7 @@
 #include "engine/sysfunctions/floatfunctions.h"
 #include "engine/sysfunctions/inspectionfunctions.h"
 #include "engine/sysfunctions/integerfunctions.h"
+#include "engine/sysfunctions/jsonfunctions.h"
 #include "engine/sysfunctions/membershipfunctions.h"
 #include "engine/sysfunctions/pendingfunctions.h"
 #include "engine/sysfunctions/printfunctions.h"
@@ -35,6 +36,7 @@ std::span<const SystemFunctionFamily> systemfunctionfamilies() {
         {"Splitting and joining text", textsplitfunctionrows()},
         {"Replace and regular expressions", replacefunctionrows()},
         {"Escaping, quoting and CSV", escapefunctionrows()},
+        {"JSON functions", jsonfunctionrows()},
         {"Character tests, case, character codes and wildcard match", charfunctionrows()},
         {"Collection size and vector functions", collectionfunctionrows()},
         {"Membership and removal", membershipfunctionrows()},

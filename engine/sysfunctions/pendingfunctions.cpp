@@ -30,9 +30,6 @@ constexpr SystemFunctionRow rows[] = {
     {"buffergetbyte(&buffer,pos)", &notbuiltyet},
     {"buffersetbyte(&buffer,pos,value)", &notbuiltyet},
     {"bufferfillbytes(&buffer,pos,len,value)", &notbuiltyet},
-    // JSON functions
-    {"parsejson(text)", &notbuiltyet},
-    {"createjson(obj)", &notbuiltyet},
     // Keys, values and filtering
     {"collectionkeys(structure)", &notbuiltyet},
     {"collectionvalues(structure)", &notbuiltyet},
