@@ -12,6 +12,7 @@
 #include "engine/sysfunctions/inspectionfunctions.h"
 #include "engine/sysfunctions/integerfunctions.h"
 #include "engine/sysfunctions/jsonfunctions.h"
+#include "engine/sysfunctions/keyfunctions.h"
 #include "engine/sysfunctions/membershipfunctions.h"
 #include "engine/sysfunctions/pendingfunctions.h"
 #include "engine/sysfunctions/printfunctions.h"
@@ -40,6 +41,7 @@ std::span<const SystemFunctionFamily> systemfunctionfamilies() {
         {"Character tests, case, character codes and wildcard match", charfunctionrows()},
         {"Collection size and vector functions", collectionfunctionrows()},
         {"Membership and removal", membershipfunctionrows()},
+        {"Keys, values and filtering", keyfunctionrows()},
         {"Sorting", sortfunctionrows()},
         {"Number aggregates and integer functions", integerfunctionrows()},
         {"Floating-point functions", floatfunctionrows()},

@@ -30,11 +30,6 @@ constexpr SystemFunctionRow rows[] = {
     {"buffergetbyte(&buffer,pos)", &notbuiltyet},
     {"buffersetbyte(&buffer,pos,value)", &notbuiltyet},
     {"bufferfillbytes(&buffer,pos,len,value)", &notbuiltyet},
-    // Keys, values and filtering
-    {"collectionkeys(structure)", &notbuiltyet},
-    {"collectionvalues(structure)", &notbuiltyet},
-    {"grepkeys(structure,operator,value,...)", &notbuiltyet},
-    {"grepvalues(collection,operator,value,...)", &notbuiltyet},
     // Comparison functions and callfunction
     {"comparetext(a,b)", &notbuiltyet},
     {"comparetextignorecase(a,b)", &notbuiltyet},
