@@ -6,6 +6,7 @@
 #include "engine/sysfunctions/argumentfunctions.h"
 #include "engine/sysfunctions/charfunctions.h"
 #include "engine/sysfunctions/collectionfunctions.h"
+#include "engine/sysfunctions/comparefunctions.h"
 #include "engine/sysfunctions/dispatcher.h"
 #include "engine/sysfunctions/escapefunctions.h"
 #include "engine/sysfunctions/floatfunctions.h"
@@ -43,6 +44,7 @@ std::span<const SystemFunctionFamily> systemfunctionfamilies() {
         {"Membership and removal", membershipfunctionrows()},
         {"Keys, values and filtering", keyfunctionrows()},
         {"Sorting", sortfunctionrows()},
+        {"Comparison functions and callfunction", comparefunctionrows()},
         {"Number aggregates and integer functions", integerfunctionrows()},
         {"Floating-point functions", floatfunctionrows()},
         {"Functions not built yet", pendingfunctionrows()},

@@ -30,13 +30,6 @@ constexpr SystemFunctionRow rows[] = {
     {"buffergetbyte(&buffer,pos)", &notbuiltyet},
     {"buffersetbyte(&buffer,pos,value)", &notbuiltyet},
     {"bufferfillbytes(&buffer,pos,len,value)", &notbuiltyet},
-    // Comparison functions and callfunction
-    {"comparetext(a,b)", &notbuiltyet},
-    {"comparetextignorecase(a,b)", &notbuiltyet},
-    {"comparenumeric(a,b)", &notbuiltyet},
-    {"strcmp(text1,text2)", &notbuiltyet},
-    {"stricmp(text1,text2)", &notbuiltyet},
-    {"callfunction(functionname,...)", &notbuiltyet},
     // Paths and special folders
     {"gettemporaryfolder(...)", &notbuiltyet},
     {"gettemporaryfilename(nameprefix,ext)", &notbuiltyet},
