@@ -8,6 +8,7 @@
 #include "engine/sysfunctions/collectionfunctions.h"
 #include "engine/sysfunctions/comparefunctions.h"
 #include "engine/sysfunctions/dispatcher.h"
+#include "engine/sysfunctions/environmentfunctions.h"
 #include "engine/sysfunctions/escapefunctions.h"
 #include "engine/sysfunctions/floatfunctions.h"
 #include "engine/sysfunctions/inspectionfunctions.h"
@@ -29,6 +30,7 @@ namespace ostrel {
 std::span<const SystemFunctionFamily> systemfunctionfamilies() {
     // Made on first use: the tables live in other files, whose start-up order is unknown.
     static const SystemFunctionFamily families[] = {
+        {"Environment variables and random numbers", environmentfunctionrows()},
         {"Script arguments, variables, translation and version", argumentfunctionrows()},
         {"Run control: exit, exceptions, abort, sleeping and waiting", runcontrolfunctionrows()},
         {"Code position and value inspection", inspectionfunctionrows()},

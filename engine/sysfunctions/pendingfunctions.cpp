@@ -173,12 +173,6 @@ constexpr SystemFunctionRow rows[] = {
     {"loadlibrary(path)", &notbuiltyet},
     {"freelibrary(hmodule)", &notbuiltyet},
     {"calllibrary(library_or_module, prototype, ...)", &notbuiltyet},
-    // Environment variables and random numbers
-    {"startrandom(initrandom)", &notbuiltyet},
-    {"random(maxvalue)", &notbuiltyet},
-    {"random()", &notbuiltyet},
-    {"getenv(varname)", &notbuiltyet},
-    {"setenv(varname,value)", &notbuiltyet},
     // Ini-profile functions
     {"getdefaultprofilepath()", &notbuiltyet},
     {"writeprofilestring(inipath,section,key,value)", &notbuiltyet},
