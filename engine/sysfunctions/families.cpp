@@ -18,6 +18,7 @@
 #include "engine/sysfunctions/membershipfunctions.h"
 #include "engine/sysfunctions/pendingfunctions.h"
 #include "engine/sysfunctions/printfunctions.h"
+#include "engine/sysfunctions/profilefunctions.h"
 #include "engine/sysfunctions/rangelistfunctions.h"
 #include "engine/sysfunctions/replacefunctions.h"
 #include "engine/sysfunctions/runcontrolfunctions.h"
@@ -31,6 +32,7 @@ std::span<const SystemFunctionFamily> systemfunctionfamilies() {
     // Made on first use: the tables live in other files, whose start-up order is unknown.
     static const SystemFunctionFamily families[] = {
         {"Environment variables and random numbers", environmentfunctionrows()},
+        {"Ini-profile functions", profilefunctionrows()},
         {"Script arguments, variables, translation and version", argumentfunctionrows()},
         {"Run control: exit, exceptions, abort, sleeping and waiting", runcontrolfunctionrows()},
         {"Code position and value inspection", inspectionfunctionrows()},

@@ -173,14 +173,6 @@ constexpr SystemFunctionRow rows[] = {
     {"loadlibrary(path)", &notbuiltyet},
     {"freelibrary(hmodule)", &notbuiltyet},
     {"calllibrary(library_or_module, prototype, ...)", &notbuiltyet},
-    // Ini-profile functions
-    {"getdefaultprofilepath()", &notbuiltyet},
-    {"writeprofilestring(inipath,section,key,value)", &notbuiltyet},
-    {"getprofilestring(inipath,section,key,defaultvalue)", &notbuiltyet},
-    {"getprofilestring(inipath,section,key)", &notbuiltyet},
-    {"writeprofilebool(inipath,section,key,value)", &notbuiltyet},
-    {"getprofilebool(inipath,section,key,defaultvalue)", &notbuiltyet},
-    {"getprofilebool(inipath,section,key)", &notbuiltyet},
 };
 
 }  // namespace
