@@ -4,6 +4,7 @@
 #include "engine/sysfunctions/families.h"
 
 #include "engine/sysfunctions/argumentfunctions.h"
+#include "engine/sysfunctions/bufferfunctions.h"
 #include "engine/sysfunctions/charfunctions.h"
 #include "engine/sysfunctions/collectionfunctions.h"
 #include "engine/sysfunctions/comparefunctions.h"
@@ -42,6 +43,7 @@ std::span<const SystemFunctionFamily> systemfunctionfamilies() {
         {"Splitting and joining text", textsplitfunctionrows()},
         {"Replace and regular expressions", replacefunctionrows()},
         {"Escaping, quoting and CSV", escapefunctionrows()},
+        {"Byte buffers and shortening", bufferfunctionrows()},
         {"JSON functions", jsonfunctionrows()},
         {"Character tests, case, character codes and wildcard match", charfunctionrows()},
         {"Collection size and vector functions", collectionfunctionrows()},

@@ -24,12 +24,6 @@ constexpr SystemFunctionRow rows[] = {
     {"uselibrary(libraryname,...)", &notbuiltyet},
     {"setlibrarypath(path,...)", &notbuiltyet},
     {"getlibrarysummary(libraryname)", &notbuiltyet},
-    // Byte buffers and shortening
-    {"shortcut(text, maxlen)", &notbuiltyet},
-    {"shortmiddlecut(text, maxlen)", &notbuiltyet},
-    {"buffergetbyte(&buffer,pos)", &notbuiltyet},
-    {"buffersetbyte(&buffer,pos,value)", &notbuiltyet},
-    {"bufferfillbytes(&buffer,pos,len,value)", &notbuiltyet},
     // Paths and special folders
     {"gettemporaryfolder(...)", &notbuiltyet},
     {"gettemporaryfilename(nameprefix,ext)", &notbuiltyet},
