@@ -4,7 +4,9 @@
 // false and null as those words.
 #include "engine/sysfunctions/jsonfunctions.h"
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/sysfunctions/dispatcher.h"
@@ -12,6 +14,7 @@
 #include "engine/values/factories.h"
 #include "engine/values/nesting.h"
 #include "engine/values/object.h"
+#include "engine/values/vectorhandler.h"
 #include "utility/json.h"
 
 namespace ostrel {
@@ -72,7 +75,8 @@ bool valuetojsontree(const OstrelObjectPtr& value, vyjsontree& node, std::string
     }
 }
 
-// The reader bounds the depth, so the recursion here is bounded too.
+// The reader bounds the depth, so the recursion here is bounded too. Every value made here is
+// new and held by nobody else.
 OstrelObjectPtr valuefromjsontree(const vyjsontree& node) {
     switch (node.type) {
     case vyjson::jsonobject: {
@@ -81,10 +85,11 @@ OstrelObjectPtr valuefromjsontree(const vyjsontree& node) {
         return makestructureobject(members);
     }
     case vyjson::jsonarray: {
-        OstrelObjectList items;
-        items.reserve(node.items.size());
-        for (const vyjsontree& item : node.items) items.push_back(valuefromjsontree(item));
-        return makevectorobject(items, false);
+        // The new elements go in as they are: copying them would copy every nested level
+        // once per level above it.
+        auto handler = std::make_shared<OstrelObjectVectorHandler>();
+        for (const vyjsontree& item : node.items) handler->appendelement(valuefromjsontree(item));
+        return std::make_shared<OstrelObject>(std::move(handler));
     }
     case vyjson::jsonvalue: return makestringobject(node.value, typetagnone);
     default: return nullptr;

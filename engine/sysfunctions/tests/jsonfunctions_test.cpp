@@ -41,6 +41,10 @@ TEST(JsonFunctions, ParseJson) {
     ostrel::testing::expectscripts({
         {"t", "var s = parsejson('{\"a\": 1, \"b\": [1, 2]}'); s.a + '|' + s.b", "1|[1,2]"},
         {"t", "parsejson('[1, [2, 3]]')", "[1,[2,3]]"},
+        {"t",
+         "var v = parsejson('[[1], {\"a\": [2]}]'); var w = v[0]; w.push(9); v[0].push(3); "
+         "v[1].a.push(4); v + '|' + w",
+         "[[1,3],{a: [2,4]}]|[1,9]"},
         {"t", "parsejson('[]').size() + '|' + gettype(parsejson('{}'))", "0|structure"},
         {"t", "parsejson('true') + '|' + parsejson('null') + '|' + gettype(parsejson('false'))",
          "true|null|string"},
