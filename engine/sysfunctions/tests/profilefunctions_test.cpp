@@ -72,6 +72,8 @@ TEST_F(ProfileFunctions, StringsRoundTrip) {
     EXPECT_EQ(run("writeprofilestring(INI, 'S', 'p', 'C:\\\\new\\\\readme'); "
                   "getprofilestring(INI, 'S', 'p')"),
               "C:\\new\\readme");
+    EXPECT_EQ(run("writeprofilestring(INI, 'S', 'q', '\"q\"'); getprofilestring(INI, 'S', 'q')"),
+              "\"q\"");
     EXPECT_EQ(run("writeprofilestring(INI, 'S', 'b', 'x '); getprofilestring(INI, 's', 'B') + '|'"),
               "x |");
     const std::string text = filetext();
