@@ -24,37 +24,6 @@ constexpr SystemFunctionRow rows[] = {
     {"uselibrary(libraryname,...)", &notbuiltyet},
     {"setlibrarypath(path,...)", &notbuiltyet},
     {"getlibrarysummary(libraryname)", &notbuiltyet},
-    // Escaping, quoting and CSV
-    {"escapestring(text)", &notbuiltyet},
-    {"unescapestring(text)", &notbuiltyet},
-    {"quotestring(text)", &notbuiltyet},
-    {"unquotestring(text)", &notbuiltyet},
-    {"makecsvline(stringvector,fieldseparator)", &notbuiltyet},
-    {"parsecsvline(csvline, fieldseparator)", &notbuiltyet},
-    {"parsecsvline(csvline)", &notbuiltyet},
-    {"splitcsvlines(text, quotecharacters)", &notbuiltyet},
-    {"splitcsvlines(text)", &notbuiltyet},
-    // Byte buffers and shortening
-    {"shortcut(text, maxlen)", &notbuiltyet},
-    {"shortmiddlecut(text, maxlen)", &notbuiltyet},
-    {"buffergetbyte(&buffer,pos)", &notbuiltyet},
-    {"buffersetbyte(&buffer,pos,value)", &notbuiltyet},
-    {"bufferfillbytes(&buffer,pos,len,value)", &notbuiltyet},
-    // JSON functions
-    {"parsejson(text)", &notbuiltyet},
-    {"createjson(obj)", &notbuiltyet},
-    // Keys, values and filtering
-    {"collectionkeys(structure)", &notbuiltyet},
-    {"collectionvalues(structure)", &notbuiltyet},
-    {"grepkeys(structure,operator,value,...)", &notbuiltyet},
-    {"grepvalues(collection,operator,value,...)", &notbuiltyet},
-    // Comparison functions and callfunction
-    {"comparetext(a,b)", &notbuiltyet},
-    {"comparetextignorecase(a,b)", &notbuiltyet},
-    {"comparenumeric(a,b)", &notbuiltyet},
-    {"strcmp(text1,text2)", &notbuiltyet},
-    {"stricmp(text1,text2)", &notbuiltyet},
-    {"callfunction(functionname,...)", &notbuiltyet},
     // Paths and special folders
     {"gettemporaryfolder(...)", &notbuiltyet},
     {"gettemporaryfilename(nameprefix,ext)", &notbuiltyet},
@@ -198,20 +167,6 @@ constexpr SystemFunctionRow rows[] = {
     {"loadlibrary(path)", &notbuiltyet},
     {"freelibrary(hmodule)", &notbuiltyet},
     {"calllibrary(library_or_module, prototype, ...)", &notbuiltyet},
-    // Environment variables and random numbers
-    {"startrandom(initrandom)", &notbuiltyet},
-    {"random(maxvalue)", &notbuiltyet},
-    {"random()", &notbuiltyet},
-    {"getenv(varname)", &notbuiltyet},
-    {"setenv(varname,value)", &notbuiltyet},
-    // Ini-profile functions
-    {"getdefaultprofilepath()", &notbuiltyet},
-    {"writeprofilestring(inipath,section,key,value)", &notbuiltyet},
-    {"getprofilestring(inipath,section,key,defaultvalue)", &notbuiltyet},
-    {"getprofilestring(inipath,section,key)", &notbuiltyet},
-    {"writeprofilebool(inipath,section,key,value)", &notbuiltyet},
-    {"getprofilebool(inipath,section,key,defaultvalue)", &notbuiltyet},
-    {"getprofilebool(inipath,section,key)", &notbuiltyet},
 };
 
 }  // namespace
