@@ -7,6 +7,7 @@
 #include "engine/sysfunctions/charfunctions.h"
 #include "engine/sysfunctions/collectionfunctions.h"
 #include "engine/sysfunctions/dispatcher.h"
+#include "engine/sysfunctions/evalfunctions.h"
 #include "engine/sysfunctions/floatfunctions.h"
 #include "engine/sysfunctions/inspectionfunctions.h"
 #include "engine/sysfunctions/integerfunctions.h"
@@ -27,6 +28,7 @@ std::span<const SystemFunctionFamily> systemfunctionfamilies() {
     static const SystemFunctionFamily families[] = {
         {"Script arguments, variables, translation and version", argumentfunctionrows()},
         {"Run control: exit, exceptions, abort, sleeping and waiting", runcontrolfunctionrows()},
+        {"Evaluating script text and running script files", evalfunctionrows()},
         {"Code position and value inspection", inspectionfunctionrows()},
         {"Formatted output and printing", printfunctionrows()},
         {"Integer range lists", rangelistfunctionrows()},

@@ -16,9 +16,6 @@ bool notbuiltyet(SystemFunctionCall& call) {
 }
 
 constexpr SystemFunctionRow rows[] = {
-    // Evaluating script text and running script files
-    {"eval(code)", &notbuiltyet},
-    {"ostrelexecute(scriptpath)", &notbuiltyet},
     // Include and library functions
     {"include(filename)", &notbuiltyet},
     {"uselibrary(libraryname,...)", &notbuiltyet},
