@@ -9,6 +9,7 @@
 #include "engine/sysfunctions/dispatcher.h"
 #include "engine/sysfunctions/evalfunctions.h"
 #include "engine/sysfunctions/floatfunctions.h"
+#include "engine/sysfunctions/includefunctions.h"
 #include "engine/sysfunctions/inspectionfunctions.h"
 #include "engine/sysfunctions/integerfunctions.h"
 #include "engine/sysfunctions/membershipfunctions.h"
@@ -30,6 +31,7 @@ std::span<const SystemFunctionFamily> systemfunctionfamilies() {
         {"Run control: exit, exceptions, abort, sleeping and waiting", runcontrolfunctionrows()},
         {"Evaluating script text and running script files", evalfunctionrows()},
         {"Code position and value inspection", inspectionfunctionrows()},
+        {"Include and library functions", includefunctionrows()},
         {"Formatted output and printing", printfunctionrows()},
         {"Integer range lists", rangelistfunctionrows()},
         {"Text slicing and searching", textslicefunctionrows()},

@@ -16,11 +16,8 @@ bool notbuiltyet(SystemFunctionCall& call) {
 }
 
 constexpr SystemFunctionRow rows[] = {
-    // Include and library functions
-    {"include(filename)", &notbuiltyet},
+    // Include and library functions: loading modules
     {"uselibrary(libraryname,...)", &notbuiltyet},
-    {"setlibrarypath(path,...)", &notbuiltyet},
-    {"getlibrarysummary(libraryname)", &notbuiltyet},
     // Escaping, quoting and CSV
     {"escapestring(text)", &notbuiltyet},
     {"unescapestring(text)", &notbuiltyet},
