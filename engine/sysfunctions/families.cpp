@@ -21,6 +21,7 @@
 #include "engine/sysfunctions/sortfunctions.h"
 #include "engine/sysfunctions/textslicefunctions.h"
 #include "engine/sysfunctions/textsplitfunctions.h"
+#include "engine/sysfunctions/unittestfunctions.h"
 
 namespace ostrel {
 
@@ -43,6 +44,7 @@ std::span<const SystemFunctionFamily> systemfunctionfamilies() {
         {"Sorting", sortfunctionrows()},
         {"Number aggregates and integer functions", integerfunctionrows()},
         {"Floating-point functions", floatfunctionrows()},
+        {"Unit-test functions", unittestfunctionrows()},
         {"Functions not built yet", pendingfunctionrows()},
     };
     return families;
