@@ -5,7 +5,9 @@
 
 #include "engine/sysfunctions/argumentfunctions.h"
 #include "engine/sysfunctions/charfunctions.h"
+#include "engine/sysfunctions/clockfunctions.h"
 #include "engine/sysfunctions/collectionfunctions.h"
+#include "engine/sysfunctions/datefunctions.h"
 #include "engine/sysfunctions/dispatcher.h"
 #include "engine/sysfunctions/evalfunctions.h"
 #include "engine/sysfunctions/floatfunctions.h"
@@ -45,6 +47,8 @@ std::span<const SystemFunctionFamily> systemfunctionfamilies() {
         {"Number aggregates and integer functions", integerfunctionrows()},
         {"Floating-point functions", floatfunctionrows()},
         {"Unit-test functions", unittestfunctionrows()},
+        {"Clock and time functions", clockfunctionrows()},
+        {"Calendar date functions", datefunctionrows()},
         {"Functions not built yet", pendingfunctionrows()},
     };
     return families;
