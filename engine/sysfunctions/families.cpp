@@ -21,6 +21,7 @@
 #include "engine/sysfunctions/replacefunctions.h"
 #include "engine/sysfunctions/runcontrolfunctions.h"
 #include "engine/sysfunctions/sortfunctions.h"
+#include "engine/sysfunctions/soundfunctions.h"
 #include "engine/sysfunctions/textslicefunctions.h"
 #include "engine/sysfunctions/textsplitfunctions.h"
 #include "engine/sysfunctions/unittestfunctions.h"
@@ -49,6 +50,7 @@ std::span<const SystemFunctionFamily> systemfunctionfamilies() {
         {"Unit-test functions", unittestfunctionrows()},
         {"Clock and time functions", clockfunctionrows()},
         {"Calendar date functions", datefunctionrows()},
+        {"Sound, MIDI and speech", soundfunctionrows()},
         {"Functions not built yet", pendingfunctionrows()},
     };
     return families;

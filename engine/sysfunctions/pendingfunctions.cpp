@@ -145,12 +145,6 @@ constexpr SystemFunctionRow rows[] = {
     {"setclipboardtext(text)", &notbuiltyet},
     // File chooser
     {"filechooser(initpath, caption, options, defaultext, filter)", &notbuiltyet},
-    // Sound, MIDI and speech
-    {"beep(soundname)", &notbuiltyet},
-    {"beep()", &notbuiltyet},
-    {"playmidi(events,...)", &notbuiltyet},
-    {"saytext(text,options)", &notbuiltyet},
-    {"saytext(text)", &notbuiltyet},
     // Native DLL calls
     {"loadlibrary(path)", &notbuiltyet},
     {"freelibrary(hmodule)", &notbuiltyet},
