@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/interpreter/tests/scriptedfrontend.h"
 #include "engine/interpreter/tests/testsupport.h"
 #include "engine/testsupport/scriptrun.h"
 
@@ -50,6 +51,15 @@ TEST(EvalFunctions, FatalErrorsPassThrough) {
     });
     const testing::ScriptRun run = runtestscript("eval('a: goto a;')");
     EXPECT_TRUE(run.fatal);
+}
+
+TEST(EvalFunctions, QuittingTheDebuggerInsideEvalEndsTheRun) {
+    // Step from the eval call into f, which the evaluated text calls, and quit there.
+    testing::DebugSession session({"s", "s", "q"});
+    EXPECT_EQ(session.run("function f() {\n  return 1;\n}\nvar r = eval('f()');\n'went on'"),
+              "<error> t.ostrel Line 2 Col 3 aborted by user");
+    EXPECT_TRUE(session.fatal);
+    EXPECT_EQ(session.context.evaldepth, 0);
 }
 
 TEST(EvalFunctions, CacheKeepsTheMostRecentTexts) {
