@@ -69,7 +69,8 @@ public:
     }
 
 private:
-    // The writable, subscribable ports of the other clients, in enumeration order.
+    // The writable, subscribable ports of the other clients that offer them for connections,
+    // in enumeration order.
     std::vector<snd_seq_addr_t> destinations() const {
         std::vector<snd_seq_addr_t> found;
         snd_seq_client_info_t* client = nullptr;
@@ -81,11 +82,14 @@ private:
         snd_seq_client_info_set_client(client, -1);
         while (snd_seq_query_next_client(sequencer, client) >= 0) {
             const int id = snd_seq_client_info_get_client(client);
-            if (id == self) continue;
+            // The system client's timer and announcements are no instruments.
+            if (id == self || id == SND_SEQ_CLIENT_SYSTEM) continue;
             snd_seq_port_info_set_client(info, id);
             snd_seq_port_info_set_port(info, -1);
             while (snd_seq_query_next_port(sequencer, info) >= 0) {
-                if ((snd_seq_port_info_get_capability(info) & wanted) == wanted) {
+                const unsigned capability = snd_seq_port_info_get_capability(info);
+                if ((capability & wanted) == wanted &&
+                    (capability & SND_SEQ_PORT_CAP_NO_EXPORT) == 0) {
                     found.push_back(*snd_seq_port_info_get_addr(info));
                 }
             }
