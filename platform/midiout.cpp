@@ -1,14 +1,29 @@
-// The null and the recording MIDI back ends and the choice between them.
+// The null and the recording MIDI back ends and the choice of the process's back end.
 #include "platform/midiout.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <string_view>
 
 namespace ostrel::platform {
 
 MidiOutBackend::~MidiOutBackend() = default;
+
+namespace {
+
+bool removehandle(std::vector<int64_t>& handles, int64_t handle) {
+    const auto found = std::find(handles.begin(), handles.end(), handle);
+    if (found == handles.end()) return false;
+    handles.erase(found);
+    return true;
+}
+
+bool holdshandle(const std::vector<int64_t>& handles, int64_t handle) {
+    return std::find(handles.begin(), handles.end(), handle) != handles.end();
+}
+
+}  // namespace
 
 int32_t NullMidiOut::open(uint32_t /*device*/, int64_t& handle) {
     handle = 0;
@@ -31,24 +46,52 @@ int32_t RecordingMidiOut::open(uint32_t device, int64_t& handle) {
 }
 
 int32_t RecordingMidiOut::close(int64_t handle) {
-    const auto found = std::find(openhandles.begin(), openhandles.end(), handle);
-    if (found == openhandles.end()) return midierror_invalidhandle;
-    openhandles.erase(found);
+    if (!removehandle(openhandles, handle)) return midierror_invalidhandle;
     events.push_back("close " + std::to_string(handle));
     return 0;
 }
 
 int32_t RecordingMidiOut::shortmessage(int64_t handle, uint32_t message) {
-    if (std::find(openhandles.begin(), openhandles.end(), handle) == openhandles.end()) {
-        return midierror_invalidhandle;
-    }
+    if (!holdshandle(openhandles, handle)) return midierror_invalidhandle;
     char hex[16];
     std::snprintf(hex, sizeof hex, "%06X", static_cast<unsigned>(message));
     events.push_back("message " + std::to_string(handle) + " " + hex);
     return 0;
 }
 
+int32_t FileRecordingMidiOut::open(uint32_t /*device*/, int64_t& handle) {
+    handle = nexthandle++;
+    openhandles.push_back(handle);
+    return 0;
+}
+
+int32_t FileRecordingMidiOut::close(int64_t handle) {
+    return removehandle(openhandles, handle) ? 0 : midierror_invalidhandle;
+}
+
+int32_t FileRecordingMidiOut::shortmessage(int64_t handle, uint32_t message) {
+    if (!holdshandle(openhandles, handle)) return midierror_invalidhandle;
+    std::FILE* file = std::fopen(path.c_str(), "ab");
+    if (file == nullptr) return midierror_nomemory;
+    const bool written = std::fprintf(file, "%u\n", static_cast<unsigned>(message)) > 0;
+    return std::fclose(file) == 0 && written ? 0 : midierror_nomemory;
+}
+
 namespace {
+
+// The back end that the environment asks for; the sequencer, or none, otherwise.
+std::unique_ptr<MidiOutBackend> chosenbackend() {
+    constexpr std::string_view fileprefix = "file:";
+    const char* choice = std::getenv("OSTREL_MIDI");
+    const std::string_view chosen = choice != nullptr ? choice : "";
+    if (chosen == "record") return std::make_unique<RecordingMidiOut>();
+    if (chosen.starts_with(fileprefix) && chosen.size() > fileprefix.size()) {
+        return std::make_unique<FileRecordingMidiOut>(
+            std::string(chosen.substr(fileprefix.size())));
+    }
+    if (std::unique_ptr<MidiOutBackend> sequencer = makealsamidiout()) return sequencer;
+    return std::make_unique<NullMidiOut>();
+}
 
 std::unique_ptr<MidiOutBackend>& installedbackend() {
     static std::unique_ptr<MidiOutBackend> backend;
@@ -59,14 +102,7 @@ std::unique_ptr<MidiOutBackend>& installedbackend() {
 
 MidiOutBackend& midioutbackend() {
     std::unique_ptr<MidiOutBackend>& backend = installedbackend();
-    if (!backend) {
-        const char* choice = std::getenv("OSTREL_MIDI");
-        if (choice != nullptr && std::strcmp(choice, "record") == 0) {
-            backend = std::make_unique<RecordingMidiOut>();
-        } else {
-            backend = std::make_unique<NullMidiOut>();
-        }
-    }
+    if (!backend) backend = chosenbackend();
     return *backend;
 }
 

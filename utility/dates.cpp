@@ -1,6 +1,7 @@
 // Calendar dates and times of day: readers, writers, validity and day arithmetic.
 #include "utility/dates.h"
 
+#include <ctime>
 #include <vector>
 
 #include "utility/numbertext.h"
@@ -62,9 +63,11 @@ bool parsedateform(const std::string& text, const DateForm& form, DateValue& dat
     const bool scanned =
         form.signedyear ? scansignedint(cursor, date.year) : scanunsigned(cursor, date.year);
     if (!scanned || date.year < form.minimumyear || date.year > form.maximumyear) return false;
-    // A year written with exactly two characters means one of 2000..2099; " 24"
-    // and "-24" take three and stay as written.
-    if (cursor - yearstart == 2) date.year += 2000;
+    // A year written with exactly two digits means one of 2000..2099; " 24" and
+    // "-24" take three characters, and "-5" is a sign and a digit: all stay as written.
+    if (cursor - yearstart == 2 && isasciidigit(yearstart[0]) && isasciidigit(yearstart[1])) {
+        date.year += 2000;
+    }
     return atend(skipblanks(cursor), text) && isdatevalid(date);
 }
 
@@ -193,6 +196,14 @@ int32_t weekday(const DateValue& date) {
     const int32_t days = daysbetween(DateValue{1, 1, 2000}, date);
     // 1.1.2000 was a Saturday (6); the remainder is taken non-negative.
     return ((days % 7) + 7 + 6) % 7;
+}
+
+LocalDateTime localnow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    localtime_r(&now, &parts);
+    return {DateValue{parts.tm_mday, parts.tm_mon + 1, parts.tm_year + 1900},
+            TimeValue{parts.tm_hour, parts.tm_min, parts.tm_sec}};
 }
 
 }  // namespace vivuzaderez

@@ -28,6 +28,13 @@ struct TimeValue {
     bool operator==(const TimeValue&) const = default;
 };
 
+// A moment of the platform's local time: month 1..12, the full year.
+struct LocalDateTime {
+    DateValue date;
+    TimeValue time;
+};
+LocalDateTime localnow();
+
 bool isleapyear(int32_t year);
 int32_t monthdays(int32_t month, int32_t year);
 bool isdatevalid(const DateValue& date);

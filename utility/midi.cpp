@@ -13,4 +13,8 @@ int32_t closemidiout(int64_t handle) {
     return ostrel::platform::midioutbackend().close(handle);
 }
 
+int32_t sendmidishortmessage(int64_t handle, uint32_t message) {
+    return ostrel::platform::midioutbackend().shortmessage(handle, message);
+}
+
 }  // namespace vivuzaderez

@@ -24,6 +24,7 @@
 #include "engine/interpreter/abstractdebugger.h"
 #include "engine/syntax/expressionbase.h"
 #include "engine/syntax/scriptsource.h"
+#include "utility/recentcache.h"
 
 namespace ostrel {
 
@@ -179,8 +180,10 @@ public:
     int32_t runmode = runmode_run;
     // Indices into breakablenodes of the calls now running, outermost first.
     std::vector<int32_t> callstack;
-    // The trees of texts that eval parsed, by text.
-    std::map<std::string, ExpressionPtr> evalcache;
+    // The trees of texts that eval parsed, by text; only the most recently used are kept, so
+    // a script that evaluates ever new texts does not grow without end.
+    static constexpr size_t evalcachecapacity = 1000;
+    vivuzaderez::RecentlyUsedCache<std::string, ExpressionPtr> evalcache{evalcachecapacity};
     // The node last shown at a stop.
     ExpressionPtr currentnode;
     // Where the next List without a line number starts.

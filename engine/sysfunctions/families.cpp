@@ -6,12 +6,20 @@
 #include "engine/sysfunctions/argumentfunctions.h"
 #include "engine/sysfunctions/bufferfunctions.h"
 #include "engine/sysfunctions/charfunctions.h"
+#include "engine/sysfunctions/clockfunctions.h"
 #include "engine/sysfunctions/collectionfunctions.h"
+<<<<<<< HEAD
 #include "engine/sysfunctions/comparefunctions.h"
 #include "engine/sysfunctions/dispatcher.h"
 #include "engine/sysfunctions/environmentfunctions.h"
 #include "engine/sysfunctions/escapefunctions.h"
+=======
+#include "engine/sysfunctions/datefunctions.h"
+#include "engine/sysfunctions/dispatcher.h"
+#include "engine/sysfunctions/evalfunctions.h"
+>>>>>>> issue23
 #include "engine/sysfunctions/floatfunctions.h"
+#include "engine/sysfunctions/includefunctions.h"
 #include "engine/sysfunctions/inspectionfunctions.h"
 #include "engine/sysfunctions/integerfunctions.h"
 #include "engine/sysfunctions/jsonfunctions.h"
@@ -24,8 +32,10 @@
 #include "engine/sysfunctions/replacefunctions.h"
 #include "engine/sysfunctions/runcontrolfunctions.h"
 #include "engine/sysfunctions/sortfunctions.h"
+#include "engine/sysfunctions/soundfunctions.h"
 #include "engine/sysfunctions/textslicefunctions.h"
 #include "engine/sysfunctions/textsplitfunctions.h"
+#include "engine/sysfunctions/unittestfunctions.h"
 
 namespace ostrel {
 
@@ -36,7 +46,9 @@ std::span<const SystemFunctionFamily> systemfunctionfamilies() {
         {"Ini-profile functions", profilefunctionrows()},
         {"Script arguments, variables, translation and version", argumentfunctionrows()},
         {"Run control: exit, exceptions, abort, sleeping and waiting", runcontrolfunctionrows()},
+        {"Evaluating script text and running script files", evalfunctionrows()},
         {"Code position and value inspection", inspectionfunctionrows()},
+        {"Include and library functions", includefunctionrows()},
         {"Formatted output and printing", printfunctionrows()},
         {"Integer range lists", rangelistfunctionrows()},
         {"Text slicing and searching", textslicefunctionrows()},
@@ -53,6 +65,10 @@ std::span<const SystemFunctionFamily> systemfunctionfamilies() {
         {"Comparison functions and callfunction", comparefunctionrows()},
         {"Number aggregates and integer functions", integerfunctionrows()},
         {"Floating-point functions", floatfunctionrows()},
+        {"Unit-test functions", unittestfunctionrows()},
+        {"Clock and time functions", clockfunctionrows()},
+        {"Calendar date functions", datefunctionrows()},
+        {"Sound, MIDI and speech", soundfunctionrows()},
         {"Functions not built yet", pendingfunctionrows()},
     };
     return families;

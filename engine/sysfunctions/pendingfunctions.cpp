@@ -16,14 +16,8 @@ bool notbuiltyet(SystemFunctionCall& call) {
 }
 
 constexpr SystemFunctionRow rows[] = {
-    // Evaluating script text and running script files
-    {"eval(code)", &notbuiltyet},
-    {"ostrelexecute(scriptpath)", &notbuiltyet},
-    // Include and library functions
-    {"include(filename)", &notbuiltyet},
+    // Include and library functions: loading modules
     {"uselibrary(libraryname,...)", &notbuiltyet},
-    {"setlibrarypath(path,...)", &notbuiltyet},
-    {"getlibrarysummary(libraryname)", &notbuiltyet},
     // Paths and special folders
     {"gettemporaryfolder(...)", &notbuiltyet},
     {"gettemporaryfilename(nameprefix,ext)", &notbuiltyet},
@@ -96,43 +90,6 @@ constexpr SystemFunctionRow rows[] = {
     {"shellexecute(program, params)", &notbuiltyet},
     {"runprocess(cmdline)", &notbuiltyet},
     {"runprocess(cmdline,&processoutput)", &notbuiltyet},
-    // Unit-test functions
-    {"unittest_clear()", &notbuiltyet},
-    {"unittest_count()", &notbuiltyet},
-    {"unittest_results()", &notbuiltyet},
-    {"unittest_areequal(value, correctvalue, testname)", &notbuiltyet},
-    {"unittest_areequalvalues(value, correctvalue, testname)", &notbuiltyet},
-    {"unittest_areequalbool(value, correctvalue, testname)", &notbuiltyet},
-    {"unittest_arenearvalues(value, correctvalue, maxdistance, testname)", &notbuiltyet},
-    {"unittest_mustcontaintext(value, text, testname)", &notbuiltyet},
-    {"unittest_mustcontaintext(value, text, optionignorecase, testname)", &notbuiltyet},
-    {"unittest_fileexists(filepath, testname)", &notbuiltyet},
-    {"unittest_arefilecontentsequal(filepath1, filepath2, testname)", &notbuiltyet},
-    {"unittest_isinvaluelist(value, vector, testname)", &notbuiltyet},
-    {"unittest_istrue(value, testname)", &notbuiltyet},
-    {"unittest_isfalse(value, testname)", &notbuiltyet},
-    {"unittest_fail(message, testname)", &notbuiltyet},
-    // Clock and time functions
-    {"timemilliseconds()", &notbuiltyet},
-    {"timeseconds()", &notbuiltyet},
-    {"getdatestring()", &notbuiltyet},
-    {"gettimestring()", &notbuiltyet},
-    {"gettimestring(seconds)", &notbuiltyet},
-    {"getdatetime()", &notbuiltyet},
-    {"parsetime(text)", &notbuiltyet},
-    {"time2seconds(time)", &notbuiltyet},
-    {"seconds2time(seconds)", &notbuiltyet},
-    {"time2shorttext(time)", &notbuiltyet},
-    {"time2text(time)", &notbuiltyet},
-    // Calendar date functions
-    {"datetoday()", &notbuiltyet},
-    {"parsedate(text)", &notbuiltyet},
-    {"dategerman(date)", &notbuiltyet},
-    {"dateenglish(date)", &notbuiltyet},
-    {"dateweekday(date)", &notbuiltyet},
-    {"isvaliddate(date)", &notbuiltyet},
-    {"daysbetweendates(date1,date2)", &notbuiltyet},
-    {"isdatebefore(date1,date2)", &notbuiltyet},
     // Pictures and colours
     {"picturecreate(width,height)", &notbuiltyet},
     {"picturedestroy(picture)", &notbuiltyet},
@@ -157,12 +114,6 @@ constexpr SystemFunctionRow rows[] = {
     {"setclipboardtext(text)", &notbuiltyet},
     // File chooser
     {"filechooser(initpath, caption, options, defaultext, filter)", &notbuiltyet},
-    // Sound, MIDI and speech
-    {"beep(soundname)", &notbuiltyet},
-    {"beep()", &notbuiltyet},
-    {"playmidi(events,...)", &notbuiltyet},
-    {"saytext(text,options)", &notbuiltyet},
-    {"saytext(text)", &notbuiltyet},
     // Native DLL calls
     {"loadlibrary(path)", &notbuiltyet},
     {"freelibrary(hmodule)", &notbuiltyet},

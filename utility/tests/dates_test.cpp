@@ -55,6 +55,8 @@ TEST(Dates, ParseDateText) {
         {"1.1. 24", d(1, 1, 24)},  // three characters: taken as written
         {"1.1.-24", d(1, 1, -24)},
         {"1.1.- 5", d(1, 1, -5)},
+        {"1.1.-5", d(1, 1, -5)},  // two characters, but not two digits
+        {"1.1.+5", d(1, 1, 5)},
         {"1.1.+2024", d(1, 1, 2024)},
         {"1.1.0001", d(1, 1, 1)},
         {"1.1.0000", d(1, 1, 0)},

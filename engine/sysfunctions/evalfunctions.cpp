@@ -1,0 +1,153 @@
+// eval and ostrelexecute. Both parse their text and hand the tree to runscript; they differ in
+// the eval depth (which makes eval's text nested code), in the scope the code runs in and in
+// how errors come back.
+#include "engine/sysfunctions/evalfunctions.h"
+
+#include "engine/interpreter/contextbase.h"
+#include "engine/interpreter/runscript.h"
+#include "engine/interpreter/scriptfile.h"
+#include "engine/syntax/scriptparser.h"
+#include "engine/sysfunctions/dispatcher.h"
+#include "engine/values/conversions.h"
+#include "engine/values/factories.h"
+#include "engine/values/scripterror.h"
+#include "utility/translatable.h"
+
+namespace ostrel {
+
+using vivuzaderez::TranslatableText;
+
+namespace {
+
+// Puts the eval depth back to its value at entry, however the run ends: a nested eval that
+// failed may have left its own raise behind.
+class EvalDepthRestorer {
+public:
+    explicit EvalDepthRestorer(OstrelContextBase& context)
+        : context(context), saved(context.evaldepth) {}
+    ~EvalDepthRestorer() { context.evaldepth = saved; }
+    EvalDepthRestorer(const EvalDepthRestorer&) = delete;
+    EvalDepthRestorer& operator=(const EvalDepthRestorer&) = delete;
+
+private:
+    OstrelContextBase& context;
+    int32_t saved;
+};
+
+// A scope of its own for an executed file, popped with whatever the run left above it.
+class ExecutionScope {
+public:
+    explicit ExecutionScope(OstrelContextBase& context)
+        : context(context), saveddepth(context.scopedepth()) {
+        context.pushscope("::");
+    }
+    ~ExecutionScope() {
+        while (context.scopedepth() > saveddepth) context.popscope();
+    }
+    ExecutionScope(const ExecutionScope&) = delete;
+    ExecutionScope& operator=(const ExecutionScope&) = delete;
+
+private:
+    OstrelContextBase& context;
+    int32_t saveddepth;
+};
+
+ExpressionPtr parsetext(const std::string& name, const std::string& text) {
+    ScriptSource source;
+    source.name = name;
+    source.settext(text);
+    ScriptParser parser(source);
+    return parser.parsescript();
+}
+
+// The parsed text, from the cache unless the debugger evaluates an expression right now.
+ExpressionPtr evaltree(const std::string& text, OstrelContextBase& context) {
+    const bool usecache = context.debuggerevaldepth == 0;
+    if (usecache) {
+        if (const ExpressionPtr* cached = context.evalcache.find(text)) return *cached;
+    }
+    ExpressionPtr tree = parsetext("", text);
+    if (tree && usecache) context.evalcache.insert(text, tree);
+    return tree;
+}
+
+}  // namespace
+
+bool evalhandler(const OstrelObjectPtr& code, OstrelContextBase& context, OstrelObjectPtr& result,
+                 std::string& error) {
+    std::string text;
+    if (!valuetostring(code, text, error)) return false;
+    const auto failed = [&](const OstrelErrorException& failure) {
+        error = "<evalerror> " + failure.getfulltext();
+        result = makestringobject(error, typetagnone);
+        return true;
+    };
+    ExpressionPtr tree;
+    try {
+        tree = evaltree(text, context);
+    } catch (const OstrelErrorException& failure) {
+        // A syntax error of the text is the caller's to look at, whatever its flag.
+        return failed(failure);
+    }
+    error.clear();
+    if (!tree) return true;
+    const EvalDepthRestorer restorer(context);
+    try {
+        ++context.evaldepth;
+        runscript(tree, result, &context);
+    } catch (const OstrelErrorException& failure) {
+        // A fatal error (the debugger's abort, a goto loop, a broken regular expression) must
+        // end the whole run, not become a text the script could ignore.
+        if (failure.fatal) throw;
+        return failed(failure);
+    }
+    return true;
+}
+
+bool ostrelexecutehandler(const OstrelObjectPtr& scriptpath, OstrelContextBase& context,
+                          OstrelObjectPtr& result, std::string& error) {
+    std::string path;
+    if (!valuetostring(scriptpath, path, error)) return false;
+    if (!context.checkfileaccess(path, 'i')) {
+        error = TranslatableText("no permission to read script file", "interpreter") + ": " + path;
+        return false;
+    }
+    std::string text;
+    if (!readscriptfile(path, text)) {
+        error = TranslatableText("error reading script file", "interpreter") + ": " + path;
+        return false;
+    }
+    const ExecutionScope scope(context);
+    try {
+        runscript(parsetext(path, text), result, &context);
+    } catch (const OstrelErrorException& failure) {
+        error = path + " " + failure.getfulltext();
+        result = makestringobject(error, typetagnone);
+        // The position is already in the text; the calling script ends too.
+        if (failure.fatal) throw OstrelErrorException(error, "", 0, 0, true);
+        return false;
+    }
+    error.clear();
+    return true;
+}
+
+namespace {
+
+constexpr SystemFunctionRow rows[] = {
+    {"eval(code)",
+     [](SystemFunctionCall& call) {
+         return evalhandler(call.argument(0), call.context, call.result, call.error);
+     }},
+    {"ostrelexecute(scriptpath)",
+     [](SystemFunctionCall& call) {
+         return ostrelexecutehandler(call.argument(0), call.context, call.result, call.error);
+     }},
+};
+
+}  // namespace
+
+std::span<const SystemFunctionRow> evalfunctionrows() {
+    return rows;
+}
+
+}  // namespace ostrel

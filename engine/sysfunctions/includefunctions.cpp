@@ -1,0 +1,85 @@
+// include, setlibrarypath and getlibrarysummary. Finding, reading and running include files and
+// the library folders are the context's; these handlers fix the order of the steps and what
+// each call gives back.
+#include "engine/sysfunctions/includefunctions.h"
+
+#include "engine/interpreter/contextbase.h"
+#include "engine/interpreter/runscript.h"
+#include "engine/syntax/scriptsource.h"
+#include "engine/sysfunctions/dispatcher.h"
+#include "engine/values/conversions.h"
+#include "engine/values/factories.h"
+#include "utility/paths.h"
+
+namespace ostrel {
+
+bool includehandler(const OstrelObjectPtr& filename, OstrelContextBase& context,
+                    const ScriptPosition* position, OstrelObjectPtr& result, std::string& error) {
+    result.reset();
+    std::string name;
+    if (!valuetostring(filename, name, error)) return false;
+    // The file that makes the call is where its include files are looked for first.
+    const std::string folder = position != nullptr && !position->filename.empty()
+                                   ? vivuzaderez::extractfolder(position->filename)
+                                   : std::string();
+    ScriptSource source;
+    if (!context.loadincludesource(name, folder, source, error)) return false;
+    context.addsourcetocache(source);
+    if (!runincludedtext(context, source, error, position)) return false;
+    result = makestringobject(source.name, typetagnone);
+    error.clear();
+    return true;
+}
+
+bool setlibrarypathhandler(const OstrelObjectList& folders, OstrelContextBase& context,
+                           OstrelObjectPtr& result, std::string& error) {
+    result.reset();
+    for (const OstrelObjectPtr& argument : folders) {
+        std::string folder;
+        if (!valuetostring(argument, folder, error)) return false;
+        if (!addlibraryfolder(folder, error, context)) return false;
+    }
+    error.clear();
+    return true;
+}
+
+bool getlibrarysummaryhandler(const OstrelObjectPtr& libraryname, OstrelContextBase& context,
+                              OstrelObjectPtr& result, std::string& error) {
+    result.reset();
+    std::string name;
+    if (!valuetostring(libraryname, name, error)) return false;
+    OstrelUserExtension* extension = context.findextension(name);
+    if (extension == nullptr) {
+        error = "library is not loaded: " + name;
+        return false;
+    }
+    result = makestringobject(extension->getsummary(), typetagnone);
+    error.clear();
+    return true;
+}
+
+namespace {
+
+constexpr SystemFunctionRow rows[] = {
+    {"include(filename)",
+     [](SystemFunctionCall& call) {
+         return includehandler(call.argument(0), call.context, call.position, call.result,
+                               call.error);
+     }},
+    {"setlibrarypath(path,...)",
+     [](SystemFunctionCall& call) {
+         return setlibrarypathhandler(call.arguments, call.context, call.result, call.error);
+     }},
+    {"getlibrarysummary(libraryname)",
+     [](SystemFunctionCall& call) {
+         return getlibrarysummaryhandler(call.argument(0), call.context, call.result, call.error);
+     }},
+};
+
+}  // namespace
+
+std::span<const SystemFunctionRow> includefunctionrows() {
+    return rows;
+}
+
+}  // namespace ostrel

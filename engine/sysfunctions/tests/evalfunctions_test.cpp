@@ -1,0 +1,128 @@
+// eval and ostrelexecute: values and the text results of errors inside eval, nested eval, the
+// eval depth after a failure, fatal errors that pass through, the bounded parse cache, and
+// script files run in a scope of their own, failing with the file's error.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/interpreter/tests/scriptedfrontend.h"
+#include "engine/interpreter/tests/testsupport.h"
+#include "engine/testsupport/scriptrun.h"
+
+namespace ostrel {
+namespace {
+
+using testing::runtestscript;
+
+TEST(EvalFunctions, ValuesAndErrorTexts) {
+    testing::expectscripts({
+        {"sysfuncparsehex1", "eval('0x13')", "19"},
+        {"sysfuncevaloften1",
+         "var all; for (var i = 1; i <= 10; i++)  all.push(eval('i * 7')); all",
+         "[7,14,21,28,35,42,49,56,63,70]"},
+        {"sysfunceval1", "eval('3+4*5')", "23"},
+        {"sysfunceval2", "eval('3/0')", "<evalerror> Line 1 Col 3 division by 0"},
+        {"sysfunceval3", "eval('3+(4*')",
+         "<evalerror> Line 1 Col 6 invalid syntax: unexpected token "},
+        // Text without a statement gives no value.
+        {"t", "eval('')", ""},
+        {"t", "var x = eval('  '); isdefined(x)", "0"},
+        // Nested: the inner error is the inner call's text, the outer call just passes it on.
+        {"t", "eval(\"eval('1+2')*2\")", "6"},
+        {"t", "eval(\"eval('3/0')\")", "<evalerror> Line 1 Col 3 division by 0"},
+        {"t", "eval(\"eval('3/0') + 1/0\")", "<evalerror> Line 1 Col 17 division by 0"},
+        // After a failure the depth is back where it was: top level again, and nested again.
+        {"t", "eval('3+(4*');\n__LINE__()", "2"},
+        {"t", "eval('3/0'); eval('__LINE__()')",
+         "<evalerror> Line 1 Col 1 __LINE__() is not allowed during eval"},
+        {"t", "eval(\"eval('3/0'); __LINE__()\")",
+         "<evalerror> Line 1 Col 14 __LINE__() is not allowed during eval"},
+        // The evaluated text sees and changes the caller's variables.
+        {"t", "var x = 2; eval('x = x * 21'); x", "42"},
+    });
+}
+
+TEST(EvalFunctions, FatalErrorsPassThrough) {
+    testing::expectscripts({
+        {"t", "var n = 0; eval('a: n++; goto a;'); 'went on'",
+         "<error> Line 1 Col 9 goto loop never ending"},
+        {"t", "var r = 'no'; try { eval(\"match('a', '(')\"); } catch (var e) { r = e.what; } r",
+         "<error> Line 1 Col 1 exception occured: regular expression error"},
+    });
+    const testing::ScriptRun run = runtestscript("eval('a: goto a;')");
+    EXPECT_TRUE(run.fatal);
+}
+
+TEST(EvalFunctions, QuittingTheDebuggerInsideEvalEndsTheRun) {
+    // Step from the eval call into f, which the evaluated text calls, and quit there.
+    testing::DebugSession session({"s", "s", "q"});
+    EXPECT_EQ(session.run("function f() {\n  return 1;\n}\nvar r = eval('f()');\n'went on'"),
+              "<error> t.ostrel Line 2 Col 3 aborted by user");
+    EXPECT_TRUE(session.fatal);
+    EXPECT_EQ(session.context.evaldepth, 0);
+}
+
+TEST(EvalFunctions, CacheKeepsTheMostRecentTexts) {
+    testing::CapturingContext context;
+    runtestscript(context, "eval('1+1'); eval('1+1'); eval('2+2')");
+    EXPECT_EQ(context.evalcache.size(), 2u);
+    EXPECT_TRUE(context.evalcache.contains("1+1"));
+    const testing::ScriptRun run =
+        runtestscript(context, "var s = 0; for (var i = 0; i < 1100; i++) s += eval('' + i); s");
+    EXPECT_EQ(run.result, "604450");
+    EXPECT_EQ(context.evalcache.size(), OstrelContextBase::evalcachecapacity);
+    EXPECT_FALSE(context.evalcache.contains("1+1"));
+    EXPECT_TRUE(context.evalcache.contains("1099"));
+}
+
+TEST(EvalFunctions, ExecutedFilesRunInAScopeOfTheirOwn) {
+    const testing::ScratchFolder scratch;
+    const std::string defines =
+        scratch.write("defines.ostrel", "var x = 5; function f() { return 7; } x * 2");
+    const std::string fails = scratch.write("fails.ostrel", "1;\nreturn 12/0");
+    const std::string loops = scratch.write("loops.ostrel", "a: goto a;");
+    const std::string usesglobal = scratch.write("global.ostrel", "return 12*globalvar");
+    const std::string missing = scratch.path("missing.ostrel");
+    const auto run = [](const std::string& script) { return runtestscript(script).result; };
+
+    EXPECT_EQ(run("var globalvar = 13; ostrelexecute('" + usesglobal + "')"), "156");
+    // The functions it defines stay (called through eval, which the pre-check of called
+    // functions does not look into); its variables are gone, and reading one is fatal.
+    EXPECT_EQ(run("var r = ostrelexecute('" + defines + "'); r + '|' + eval('f()')"), "10|7");
+    EXPECT_EQ(run("ostrelexecute('" + defines + "'); eval('x')"),
+              "<error> Line 1 Col 1 variable not defined: x");
+    EXPECT_EQ(run("ostrelexecute('" + fails + "')"),
+              "<error> t Line 1 Col 1 " + fails + " " + fails + " Line 2 Col 11 division by 0");
+    EXPECT_EQ(
+        run("var r; try { ostrelexecute('" + fails + "'); } catch (var e) { r = 'caught'; } r"),
+        "caught");
+    EXPECT_EQ(run("ostrelexecute('" + missing + "')"),
+              "<error> t Line 1 Col 1 error reading script file: " + missing);
+    // A fatal error of the file ends the calling script too, past its try.
+    const testing::ScriptRun fatal =
+        runtestscript("try { ostrelexecute('" + loops + "'); } catch (var e) { 'caught' }");
+    EXPECT_TRUE(fatal.fatal);
+    EXPECT_EQ(fatal.error,
+              "t Line 1 Col 7 " + loops + " " + loops + " Line 1 Col 4 goto loop never ending");
+}
+
+class NoFileAccess : public testing::CapturingContext {
+public:
+    bool checkfileaccess(const std::string&, char mode) override {
+        asked += mode;
+        return false;
+    }
+    std::string asked;
+};
+
+TEST(EvalFunctions, ExecutingAFileAsksForIncludeAccess) {
+    const testing::ScratchFolder scratch;
+    const std::string file = scratch.write("a.ostrel", "1");
+    NoFileAccess context;
+    EXPECT_EQ(runtestscript(context, "ostrelexecute('" + file + "')").result,
+              "<error> t Line 1 Col 1 no permission to read script file: " + file);
+    EXPECT_EQ(context.asked, "i");
+}
+
+}  // namespace
+}  // namespace ostrel
