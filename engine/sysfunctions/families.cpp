@@ -11,6 +11,7 @@
 #include "engine/sysfunctions/inspectionfunctions.h"
 #include "engine/sysfunctions/integerfunctions.h"
 #include "engine/sysfunctions/membershipfunctions.h"
+#include "engine/sysfunctions/pathfunctions.h"
 #include "engine/sysfunctions/pendingfunctions.h"
 #include "engine/sysfunctions/printfunctions.h"
 #include "engine/sysfunctions/rangelistfunctions.h"
@@ -39,6 +40,7 @@ std::span<const SystemFunctionFamily> systemfunctionfamilies() {
         {"Sorting", sortfunctionrows()},
         {"Number aggregates and integer functions", integerfunctionrows()},
         {"Floating-point functions", floatfunctionrows()},
+        {"Paths and special folders", pathfunctionrows()},
         {"Functions not built yet", pendingfunctionrows()},
     };
     return families;
