@@ -212,6 +212,27 @@ bool movefilebycopy(const std::string& source, const std::string& destination) {
     return deletefilepermanently(source);
 }
 
+bool copyfilepart(const std::string& source, const std::string& destination,
+                  int64_t destinationposition, int64_t sourceposition, int64_t count) {
+    const bool destinationexists = isexistingfile(destination);
+    if (count == 0) return destinationexists || writebinaryfile(destination, 0, nullptr);
+    if (count < 0 || sourceposition < 0 || destinationposition < 0 ||
+        sourceposition > getfilesize(source) - count) {
+        return false;
+    }
+    FilePointer in = openforreading(source);
+    if (!in) return false;
+    FilePointer out(std::fopen(destination.c_str(), destinationexists ? "rb+" : "wb"));
+    if (!out) return false;
+    bool ok = ::fseeko(in.get(), sourceposition, SEEK_SET) == 0 &&
+              ::fseeko(out.get(), destinationposition, SEEK_SET) == 0 &&
+              ::ftello(in.get()) == sourceposition && ::ftello(out.get()) == destinationposition &&
+              copystreambytes(in.get(), out.get(), count) == count &&
+              ::ftello(in.get()) == sourceposition + count &&
+              ::ftello(out.get()) == destinationposition + count;
+    return closefile(out) && ok;
+}
+
 bool equalfilecontents(const std::string& a, const std::string& b) {
     FilePointer first = openforreading(a);
     FilePointer second = openforreading(b);
@@ -347,7 +368,8 @@ std::string backupstamp(const CalendarTime& time) {
 // The backup goes beside the source unless a target folder is given. Names that would pass 260
 // characters get a cut, numbered title and a side file "<cut title>_<n>.nam" recording the source;
 // both the length test and the side file use the folder the backup goes to.
-std::string makebackupcopy(const std::string& source, const std::string& targetfolder) {
+std::string makebackupcopy(const std::string& source, const std::string& targetfolder,
+                           const std::function<bool(const std::string&)>& maywrite) {
     if (!isexistingfile(source)) return std::string();
     CalendarTime time;
     const std::string stamp = getfilewritetime(source, time) ? backupstamp(time) : "[]";
@@ -355,7 +377,6 @@ std::string makebackupcopy(const std::string& source, const std::string& targetf
     const std::string folder = namedfolder.empty() ? std::string(".") : namedfolder;
     std::string title = extractfiletitle(source);
     const std::string extension = extractfileextension(source);
-    if (!targetfolder.empty()) createfoldertree(targetfolder);
 
     std::string sidefile;
     const int64_t folderlength = static_cast<int64_t>(namedfolder.size());
@@ -373,13 +394,20 @@ std::string makebackupcopy(const std::string& source, const std::string& targetf
             }
         }
         if (sidefile.empty()) return std::string();
+    }
+
+    const std::string backup = combinepath(folder, title + "_ " + stamp + extension);
+    if (maywrite && (!maywrite(backup) || (!sidefile.empty() && !maywrite(sidefile)))) {
+        return std::string();
+    }
+    if (!targetfolder.empty()) createfoldertree(targetfolder);
+    if (!sidefile.empty()) {
         if (!writetextfile("w", getlongfullpath(source) + "\n", sidefile)) {
             deletefilepermanently(sidefile);
             return std::string();
         }
     }
 
-    const std::string backup = combinepath(folder, title + "_ " + stamp + extension);
     bool copied = copyfilecontents(source, backup);
     bool verified = copied && equalfilecontents(source, backup);
     if (verified) return backup;

@@ -7,6 +7,7 @@
 #include "engine/sysfunctions/charfunctions.h"
 #include "engine/sysfunctions/collectionfunctions.h"
 #include "engine/sysfunctions/dispatcher.h"
+#include "engine/sysfunctions/fileoperationfunctions.h"
 #include "engine/sysfunctions/floatfunctions.h"
 #include "engine/sysfunctions/inspectionfunctions.h"
 #include "engine/sysfunctions/integerfunctions.h"
@@ -20,6 +21,7 @@
 #include "engine/sysfunctions/sortfunctions.h"
 #include "engine/sysfunctions/textslicefunctions.h"
 #include "engine/sysfunctions/textsplitfunctions.h"
+#include "engine/sysfunctions/wholefilefunctions.h"
 
 namespace ostrel {
 
@@ -41,6 +43,8 @@ std::span<const SystemFunctionFamily> systemfunctionfamilies() {
         {"Number aggregates and integer functions", integerfunctionrows()},
         {"Floating-point functions", floatfunctionrows()},
         {"Paths and special folders", pathfunctionrows()},
+        {"File tests, copies, moves, deletion and backups", fileoperationfunctionrows()},
+        {"Whole-file reading and writing", wholefilefunctionrows()},
         {"Functions not built yet", pendingfunctionrows()},
     };
     return families;

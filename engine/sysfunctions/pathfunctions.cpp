@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/sysfunctions/dispatcher.h"
+#include "engine/sysfunctions/fileaccess.h"
 #include "engine/values/conversions.h"
-#include "engine/values/factories.h"
 #include "engine/values/object.h"
 #include "utility/paths.h"
 #include "utility/tempnames.h"
@@ -16,12 +16,6 @@ namespace ostrel {
 namespace {
 
 using namespace vivuzaderez;
-
-bool settext(SystemFunctionCall& call, std::string text) {
-    call.result = makestringobject(std::move(text), typetagnone);
-    call.error.clear();
-    return true;
-}
 
 // The base folder joined with every non-empty argument in turn; a vector as the only argument
 // stands in for the argument list. name is the one the messages show.
@@ -40,7 +34,7 @@ bool joinfolderarguments(SystemFunctionCall& call, const std::string& name, std:
         if (part.empty()) continue;
         base = base.empty() ? part : combinepath(base, part);
     }
-    return settext(call, std::move(base));
+    return resulttext(call, std::move(base));
 }
 
 // A one-argument path function: the argument's text through the utility.
@@ -48,7 +42,7 @@ template <std::string (*transform)(const std::string&)>
 bool pathpart(SystemFunctionCall& call) {
     std::string path;
     if (!valuetostring(call.argument(0), path, call.error)) return false;
-    return settext(call, transform(path));
+    return resulttext(call, transform(path));
 }
 
 // Both names and both forms: the prefix, when given and not empty, replaces "new".
@@ -58,7 +52,7 @@ bool temporaryname(SystemFunctionCall& call) {
     std::string extension;
     if (hasprefix && !valuetostring(call.argument(0), prefix, call.error)) return false;
     if (!valuetostring(call.argument(hasprefix ? 1 : 0), extension, call.error)) return false;
-    return settext(
+    return resulttext(
         call, prefix.empty() ? uniquenewtemppath(extension) : uniquetemppath(prefix, extension));
 }
 

@@ -48,8 +48,8 @@ void ScratchFolder::write(const std::string& name, const std::string& bytes) con
     out << bytes;
 }
 
-std::string ScratchFolder::read(const std::string& name) const {
-    std::ifstream in(file(name), std::ios::binary);
+std::string readfile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 

@@ -15,6 +15,9 @@ namespace ostrel::filetest {
 
 using testing::TablePlace;
 
+// The file's bytes; empty when it cannot be read.
+std::string readfile(const std::string& path);
+
 class ScratchFolder {
 public:
     ScratchFolder();
@@ -29,7 +32,7 @@ public:
     std::string expand(const std::string& text) const;
 
     void write(const std::string& name, const std::string& bytes) const;
-    std::string read(const std::string& name) const;
+    std::string read(const std::string& name) const { return readfile(file(name)); }
     bool exists(const std::string& name) const;
 
 private:
@@ -46,8 +49,8 @@ public:
 enum class Regime { base, open };
 
 struct FileScriptCase {
-    const char* script;
-    const char* expected;  // the result text, "<none>" or the error's full text
+    std::string script;
+    std::string expected;  // the result text, "<none>" or the error's full text
 };
 
 // Runs the script (with "{D}" expanded) in a fresh context of the regime: the result text.
