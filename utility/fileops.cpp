@@ -278,6 +278,34 @@ bool isfileolder(const std::string& a, const std::string& b) {
     return getfilewritetime(a, timea) && getfilewritetime(b, timeb) && isearliertime(timea, timeb);
 }
 
+uint32_t getfileattributes(const std::string& path) {
+    constexpr uint32_t readonly = 0x1, hidden = 0x2, folder = 0x10, archive = 0x20, device = 0x40,
+                       normal = 0x80, reparsepoint = 0x400;
+    struct stat status;
+    if (path.empty() || ::lstat(path.c_str(), &status) != 0) return 0xFFFFFFFFu;
+    uint32_t attributes = 0;
+    if (S_ISLNK(status.st_mode)) {
+        attributes |= reparsepoint;
+        struct stat target;
+        if (::stat(path.c_str(), &target) == 0) status = target;  // a dangling link stays a link
+    }
+    if (S_ISDIR(status.st_mode)) {
+        attributes |= folder;
+    } else if (S_ISREG(status.st_mode)) {
+        attributes |= archive;
+    } else if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) {
+        attributes |= device;
+    } else {
+        attributes |= normal;
+    }
+    if ((status.st_mode & S_IWUSR) == 0) attributes |= readonly;
+    std::string name = path;
+    if (name.size() > 1) removetrailingseparator(name);
+    name = extractfilename(name);
+    if (name.size() > 1 && name[0] == '.' && name != "..") attributes |= hidden;
+    return attributes;
+}
+
 bool readtextlines(std::vector<std::string>& lines, const std::string& path, std::string& error) {
     lines.clear();
     if (path.empty()) {

@@ -58,6 +58,11 @@ bool getfilewritetime(const std::string& path, CalendarTime& time);
 bool isearliertime(const CalendarTime& a, const CalendarTime& b);
 // True when a was last written before b.
 bool isfileolder(const std::string& a, const std::string& b);
+// The attribute word a Windows script expects, made from what the file system says: a folder
+// 0x10, a regular file 0x20, a device 0x40, anything else 0x80; plus 0x1 when the owner may not
+// write, 0x2 for a name that starts with '.', 0x400 for a symbolic link. 0xFFFFFFFF when the path
+// names nothing.
+uint32_t getfileattributes(const std::string& path);
 
 // Whole files.
 bool readtextlines(std::vector<std::string>& lines, const std::string& path, std::string& error);

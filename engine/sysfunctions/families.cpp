@@ -6,6 +6,7 @@
 #include "engine/sysfunctions/argumentfunctions.h"
 #include "engine/sysfunctions/charfunctions.h"
 #include "engine/sysfunctions/collectionfunctions.h"
+#include "engine/sysfunctions/directoryfunctions.h"
 #include "engine/sysfunctions/dispatcher.h"
 #include "engine/sysfunctions/fileoperationfunctions.h"
 #include "engine/sysfunctions/floatfunctions.h"
@@ -45,6 +46,7 @@ std::span<const SystemFunctionFamily> systemfunctionfamilies() {
         {"Paths and special folders", pathfunctionrows()},
         {"File tests, copies, moves, deletion and backups", fileoperationfunctionrows()},
         {"Whole-file reading and writing", wholefilefunctionrows()},
+        {"Directories and file attributes", directoryfunctionrows()},
         {"Functions not built yet", pendingfunctionrows()},
     };
     return families;

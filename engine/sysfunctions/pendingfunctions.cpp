@@ -71,14 +71,6 @@ constexpr SystemFunctionRow rows[] = {
     {"openfilereadline(file)", &notbuiltyet},
     {"openfilewritebinary(file,data)", &notbuiltyet},
     {"openfilewritetext(file,text)", &notbuiltyet},
-    // Directories and file attributes
-    {"readdirectory(path)", &notbuiltyet},
-    {"createdirectory(path)", &notbuiltyet},
-    {"deletedirectory(path)", &notbuiltyet},
-    {"createdirectories(path)", &notbuiltyet},
-    {"fileattributes(path)", &notbuiltyet},
-    {"directoryexists(path)", &notbuiltyet},
-    {"fileisnewer(path1,path2)", &notbuiltyet},
     // Starting programs and processes
     {"findapplication(appname)", &notbuiltyet},
     {"shellexecutecommandline(cmdline)", &notbuiltyet},
