@@ -13,6 +13,7 @@
 #include "engine/sysfunctions/inspectionfunctions.h"
 #include "engine/sysfunctions/integerfunctions.h"
 #include "engine/sysfunctions/membershipfunctions.h"
+#include "engine/sysfunctions/openfilefunctions.h"
 #include "engine/sysfunctions/pathfunctions.h"
 #include "engine/sysfunctions/pendingfunctions.h"
 #include "engine/sysfunctions/printfunctions.h"
@@ -47,6 +48,7 @@ std::span<const SystemFunctionFamily> systemfunctionfamilies() {
         {"File tests, copies, moves, deletion and backups", fileoperationfunctionrows()},
         {"Whole-file reading and writing", wholefilefunctionrows()},
         {"Directories and file attributes", directoryfunctionrows()},
+        {"Open-file objects", openfilefunctionrows()},
         {"Functions not built yet", pendingfunctionrows()},
     };
     return families;

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "engine/values/factories.h"
 #include "utility/paths.h"
 
 namespace ostrel::filetest {
@@ -68,12 +69,20 @@ bool OpenContext::checkexecutecommand(const std::string&, std::string& error) {
 
 std::string runscript(const ScratchFolder& scratch, Regime regime, const std::string& script) {
     const std::string expanded = scratch.expand(script);
+    testing::ScriptRunOptions options;
+    options.setup = [&scratch](OstrelContextBase& context) {
+        std::string error;
+        const std::string folder = scratch.expand("{D}");
+        ASSERT_TRUE(
+            context.definevariable("d", makestringobject(folder, typetagnone), error, false))
+            << error;
+    };
     if (regime == Regime::open) {
         OpenContext context;
-        return testing::runtestscript(context, expanded).text();
+        return testing::runtestscript(context, expanded, options).text();
     }
     testing::CapturingContext context;
-    return testing::runtestscript(context, expanded).text();
+    return testing::runtestscript(context, expanded, options).text();
 }
 
 void expectfilescripts(const ScratchFolder& scratch, Regime regime,

@@ -53,7 +53,8 @@ struct FileScriptCase {
     std::string expected;  // the result text, "<none>" or the error's full text
 };
 
-// Runs the script (with "{D}" expanded) in a fresh context of the regime: the result text.
+// Runs the script (with "{D}" expanded) in a fresh context of the regime, in which the variable d
+// holds the folder too (so that error columns do not depend on its length): the result text.
 std::string runscript(const ScratchFolder& scratch, Regime regime, const std::string& script);
 
 // Runs every case in a fresh context of the regime, "{D}" expanded in script and expected text.
