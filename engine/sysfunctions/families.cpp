@@ -17,6 +17,7 @@
 #include "engine/sysfunctions/pathfunctions.h"
 #include "engine/sysfunctions/pendingfunctions.h"
 #include "engine/sysfunctions/printfunctions.h"
+#include "engine/sysfunctions/processfunctions.h"
 #include "engine/sysfunctions/rangelistfunctions.h"
 #include "engine/sysfunctions/replacefunctions.h"
 #include "engine/sysfunctions/runcontrolfunctions.h"
@@ -49,6 +50,7 @@ std::span<const SystemFunctionFamily> systemfunctionfamilies() {
         {"Whole-file reading and writing", wholefilefunctionrows()},
         {"Directories and file attributes", directoryfunctionrows()},
         {"Open-file objects", openfilefunctionrows()},
+        {"Starting programs and processes", processfunctionrows()},
         {"Functions not built yet", pendingfunctionrows()},
     };
     return families;

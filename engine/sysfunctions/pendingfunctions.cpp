@@ -55,14 +55,6 @@ constexpr SystemFunctionRow rows[] = {
     {"strcmp(text1,text2)", &notbuiltyet},
     {"stricmp(text1,text2)", &notbuiltyet},
     {"callfunction(functionname,...)", &notbuiltyet},
-    // Starting programs and processes
-    {"findapplication(appname)", &notbuiltyet},
-    {"shellexecutecommandline(cmdline)", &notbuiltyet},
-    {"shellexecutecommand(cmdline)", &notbuiltyet},
-    {"shellexecute(program)", &notbuiltyet},
-    {"shellexecute(program, params)", &notbuiltyet},
-    {"runprocess(cmdline)", &notbuiltyet},
-    {"runprocess(cmdline,&processoutput)", &notbuiltyet},
     // Unit-test functions
     {"unittest_clear()", &notbuiltyet},
     {"unittest_count()", &notbuiltyet},
