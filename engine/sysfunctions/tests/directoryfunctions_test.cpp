@@ -141,3 +141,28 @@ TEST(DirectoryFunctions, NewerComparesWholeSeconds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DirectoryFunctions, RefusalsNameThePath) {
+    ScratchFolder scratch;
+    scratch.write("f", "x");
+    expectfilescripts(
+        scratch, Regime::closed,
+        {
+            {"readdirectory(d)",
+             "t Line 1 Col 1 no permission to access file information from {D}"},
+            {"createdirectory(d + '/n')", "t Line 1 Col 1 no permission to create directory {D}/n"},
+            {"createdirectories(d + '/n')",
+             "t Line 1 Col 1 no permission to create directory {D}/n"},
+            {"deletedirectory(d)", "t Line 1 Col 1 no permission to remove directory {D}"},
+            {"directoryexists(d)",
+             "t Line 1 Col 1 no permission to access directory information {D}"},
+            {"fileattributes('')", "t Line 1 Col 1 no permission to access directory information "},
+            {"fileisnewer(d + '/f', d + '/f')",
+             "t Line 1 Col 1 no permission to access directory information {D}/f"},
+        });
+    EXPECT_FALSE(scratch.exists("n"));
+}
+
+}  // namespace

@@ -268,3 +268,71 @@ TEST(FileOperationFunctions, ALongBackupNameGetsASideFileBesideIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FileOperationFunctions, RefusalsComeBeforeAnythingIsTouched) {
+    ScratchFolder scratch;
+    scratch.write("f", "x");
+    expectfilescripts(
+        scratch, Regime::closed,
+        {
+            {"fileexists(d + '/f')", "t Line 1 Col 1 no permission to access file information"},
+            {"filesize(d + '/f')", "t Line 1 Col 1 no permission to access file information"},
+            {"equalfiles(d + '/f', d + '/f')", "t Line 1 Col 1 no permission to read file"},
+            {"copyfile(d + '/g', d + '/f')", "t Line 1 Col 1 no permission to read file"},
+            {"copybinaryfile(d + '/g', 0, d + '/f', 0)",
+             "t Line 1 Col 1 no permission to read file"},
+            {"movefile(d + '/g', d + '/f')", "t Line 1 Col 1 no permission to move file"},
+            {"deletefileforever(d + '/f')", "t Line 1 Col 1 no permission to delete file"},
+            {"createfilebackup(d + '/f')", "t Line 1 Col 1 no permission to read file"},
+            {"isbackupfilename(d + '/f')", "0"},
+            // Nothing to delete asks nothing.
+            {"deletefile(d + '/missing')", "1"},
+        });
+    EXPECT_EQ(scratch.read("f"), "x");
+    EXPECT_FALSE(scratch.exists("g"));
+}
+
+TEST(FileOperationFunctions, WithoutAUsableTrashTheFileStays) {
+    ScratchFolder scratch;
+    scratch.write("f", "stays");
+    scratch.write("blocker", "");
+    const char* saved = std::getenv("XDG_DATA_HOME");
+    const std::string restore = saved ? saved : "";
+    // The trash would have to lie below a plain file.
+    ::setenv("XDG_DATA_HOME", scratch.file("blocker/data").c_str(), 1);
+    const std::string result = runscript(scratch, Regime::base, "deletefile(d + '/f')");
+    ::setenv("XDG_DATA_HOME", restore.c_str(), 1);
+    EXPECT_EQ(result, "0");
+    EXPECT_EQ(scratch.read("f"), "stays");
+}
+
+TEST(FileOperationFunctions, SizesAndPositionsPastFourGigabytes) {
+    ScratchFolder scratch;
+    const int64_t big = (int64_t(5) << 30) + 3;  // sparse: no disk space is used
+    scratch.write("big", "");
+    std::filesystem::resize_file(scratch.file("big"), static_cast<uintmax_t>(big));
+    scratch.write("abc", "abc");
+    const std::string size = std::to_string(big);
+    expectfilescripts(
+        scratch, Regime::base,
+        {
+            {"filesize(d + '/big')", size},
+            {"var f = fileopen(d + '/big'); openfileseekend(f)", size},
+            {"var f = fileopen(d + '/big'); openfilesize(f)", size},
+            {"copybinaryfile(d + '/big', " + size + ", d + '/abc', 0); filesize(d + '/big')",
+             std::to_string(big + 3)},
+            {"var f = fileopen(d + '/big'); openfileseekbegin(f, " + size +
+                 ");"
+                 " openfilereadbinary(f, 10)",
+             "abc"},
+            {"copybinaryfile(d + '/small', 0, d + '/big', " + size +
+                 ", 3); closedfilereadbinary(d + '/small')",
+             "abc"},
+            {"copybinaryfile(d + '/big', " + std::to_string(big + 4) + ", d + '/abc', 0)",
+             "t Line 1 Col 1 value out of range 0-" + std::to_string(big + 3)},
+        });
+}
+
+}  // namespace

@@ -67,6 +67,15 @@ bool OpenContext::checkexecutecommand(const std::string&, std::string& error) {
     return true;
 }
 
+bool ClosedContext::checkfileaccess(const std::string&, char) {
+    return false;
+}
+
+bool ClosedContext::checkexecutecommand(const std::string& command, std::string& error) {
+    error = "refused: " + command;
+    return false;
+}
+
 std::string runscript(const ScratchFolder& scratch, Regime regime, const std::string& script) {
     const std::string expanded = scratch.expand(script);
     testing::ScriptRunOptions options;
@@ -79,6 +88,10 @@ std::string runscript(const ScratchFolder& scratch, Regime regime, const std::st
     };
     if (regime == Regime::open) {
         OpenContext context;
+        return testing::runtestscript(context, expanded, options).text();
+    }
+    if (regime == Regime::closed) {
+        ClosedContext context;
         return testing::runtestscript(context, expanded, options).text();
     }
     testing::CapturingContext context;

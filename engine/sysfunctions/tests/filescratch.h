@@ -46,7 +46,14 @@ public:
     bool checkexecutecommand(const std::string& command, std::string& error) override;
 };
 
-enum class Regime { base, open };
+// Refuses every file access and every command.
+class ClosedContext : public testing::CapturingContext {
+public:
+    bool checkfileaccess(const std::string& path, char mode) override;
+    bool checkexecutecommand(const std::string& command, std::string& error) override;
+};
+
+enum class Regime { base, open, closed };
 
 struct FileScriptCase {
     std::string script;

@@ -53,6 +53,20 @@ TEST(OpenFileFunctions, OpeningAndItsPermissions) {
     std::filesystem::remove(outside);
 }
 
+TEST(OpenFileFunctions, EveryOpenAsksToRead) {
+    ScratchFolder scratch;
+    scratch.write("f", "x");
+    expectfilescripts(
+        scratch, Regime::closed,
+        {
+            {"fileopen(d + '/f')", "t Line 1 Col 1 file input is not permitted: {D}/f"},
+            {"fileopen(d + '/f', 'w')", "t Line 1 Col 1 file output is not permitted: {D}/f"},
+            {"fileopen(d + '/g', 'a')", "t Line 1 Col 1 file output is not permitted: {D}/g"},
+        });
+    EXPECT_EQ(scratch.read("f"), "x");
+    EXPECT_FALSE(scratch.exists("g"));
+}
+
 TEST(OpenFileFunctions, ModesDecideTruncationAndAppending) {
     ScratchFolder scratch;
     const auto fresh = [&] { scratch.write("m", "hello"); };

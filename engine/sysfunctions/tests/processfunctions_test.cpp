@@ -93,6 +93,18 @@ TEST_F(ProcessFunctions, TheBaseContextStartsNothing) {
     EXPECT_FALSE(scratch.exists("hit"));
 }
 
+TEST_F(ProcessFunctions, TheContextsOwnRefusalIsTheError) {
+    fakeprogram("prog", "ran");
+    expectfilescripts(scratch, Regime::closed,
+                      {
+                          {"shellexecutecommand('prog')", "t Line 1 Col 1 refused: {D}/bin/prog"},
+                          {"shellexecute('prog')", "t Line 1 Col 1 refused: prog"},
+                          {"runprocess('prog x')", "t Line 1 Col 1 refused: prog x"},
+                          // Looking a program up starts nothing and asks nothing.
+                          {"findapplication('prog')", "{D}/bin/prog"},
+                      });
+}
+
 TEST_F(ProcessFunctions, FindApplication) {
     fakeprogram("tool", "unused");
     fakeprogram("tool.exe", "unused");

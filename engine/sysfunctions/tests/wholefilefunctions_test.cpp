@@ -123,3 +123,18 @@ TEST(WholeFileFunctions, AFailedWriteLeavesTheOldFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WholeFileFunctions, ReadingAsksToRead) {
+    ScratchFolder scratch;
+    scratch.write("f", "x");
+    for (const char* function :
+         {"closedfilereadtext", "closedfilereadlines", "closedfilereadbinary"}) {
+        EXPECT_EQ(runscript(scratch, Regime::closed, std::string(function) + "(d + '/f')"),
+                  "t Line 1 Col 1 no permission to read file")
+            << function;
+    }
+}
+
+}  // namespace
