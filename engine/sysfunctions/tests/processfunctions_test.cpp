@@ -177,6 +177,8 @@ TEST_F(ProcessFunctions, ShellExecuteStartsProgramsAndOpensDocuments) {
     EXPECT_EQ(context.asked.back(), "prog");
     EXPECT_EQ(run(context, "shellexecute('{D}/doc.txt')"), "<none>");
     EXPECT_EQ(scratch.read("opened"), scratch.file("doc.txt") + "\n");
+    EXPECT_EQ(run(context, "shellexecute('https://example.org/a b')"), "<none>");
+    EXPECT_EQ(scratch.read("opened"), "https://example.org/a b\n");
     EXPECT_EQ(run(context, "shellexecute('{D}/missing.txt')"),
               scratch.expand("t Line 1 Col 1 The file was not found: {D}/missing.txt"));
     fakeprogram("xdg-open", "opened", 3);
