@@ -105,15 +105,18 @@ TEST(PathFunctions, TemporaryNamesCreateNothingAndDiffer) {
 
 TEST(PathFunctions, TemporaryNamesLeaveTheScriptsRandomSequence) {
     // The same seed gives the same numbers whether or not temporary names were drawn between.
-    const std::string plain = ostrel::testing::runtestscript(
-                                  "startrandom(7); a = random(1000); b = random(1000); a + ',' + b")
-                                  .text();
+    const std::string plain =
+        ostrel::testing::runtestscript(
+            "startrandom(7); var a = random(1000); var b = random(1000); a + ',' + b")
+            .text();
     const std::string withnames = ostrel::testing::runtestscript(
-                                      "startrandom(7); a = random(1000); "
+                                      "startrandom(7); var a = random(1000); "
                                       "gettemporaryfilename('x'); gettemporaryfilename('y');"
-                                      " b = random(1000); a + ',' + b")
+                                      " var b = random(1000); a + ',' + b")
                                       .text();
+    // Meaningful once the random functions are there; until then both runs fail alike.
     if (plain.find("not built yet") == std::string::npos) {
+        EXPECT_EQ(plain.find("Line"), std::string::npos) << plain;
         EXPECT_EQ(withnames, plain);
     }
 }
