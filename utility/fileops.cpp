@@ -212,6 +212,27 @@ bool movefilebycopy(const std::string& source, const std::string& destination) {
     return deletefilepermanently(source);
 }
 
+bool copyfilepart(const std::string& source, const std::string& destination,
+                  int64_t destinationposition, int64_t sourceposition, int64_t count) {
+    const bool destinationexists = isexistingfile(destination);
+    if (count == 0) return destinationexists || writebinaryfile(destination, 0, nullptr);
+    if (count < 0 || sourceposition < 0 || destinationposition < 0 ||
+        sourceposition > getfilesize(source) - count) {
+        return false;
+    }
+    FilePointer in = openforreading(source);
+    if (!in) return false;
+    FilePointer out(std::fopen(destination.c_str(), destinationexists ? "rb+" : "wb"));
+    if (!out) return false;
+    bool ok = ::fseeko(in.get(), sourceposition, SEEK_SET) == 0 &&
+              ::fseeko(out.get(), destinationposition, SEEK_SET) == 0 &&
+              ::ftello(in.get()) == sourceposition && ::ftello(out.get()) == destinationposition &&
+              copystreambytes(in.get(), out.get(), count) == count &&
+              ::ftello(in.get()) == sourceposition + count &&
+              ::ftello(out.get()) == destinationposition + count;
+    return closefile(out) && ok;
+}
+
 bool equalfilecontents(const std::string& a, const std::string& b) {
     FilePointer first = openforreading(a);
     FilePointer second = openforreading(b);
@@ -255,6 +276,34 @@ bool isearliertime(const CalendarTime& a, const CalendarTime& b) {
 bool isfileolder(const std::string& a, const std::string& b) {
     CalendarTime timea, timeb;
     return getfilewritetime(a, timea) && getfilewritetime(b, timeb) && isearliertime(timea, timeb);
+}
+
+uint32_t getfileattributes(const std::string& path) {
+    constexpr uint32_t readonly = 0x1, hidden = 0x2, folder = 0x10, archive = 0x20, device = 0x40,
+                       normal = 0x80, reparsepoint = 0x400;
+    struct stat status;
+    if (path.empty() || ::lstat(path.c_str(), &status) != 0) return 0xFFFFFFFFu;
+    uint32_t attributes = 0;
+    if (S_ISLNK(status.st_mode)) {
+        attributes |= reparsepoint;
+        struct stat target;
+        if (::stat(path.c_str(), &target) == 0) status = target;  // a dangling link stays a link
+    }
+    if (S_ISDIR(status.st_mode)) {
+        attributes |= folder;
+    } else if (S_ISREG(status.st_mode)) {
+        attributes |= archive;
+    } else if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) {
+        attributes |= device;
+    } else {
+        attributes |= normal;
+    }
+    if ((status.st_mode & S_IWUSR) == 0) attributes |= readonly;
+    std::string name = path;
+    if (name.size() > 1) removetrailingseparator(name);
+    name = extractfilename(name);
+    if (name.size() > 1 && name[0] == '.' && name != "..") attributes |= hidden;
+    return attributes;
 }
 
 bool readtextlines(std::vector<std::string>& lines, const std::string& path, std::string& error) {
@@ -347,7 +396,8 @@ std::string backupstamp(const CalendarTime& time) {
 // The backup goes beside the source unless a target folder is given. Names that would pass 260
 // characters get a cut, numbered title and a side file "<cut title>_<n>.nam" recording the source;
 // both the length test and the side file use the folder the backup goes to.
-std::string makebackupcopy(const std::string& source, const std::string& targetfolder) {
+std::string makebackupcopy(const std::string& source, const std::string& targetfolder,
+                           const std::function<bool(const std::string&)>& maywrite) {
     if (!isexistingfile(source)) return std::string();
     CalendarTime time;
     const std::string stamp = getfilewritetime(source, time) ? backupstamp(time) : "[]";
@@ -355,7 +405,6 @@ std::string makebackupcopy(const std::string& source, const std::string& targetf
     const std::string folder = namedfolder.empty() ? std::string(".") : namedfolder;
     std::string title = extractfiletitle(source);
     const std::string extension = extractfileextension(source);
-    if (!targetfolder.empty()) createfoldertree(targetfolder);
 
     std::string sidefile;
     const int64_t folderlength = static_cast<int64_t>(namedfolder.size());
@@ -373,13 +422,20 @@ std::string makebackupcopy(const std::string& source, const std::string& targetf
             }
         }
         if (sidefile.empty()) return std::string();
+    }
+
+    const std::string backup = combinepath(folder, title + "_ " + stamp + extension);
+    if (maywrite && (!maywrite(backup) || (!sidefile.empty() && !maywrite(sidefile)))) {
+        return std::string();
+    }
+    if (!targetfolder.empty()) createfoldertree(targetfolder);
+    if (!sidefile.empty()) {
         if (!writetextfile("w", getlongfullpath(source) + "\n", sidefile)) {
             deletefilepermanently(sidefile);
             return std::string();
         }
     }
 
-    const std::string backup = combinepath(folder, title + "_ " + stamp + extension);
     bool copied = copyfilecontents(source, backup);
     bool verified = copied && equalfilecontents(source, backup);
     if (verified) return backup;

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,12 @@ bool copyfilecontents(const std::string& source, const std::string& destination)
 // Renames where it can, copies across devices; false when the source could not be removed.
 bool movefilebycopy(const std::string& source, const std::string& destination);
 bool equalfilecontents(const std::string& a, const std::string& b);
+// Copies count bytes from sourceposition of the source over the destination's bytes from
+// destinationposition on; the destination keeps its other bytes and grows as needed, and a
+// missing one is created (empty when count is 0). False when the range passes the source's end
+// or not every byte arrived where it belongs.
+bool copyfilepart(const std::string& source, const std::string& destination,
+                  int64_t destinationposition, int64_t sourceposition, int64_t count);
 
 // Tests.
 int64_t getfilesize(const std::string& path);
@@ -51,6 +58,11 @@ bool getfilewritetime(const std::string& path, CalendarTime& time);
 bool isearliertime(const CalendarTime& a, const CalendarTime& b);
 // True when a was last written before b.
 bool isfileolder(const std::string& a, const std::string& b);
+// The attribute word a Windows script expects, made from what the file system says: a folder
+// 0x10, a regular file 0x20, a device 0x40, anything else 0x80; plus 0x1 when the owner may not
+// write, 0x2 for a name that starts with '.', 0x400 for a symbolic link. 0xFFFFFFFF when the path
+// names nothing.
+uint32_t getfileattributes(const std::string& path);
 
 // Whole files.
 bool readtextlines(std::vector<std::string>& lines, const std::string& path, std::string& error);
@@ -69,7 +81,10 @@ bool deletefiletorecyclebin(const std::string& path);
 // Backups: TITLE + "_ " + "[YYYY_MM_DD hh_mm_ss UTC]" + EXT beside the source or in the target
 // folder; the stamp is the source's last-write time ("[]" when it cannot be read).
 std::string backupstamp(const CalendarTime& time);
-std::string makebackupcopy(const std::string& source, const std::string& targetfolder);
+// maywrite, when given, is asked for the backup and the side file before anything is written;
+// a refusal means no backup.
+std::string makebackupcopy(const std::string& source, const std::string& targetfolder,
+                           const std::function<bool(const std::string&)>& maywrite = {});
 bool parsebackupname(const std::string& path, std::string& sourcename);
 bool hasbackupstamp(const std::string& path);
 

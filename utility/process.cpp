@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <vector>
@@ -83,6 +84,19 @@ int32_t outcomeofxdgopen(int32_t status) {
     }
 }
 
+// "scheme:rest" with a scheme of two or more characters (so that "C:\\x" stays a path).
+bool isurl(const std::string& text) {
+    const size_t colon = text.find(':');
+    if (colon == std::string::npos || colon < 2 ||
+        !std::isalpha(static_cast<unsigned char>(text[0])))
+        return false;
+    for (size_t i = 1; i < colon; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return false;
+    }
+    return colon + 1 < text.size();
+}
+
 }  // namespace
 
 std::string extractcommandprogram(const std::string& commandline) {
@@ -146,10 +160,10 @@ bool shellopenfile(const std::string& file, std::string& error, const std::strin
     if (file.empty()) return failwith(shellfilenotfound);
 
     // A bare program name that is no file here is looked up along PATH, as
-    // the shell finds programs by name.
+    // the shell finds programs by name; a URL goes to xdg-open as it is.
     std::string target = file;
-    struct stat status;
-    if (stat(target.c_str(), &status) != 0) {
+    struct stat status {};
+    if (stat(target.c_str(), &status) != 0 && !isurl(file)) {
         int code = errno;
         if (code != ENOENT || target.find('/') != std::string::npos ||
             !findprograminpath(file, target) || stat(target.c_str(), &status) != 0)

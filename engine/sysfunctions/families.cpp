@@ -10,10 +10,12 @@
 #include "engine/sysfunctions/collectionfunctions.h"
 #include "engine/sysfunctions/comparefunctions.h"
 #include "engine/sysfunctions/datefunctions.h"
+#include "engine/sysfunctions/directoryfunctions.h"
 #include "engine/sysfunctions/dispatcher.h"
 #include "engine/sysfunctions/environmentfunctions.h"
 #include "engine/sysfunctions/escapefunctions.h"
 #include "engine/sysfunctions/evalfunctions.h"
+#include "engine/sysfunctions/fileoperationfunctions.h"
 #include "engine/sysfunctions/floatfunctions.h"
 #include "engine/sysfunctions/includefunctions.h"
 #include "engine/sysfunctions/inspectionfunctions.h"
@@ -21,8 +23,11 @@
 #include "engine/sysfunctions/jsonfunctions.h"
 #include "engine/sysfunctions/keyfunctions.h"
 #include "engine/sysfunctions/membershipfunctions.h"
+#include "engine/sysfunctions/openfilefunctions.h"
+#include "engine/sysfunctions/pathfunctions.h"
 #include "engine/sysfunctions/pendingfunctions.h"
 #include "engine/sysfunctions/printfunctions.h"
+#include "engine/sysfunctions/processfunctions.h"
 #include "engine/sysfunctions/profilefunctions.h"
 #include "engine/sysfunctions/rangelistfunctions.h"
 #include "engine/sysfunctions/replacefunctions.h"
@@ -32,6 +37,7 @@
 #include "engine/sysfunctions/textslicefunctions.h"
 #include "engine/sysfunctions/textsplitfunctions.h"
 #include "engine/sysfunctions/unittestfunctions.h"
+#include "engine/sysfunctions/wholefilefunctions.h"
 
 namespace ostrel {
 
@@ -61,6 +67,12 @@ std::span<const SystemFunctionFamily> systemfunctionfamilies() {
         {"Comparison functions and callfunction", comparefunctionrows()},
         {"Number aggregates and integer functions", integerfunctionrows()},
         {"Floating-point functions", floatfunctionrows()},
+        {"Paths and special folders", pathfunctionrows()},
+        {"File tests, copies, moves, deletion and backups", fileoperationfunctionrows()},
+        {"Whole-file reading and writing", wholefilefunctionrows()},
+        {"Directories and file attributes", directoryfunctionrows()},
+        {"Open-file objects", openfilefunctionrows()},
+        {"Starting programs and processes", processfunctionrows()},
         {"Unit-test functions", unittestfunctionrows()},
         {"Clock and time functions", clockfunctionrows()},
         {"Calendar date functions", datefunctionrows()},

@@ -89,26 +89,30 @@ OstrelObjectPtr openfailed(const std::string& path, int errnumber, std::string& 
 }  // namespace
 
 OstrelOpenFile::OstrelOpenFile(int32_t descriptor, std::string path)
-    : record(std::make_shared<DescriptorRecord>(DescriptorRecord{descriptor})),
-      filepath(std::move(path)) {}
+    : record(std::make_shared<DescriptorRecord>(descriptor)), filepath(std::move(path)) {}
 
 OstrelOpenFile::OstrelOpenFile(std::shared_ptr<DescriptorRecord> shared, std::string path)
     : record(std::move(shared)), filepath(std::move(path)) {}
 
 OstrelOpenFile::~OstrelOpenFile() = default;
 
+OstrelOpenFile::DescriptorRecord::~DescriptorRecord() {
+    if (descriptor >= 0) ::close(descriptor);
+}
+
 OstrelObjectPtr OstrelOpenFile::open(const std::string& path, const std::string& mode,
                                      std::string& error) {
     const bool reads = mode.find('r') != std::string::npos;
     const bool empties = mode.find('w') != std::string::npos;
     const bool appends = mode.find('a') != std::string::npos;
-    const bool writes = empties || appends;
+    const bool updates = mode.find('+') != std::string::npos;
+    const bool writes = empties || appends || updates;
 
     // A name with a zero byte would silently open a shorter name.
     if (path.find('\0') != std::string::npos) return openfailed(path, EINVAL, error);
 
     int flags = O_CLOEXEC;
-    if (reads && writes) {
+    if (updates || (reads && writes)) {
         flags |= O_RDWR;
     } else if (writes) {
         flags |= O_WRONLY;
@@ -116,12 +120,12 @@ OstrelObjectPtr OstrelOpenFile::open(const std::string& path, const std::string&
         flags |= O_RDONLY;
     }
     if (appends) flags |= O_APPEND;
-    // Whatever the mode, a missing file is created, so "r" on a new name
-    // gives an empty file. Emptying waits for the lock: a file in use by a
-    // cooperating opener must not lose its content to a refused open.
+    // Only a mode that writes creates a missing file: reading a mistyped name must fail, not
+    // leave an empty file behind. Emptying waits for the lock: a file in use by a cooperating
+    // opener must not lose its content to a refused open.
     bool truncate = false;
     if (!vivuzaderez::isexistingfile(path)) {
-        flags |= O_CREAT;
+        if (writes) flags |= O_CREAT;
     } else if (empties) {
         truncate = true;
     }
@@ -129,6 +133,10 @@ OstrelObjectPtr OstrelOpenFile::open(const std::string& path, const std::string&
     const int fd = openretrying(path.c_str(), flags);
     if (fd < 0) return openfailed(path, errno, error);
     DescriptorGuard opened(fd);
+    // Linux opens a folder for reading; every later read would fail in its own way.
+    struct stat status;
+    if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode))
+        return openfailed(path, EISDIR, error);
     if (!lockforsharing(fd, writes)) return openfailed(path, errno, error);
     if (truncate && ::ftruncate(fd, 0) != 0) return openfailed(path, errno, error);
 

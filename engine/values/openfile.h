@@ -6,13 +6,13 @@
 // Every copy of the value (assignment, duplicate) refers to one descriptor
 // record, so closing through any copy marks all of them closed (descriptor
 // -1): a stale copy can never reach a file that later received the same
-// descriptor number. Dropping the value does not close the descriptor; only
-// the script's explicit close does.
+// descriptor number. The descriptor is closed by the script's explicit close,
+// or when the last copy of the value goes.
 //
-// Files are opened by access letters anywhere in the mode ("r", "w", "a"),
-// always without line-end translation, and a missing file is created whatever
-// the mode. Other openers are kept out by an advisory lock: exclusive when
-// writing, shared when only reading.
+// Files are opened by access letters anywhere in the mode ("r", "w", "a",
+// "+"), always without line-end translation; only a mode with "w", "a" or "+"
+// creates a missing file. Other openers are kept out by an advisory lock:
+// exclusive when writing, shared when only reading.
 #pragma once
 
 #include <cstdint>
@@ -27,12 +27,12 @@ namespace ostrel {
 class OstrelOpenFile final : public OstrelObjectStructureHandlerAbstractBase {
 public:
     OstrelOpenFile(int32_t descriptor, std::string path);
-    // Releases the path; the descriptor stays open.
     ~OstrelOpenFile() override;
 
     // A new open-file value, or an empty pointer with "file open failed: PATH
-    // (system text)". "r" with "w" or "a" reads and writes, "w" or "a" alone
-    // writes, anything else reads; "a" appends; "w" empties an existing file.
+    // (system text)". "+", or "r" with "w" or "a", reads and writes; "w" or
+    // "a" alone writes, anything else reads; "a" appends; "w" empties an
+    // existing file.
     static OstrelObjectPtr open(const std::string& path, const std::string& mode,
                                 std::string& error);
     // One line from the current position, its line feed (and a carriage
@@ -65,8 +65,12 @@ public:
     std::string tostring() override;
 
 private:
-    // The one cell every copy of a value shares.
+    // The one cell every copy of a value shares; the last copy to go closes it.
     struct DescriptorRecord {
+        explicit DescriptorRecord(int32_t descriptor) : descriptor(descriptor) {}
+        ~DescriptorRecord();
+        DescriptorRecord(const DescriptorRecord&) = delete;
+        DescriptorRecord& operator=(const DescriptorRecord&) = delete;
         int32_t descriptor;
     };
 

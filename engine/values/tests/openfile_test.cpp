@@ -66,10 +66,12 @@ TEST_F(OpenFileTest, ModeLetters) {
         {"a", true, false, true, false, true},
         {"a", false, false, true, false, true},
         {"r", true, true, false, false, false},
-        {"r", false, true, false, false, false},
         {"", true, true, false, false, false},
-        // Only lower-case r, w and a count: "+" and upper case are ignored.
-        {"r+", true, true, false, false, false},
+        // "+" reads and writes and creates; upper case is ignored.
+        {"r+", true, true, true, false, false},
+        {"r+", false, true, true, false, false},
+        {"+", true, true, true, false, false},
+        {"a+", true, true, true, false, true},
         {"W", true, true, false, false, false},
         {"xyzw", true, false, true, true, false},
     };
@@ -115,6 +117,7 @@ TEST_F(OpenFileTest, FailuresNameThePathAndTheSystemText) {
     ASSERT_EQ(::mkdir(path("folder").c_str(), 0700), 0);
     const Case cases[] = {
         {path("missing/x.txt"), "No such file or directory"},
+        {path("missing.txt"), "No such file or directory"},
         {path("folder"), "Is a directory"},
         {"", "No such file or directory"},
         {path("zero") + std::string(1, '\0') + "byte", "Invalid argument"},
@@ -126,6 +129,7 @@ TEST_F(OpenFileTest, FailuresNameThePathAndTheSystemText) {
         EXPECT_EQ(error, "file open failed: " + testcase.path + " (" + testcase.systemtext + ")");
     }
     EXPECT_FALSE(pathexists(path("zero")));
+    EXPECT_FALSE(pathexists(path("missing.txt")));  // reading creates nothing
 }
 
 TEST_F(OpenFileTest, WritersKeepOtherOpenersOut) {
@@ -242,14 +246,16 @@ TEST_F(OpenFileTest, CopiesShareOneDescriptor) {
     EXPECT_EQ(error, "");
 }
 
-TEST_F(OpenFileTest, DroppingTheValueLeavesTheDescriptorOpen) {
+TEST_F(OpenFileTest, TheLastCopyToGoClosesTheDescriptor) {
     std::string error;
     OstrelObjectPtr value = OstrelOpenFile::open(path("kept.txt"), "w", error);
     ASSERT_NE(value, nullptr);
     const int fd = handlerof(value).getdescriptor();
+    OstrelObjectPtr copy = value->getdatahandler()->duplicate();
     value.reset();
     EXPECT_NE(::fcntl(fd, F_GETFD), -1);
-    ::close(fd);
+    copy.reset();
+    EXPECT_EQ(::fcntl(fd, F_GETFD), -1);
 }
 
 }  // namespace

@@ -1,0 +1,52 @@
+// The permission question and the results of the file and process families.
+#include "engine/sysfunctions/fileaccess.h"
+
+#include "engine/interpreter/contextbase.h"
+#include "engine/values/conversions.h"
+#include "engine/values/factories.h"
+#include "utility/translatable.h"
+
+namespace ostrel {
+
+std::string interpreterphrase(const std::string& phrase) {
+    return vivuzaderez::TranslatableText(phrase, "interpreter").translated();
+}
+
+bool askfileaccess(SystemFunctionCall& call, const std::string& path, char mode,
+                   const char* refusal, const std::string& detail) {
+    if (call.context.checkfileaccess(path, mode)) return true;
+    call.error = interpreterphrase(refusal) + detail;
+    return false;
+}
+
+bool pathwithaccess(SystemFunctionCall& call, size_t argument, char mode, const char* refusal,
+                    std::string& path) {
+    return valuetostring(call.argument(argument), path, call.error) &&
+           askfileaccess(call, path, mode, refusal);
+}
+
+bool resulttext(SystemFunctionCall& call, std::string text) {
+    call.result = makestringobject(std::move(text), typetagnone);
+    call.error.clear();
+    return true;
+}
+
+bool resultbool(SystemFunctionCall& call, bool value) {
+    call.result = makeboolobject(value);
+    call.error.clear();
+    return true;
+}
+
+bool resultlong(SystemFunctionCall& call, int64_t value) {
+    call.result = makelongobject(value);
+    call.error.clear();
+    return true;
+}
+
+bool resultnone(SystemFunctionCall& call) {
+    call.result.reset();
+    call.error.clear();
+    return true;
+}
+
+}  // namespace ostrel

@@ -1,0 +1,192 @@
+// File tests, copies, moves, deletion and backups. Every handler converts its path arguments
+// first (a source before its destination), then asks the context for each in turn, and only then
+// touches a file; the file work itself is the utility's. Failures of the file system are results
+// (false, 0 or an empty text), not errors.
+#include "engine/sysfunctions/fileoperationfunctions.h"
+
+#include <sys/stat.h>
+
+#include <string>
+
+#include "engine/interpreter/contextbase.h"
+#include "engine/sysfunctions/dispatcher.h"
+#include "engine/sysfunctions/fileaccess.h"
+#include "engine/values/casts.h"
+#include "engine/values/conversions.h"
+#include "engine/values/openfile.h"
+#include "utility/fileops.h"
+#include "utility/tempnames.h"
+
+namespace ostrel {
+
+namespace {
+
+using namespace vivuzaderez;
+
+constexpr const char* noinformation = "no permission to access file information";
+constexpr const char* noread = "no permission to read file";
+constexpr const char* nowrite = "no permission to write file";
+constexpr const char* nomove = "no permission to move file";
+constexpr const char* nodelete = "no permission to delete file";
+
+int64_t descriptorsize(const OstrelOpenFile& file) {
+    struct stat status;
+    if (file.getdescriptor() < 0 || ::fstat(file.getdescriptor(), &status) != 0) return -1;
+    return static_cast<int64_t>(status.st_size);
+}
+
+bool fileexistsentry(SystemFunctionCall& call) {
+    std::string path;
+    if (!pathwithaccess(call, 0, 'i', noinformation, path)) return false;
+    return resultbool(call, isexistingfile(path));
+}
+
+bool equalfilesentry(SystemFunctionCall& call) {
+    std::string first, second;
+    if (!valuetostring(call.argument(0), first, call.error) ||
+        !valuetostring(call.argument(1), second, call.error) ||
+        !askfileaccess(call, first, 'r', noread) || !askfileaccess(call, second, 'r', noread)) {
+        return false;
+    }
+    return resultbool(call, equalfilecontents(first, second));
+}
+
+// The source (argument 1) and the destination (argument 0), converted and asked for in that order.
+bool sourceanddestination(SystemFunctionCall& call, const char* sourcerefusal,
+                          const char* destinationrefusal, std::string& source,
+                          std::string& destination) {
+    return valuetostring(call.argument(1), source, call.error) &&
+           valuetostring(call.argument(0), destination, call.error) &&
+           askfileaccess(call, source, 'r', sourcerefusal) &&
+           askfileaccess(call, destination, 'w', destinationrefusal);
+}
+
+bool copyfileentry(SystemFunctionCall& call) {
+    std::string source, destination;
+    if (!sourceanddestination(call, noread, nowrite, source, destination)) return false;
+    return resultbool(call, copyfilecontents(source, destination));
+}
+
+bool movefileentry(SystemFunctionCall& call) {
+    std::string source, destination;
+    if (!sourceanddestination(call, nomove, nomove, source, destination)) return false;
+    return resultbool(call, movefilebycopy(source, destination));
+}
+
+// copybinaryfile(destpath, destwritepos, srcpath, srcpos[, copysize]).
+bool copybinaryfileentry(SystemFunctionCall& call) {
+    std::string source, destination;
+    if (!valuetostring(call.argument(2), source, call.error) ||
+        !valuetostring(call.argument(0), destination, call.error) ||
+        !askfileaccess(call, source, 'r', noread)) {
+        return false;
+    }
+    if (!isexistingfile(source)) {
+        call.error = "error: copybinaryfile src file not existing";
+        return false;
+    }
+    if (!askfileaccess(call, destination, 'w', nowrite)) return false;
+    const int64_t sourcesize = getfilesize(source);
+    const int64_t destinationsize = getfilesize(destination);
+    int64_t destinationposition = 0, sourceposition = 0, count = 0;
+    if (!valuetolonginrange(call.argument(1), 0, destinationsize, destinationposition,
+                            call.error) ||
+        !valuetolonginrange(call.argument(3), 0, sourcesize, sourceposition, call.error)) {
+        return false;
+    }
+    if (call.arguments.size() > 4) {
+        if (!valuetolonginrange(call.argument(4), 0, sourcesize, count, call.error)) return false;
+    } else {
+        count = sourcesize - sourceposition;
+    }
+    if (!copyfilepart(source, destination, destinationposition, sourceposition, count)) {
+        call.error = "error: copybinaryfile copy part from this position failed";
+        return false;
+    }
+    return resultbool(call, true);
+}
+
+// Nothing to delete is success at once, without a question to the context.
+template <bool (*remove)(const std::string&)>
+bool deleteentry(SystemFunctionCall& call) {
+    std::string path;
+    if (!valuetostring(call.argument(0), path, call.error)) return false;
+    if (path.empty() || !isexistingfile(path)) return resultbool(call, true);
+    if (!askfileaccess(call, path, 'w', nodelete)) return false;
+    remove(path);
+    return resultbool(call, !isexistingfile(path));
+}
+
+bool deletefilelaterentry(SystemFunctionCall& call) {
+    std::string path;
+    if (!valuetostring(call.argument(0), path, call.error)) return false;
+    if (path.empty()) return resultbool(call, true);
+    const std::string settings = call.context.getsettingspath();
+    if (settings.empty()) {
+        call.error = "no settings path defined";
+        return false;
+    }
+    // The list follows the settings file of the latest caller, also for entries made later.
+    deletelaterprofilepath = settings;
+    deletelatersection = "DeleteLater";
+    if (!askfileaccess(call, path, 'w', nodelete)) return false;
+    adddeletelaterfile(path);
+    return resultbool(call, true);
+}
+
+bool createfilebackupentry(SystemFunctionCall& call) {
+    std::string source, folder;
+    if (!valuetostring(call.argument(0), source, call.error)) return false;
+    if (call.arguments.size() > 1 && !valuetostring(call.argument(1), folder, call.error)) {
+        return false;
+    }
+    if (!askfileaccess(call, source, 'r', noread)) return false;
+    OstrelContextBase& context = call.context;
+    const auto maywrite = [&context](const std::string& path) {
+        return context.checkfileaccess(path, 'w');
+    };
+    return resulttext(call, makebackupcopy(source, folder, maywrite));
+}
+
+constexpr SystemFunctionEntry backupentry = &createfilebackupentry;
+constexpr SystemFunctionEntry copybinaryentry = &copybinaryfileentry;
+
+constexpr SystemFunctionRow rows[] = {
+    {"fileexists(path)", &fileexistsentry},
+    {"filesize(path)", &filesizeentry},
+    {"equalfiles(path1,path2)", &equalfilesentry},
+    {"copyfile(destpath, srcpath)", &copyfileentry},
+    {"copybinaryfile(destpath, destwritepos, srcpath, srcpos, copysize)", copybinaryentry},
+    {"copybinaryfile(destpath, destwritepos, srcpath, srcpos)", copybinaryentry},
+    {"movefile(destpath, srcpath)", &movefileentry},
+    {"createfilebackup(srcpath)", backupentry},
+    {"createfilebackup(srcpath, destfolder)", backupentry},
+    {"isbackupfilename(srcpath)",
+     [](SystemFunctionCall& call) {
+         std::string path;
+         if (!valuetostring(call.argument(0), path, call.error)) return false;
+         return resultbool(call, hasbackupstamp(path));
+     }},
+    {"deletefile(path)", &deleteentry<deletefiletorecyclebin>},
+    {"deletefileforever(path)", &deleteentry<deletefilepermanently>},
+    {"deletefilelater(path)", &deletefilelaterentry},
+};
+
+}  // namespace
+
+bool filesizeentry(SystemFunctionCall& call) {
+    OstrelOpenFile* file = nullptr;
+    std::string ignored;
+    if (valuetoopenfile(call.argument(0), file, ignored)) {
+        return resultlong(call, descriptorsize(*file));
+    }
+    std::string path;
+    if (!pathwithaccess(call, 0, 'i', noinformation, path)) return false;
+    return resultlong(call, getfilesize(path));
+}
+
+std::span<const SystemFunctionRow> fileoperationfunctionrows() {
+    return rows;
+}
+
+}  // namespace ostrel

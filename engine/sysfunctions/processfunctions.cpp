@@ -1,0 +1,119 @@
+// Starting programs and processes. Everything that starts something asks the context's
+// checkexecutecommand first. A command line is never handed to a shell to be started: its
+// arguments are split by the Windows rules and exactly the program that was checked is started,
+// so "allowed; other command" cannot smuggle in a second command. Only runprocess, whose job is a
+// shell command line, runs /bin/sh, and it asks with the whole line.
+#include "engine/sysfunctions/processfunctions.h"
+
+#include <cstdint>
+#include <string>
+
+#include "engine/interpreter/contextbase.h"
+#include "engine/sysfunctions/dispatcher.h"
+#include "engine/sysfunctions/fileaccess.h"
+#include "engine/values/conversions.h"
+#include "engine/values/object.h"
+#include "utility/paths.h"
+#include "utility/process.h"
+#include "utility/stringbasics.h"
+
+namespace ostrel {
+
+namespace {
+
+using namespace vivuzaderez;
+
+bool findapplicationentry(SystemFunctionCall& call) {
+    std::string name, found;
+    if (!valuetostring(call.argument(0), name, call.error)) return false;
+    if (name.empty()) {
+        call.error = interpreterphrase("function findapplication requires argument appname");
+        return false;
+    }
+    findprograminpath(name, found);
+    return resulttext(call, std::move(found));
+}
+
+// A name the original command interpreter runs itself; nothing here runs those.
+bool isinterpreterbuiltin(const std::string& program) {
+    std::string extension = extractfileextension(program);
+    makelower(extension);
+    return isexecutablecommand(program) && extension != ".exe" && extension != ".com" &&
+           extension != ".bat";
+}
+
+// The file the program part stands for: the name along PATH, then with ".exe", then with ".bat";
+// the name itself when none is found.
+std::string checkedprogram(const std::string& name) {
+    std::string found;
+    for (const char* suffix : {"", ".exe", ".bat"}) {
+        if (findprograminpath(name + suffix, found)) return found;
+    }
+    return name;
+}
+
+bool shellexecutecommandentry(SystemFunctionCall& call) {
+    std::string commandline;
+    if (!valuetostring(call.argument(0), commandline, call.error)) return false;
+    const std::string program = extractcommandprogram(commandline);
+    if (program.empty()) {
+        call.error = interpreterphrase("command line missing program name");
+        return false;
+    }
+    const bool builtin = isinterpreterbuiltin(program);
+    const std::string checked = checkedprogram(builtin ? "cmd.exe" : program);
+    if (!call.context.checkexecutecommand(checked, call.error)) return false;
+    // A built-in was checked as the interpreter but is no program of its own: it starts nothing.
+    if (!startprogram(commandline, call.error, builtin ? std::string() : checked)) return false;
+    return resultnone(call);
+}
+
+bool shellexecuteentry(SystemFunctionCall& call) {
+    std::string program, parameters;
+    if (!valuetostring(call.argument(0), program, call.error)) return false;
+    if (call.arguments.size() > 1 && !valuetostring(call.argument(1), parameters, call.error)) {
+        return false;
+    }
+    if (!call.context.checkexecutecommand(program, call.error)) return false;
+    if (!shellopenfile(program, call.error, parameters)) return false;
+    return resultnone(call);
+}
+
+bool runprocessentry(SystemFunctionCall& call) {
+    std::string commandline, output;
+    if (!valuetostring(call.argument(0), commandline, call.error)) return false;
+    if (!call.context.checkexecutecommand(commandline, call.error)) return false;
+    int32_t exitcode = 0;
+    if (!runandcaptureoutput(exitcode, output, commandline)) {
+        call.error = interpreterphrase("starting command failed");
+        return false;
+    }
+    // The pipe of the original runtime was read in text mode.
+    const OstrelObjectPtr& variable = call.argument(1);
+    if (variable && !variable->setstring(replaceall(output, "\r\n", "\n"), call.error)) {
+        return false;
+    }
+    return resultlong(call, exitcode);
+}
+
+constexpr SystemFunctionEntry startentry = &shellexecutecommandentry;
+constexpr SystemFunctionEntry openentry = &shellexecuteentry;
+constexpr SystemFunctionEntry runentry = &runprocessentry;
+
+constexpr SystemFunctionRow rows[] = {
+    {"findapplication(appname)", &findapplicationentry},
+    {"shellexecutecommandline(cmdline)", startentry},
+    {"shellexecutecommand(cmdline)", startentry},
+    {"shellexecute(program)", openentry},
+    {"shellexecute(program, params)", openentry},
+    {"runprocess(cmdline)", runentry},
+    {"runprocess(cmdline,&processoutput)", runentry},
+};
+
+}  // namespace
+
+std::span<const SystemFunctionRow> processfunctionrows() {
+    return rows;
+}
+
+}  // namespace ostrel

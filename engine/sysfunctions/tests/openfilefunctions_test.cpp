@@ -1,0 +1,200 @@
+// Open-file objects: the mode letters and what they may create, the permission asked before the
+// open, lines read with their line end and the position right after them, reads and writes of
+// bytes and of text, seeks, size changes, closing, and the descriptor going with the last copy.
+#include "engine/sysfunctions/openfilefunctions.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/sysfunctions/tests/filescratch.h"
+
+using namespace ostrel;
+using namespace ostrel::filetest;
+
+namespace {
+
+TEST(OpenFileFunctions, OpeningAndItsPermissions) {
+    ScratchFolder scratch;
+    const std::string outside = std::string(std::getenv("HOME")) + "/outside-open";
+    scratch.write("data", "hello");
+    { std::ofstream(outside) << "readable"; }
+    expectfilescripts(
+        scratch, Regime::base,
+        {
+            {"var f = fileopen('{D}/data'); openfilereadbinary(f, 100)", "hello"},
+            {"var f = fileopen('{D}/data', ''); f.filepath", "{D}/data"},
+            // Reading never creates; only w, a and + do.
+            {"fileopen('{D}/missing')",
+             "t Line 1 Col 1 file open failed: {D}/missing (No such file or directory)"},
+            {"fileopen('{D}/missing', 'rb')",
+             "t Line 1 Col 1 file open failed: {D}/missing (No such file or directory)"},
+            {"fileexists('{D}/missing')", "0"},
+            {"var f = fileopen('{D}/new+', 'r+'); openfilewritebinary(f, 'ab')", "2"},
+            {"var f = fileopen(d + '/newa', 'a'); openfilesize(f)", "0"},
+            {"fileopen('')", "t Line 1 Col 1 fileopen missing file name argument"},
+            {"fileopen('{D}')", "t Line 1 Col 1 file open failed: {D} (Is a directory)"},
+            {"var f = fileopen('" + outside + "'); openfilereadline(f)", "readable"},
+            {"fileopen('" + outside + "', 'w')",
+             "t Line 1 Col 1 file output is not permitted: " + outside},
+            {"fileopen('" + outside + "', 'r+')",
+             "t Line 1 Col 1 file output is not permitted: " + outside},
+            {"openfilepos('{D}/data')", "t Line 1 Col 1 open file expected"},
+        });
+    EXPECT_EQ(readfile(outside), "readable");
+    EXPECT_EQ(runscript(scratch, Regime::open,
+                        "var f = fileopen('" + outside + "', 'a'); openfilewritetext(f, '!')"),
+              "1");
+    EXPECT_EQ(readfile(outside), "readable!");
+    std::filesystem::remove(outside);
+}
+
+TEST(OpenFileFunctions, EveryOpenAsksToRead) {
+    ScratchFolder scratch;
+    scratch.write("f", "x");
+    expectfilescripts(
+        scratch, Regime::closed,
+        {
+            {"fileopen(d + '/f')", "t Line 1 Col 1 file input is not permitted: {D}/f"},
+            {"fileopen(d + '/f', 'w')", "t Line 1 Col 1 file output is not permitted: {D}/f"},
+            {"fileopen(d + '/g', 'a')", "t Line 1 Col 1 file output is not permitted: {D}/g"},
+        });
+    EXPECT_EQ(scratch.read("f"), "x");
+    EXPECT_FALSE(scratch.exists("g"));
+}
+
+TEST(OpenFileFunctions, ModesDecideTruncationAndAppending) {
+    ScratchFolder scratch;
+    const auto fresh = [&] { scratch.write("m", "hello"); };
+    fresh();
+    EXPECT_EQ(runscript(scratch, Regime::base,
+                        "var f = fileopen('{D}/m', 'a'); openfileseekbegin(f);"
+                        " openfilewritetext(f, 'x'); openfilepos(f)"),
+              "6");
+    EXPECT_EQ(scratch.read("m"), "hellox");
+    fresh();
+    EXPECT_EQ(runscript(scratch, Regime::base, "var f = fileopen('{D}/m', 'w'); openfilesize(f)"),
+              "0");
+    fresh();
+    EXPECT_EQ(
+        runscript(scratch, Regime::base,
+                  "var f = fileopen('{D}/m', 'rw'); openfilewritebinary(f, 'ab'); filesize(f)"),
+        "2");
+    fresh();
+    EXPECT_EQ(runscript(scratch, Regime::base,
+                        "var f = fileopen('{D}/m', 'ra'); var a = openfilereadbinary(f, 2);"
+                        " openfilewritebinary(f, '!'); a"),
+              "he");
+    EXPECT_EQ(scratch.read("m"), "hello!");
+    fresh();
+    // "r+" reads and writes in place.
+    EXPECT_EQ(runscript(scratch, Regime::base,
+                        "var f = fileopen('{D}/m', 'r+'); openfileseekbegin(f, 1);"
+                        " openfilewritebinary(f, 'EL'); openfilereadbinary(f, 9)"),
+              "lo");
+    EXPECT_EQ(scratch.read("m"), "hELlo");
+    // A write-only file reads nothing; a read-only one writes nothing.
+    EXPECT_EQ(runscript(scratch, Regime::base,
+                        "var f = fileopen(d + '/m', 'w'); openfilereadbinary(f, 1)"),
+              "t Line 1 Col 34 openfilereadbinary(file,size) failed");
+    EXPECT_EQ(
+        runscript(scratch, Regime::base, "var f = fileopen('{D}/m'); openfilewritebinary(f, 'x')"),
+        "-1");
+}
+
+TEST(OpenFileFunctions, ReadingLines) {
+    ScratchFolder scratch;
+    const std::string longline(3000, 'L');
+    scratch.write("lines", "a\r\nb\n" + longline + "\nlast");
+    EXPECT_EQ(runscript(scratch, Regime::base,
+                        "var f = fileopen('{D}/lines'); var r = [];"
+                        " for (var i = 0; i < 5; i++) { var l = openfilereadline(f);"
+                        " r.push(length(l) + ':' + openfilepos(f)); } r"),
+              "['3:3','2:5','3001:3006','4:3010','0:3010']");
+    EXPECT_EQ(runscript(scratch, Regime::base,
+                        "var f = fileopen('{D}/lines'); openfilereadline(f) == 'a\\r\\n'"),
+              "1");
+}
+
+TEST(OpenFileFunctions, ReadingAndWritingBytes) {
+    ScratchFolder scratch;
+    expectfilescripts(
+        scratch, Regime::base,
+        {
+            {"var f = fileopen('{D}/t', 'w'); openfilewritetext(f, 'a\\nb')", "4"},
+            {"var f = fileopen('{D}/t', 'w'); openfilewritetext(f, 'a\\rb')", "4"},
+            {"var f = fileopen('{D}/t', 'w'); openfilewritetext(f, 'a\\r\\nb\\n')", "6"},
+            {"var f = fileopen('{D}/t', 'w'); openfilewritebinary(f, '')", "0"},
+            {"var f = fileopen('{D}/b', 'w'); openfilewritebinary(f, 'x\\x00y\\n')", "4"},
+            {"var f = fileopen('{D}/b'); openfilereadbinary(f, 0)", ""},
+            {"var f = fileopen('{D}/b'); length(openfilereadbinary(f, 3000))", "4"},
+            {"var f = fileopen(d + '/b'); openfileseekend(f); openfilereadbinary(f, 5)", ""},
+            {"var f = fileopen(d + '/b'); openfilereadbinary(f, -1)",
+             "t Line 1 Col 29 size must be a positive number"},
+            {"var f = fileopen(d + '/b'); openfilereadbinary(f, 2147483648)",
+             "t Line 1 Col 29 size must be a positive number"},
+            {"var f = fileopen(d + '/b'); openfilereadbinary(f, 'x')",
+             "t Line 1 Col 29 size must be a positive number"},
+            {"var f = fileopen(d + '/b'); openfilewritebinary(f, closedfilewritetext(d + '/q', "
+             "''))",
+             "t Line 1 Col 29 string expected"},
+        });
+    EXPECT_EQ(scratch.read("b"), std::string("x\0y\n", 4));
+    EXPECT_EQ(runscript(scratch, Regime::base,
+                        "var f = fileopen('{D}/t', 'w'); openfilewritetext(f, 'a\\r\\nb\\n')"),
+              "6");
+    EXPECT_EQ(scratch.read("t"), "a\r\nb\r\n");
+}
+
+TEST(OpenFileFunctions, SeeksSizesAndClosing) {
+    ScratchFolder scratch;
+    scratch.write("s", "0123456789");
+    expectfilescripts(
+        scratch, Regime::base,
+        {
+            {"var f = fileopen('{D}/s'); openfileseekend(f)", "10"},
+            {"var f = fileopen('{D}/s'); openfileseekend(f, -3)", "7"},
+            {"var f = fileopen('{D}/s'); openfileseekbegin(f, 4); openfileseekcurrent(f, 2)", "6"},
+            {"var f = fileopen('{D}/s'); openfileseekcurrent(f, -1)", "-1"},
+            {"var f = fileopen('{D}/s'); openfileseekbegin(f, -5)", "-1"},
+            {"var f = fileopen('{D}/s'); openfileseekbegin(f, 3); openfilereadbinary(f, 2)", "34"},
+            {"var f = fileopen('{D}/s'); openfilesize(f) + ',' + filesize(f)", "10,10"},
+            // The size of the file behind the descriptor, also after writing through it.
+            {"var f = fileopen('{D}/g', 'w'); openfilewritebinary(f, 'abc'); filesize(f)", "3"},
+            {"var f = fileopen('{D}/s', 'r+'); openfilechangesize(f, 4); openfilepos(f) + ','"
+             " + openfilesize(f)",
+             "0,4"},
+            {"var f = fileopen('{D}/s', 'r+'); openfilechangesize(f, 6); openfilereadbinary(f, 9) "
+             "=="
+             " '0123\\x00\\x00'",
+             "1"},
+            {"var f = fileopen(d + '/s'); openfilechangesize(f, 2)",
+             "t Line 1 Col 29 openfilechangesize failed: Invalid argument"},
+            {"var f = fileopen('{D}/s'); openfileclose(f); openfileclose(f);"
+             " openfilepos(f) + ',' + openfilesize(f) + ',' + f.filehandle",
+             "-1,-1,-1"},
+            {"var f = fileopen(d + '/s'); openfileclose(f); openfilewritebinary(f, 'x')", "-1"},
+            {"var f = fileopen(d + '/s'); openfileclose(f); openfilereadline(f)",
+             "t Line 1 Col 47 openfilereadline failed\nBad file descriptor"},
+        });
+}
+
+TEST(OpenFileFunctions, TheLastCopyClosesTheDescriptor) {
+    ScratchFolder scratch;
+    scratch.write("d", "x");
+    // The script returns the number; its value, and so the descriptor, are gone after the run.
+    const std::string descriptor =
+        runscript(scratch, Regime::base, "var f = fileopen('{D}/d'); var g = f; f.filehandle");
+    ASSERT_GT(std::atoi(descriptor.c_str()), 2) << descriptor;
+    EXPECT_EQ(::fcntl(std::atoi(descriptor.c_str()), F_GETFD), -1);
+    // Many opens in a loop leave no descriptor behind.
+    EXPECT_EQ(runscript(scratch, Regime::base,
+                        "for (var i = 0; i < 3000; i++) { var f = fileopen('{D}/d'); } 'done'"),
+              "done");
+}
+
+}  // namespace
