@@ -227,7 +227,7 @@ bool OstrelDebuggerBase::issamesourceposition(int32_t first, int32_t second) con
 
 DebuggerCommandResult OstrelDebuggerBase::debuggercommandloop(OstrelContextBase& context) {
     // Watches report only what changes after this stop.
-    context.changedvariables.clear();
+    context.clearchangedvariables();
     do {
         std::string line;
         readcommand(line, context);
