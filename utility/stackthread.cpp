@@ -8,6 +8,8 @@
 
 #include <exception>
 
+#include "utility/sanitizers.h"
+
 namespace vivuzaderez {
 
 namespace {
@@ -27,18 +29,8 @@ void* runstackthreadtask(void* argument) {
     return nullptr;
 }
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool canswitchstacks = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || \
-    __has_feature(memory_sanitizer)
-constexpr bool canswitchstacks = false;
-#else
-constexpr bool canswitchstacks = true;
-#endif
-#else
-constexpr bool canswitchstacks = true;
-#endif
+// A sanitizer must follow every stack the program runs on.
+constexpr bool canswitchstacks = !sanitizedbuild;
 
 // The reserved stack, released however the run ends.
 class OwnStack {

@@ -173,12 +173,17 @@ public:
     // Queued postfix operations that have run, kept for the next ones: i++ in a loop then
     // queues without allocating.
     std::vector<std::shared_ptr<OstrelPostExpression>> sparepostexpressions;
+    // Emptied argument lists of finished calls, kept with their storage for the next calls.
+    std::vector<OstrelObjectList> spareargumentlists;
 
     // ---- Script functions ----
 
     const UserFunction* findscopefunction(const OstrelScope& scope, std::string_view name,
                                           int32_t count) const;
     const UserFunction* findscriptfunction(std::string_view name, int32_t count);
+    // The same for a call site that asks with the same name and count again.
+    const UserFunction* findscriptfunction(std::string_view name, int32_t count,
+                                           FunctionLookupCache& cache);
     bool isscriptfunctiondefined(std::string_view name, int32_t count);
     // The argument counts under which the name can be called, script functions and built-ins,
     // sorted ascending; false when there are none.
