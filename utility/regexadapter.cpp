@@ -242,10 +242,11 @@ std::regex compileregex(std::string_view pattern, bool ignorecase) {
     return expression;
 }
 
-// Runs work on a new thread with a stack of helperstacksize and waits for it; an exception of
-// work is thrown again here.
+// Runs work on a stack of helperstacksize (switched to, or on a new thread) and waits for it;
+// an exception of work is thrown again here.
 void runonhelperthread(const std::function<void()>& work) {
-    if (!runonstackthread(helperstacksize, work)) {
+    if (!runonownstack(helperstacksize, [&work](uintptr_t) { work(); }) &&
+        !runonstackthread(helperstacksize, work)) {
         throw RegexError(std::regex_constants::error_stack);
     }
 }

@@ -121,6 +121,14 @@ bool evaluatefunctioncall(const std::string& functionname, OstrelObjectList& arg
 bool evaluatefunctioncall(const std::string& functionname, OstrelObjectList& arguments,
                           OstrelObjectPtr& result, std::string& error, OstrelContextBase& context,
                           const ScriptPosition* position, int32_t& builtinrow) {
+    return evaluatefunctioncall(functionname, arguments, result, error, context, position,
+                                builtinrow, nullptr);
+}
+
+bool evaluatefunctioncall(const std::string& functionname, OstrelObjectList& arguments,
+                          OstrelObjectPtr& result, std::string& error, OstrelContextBase& context,
+                          const ScriptPosition* position, int32_t& builtinrow,
+                          FunctionLookupCache* functionlookup) {
     result.reset();
     error.clear();
     if (functionname.empty()) {
@@ -128,7 +136,10 @@ bool evaluatefunctioncall(const std::string& functionname, OstrelObjectList& arg
         return false;
     }
     const auto count = static_cast<int32_t>(arguments.size());
-    if (const UserFunction* function = context.findscriptfunction(functionname, count)) {
+    const UserFunction* scriptfunction =
+        functionlookup != nullptr ? context.findscriptfunction(functionname, count, *functionlookup)
+                                  : context.findscriptfunction(functionname, count);
+    if (const UserFunction* function = scriptfunction) {
         if (!function->body) {
             error = TranslatableText("function has no implementation", "interpreter") + " " +
                     functionname;

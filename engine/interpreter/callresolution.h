@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/syntax/variablelookupcache.h"
 #include "engine/values/datahandler.h"
 
 namespace ostrel {
@@ -31,5 +32,11 @@ bool evaluatefunctioncall(const std::string& functionname, OstrelObjectList& arg
 bool evaluatefunctioncall(const std::string& functionname, OstrelObjectList& arguments,
                           OstrelObjectPtr& result, std::string& error, OstrelContextBase& context,
                           const ScriptPosition* position, int32_t& builtinrow);
+// The same keeping the script function the call site reaches as well, for as long as no
+// function is registered or removed.
+bool evaluatefunctioncall(const std::string& functionname, OstrelObjectList& arguments,
+                          OstrelObjectPtr& result, std::string& error, OstrelContextBase& context,
+                          const ScriptPosition* position, int32_t& builtinrow,
+                          FunctionLookupCache* functionlookup);
 
 }  // namespace ostrel

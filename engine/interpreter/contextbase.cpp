@@ -23,6 +23,7 @@ namespace ostrel {
 using vivuzaderez::TranslatableText;
 
 OstrelContextBase::OstrelContextBase() : outstream(&std::cout), errstream(&std::cerr) {
+    clearchangedvariables();
     // Scripts that never call startrandom still get a different sequence in every run.
     vivuzaderez::seedrandomonce();
 }

@@ -27,6 +27,7 @@
 #include "engine/interpreter/scope.h"
 #include "engine/syntax/scriptsource.h"
 #include "engine/syntax/variablelookupcache.h"
+#include "engine/values/object.h"
 
 namespace vivuzaderez {
 class vyunittest;
@@ -154,6 +155,13 @@ public:
     // Removes a variable found searching outward; succeeds also when there is none.
     bool undefinevariable(std::string_view name, std::string& error);
     void markvariablechanged(std::string_view name);
+    // The same for the variable's own name (or its variable part), which an assignment marks
+    // again and again: remembered in the variable, so that a repeated mark costs no search.
+    void markvariablechanged(OstrelObject& variable, std::string_view name) {
+        if (variable.getchangestamp() == changedstamp) return;
+        markvariablechanged(name);
+        variable.setchangestamp(changedstamp);
+    }
     // The value a function returns: an r-value copy when it is one of the current scope's
     // variables, else the value itself.
     OstrelObjectPtr copyiflocalvariable(const OstrelObjectPtr& value);
@@ -165,12 +173,17 @@ public:
     // Queued postfix operations that have run, kept for the next ones: i++ in a loop then
     // queues without allocating.
     std::vector<std::shared_ptr<OstrelPostExpression>> sparepostexpressions;
+    // Emptied argument lists of finished calls, kept with their storage for the next calls.
+    std::vector<OstrelObjectList> spareargumentlists;
 
     // ---- Script functions ----
 
     const UserFunction* findscopefunction(const OstrelScope& scope, std::string_view name,
                                           int32_t count) const;
     const UserFunction* findscriptfunction(std::string_view name, int32_t count);
+    // The same for a call site that asks with the same name and count again.
+    const UserFunction* findscriptfunction(std::string_view name, int32_t count,
+                                           FunctionLookupCache& cache);
     bool isscriptfunctiondefined(std::string_view name, int32_t count);
     // The argument counts under which the name can be called, script functions and built-ins,
     // sorted ascending; false when there are none.
@@ -218,8 +231,13 @@ public:
     const OstrelGotoStatement* pendinggoto = nullptr;
     // Every label name defined in the prepared trees.
     std::set<std::string> labelnames;
-    // Names of variables created or assigned since the debugger last looked.
+    // Names of variables created or assigned since the debugger last looked. Emptied only
+    // through clearchangedvariables.
     std::set<std::string, std::less<>> changedvariables;
+    void clearchangedvariables();
+    // Stands for the present content of changedvariables in the values marked into it; taken
+    // afresh, from a count that all contexts share, whenever it is emptied.
+    uint32_t changedstamp = 0;
     std::vector<std::unique_ptr<OstrelUserExtension>> extensions;
     std::vector<std::string> scriptparameters;
     std::map<std::string, std::string> options;

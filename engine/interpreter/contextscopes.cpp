@@ -9,6 +9,7 @@
 // the lookup generation of the moment. Only a change of some table's names or of the named
 // scopes on the stack can make the same search end elsewhere, and each raises the generation;
 // so while it stands, the kept place is the place the search would find, in every call frame.
+#include <atomic>
 #include <utility>
 
 #include "engine/interpreter/contextbase.h"
@@ -234,6 +235,25 @@ bool OstrelContextBase::undefinevariable(std::string_view name, std::string& err
     }
     error.clear();
     return true;
+}
+
+namespace {
+
+// The stamps of the records of changed names, one count for all contexts: a value marked in
+// one context's record never counts as marked in another's.
+uint32_t newchangedstamp() {
+    static std::atomic<uint32_t> last{0};
+    uint32_t stamp = ++last;
+    // 0 is the stamp of a value never marked.
+    while (stamp == 0) stamp = ++last;
+    return stamp;
+}
+
+}  // namespace
+
+void OstrelContextBase::clearchangedvariables() {
+    changedvariables.clear();
+    changedstamp = newchangedstamp();
 }
 
 void OstrelContextBase::markvariablechanged(std::string_view name) {

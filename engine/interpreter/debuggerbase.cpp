@@ -179,7 +179,8 @@ void OstrelDebuggerBase::listsource(const std::string& filename, int32_t firstli
 
 // ---- Breakable nodes ----
 
-bool OstrelDebuggerBase::findbreakablenode(const OstrelExpressionBase* node, int32_t& index) const {
+bool OstrelDebuggerBase::searchbreakablenode(const OstrelExpressionBase* node,
+                                             int32_t& index) const {
     index = -1;
     if (node == nullptr) return false;
     // Every node of every run asks this, so it answers from an index that follows the list as
@@ -189,17 +190,10 @@ bool OstrelDebuggerBase::findbreakablenode(const OstrelExpressionBase* node, int
         indexedbreakablecount = 0;
         breakablelistidentity = 0;
     }
+    // The node's memo (checked by findbreakablenode) answers without hashing once the index
+    // found it; an index only ever grows, so a memo of this state stays right as long as its
+    // entry is still this node.
     if (breakablelistidentity == 0) breakablelistidentity = newbreakablelistidentity();
-    // The node's memo answers without hashing once the index found it; an index only ever
-    // grows, so a memo of this state stays right as long as its entry is still this node.
-    if (node->breakablelistowner == breakablelistidentity) {
-        const int32_t memo = node->breakablelistindex;
-        if (memo >= 0 && static_cast<size_t>(memo) < breakablenodes.size() &&
-            breakablenodes[static_cast<size_t>(memo)].get() == node) {
-            index = memo;
-            return true;
-        }
-    }
     for (; indexedbreakablecount < breakablenodes.size(); ++indexedbreakablecount) {
         breakableindex.emplace(breakablenodes[indexedbreakablecount].get(),
                                static_cast<int32_t>(indexedbreakablecount));
@@ -227,7 +221,7 @@ bool OstrelDebuggerBase::issamesourceposition(int32_t first, int32_t second) con
 
 DebuggerCommandResult OstrelDebuggerBase::debuggercommandloop(OstrelContextBase& context) {
     // Watches report only what changes after this stop.
-    context.changedvariables.clear();
+    context.clearchangedvariables();
     do {
         std::string line;
         readcommand(line, context);

@@ -115,9 +115,23 @@ public:
 
     // The index of the first entry of `breakablenodes` that is this very node; -1 and false
     // for a null node or one that is not there.
-    bool findbreakablenode(const OstrelExpressionBase* node, int32_t& index) const;
+    bool findbreakablenode(const OstrelExpressionBase* node, int32_t& index) const {
+        // The node's memo, as the full search below checks it, without the call.
+        if (node != nullptr && breakablelistidentity != 0 &&
+            node->breakablelistowner == breakablelistidentity &&
+            indexedbreakablecount <= breakablenodes.size()) {
+            const int32_t memo = node->breakablelistindex;
+            if (memo >= 0 && static_cast<size_t>(memo) < breakablenodes.size() &&
+                breakablenodes[static_cast<size_t>(memo)].get() == node) {
+                index = memo;
+                return true;
+            }
+        }
+        return searchbreakablenode(node, index);
+    }
     // The first node on the line of the file (empty: the current node's file; empty too: any
     // file). Files match by full name or by the part after the last "\", "/" or ":".
+    bool searchbreakablenode(const OstrelExpressionBase* node, int32_t& index) const;
     bool findbreakablenodeatline(int32_t& index, int32_t line, const std::string& filename) const;
     // The last node on the position's line that begins at or before its column.
     bool findbreakablenodeatposition(const ScriptPosition& position, int32_t& index) const;

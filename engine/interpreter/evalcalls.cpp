@@ -87,7 +87,7 @@ OstrelObjectPtr callfunction(const OstrelFunctionCall& call, OstrelObjectList& a
     OstrelObjectPtr result;
     std::string error;
     if (!evaluatefunctioncall(call.name, arguments, result, error, context, &call.position,
-                              call.builtinrow)) {
+                              call.builtinrow, &call.functionlookup)) {
         if (error.empty()) {
             error = TranslatableText("function not existing", "interpreter") + ": " +
                     callkey(call.name, arguments.size());
@@ -103,12 +103,40 @@ OstrelObjectPtr callfunction(const OstrelFunctionCall& call, OstrelObjectList& a
     return result;
 }
 
+// The argument values of one call, in a list taken from the context's spares and given back
+// emptied: a call then costs no allocation for its list.
+class ArgumentValues {
+public:
+    ArgumentValues(OstrelContextBase& context, size_t count) : context(context) {
+        if (!context.spareargumentlists.empty()) {
+            values = std::move(context.spareargumentlists.back());
+            context.spareargumentlists.pop_back();
+        }
+        values.resize(count);
+    }
+    ArgumentValues(const ArgumentValues&) = delete;
+    ArgumentValues& operator=(const ArgumentValues&) = delete;
+    ~ArgumentValues() {
+        values.clear();
+        // Enough for the calls nested in one another that one expression makes.
+        if (context.spareargumentlists.size() < 64) {
+            context.spareargumentlists.push_back(std::move(values));
+        }
+    }
+
+    OstrelObjectList values;
+
+private:
+    OstrelContextBase& context;
+};
+
 }  // namespace
 
 void OstrelFunctionCall::evaluate(OstrelObjectPtr& result, OstrelContextBase& context) {
     CallFrame frame(context);
     try {
-        OstrelObjectList values(arguments.size());
+        ArgumentValues argumentvalues(context, arguments.size());
+        OstrelObjectList& values = argumentvalues.values;
         for (size_t i = 0; i < arguments.size(); ++i) {
             evaluatenode(arguments[i], values[i], context);
         }

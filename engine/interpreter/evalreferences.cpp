@@ -161,7 +161,13 @@ void OstrelVectorReference::evaluate(OstrelObjectPtr& result, OstrelContextBase&
     if (index) evaluatenode(index, key, context);
     if (!key) vector->raiseerror(&context, "vector index expected", true);
     key->normalize();
-    const std::string indextext = key->tostring();
+    // A plain text is read where it is: the key lives until the end, and nothing here
+    // changes it.
+    std::string keystorage;
+    const OstrelObjectStringHandler* plainkey =
+        key->getkind() == kindsimple ? asplainstringhandler(key->getdatahandler().get()) : nullptr;
+    if (plainkey == nullptr) keystorage = key->tostring();
+    const std::string& indextext = plainkey != nullptr ? plainkey->textref() : keystorage;
     ObjectKind kind = collection->getkind();
     if (kind != kindvector && kind != kindstructure) {
         makecollection(*collection, indextext, *vector, context);
@@ -194,7 +200,7 @@ void OstrelAssignmentExpression::evaluate(OstrelObjectPtr& result, OstrelContext
         raiseerror(&context, "variable expected on left side", true);
     }
     const std::string& name = result->getname();
-    if (!name.empty()) context.markvariablechanged(variablepart(name));
+    if (!name.empty()) context.markvariablechanged(*result, variablepart(name));
     if (!rightoperand) return;
     OstrelObjectPtr right;
     evaluatenode(rightoperand, right, context);

@@ -176,7 +176,7 @@ void OstrelPostExpression::evaluate(OstrelObjectPtr& result, OstrelContextBase& 
     if (stepsatonce(context)) {
         stepvalue(*lvalueobject, lvalueobject, op, *operand, context);
         const std::string& name = lvalueobject->getname();
-        if (!name.empty()) context.markvariablechanged(name);
+        if (!name.empty()) context.markvariablechanged(*lvalueobject, name);
         // Where the queued step's before-hook would have put it: the operand may have run
         // statements of a call.
         context.notebreakablenode(*this);
@@ -209,7 +209,7 @@ void applypostexpression(const ExpressionPtr& statement, OstrelPostExpression& p
     const OstrelExpressionBase& place = post.operand ? *post.operand : post;
     stepvalue(*value, value, post.op, place, context);
     const std::string& name = value->getname();
-    if (!name.empty()) context.markvariablechanged(name);
+    if (!name.empty()) context.markvariablechanged(*value, name);
     if (context.isinstrumented()) context.afterevaluate(shown, value, context);
 }
 

@@ -25,6 +25,21 @@ uintptr_t learnstackfloor() {
 }
 
 void runonlargestack(const std::function<void()>& work) {
+    // On the calling thread where it can be: a process with one thread runs faster (see
+    // runonownstack). The guard must then measure the switched-to stack, and the caller's
+    // floor holds again once the work is back.
+    const uintptr_t callerfloor = stackfloor;
+    const auto onownstack = [&work, callerfloor](uintptr_t lowest) {
+        stackfloor = lowest + stackreserve;
+        try {
+            work();
+        } catch (...) {
+            stackfloor = callerfloor;
+            throw;
+        }
+        stackfloor = callerfloor;
+    };
+    if (vivuzaderez::runonownstack(largestacksize, onownstack)) return;
     if (!vivuzaderez::runonstackthread(largestacksize, work)) work();
 }
 

@@ -1,7 +1,8 @@
 // Deep scripts need a deep stack: recursion up to tens of thousands of calls and data nested
-// just as deep. runonlargestack runs a piece of work on a thread of its own whose stack reserves
-// 1 GB of address space (pages are only used as they are touched), and the stack guard lets
-// evaluation stop with a script error long before any thread's stack runs out.
+// just as deep. runonlargestack runs a piece of work on a stack that reserves 1 GB of address
+// space (pages are only used as they are touched), switched to on the calling thread where the
+// platform allows and on a thread of its own otherwise, and the stack guard lets evaluation
+// stop with a script error long before any stack runs out.
 #pragma once
 
 #include <cstddef>
@@ -14,9 +15,9 @@ inline constexpr size_t largestacksize = size_t{1} << 30;
 // Evaluation stops when less than this is left of the thread's stack.
 inline constexpr size_t stackreserve = 256 * 1024;
 
-// Runs the work on a new thread with a large stack and waits for it; an exception the work
-// throws is thrown again here. When no such thread can be made, the work runs on the caller's
-// thread (whose stack guard then applies).
+// Runs the work on a large stack and waits for it; an exception the work throws is thrown again
+// here. When no such stack can be had, the work runs on the caller's stack (whose guard then
+// applies).
 void runonlargestack(const std::function<void()>& work);
 
 // The address below which this thread's stack has less than stackreserve left; 0 until the

@@ -2,6 +2,7 @@
 #include "engine/interpreter/scope.h"
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 namespace ostrel {
@@ -11,11 +12,22 @@ OstrelScope::OstrelScope(std::string name, uint64_t* changecounter)
 
 OstrelScope::~OstrelScope() = default;
 
+namespace {
+
+// One count for all scopes, so that a version never stands for two sets of functions.
+uint64_t newfunctionsversion() {
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
+
+}  // namespace
+
 const UserFunction& OstrelScope::addfunction(UserFunction function) {
     functions.push_back(std::make_unique<UserFunction>(std::move(function)));
     const UserFunction& added = *functions.back();
     FunctionsNamed& named = functionindex[added.name];
     named.records.push_back(&added);
+    functionsversion = newfunctionsversion();
     if (added.variadic) {
         named.lastvariadic = &added;
     } else if (std::none_of(named.firstfixed.begin(), named.firstfixed.end(),
@@ -49,6 +61,7 @@ void OstrelScope::reset(std::string_view newname) {
     if (!functions.empty()) {
         functionindex.clear();
         functions.clear();
+        functionsversion = 0;
     }
     postexpressions.clear();
     name.assign(newname);

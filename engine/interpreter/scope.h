@@ -56,6 +56,9 @@ public:
     ExpressionList postexpressions;
     // Set only by the context's pushscope and popscope: cached variable lookups rely on it.
     std::string name;
+    // Changes whenever the registered functions change, to a value no scope had before (0
+    // while there are none): cached function lookups rely on it.
+    uint64_t functionsversion = 0;
 
 private:
     struct TextHash {

@@ -31,6 +31,7 @@ public:
     // and the argument count alone); filled by the pre-check or the first run of the call.
     static constexpr int32_t unresolvedbuiltin = -2;
     mutable int32_t builtinrow = unresolvedbuiltin;
+    mutable FunctionLookupCache functionlookup;
 };
 
 class OstrelUnaryExpression : public OstrelExpressionBase {

@@ -1,5 +1,6 @@
 // VariableLookupCache: where a variable reference last found its variable, kept in the node
-// for the context's cached lookup (OstrelContextBase::findvariable with a cache).
+// for the context's cached lookup (OstrelContextBase::findvariable with a cache); and
+// FunctionLookupCache, the same for the script function a call site calls.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +17,14 @@ struct VariableLookupCache {
     uint64_t generation = 0;
     int32_t scope = 0;
     size_t position = 0;
+};
+
+// The script function a call site reached (null for none), valid while the root scope it was
+// looked up in is the same scope with the same function version.
+struct FunctionLookupCache {
+    const void* scope = nullptr;
+    uint64_t version = 0;
+    const void* function = nullptr;
 };
 
 }  // namespace ostrel

@@ -11,6 +11,8 @@
 // ("204000600004859700." must not lose its last digits).
 #include "engine/values/numbertexts.h"
 
+#include <algorithm>
+
 #include <set>
 
 #include "engine/values/regexsearch.h"
@@ -215,10 +217,12 @@ bool regexfound(const std::string& value, const std::string& pattern, bool& foun
 
 bool normalizenumbertextchanges(const std::string& text, std::string& normalized) {
     // Without a point or an exponent only a leading zero before a digit can
-    // go: most texts (words, canonical integers) leave here untouched.
+    // go: most texts (words, canonical integers) leave here untouched. Nor
+    // can a text without a digit be a number ("name", "e", "."), whatever it holds.
     if (text.find_first_of(".eE") == std::string::npos &&
         !(text.size() >= 2 && text[0] == '0' && isasciidigit(text[1])))
         return false;
+    if (std::none_of(text.begin(), text.end(), isasciidigit)) return false;
     std::string result = normalizefully(text);
     if (result == text) return false;
     normalized = std::move(result);

@@ -49,8 +49,18 @@ public:
     ~OstrelObject();
 
     const std::string& getname() const { return name; }
-    void setname(const std::string& newname) { name = newname; }
-    void setname(std::string&& newname) { name = std::move(newname); }
+    void setname(const std::string& newname) {
+        name = newname;
+        changestamp = 0;
+    }
+    void setname(std::string&& newname) {
+        name = std::move(newname);
+        changestamp = 0;
+    }
+    // Which record of changed variable names already holds this value's name: set by the
+    // context that records it, forgotten when the name changes (0: none).
+    uint32_t getchangestamp() const { return changestamp; }
+    void setchangestamp(uint32_t stamp) { changestamp = stamp; }
 
     OstrelObjectPtr duplicate() const;
     bool islive() const;
@@ -126,6 +136,7 @@ private:
     OstrelDataHandlerPtr datahandler;
     bool lvalue = true;
     bool constflag = false;
+    uint32_t changestamp = 0;
 };
 
 }  // namespace ostrel

@@ -3,21 +3,14 @@
 
 #include <cstdint>
 
+#include "utility/sanitizers.h"
+
 namespace ostrel {
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool recycling = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool recycling = false;
-#else
-constexpr bool recycling = true;
-#endif
-#else
-constexpr bool recycling = true;
-#endif
+// A sanitizer must see every block come and go.
+constexpr bool recycling = !vivuzaderez::sanitizedbuild;
 
 // Sizes are rounded up to the step; larger blocks are not recycled.
 constexpr size_t step = 16;

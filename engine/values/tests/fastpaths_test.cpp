@@ -174,7 +174,9 @@ TEST(FastPaths, NumberHeldWithoutTextGivesTheTextItStandsFor) {
         ASSERT_EQ(handler->textref(), expected) << "step " << step;
         ASSERT_EQ(handler->tagvalue(), expectedtag) << "step " << step;
         int64_t known = 0;
-        if (handler->knownlong(known)) ASSERT_EQ(std::to_string(known), expected);
+        if (handler->knownlong(known)) {
+            ASSERT_EQ(std::to_string(known), expected);
+        }
         EXPECT_EQ(handler->textislong(), islongtext(expected));
         EXPECT_EQ(handler->textisdouble(), isdoubletext(expected));
     }
