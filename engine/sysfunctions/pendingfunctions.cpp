@@ -105,15 +105,6 @@ constexpr SystemFunctionRow rows[] = {
     {"getgreen(color)", &notbuiltyet},
     {"getblue(color)", &notbuiltyet},
     {"getalpha(color)", &notbuiltyet},
-    // Message box, input box and clipboard
-    {"messagebox(text, caption, boxtype)", &notbuiltyet},
-    {"messagebox(text, caption)", &notbuiltyet},
-    {"messagebox(text)", &notbuiltyet},
-    {"getinputlinebox(prompt, caption, &inputline)", &notbuiltyet},
-    {"getclipboardtext()", &notbuiltyet},
-    {"setclipboardtext(text)", &notbuiltyet},
-    // File chooser
-    {"filechooser(initpath, caption, options, defaultext, filter)", &notbuiltyet},
     // Native DLL calls
     {"loadlibrary(path)", &notbuiltyet},
     {"freelibrary(hmodule)", &notbuiltyet},
