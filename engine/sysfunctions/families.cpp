@@ -23,6 +23,7 @@
 #include "engine/sysfunctions/keyfunctions.h"
 #include "engine/sysfunctions/membershipfunctions.h"
 #include "engine/sysfunctions/pendingfunctions.h"
+#include "engine/sysfunctions/picturefunctions.h"
 #include "engine/sysfunctions/printfunctions.h"
 #include "engine/sysfunctions/profilefunctions.h"
 #include "engine/sysfunctions/rangelistfunctions.h"
@@ -65,6 +66,7 @@ std::span<const SystemFunctionFamily> systemfunctionfamilies() {
         {"Unit-test functions", unittestfunctionrows()},
         {"Clock and time functions", clockfunctionrows()},
         {"Calendar date functions", datefunctionrows()},
+        {"Pictures and colours", picturefunctionrows()},
         {"Message box, input box and clipboard; file chooser", dialogfunctionrows()},
         {"Sound, MIDI and speech", soundfunctionrows()},
         {"Functions not built yet", pendingfunctionrows()},
