@@ -21,6 +21,7 @@
 #include <cstdlib>
 
 #include "platform/fltkinputbox.h"
+#include "platform/fltkplaintext.h"
 #endif
 
 namespace ostrel::platform {
@@ -144,7 +145,7 @@ public:
             iconbox->labelfont(FL_TIMES_BOLD);
             iconbox->labelsize(34);
         }
-        auto* message = new Fl_Box(textleft, margin, textwidth, top - 2 * margin, text.c_str());
+        auto* message = new PlainTextBox(textleft, margin, textwidth, top - 2 * margin, text);
         message->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
         std::vector<ButtonData> data(set.buttons.size());
         int x = width - buttonsize;

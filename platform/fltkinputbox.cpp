@@ -12,6 +12,8 @@
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Return_Button.H>
 
+#include "platform/fltkplaintext.h"
+
 namespace ostrel::platform {
 
 namespace {
@@ -40,9 +42,8 @@ public:
     InputBoxWindow(const std::string& title, const std::string& prompt, const std::string& text)
         : Fl_Double_Window(clientwidth, clientheight),
           titletext(title),
-          prompttext(prompt),
           edit(editplace.x, editplace.y, editplace.w, editplace.h),
-          promptbox(promptplace.x, promptplace.y, promptplace.w, promptplace.h),
+          promptbox(promptplace.x, promptplace.y, promptplace.w, promptplace.h, prompt),
           ok(okplace.x, okplace.y, okplace.w, okplace.h, "OK"),
           cancel(cancelplace.x, cancelplace.y, cancelplace.w, cancelplace.h, "Cancel") {
         end();
@@ -50,7 +51,6 @@ public:
         resizable(nullptr);
         size_range(horizontal(60), vertical(40));
         label(titletext.c_str());
-        promptbox.label(prompttext.c_str());
         promptbox.align(FL_ALIGN_LEFT | FL_ALIGN_TOP | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
         ok.deactivate();
         edit.when(FL_WHEN_CHANGED);
@@ -93,9 +93,8 @@ private:
     static void closed(Fl_Widget*, void* data) { static_cast<InputBoxWindow*>(data)->hide(); }
 
     std::string titletext;
-    std::string prompttext;
     Fl_Input edit;
-    Fl_Box promptbox;
+    PlainTextBox promptbox;
     Fl_Return_Button ok;
     Fl_Button cancel;
 };
