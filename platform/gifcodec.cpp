@@ -1,5 +1,5 @@
 // GIF files through giflib: the first image of a file, placed on its logical screen filled with
-// the background colour; written as one image with a palette, exact when the picture has at most
+// the background colour, each size checked before its buffer is made; written as one image with a palette, exact when the picture has at most
 // 256 colours, else a fixed colour cube with each pixel's nearest colour.
 #include "platform/imagecodecs.h"
 
@@ -30,15 +30,46 @@ void paintcolor(uint8_t* pixel, const GifColorType& color) {
     pixel[2] = color.Red;
 }
 
-// Puts the first image on the screen; colour indexes outside the palette are left as they are.
-void paintframe(const SavedImage& frame, const ColorMapObject& palette, PixelImage& screen) {
-    const GifImageDesc& place = frame.ImageDesc;
+bool skipextension(GifFileType* file) {
+    int code = 0;
+    GifByteType* block = nullptr;
+    if (DGifGetExtension(file, &code, &block) == GIF_ERROR) return false;
+    while (block != nullptr) {
+        if (DGifGetExtensionNext(file, &block) == GIF_ERROR) return false;
+    }
+    return true;
+}
+
+// The colour indexes of the image whose description was just read, rows in their order on the
+// screen; its size is checked before anything is made.
+bool readraster(GifFileType* file, std::vector<GifPixelType>& raster) {
+    const GifImageDesc& place = file->Image;
+    if (!picturesizeallowed(place.Width, place.Height)) return false;
+    raster.resize(static_cast<size_t>(place.Width) * place.Height);
+    // An interlaced image comes in four passes over every 8th, 8th, 4th and 2nd row.
+    constexpr int firstrows[] = {0, 4, 2, 1};
+    constexpr int steps[] = {8, 8, 4, 2};
+    const int passes = place.Interlace ? 4 : 1;
+    for (int pass = 0; pass < passes; ++pass) {
+        const int first = place.Interlace ? firstrows[pass] : 0;
+        const int step = place.Interlace ? steps[pass] : 1;
+        for (int row = first; row < place.Height; row += step) {
+            GifPixelType* line = &raster[static_cast<size_t>(row) * place.Width];
+            if (DGifGetLine(file, line, place.Width) == GIF_ERROR) return false;
+        }
+    }
+    return true;
+}
+
+// Puts the image on the screen; colour indexes outside the palette are left as they are.
+void paintframe(const GifImageDesc& place, const std::vector<GifPixelType>& raster,
+                const ColorMapObject& palette, PixelImage& screen) {
     for (int y = 0; y < place.Height; ++y) {
         const int64_t screeny = int64_t(place.Top) + y;
         if (screeny < 0 || screeny >= screen.height) continue;
         for (int x = 0; x < place.Width; ++x) {
             const int64_t screenx = int64_t(place.Left) + x;
-            const int index = frame.RasterBits[static_cast<size_t>(y) * place.Width + x];
+            const int index = raster[static_cast<size_t>(y) * place.Width + x];
             if (screenx < 0 || screenx >= screen.width || index >= palette.ColorCount) continue;
             paintcolor(&screen.pixels[(screeny * screen.width + screenx) * 4],
                        palette.Colors[index]);
@@ -53,24 +84,33 @@ bool loadgiffile(const std::string& path, PixelImage& image) {
     int error = 0;
     reader.file = DGifOpenFileName(path.c_str(), &error);
     if (reader.file == nullptr) return false;
+    GifFileType* file = reader.file;
     PixelImage screen;
-    if (!makeblackimage(reader.file->SWidth, reader.file->SHeight, screen)) return false;
-    // The frames' own sizes are bounded by the format's 16-bit fields.
-    if (DGifSlurp(reader.file) != GIF_OK || reader.file->ImageCount < 1) return false;
-    const SavedImage& frame = reader.file->SavedImages[0];
-    const ColorMapObject* palette =
-        frame.ImageDesc.ColorMap != nullptr ? frame.ImageDesc.ColorMap : reader.file->SColorMap;
-    if (palette == nullptr || frame.RasterBits == nullptr) return false;
-    if (reader.file->SColorMap != nullptr &&
-        reader.file->SBackGroundColor < reader.file->SColorMap->ColorCount) {
+    if (!makeblackimage(file->SWidth, file->SHeight, screen)) return false;
+    if (file->SColorMap != nullptr && file->SBackGroundColor < file->SColorMap->ColorCount) {
         for (size_t i = 0; i < screen.pixels.size(); i += 4) {
-            paintcolor(&screen.pixels[i],
-                       reader.file->SColorMap->Colors[reader.file->SBackGroundColor]);
+            paintcolor(&screen.pixels[i], file->SColorMap->Colors[file->SBackGroundColor]);
         }
     }
-    paintframe(frame, *palette, screen);
-    image = std::move(screen);
-    return true;
+    // Only the first image counts; extensions before it are passed over.
+    for (;;) {
+        GifRecordType type = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType(file, &type) == GIF_ERROR || type == TERMINATE_RECORD_TYPE) {
+            return false;
+        }
+        if (type == EXTENSION_RECORD_TYPE) {
+            if (!skipextension(file)) return false;
+            continue;
+        }
+        if (type != IMAGE_DESC_RECORD_TYPE || DGifGetImageDesc(file) == GIF_ERROR) return false;
+        std::vector<GifPixelType> raster;
+        const ColorMapObject* palette =
+            file->Image.ColorMap != nullptr ? file->Image.ColorMap : file->SColorMap;
+        if (palette == nullptr || !readraster(file, raster)) return false;
+        paintframe(file->Image, raster, *palette, screen);
+        image = std::move(screen);
+        return true;
+    }
 }
 
 namespace {

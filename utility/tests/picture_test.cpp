@@ -167,7 +167,12 @@ TEST(Picture, AFailedLoadLeavesThePicture) {
     std::string huge = filebytes(scratch.file("huge.bmp"));
     huge.replace(18, 8, std::string("\xFF\xFF\x00\x00\xFF\xFF\x00\x00", 8));
     putfile(scratch.file("huge.bmp"), huge);
-    for (const char* name : {"", "text.png", "cut.png", "huge.bmp", "missing.png"}) {
+    // A GIF of one pixel whose first image claims 65535 x 65535 pixels.
+    putfile(scratch.file("huge.gif"), std::string("GIF89a\x01\0\x01\0\0\0\0"
+                                                  "\x2C\0\0\0\0\xFF\xFF\xFF\xFF\x80"
+                                                  "\0\0\0\xFF\xFF\xFF\x02\x02\x44\x01\0\x3B",
+                                                  35));
+    for (const char* name : {"", "text.png", "cut.png", "huge.bmp", "huge.gif", "missing.png"}) {
         EXPECT_FALSE(picture.loadfromfile(*name ? scratch.file(name) : "")) << name;
         EXPECT_EQ(picture.getwidth(), 3);
         EXPECT_EQ(picture.getpixels().size(), 24u);
