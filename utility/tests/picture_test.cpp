@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <initializer_list>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/tests/scratchfolder.h"
@@ -41,16 +43,25 @@ int32_t largestdifference(const std::vector<uint8_t>& a, const std::vector<uint8
     return largest;
 }
 
+// The 54 header bytes of a BMP file: each field little-endian at its offset, the rest 0.
+std::string bmpheader(std::initializer_list<std::pair<size_t, int64_t>> fields) {
+    std::string header(54, '\0');
+    header[0] = 'B';
+    header[1] = 'M';
+    for (const auto& [offset, value] : fields) {
+        const size_t size = offset == 26 || offset == 28 ? 2 : 4;
+        for (size_t i = 0; i < size; ++i) header[offset + i] = static_cast<char>(value >> (8 * i));
+    }
+    return header;
+}
+
 TEST(Picture, BlankBmpFile) {
     ScratchFolder scratch;
     const std::string path = scratch.file("blank.bmp");
     ASSERT_TRUE(BitmapDIBUncompressed32Bit(2, 3).writebmpfile(path));
     const std::string bytes = filebytes(path);
-    const std::string header(
-        "BM\x4E\0\0\0\0\0\0\0\x36\0\0\0"
-        "\x28\0\0\0\x02\0\0\0\x03\0\0\0\x01\0\x20\0\0\0\0\0\x18\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0"
-        "\0",
-        54);
+    const std::string header =
+        bmpheader({{2, 78}, {10, 54}, {14, 40}, {18, 2}, {22, 3}, {26, 1}, {28, 32}, {34, 24}});
     ASSERT_EQ(bytes.size(), 78u);
     EXPECT_EQ(bytes.substr(0, 54), header);
     EXPECT_EQ(bytes.substr(54), std::string(24, '\0'));
@@ -182,11 +193,7 @@ TEST(Picture, AFailedLoadLeavesThePicture) {
 TEST(Picture, ReadsTopDownBmpOf24Bits) {
     ScratchFolder scratch;
     // 2 x 2, height -2 (top-down), 24 bits, rows padded to 8 bytes.
-    std::string file(
-        "BM\0\0\0\0\0\0\0\0\x36\0\0\0"
-        "\x28\0\0\0\x02\0\0\0\xFE\xFF\xFF\xFF\x01\0\x18\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0"
-        "\0",
-        54);
+    std::string file = bmpheader({{10, 54}, {14, 40}, {18, 2}, {22, -2}, {26, 1}, {28, 24}});
     file += std::string("\x01\x02\x03\x04\x05\x06\0\0\x07\x08\x09\x0A\x0B\x0C\0\0", 16);
     putfile(scratch.file("td.bmp"), file);
     BitmapDIBUncompressed32Bit picture;
