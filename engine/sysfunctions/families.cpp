@@ -10,6 +10,7 @@
 #include "engine/sysfunctions/collectionfunctions.h"
 #include "engine/sysfunctions/comparefunctions.h"
 #include "engine/sysfunctions/datefunctions.h"
+#include "engine/sysfunctions/dialogfunctions.h"
 #include "engine/sysfunctions/directoryfunctions.h"
 #include "engine/sysfunctions/dispatcher.h"
 #include "engine/sysfunctions/environmentfunctions.h"
@@ -26,6 +27,7 @@
 #include "engine/sysfunctions/openfilefunctions.h"
 #include "engine/sysfunctions/pathfunctions.h"
 #include "engine/sysfunctions/pendingfunctions.h"
+#include "engine/sysfunctions/picturefunctions.h"
 #include "engine/sysfunctions/printfunctions.h"
 #include "engine/sysfunctions/processfunctions.h"
 #include "engine/sysfunctions/profilefunctions.h"
@@ -76,6 +78,8 @@ std::span<const SystemFunctionFamily> systemfunctionfamilies() {
         {"Unit-test functions", unittestfunctionrows()},
         {"Clock and time functions", clockfunctionrows()},
         {"Calendar date functions", datefunctionrows()},
+        {"Pictures and colours", picturefunctionrows()},
+        {"Message box, input box and clipboard; file chooser", dialogfunctionrows()},
         {"Sound, MIDI and speech", soundfunctionrows()},
         {"Functions not built yet", pendingfunctionrows()},
     };

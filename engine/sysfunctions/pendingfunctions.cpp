@@ -18,30 +18,6 @@ bool notbuiltyet(SystemFunctionCall& call) {
 constexpr SystemFunctionRow rows[] = {
     // Include and library functions: loading modules
     {"uselibrary(libraryname,...)", &notbuiltyet},
-    // Pictures and colours
-    {"picturecreate(width,height)", &notbuiltyet},
-    {"picturedestroy(picture)", &notbuiltyet},
-    {"picturesavebpm(picture, filename)", &notbuiltyet},
-    {"pictureload(filename)", &notbuiltyet},
-    {"picturesave(picture, filename)", &notbuiltyet},
-    {"picturesave(picture, filename, format)", &notbuiltyet},
-    {"picturefillrect(picture,x,y,width,height,color)", &notbuiltyet},
-    {"picturedrawtext(picture,x,y,width,height,text,color)", &notbuiltyet},
-    {"getcolor32(alpha,r,g,b)", &notbuiltyet},
-    {"getcolor24(r,g,b)", &notbuiltyet},
-    {"getred(color)", &notbuiltyet},
-    {"getgreen(color)", &notbuiltyet},
-    {"getblue(color)", &notbuiltyet},
-    {"getalpha(color)", &notbuiltyet},
-    // Message box, input box and clipboard
-    {"messagebox(text, caption, boxtype)", &notbuiltyet},
-    {"messagebox(text, caption)", &notbuiltyet},
-    {"messagebox(text)", &notbuiltyet},
-    {"getinputlinebox(prompt, caption, &inputline)", &notbuiltyet},
-    {"getclipboardtext()", &notbuiltyet},
-    {"setclipboardtext(text)", &notbuiltyet},
-    // File chooser
-    {"filechooser(initpath, caption, options, defaultext, filter)", &notbuiltyet},
     // Native DLL calls
     {"loadlibrary(path)", &notbuiltyet},
     {"freelibrary(hmodule)", &notbuiltyet},

@@ -1,0 +1,128 @@
+// messagebox, getinputlinebox, filechooser and the clipboard functions against the scripted
+// dialog back end, which answers from a file and logs what it was asked, and against the one
+// without a display.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/testsupport/scriptrun.h"
+#include "platform/desktopdialogs.h"
+#include "platform/tests/scratchfolder.h"
+
+namespace ostrel {
+namespace {
+
+using testing::filebytes;
+using testing::putfile;
+using testing::runtestscript;
+
+class DialogFunctions : public ::testing::Test {
+protected:
+    // Installs the scripted back end with these answer lines.
+    void answer(const std::string& lines) {
+        putfile(scratch.file("answers"), lines);
+        platform::setdesktopdialogs(std::make_unique<platform::ScriptedDialogs>(
+            scratch.file("answers"), scratch.file("log")));
+    }
+    std::string log() const { return filebytes(scratch.file("log")); }
+    void TearDown() override { platform::setdesktopdialogs(nullptr); }
+
+    testing::ScratchFolder scratch;
+};
+
+TEST_F(DialogFunctions, MessageBoxAnswersAndStyles) {
+    answer("ok\nyes\nno\ncancel\nabort\nretry\nignore\n9\n");
+    EXPECT_EQ(runtestscript("var r = messagebox('hi');"
+                            "r = r + ',' + messagebox('Save?', 'Editor', 'YesNoCancel');"
+                            "r = r + ',' + messagebox('a', 'b', 'okcancel warning');"
+                            "r = r + ',' + messagebox('a', 'b', 'ERROR');"
+                            "r = r + ',' + messagebox('a', 'b', 'exclamation');"
+                            "r = r + ',' + messagebox('a', 'b', 'retrycancel');"
+                            "r = r + ',' + messagebox('a', 'b', 'question');"
+                            "r = r + ',' + messagebox('a', 'b', 'information');"
+                            "r = r + ',' + messagebox('answers ran out')")
+                  .text(),
+              "ok,yes,no,cancel,abort,retry,ignore,9,0");
+    EXPECT_EQ(log(),
+              "messagebox\tInformation\thi\t0\n"
+              "messagebox\tEditor\tSave?\t3\n"
+              "messagebox\tb\ta\t0\n"
+              "messagebox\tb\ta\t10\n"
+              "messagebox\tb\ta\t30\n"
+              "messagebox\tb\ta\t5\n"
+              "messagebox\tb\ta\t20\n"
+              "messagebox\tb\ta\t40\n"
+              "messagebox\tInformation\tanswers ran out\t0\n");
+}
+
+TEST_F(DialogFunctions, InputBoxSetsTheVariable) {
+    answer("ok edited\ncancel\nok\nok \xC3\xA4\n");
+    EXPECT_EQ(runtestscript("var name = 'abc'; var r = getinputlinebox('Name:', 'Input', name);"
+                            "var s = getinputlinebox('p', 't', name); var e = name;"
+                            "name = 'x'; var u = getinputlinebox('p', 't', name); var w = name;"
+                            "var v = getinputlinebox('p', 't', name);"
+                            "r + ':' + s + ':' + e + ':' + u + ':' + w + ':' + v + ':' + name")
+                  .text(),
+              "1:0::1::1:\xE4");
+    // The initial text is the variable's, in UTF-8 for the desktop.
+    EXPECT_EQ(log(),
+              "inputbox\tInput\tName:\tabc\n"
+              "inputbox\tt\tp\tedited\n"
+              "inputbox\tt\tp\tx\n"
+              "inputbox\tt\tp\t\n");
+}
+
+TEST_F(DialogFunctions, InputBoxIntoAConstantFails) {
+    answer("ok new\n");
+    EXPECT_EQ(runtestscript("getinputlinebox('p', 't', pi)").text(),
+              "t Line 1 Col 1 const object must not be changed");
+}
+
+TEST_F(DialogFunctions, FileChooserRequestsAndResults) {
+    const std::string folder = scratch.path();
+    answer(folder + "/a.txt\n" + folder + "/a.txt\t" + folder + "/b.txt\n" + folder + "/one\t" +
+           folder + "/two\ncancel\n" + folder + "\n" + folder + "/x\n" + folder + "/y\n");
+    const std::string script =
+        "var r = filechooser('', 'Open', '', '', '');"
+        "r = r + ',' + size(filechooser('', '', 'multi', '', 'Text|*.txt'));"
+        "r = r + ',' + filechooser('', '', 'save multi', '', '');"
+        "r = r + ',' + isdefined(filechooser('', '', 'SAVE', '', 'Text|*.txt|Extra'));"
+        "r = r + ',' + filechooser('" +
+        folder + "', '', 'pickfolders', '', '');" + "r = r + ',' + filechooser('" + folder +
+        "/report.txt', '', 'save overwriteprompt', 'txt', 'A||B|*.b');" +
+        "r + ',' + filechooser('', '', 'pathmustexist,filemustexist;multi', '', '')[0]";
+    EXPECT_EQ(runtestscript(script).text(), folder + "/a.txt,2," + folder + "/one,0," + folder +
+                                                "," + folder + "/x," + folder + "/y");
+    EXPECT_EQ(log(),
+              "filechooser\topen\t0\tOpen\t\t\t\tAll files (*.*)=*.*|=\n"
+              "filechooser\topen\t200\t\t\t\t\tText=*.txt\n"
+              "filechooser\tsave\t0\t\t\t\t\tAll files (*.*)=*.*|=\n"
+              "filechooser\topen\t0\t\t\t\t\tText=*.txt\n"
+              "filechooser\topen\t20\t\t\t" +
+                  folder + "\t\t\n" + "filechooser\tsave\t2\t\ttxt\t" + folder +
+                  "/\treport.txt\tA=|B=*.b\n" +
+                  "filechooser\topen\t1A00\t\t\t\t\tAll files (*.*)=*.*|=\n");
+}
+
+TEST_F(DialogFunctions, WithoutADisplayNothingWaits) {
+    platform::setdesktopdialogs(std::make_unique<platform::NoDisplayDialogs>());
+    testing::expectscripts({
+        {"t", "messagebox('x', 'y', 'yesno')", "0"},
+        {"t", "var name = 'abc'; getinputlinebox('p', 't', name) + ':' + name", "0:"},
+        {"t", "filechooser('', '', '', '', '')",
+         "<error> t Line 1 Col 1 cannot start file chooser dialog"},
+    });
+}
+
+TEST(ClipboardFunctions, TextGoesRoundThroughTheClipboard) {
+    testing::EnvironmentScope select("OSTREL_CLIPBOARD", "file");
+    testing::expectscripts({
+        {"t", "setclipboardtext('one \xE4') + ':' + getclipboardtext()", "1:one \xE4"},
+        {"t", "setclipboardtext(''); getclipboardtext()", ""},
+    });
+}
+
+}  // namespace
+}  // namespace ostrel

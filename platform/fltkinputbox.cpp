@@ -1,0 +1,117 @@
+// The input box window. Its controls are placed as in the original dialog template, whose
+// dialog units are turned into pixels for an 8-point font; when the box is resized, the edit
+// line keeps its distance from the bottom and takes the width change, the prompt takes both
+// changes, and OK and Cancel keep their distance from the right.
+#include "platform/fltkinputbox.h"
+
+#if defined(OSTREL_HAVE_FLTK)
+#include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Input.H>
+#include <FL/Fl_Return_Button.H>
+
+#include "platform/fltkplaintext.h"
+
+namespace ostrel::platform {
+
+namespace {
+
+// Dialog units to pixels.
+constexpr int horizontal(int units) {
+    return units * 3 / 2;
+}
+constexpr int vertical(int units) {
+    return units * 13 / 8;
+}
+
+struct Place {
+    int x, y, w, h;
+};
+
+constexpr Place editplace{horizontal(14), vertical(52), horizontal(156), vertical(13)};
+constexpr Place promptplace{horizontal(7), vertical(7), horizontal(119), vertical(29)};
+constexpr Place okplace{horizontal(129), vertical(7), horizontal(50), vertical(14)};
+constexpr Place cancelplace{horizontal(129), vertical(24), horizontal(50), vertical(14)};
+constexpr int clientwidth = horizontal(186);
+constexpr int clientheight = vertical(72);
+
+class InputBoxWindow : public Fl_Double_Window {
+public:
+    InputBoxWindow(const std::string& title, const std::string& prompt, const std::string& text)
+        : Fl_Double_Window(clientwidth, clientheight),
+          titletext(title),
+          edit(editplace.x, editplace.y, editplace.w, editplace.h),
+          promptbox(promptplace.x, promptplace.y, promptplace.w, promptplace.h, prompt),
+          ok(okplace.x, okplace.y, okplace.w, okplace.h, "OK"),
+          cancel(cancelplace.x, cancelplace.y, cancelplace.w, cancelplace.h, "Cancel") {
+        end();
+        // The controls follow the size by the rule below, not by FLTK's scaling.
+        resizable(nullptr);
+        size_range(horizontal(60), vertical(40));
+        label(titletext.c_str());
+        promptbox.align(FL_ALIGN_LEFT | FL_ALIGN_TOP | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
+        ok.deactivate();
+        edit.when(FL_WHEN_CHANGED);
+        edit.callback(changed, this);
+        ok.callback(pressedok, this);
+        cancel.callback(closed, this);
+        callback(closed, this);
+        if (!text.empty()) {
+            edit.value(text.c_str());
+            ok.activate();
+        }
+    }
+
+    void resize(int x, int y, int w, int h) override {
+        Fl_Double_Window::resize(x, y, w, h);
+        const int dx = w - clientwidth;
+        const int dy = h - clientheight;
+        edit.resize(editplace.x, editplace.y + dy, editplace.w + dx, editplace.h);
+        promptbox.resize(promptplace.x, promptplace.y, promptplace.w + dx, promptplace.h + dy);
+        ok.resize(okplace.x + dx, okplace.y, okplace.w, okplace.h);
+        cancel.resize(cancelplace.x + dx, cancelplace.y, cancelplace.w, cancelplace.h);
+        redraw();
+    }
+
+    void focusedit() { edit.take_focus(); }
+
+    bool accepted = false;
+    std::string result;
+
+private:
+    static void changed(Fl_Widget*, void* data) {
+        static_cast<InputBoxWindow*>(data)->ok.activate();
+    }
+    static void pressedok(Fl_Widget*, void* data) {
+        auto* box = static_cast<InputBoxWindow*>(data);
+        box->result = box->edit.value();
+        box->accepted = true;
+        box->hide();
+    }
+    static void closed(Fl_Widget*, void* data) { static_cast<InputBoxWindow*>(data)->hide(); }
+
+    std::string titletext;
+    Fl_Input edit;
+    PlainTextBox promptbox;
+    Fl_Return_Button ok;
+    Fl_Button cancel;
+};
+
+}  // namespace
+
+bool runinputbox(const std::string& title, const std::string& prompt, std::string& text) {
+    InputBoxWindow box(title, prompt, text);
+    box.position((Fl::w() - box.w()) / 2, (Fl::h() - box.h()) / 2);
+    box.set_modal();
+    box.show();
+    box.focusedit();
+    while (box.shown()) Fl::wait();
+    text = box.accepted ? box.result : std::string();
+    return box.accepted;
+}
+
+}  // namespace ostrel::platform
+
+#endif

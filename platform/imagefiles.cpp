@@ -1,0 +1,134 @@
+// Which codec reads or writes a picture file: by the file's first bytes when reading, by the
+// format asked for when writing.
+#include "platform/imagefiles.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+#include "platform/imagecodecs.h"
+
+namespace ostrel::platform {
+
+bool picturesizeallowed(int64_t width, int64_t height) {
+    if (width < 1 || height < 1) return false;
+    if (width > largestpicturebytes / 4 || height > largestpicturebytes / 4) return false;
+    return width * height * 4 <= largestpicturebytes;
+}
+
+bool makeblackimage(int64_t width, int64_t height, PixelImage& image) {
+    if (!picturesizeallowed(width, height)) return false;
+    image.width = static_cast<int32_t>(width);
+    image.height = static_cast<int32_t>(height);
+    image.pixels.assign(static_cast<size_t>(width * height * 4), 0);
+    return true;
+}
+
+namespace {
+
+struct NamedFormat {
+    std::string_view extension;
+    ImageFormat format;
+};
+
+constexpr NamedFormat extensions[] = {
+    {"bmp", ImageFormat::bmp},  {"dib", ImageFormat::bmp},   {"gif", ImageFormat::gif},
+    {"emf", ImageFormat::emf},  {"jpg", ImageFormat::jpeg},  {"jpeg", ImageFormat::jpeg},
+    {"jpe", ImageFormat::jpeg}, {"jfif", ImageFormat::jpeg}, {"png", ImageFormat::png},
+    {"tif", ImageFormat::tiff}, {"tiff", ImageFormat::tiff},
+};
+
+std::string lowered(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return lower;
+}
+
+struct Signature {
+    std::string_view bytes;
+    ImageFormat format;
+};
+
+constexpr Signature signatures[] = {
+    {"BM", ImageFormat::bmp},
+    {"\x89PNG", ImageFormat::png},
+    {"\xFF\xD8\xFF", ImageFormat::jpeg},
+    {"GIF8", ImageFormat::gif},
+    {std::string_view("II*\0", 4), ImageFormat::tiff},
+    {std::string_view("MM\0*", 4), ImageFormat::tiff},
+};
+
+ImageFormat formatofcontent(const std::string& path) {
+    std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "rb"),
+                                                            &std::fclose);
+    if (!file) return ImageFormat::none;
+    char head[8] = {};
+    const size_t read = std::fread(head, 1, sizeof head, file.get());
+    const std::string_view start(head, read);
+    for (const Signature& signature : signatures) {
+        if (start.starts_with(signature.bytes)) return signature.format;
+    }
+    return ImageFormat::none;
+}
+
+}  // namespace
+
+ImageFormat imageformatofname(const std::string& path) {
+    const size_t dot = path.find_last_of("./");
+    if (dot == std::string::npos || path[dot] != '.') return ImageFormat::none;
+    const std::string extension = lowered(std::string_view(path).substr(dot + 1));
+    for (const NamedFormat& named : extensions) {
+        if (extension == named.extension) return named.format;
+    }
+    return ImageFormat::none;
+}
+
+bool loadimagefile(const std::string& path, PixelImage& image) {
+    PixelImage loaded;
+    bool done = false;
+    switch (formatofcontent(path)) {
+    case ImageFormat::bmp: done = loadbmpfile(path, loaded); break;
+    case ImageFormat::png: done = loadpngfile(path, loaded); break;
+    case ImageFormat::jpeg: done = loadjpegfile(path, loaded); break;
+    case ImageFormat::gif: done = loadgiffile(path, loaded); break;
+    case ImageFormat::tiff: done = loadtifffile(path, loaded); break;
+    case ImageFormat::emf:
+    case ImageFormat::none: break;
+    }
+    if (!done) return false;
+    // The fourth byte carries nothing: what a file said about transparency is dropped.
+    for (size_t i = 3; i < loaded.pixels.size(); i += 4) loaded.pixels[i] = 0;
+    image = std::move(loaded);
+    return true;
+}
+
+bool saveimagefile(const std::string& path, const PixelImage& image, ImageFormat format) {
+    if (path.empty() ||
+        image.pixels.size() != static_cast<size_t>(image.width) * image.height * 4) {
+        return false;
+    }
+    switch (format) {
+    case ImageFormat::bmp: return savebmpfile(path, image);
+    case ImageFormat::png: return savepngfile(path, image);
+    case ImageFormat::jpeg: return savejpegfile(path, image);
+    case ImageFormat::gif: return savegiffile(path, image);
+    case ImageFormat::tiff: return savetifffile(path, image);
+    case ImageFormat::emf:
+    case ImageFormat::none: break;
+    }
+    return false;
+}
+
+std::vector<uint8_t> bgrpixels(const PixelImage& image) {
+    std::vector<uint8_t> bgr;
+    bgr.reserve(image.pixels.size() / 4 * 3);
+    for (size_t i = 0; i + 3 < image.pixels.size(); i += 4) {
+        bgr.insert(bgr.end(), image.pixels.begin() + i, image.pixels.begin() + i + 3);
+    }
+    return bgr;
+}
+
+}  // namespace ostrel::platform

@@ -1,0 +1,63 @@
+// PNG files through libpng's simplified interface: read as blue, green, red and alpha; written as
+// 8-bit RGB without transparency.
+#include "platform/imagecodecs.h"
+
+#if defined(OSTREL_HAVE_PNG)
+#include <png.h>
+
+#include <cstring>
+#endif
+
+namespace ostrel::platform {
+
+#if defined(OSTREL_HAVE_PNG)
+
+namespace {
+
+// The reader's or writer's state, freed however the call ends.
+struct PngImage {
+    PngImage() {
+        std::memset(&image, 0, sizeof image);
+        image.version = PNG_IMAGE_VERSION;
+    }
+    ~PngImage() { png_image_free(&image); }
+    PngImage(const PngImage&) = delete;
+    PngImage& operator=(const PngImage&) = delete;
+    png_image image;
+};
+
+}  // namespace
+
+bool loadpngfile(const std::string& path, PixelImage& image) {
+    PngImage png;
+    if (!png_image_begin_read_from_file(&png.image, path.c_str())) return false;
+    png.image.format = PNG_FORMAT_BGRA;
+    PixelImage read;
+    if (!makeblackimage(png.image.width, png.image.height, read)) return false;
+    if (!png_image_finish_read(&png.image, nullptr, read.pixels.data(), 0, nullptr)) return false;
+    image = std::move(read);
+    return true;
+}
+
+bool savepngfile(const std::string& path, const PixelImage& image) {
+    PngImage png;
+    png.image.width = static_cast<png_uint_32>(image.width);
+    png.image.height = static_cast<png_uint_32>(image.height);
+    png.image.format = PNG_FORMAT_BGR;
+    const std::vector<uint8_t> bgr = bgrpixels(image);
+    return png_image_write_to_file(&png.image, path.c_str(), 0, bgr.data(), 0, nullptr) != 0;
+}
+
+#else
+
+bool loadpngfile(const std::string&, PixelImage&) {
+    return false;
+}
+
+bool savepngfile(const std::string&, const PixelImage&) {
+    return false;
+}
+
+#endif
+
+}  // namespace ostrel::platform

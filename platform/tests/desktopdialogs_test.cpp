@@ -1,0 +1,78 @@
+// The dialog back ends without windows: the scripted one's answer lines and log, and the FLTK
+// one with a display that cannot be opened, which must answer as if there were none.
+#include "platform/desktopdialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/tests/scratchfolder.h"
+
+namespace ostrel::platform {
+namespace {
+
+using testing::filebytes;
+using testing::putfile;
+
+TEST(ScriptedDialogs, AnswerLinesAndTheLog) {
+    testing::ScratchFolder scratch;
+    putfile(scratch.file("answers"), "ok\r\nok\nyes\n/a\t/b\n/c\t/d\n-3\n");
+    ScriptedDialogs dialogs(scratch.file("answers"), scratch.file("log"));
+    std::string text = "before";
+    EXPECT_TRUE(dialogs.inputbox("Title", "two\nlines\tand a tab", text));
+    EXPECT_EQ(text, "");
+    EXPECT_EQ(dialogs.messagebox("t", "c", 0x24), answer_ok);
+    // Any answer but "ok" cancels an input box.
+    text = "x";
+    EXPECT_FALSE(dialogs.inputbox("T", "P", text));
+    EXPECT_EQ(text, "");
+    std::vector<std::string> paths;
+    FileChooserRequest one;
+    EXPECT_EQ(dialogs.filechooser(one, paths), ChooserOutcome::chosen);
+    EXPECT_EQ(paths, std::vector<std::string>{"/a"});
+    FileChooserRequest several;
+    several.flags = chooser_allowmultiselect;
+    EXPECT_EQ(dialogs.filechooser(several, paths), ChooserOutcome::chosen);
+    EXPECT_EQ(paths, (std::vector<std::string>{"/c", "/d"}));
+    EXPECT_EQ(dialogs.messagebox("t", "c", 0), -3);
+    // The answers have run out.
+    EXPECT_EQ(dialogs.messagebox("t", "c", 0), answer_none);
+    EXPECT_EQ(dialogs.filechooser(one, paths), ChooserOutcome::cancelled);
+    EXPECT_TRUE(paths.empty());
+    const std::string log = filebytes(scratch.file("log"));
+    EXPECT_TRUE(
+        log.starts_with("inputbox\tTitle\ttwo\\nlines\\tand a tab\tbefore\n"
+                        "messagebox\tc\tt\t24\n"
+                        "inputbox\tT\tP\tx\n"
+                        "filechooser\topen\t0\t\t\t\t\t\n"))
+        << log;
+}
+
+TEST(ScriptedDialogs, AMissingAnswersFileCancelsEverything) {
+    testing::ScratchFolder scratch;
+    ScriptedDialogs dialogs(scratch.file("none"), scratch.file("log"));
+    std::string text = "x";
+    EXPECT_EQ(dialogs.messagebox("t", "c", 1), answer_none);
+    EXPECT_FALSE(dialogs.inputbox("T", "P", text));
+}
+
+TEST(FltkDialogs, ADisplayThatCannotBeOpenedIsNoDisplay) {
+    {
+        testing::EnvironmentScope nodisplay("DISPLAY", "");
+        EXPECT_EQ(makefltkdialogs(), nullptr);
+    }
+    testing::EnvironmentScope unreachable("DISPLAY", ":31999");
+    std::unique_ptr<DesktopDialogs> dialogs = makefltkdialogs();
+    if (!dialogs) GTEST_SKIP() << "built without FLTK";
+    EXPECT_EQ(dialogs->messagebox("text", "caption", 0), answer_none);
+    std::string text = "x";
+    EXPECT_FALSE(dialogs->inputbox("T", "P", text));
+    EXPECT_EQ(text, "");
+    std::vector<std::string> paths;
+    EXPECT_EQ(dialogs->filechooser({}, paths), ChooserOutcome::cannotstart);
+}
+
+}  // namespace
+}  // namespace ostrel::platform

@@ -1,0 +1,278 @@
+// Pictures: the BMP file written byte by byte, row flipping, size limits, every file format
+// written and read back, the handle table and painting.
+#include "utility/picture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <initializer_list>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/tests/scratchfolder.h"
+
+namespace vivuzaderez {
+namespace {
+
+using ostrel::testing::filebytes;
+using ostrel::testing::putfile;
+using ostrel::testing::ScratchFolder;
+
+// A picture of smooth gradients, each pixel's bytes from its place, made through the table.
+BitmapDIBUncompressed32Bit patterned(int32_t width, int32_t height) {
+    const PictureHandle handle = BitmapDIBUncompressed32Bit(width, height).createhbitmap();
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            const uint32_t color = uint32_t(x * 6 % 256) | uint32_t(y * 5 % 256) << 8 |
+                                   uint32_t((x + y) * 3 % 256) << 16;
+            fillpicturerect(handle, x, y, 1, 1, color);
+        }
+    }
+    BitmapDIBUncompressed32Bit picture(handle);
+    destroypicture(handle);
+    return picture;
+}
+
+int32_t largestdifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    int32_t largest = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        largest = std::max(largest, std::abs(int32_t(a[i]) - int32_t(b[i])));
+    }
+    return largest;
+}
+
+// The 54 header bytes of a BMP file: each field little-endian at its offset, the rest 0.
+std::string bmpheader(std::initializer_list<std::pair<size_t, int64_t>> fields) {
+    std::string header(54, '\0');
+    header[0] = 'B';
+    header[1] = 'M';
+    for (const auto& [offset, value] : fields) {
+        const size_t size = offset == 26 || offset == 28 ? 2 : 4;
+        for (size_t i = 0; i < size; ++i) header[offset + i] = static_cast<char>(value >> (8 * i));
+    }
+    return header;
+}
+
+TEST(Picture, BlankBmpFile) {
+    ScratchFolder scratch;
+    const std::string path = scratch.file("blank.bmp");
+    ASSERT_TRUE(BitmapDIBUncompressed32Bit(2, 3).writebmpfile(path));
+    const std::string bytes = filebytes(path);
+    const std::string header =
+        bmpheader({{2, 78}, {10, 54}, {14, 40}, {18, 2}, {22, 3}, {26, 1}, {28, 32}, {34, 24}});
+    ASSERT_EQ(bytes.size(), 78u);
+    EXPECT_EQ(bytes.substr(0, 54), header);
+    EXPECT_EQ(bytes.substr(54), std::string(24, '\0'));
+    EXPECT_FALSE(BitmapDIBUncompressed32Bit(2, 3).writebmpfile(""));
+    EXPECT_FALSE(BitmapDIBUncompressed32Bit().writebmpfile(path));
+}
+
+TEST(Picture, BmpRowsAreBottomUp) {
+    ScratchFolder scratch;
+    const PictureHandle handle = BitmapDIBUncompressed32Bit(1, 2).createhbitmap();
+    fillpicturerect(handle, 0, 0, 1, 1, 0x00332211);  // the top row
+    ASSERT_TRUE(BitmapDIBUncompressed32Bit(handle).writebmpfile(scratch.file("a.bmp")));
+    destroypicture(handle);
+    EXPECT_EQ(filebytes(scratch.file("a.bmp")).substr(54),
+              std::string("\0\0\0\0\x33\x22\x11\0", 8));
+}
+
+TEST(Picture, FlipRows) {
+    std::vector<uint8_t> rows(3 * 8);
+    for (size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<uint8_t>(i);
+    const std::vector<uint8_t> original = rows;
+    BitmapDIBUncompressed32Bit::fliprows(rows.data(), 3, 2);
+    EXPECT_EQ(std::vector<uint8_t>(rows.begin(), rows.begin() + 8),
+              std::vector<uint8_t>(original.begin() + 16, original.end()));
+    EXPECT_EQ(std::vector<uint8_t>(rows.begin() + 8, rows.begin() + 16),
+              std::vector<uint8_t>(original.begin() + 8, original.begin() + 16));
+    BitmapDIBUncompressed32Bit::fliprows(rows.data(), 3, 2);
+    EXPECT_EQ(rows, original);
+    BitmapDIBUncompressed32Bit::fliprows(rows.data(), 1, 6);
+    BitmapDIBUncompressed32Bit::fliprows(nullptr, 3, 2);
+    EXPECT_EQ(rows, original);
+}
+
+TEST(Picture, SizesAreCheckedBeforeAnythingIsMade) {
+    constexpr int64_t huge = std::numeric_limits<int64_t>::max();
+    const int64_t refused[][2] = {
+        {0, 1},
+        {1, 0},
+        {-1, 5},
+        {5, -1},
+        {(1 << 26) + 1, 1},
+        {1 << 26, 2},
+        {1 << 14, 1 << 14},
+        {huge, huge},
+        {int64_t(1) << 32, int64_t(1) << 32},
+        {std::numeric_limits<int64_t>::min(), -1},
+    };
+    for (const auto& size : refused) {
+        BitmapDIBUncompressed32Bit picture(size[0], size[1]);
+        EXPECT_FALSE(picture.haspixels()) << size[0] << " x " << size[1];
+        EXPECT_EQ(picture.createhbitmap(), 0);
+    }
+    EXPECT_TRUE(BitmapDIBUncompressed32Bit(1, 1).haspixels());
+}
+
+TEST(Picture, EveryFormatReadsBackWhatWasWritten) {
+    ScratchFolder scratch;
+    BitmapDIBUncompressed32Bit picture = patterned(13, 7);
+    struct Case {
+        const char* format;
+        const char* name;
+        const char* signature;
+        int32_t tolerance;
+    };
+    const Case cases[] = {
+        {"BMP", "a.bmp", "BM", 0},
+        {"png", "a.dat", "\x89PNG", 0},
+        {"", "a.gif", "GIF8", 0},
+        {"Tiff", "a.tif", "II*", 0},
+        {"xyz", "a.jpg", "\xFF\xD8\xFF", 40},
+        {"jpeg", "a.jpeg", "\xFF\xD8\xFF", 40},
+    };
+    for (const Case& c : cases) {
+        const std::string path = scratch.file(c.name);
+        ASSERT_TRUE(picture.savewithformat(c.format, path)) << c.name;
+        EXPECT_TRUE(filebytes(path).starts_with(c.signature)) << c.name;
+        BitmapDIBUncompressed32Bit read;
+        ASSERT_TRUE(read.loadfromfile(path)) << c.name;
+        EXPECT_EQ(read.getwidth(), 13);
+        EXPECT_EQ(read.getheight(), 7);
+        ASSERT_EQ(read.getpixels().size(), picture.getpixels().size());
+        EXPECT_LE(largestdifference(read.getpixels(), picture.getpixels()), c.tolerance) << c.name;
+    }
+}
+
+TEST(Picture, GifOfManyColoursIsNear) {
+    ScratchFolder scratch;
+    BitmapDIBUncompressed32Bit picture = patterned(40, 40);
+    ASSERT_TRUE(picture.savewithformat("GIF", scratch.file("many.gif")));
+    BitmapDIBUncompressed32Bit read;
+    ASSERT_TRUE(read.loadfromfile(scratch.file("many.gif")));
+    // The nearest colour of the cube is at most half a step away.
+    EXPECT_LE(largestdifference(read.getpixels(), picture.getpixels()), 26);
+}
+
+TEST(Picture, FormatsThatCannotBeSaved) {
+    ScratchFolder scratch;
+    BitmapDIBUncompressed32Bit picture(2, 2);
+    EXPECT_FALSE(picture.savewithformat("EMF", scratch.file("a.png")));
+    EXPECT_FALSE(picture.savewithformat("", scratch.file("a.emf")));
+    EXPECT_FALSE(picture.savewithformat("", scratch.file("a.unknown")));
+    EXPECT_FALSE(picture.savewithformat("png", scratch.file("missing/a.png")));
+    EXPECT_FALSE(picture.savewithformat("png", ""));
+    EXPECT_FALSE(BitmapDIBUncompressed32Bit().savewithformat("png", scratch.file("b.png")));
+}
+
+TEST(Picture, AFailedLoadLeavesThePicture) {
+    ScratchFolder scratch;
+    BitmapDIBUncompressed32Bit picture(3, 2);
+    putfile(scratch.file("text.png"), "not a picture");
+    putfile(scratch.file("cut.png"), "\x89PNG\r\n\x1a\n");
+    // A BMP header that claims a picture far bigger than allowed, and no pixels.
+    BitmapDIBUncompressed32Bit(1, 1).writebmpfile(scratch.file("huge.bmp"));
+    std::string huge = filebytes(scratch.file("huge.bmp"));
+    huge.replace(18, 8, std::string("\xFF\xFF\x00\x00\xFF\xFF\x00\x00", 8));
+    putfile(scratch.file("huge.bmp"), huge);
+    // A GIF of one pixel whose first image claims 65535 x 65535 pixels.
+    putfile(scratch.file("huge.gif"), std::string("GIF89a\x01\0\x01\0\0\0\0"
+                                                  "\x2C\0\0\0\0\xFF\xFF\xFF\xFF\x80"
+                                                  "\0\0\0\xFF\xFF\xFF\x02\x02\x44\x01\0\x3B",
+                                                  35));
+    for (const char* name : {"", "text.png", "cut.png", "huge.bmp", "huge.gif", "missing.png"}) {
+        EXPECT_FALSE(picture.loadfromfile(*name ? scratch.file(name) : "")) << name;
+        EXPECT_EQ(picture.getwidth(), 3);
+        EXPECT_EQ(picture.getpixels().size(), 24u);
+    }
+}
+
+TEST(Picture, ReadsTopDownBmpOf24Bits) {
+    ScratchFolder scratch;
+    // 2 x 2, height -2 (top-down), 24 bits, rows padded to 8 bytes.
+    std::string file = bmpheader({{10, 54}, {14, 40}, {18, 2}, {22, -2}, {26, 1}, {28, 24}});
+    file += std::string("\x01\x02\x03\x04\x05\x06\0\0\x07\x08\x09\x0A\x0B\x0C\0\0", 16);
+    putfile(scratch.file("td.bmp"), file);
+    BitmapDIBUncompressed32Bit picture;
+    ASSERT_TRUE(picture.loadfromfile(scratch.file("td.bmp")));
+    // Kept bottom-up: the file's second row comes first.
+    EXPECT_EQ(picture.getpixels(),
+              (std::vector<uint8_t>{7, 8, 9, 0, 10, 11, 12, 0, 1, 2, 3, 0, 4, 5, 6, 0}));
+}
+
+TEST(Picture, HandlesAreCheckedOnEveryUse) {
+    const PictureHandle handle = BitmapDIBUncompressed32Bit(2, 2).createhbitmap();
+    ASSERT_NE(handle, 0);
+    EXPECT_TRUE(ispicture(handle));
+    EXPECT_FALSE(ispicture(0));
+    EXPECT_FALSE(ispicture(handle + 1));
+    EXPECT_TRUE(destroypicture(handle));
+    EXPECT_FALSE(ispicture(handle));
+    EXPECT_FALSE(destroypicture(handle));
+    EXPECT_FALSE(fillpicturerect(handle, 0, 0, 1, 1, 0));
+    EXPECT_FALSE(drawpicturetext(handle, 0, 0, 1, 1, "x", 0));
+    EXPECT_FALSE(BitmapDIBUncompressed32Bit(handle).haspixels());
+    // A new picture never gets a handle given out before.
+    const PictureHandle next = BitmapDIBUncompressed32Bit(2, 2).createhbitmap();
+    EXPECT_NE(next, handle);
+    destroypicture(next);
+}
+
+// The pixel at (x, y) from the top, as 0x00RRGGBB... read from the bottom-up memory.
+uint32_t pixelat(const BitmapDIBUncompressed32Bit& picture, int32_t x, int32_t y) {
+    const size_t offset =
+        (static_cast<size_t>(picture.getheight() - 1 - y) * picture.getwidth() + x) * 4;
+    const std::vector<uint8_t>& pixels = picture.getpixels();
+    return uint32_t(pixels[offset + 3]) << 24 | uint32_t(pixels[offset + 2]) << 16 |
+           uint32_t(pixels[offset + 1]) << 8 | pixels[offset];
+}
+
+TEST(Picture, FillIsClippedAndTurnsNegativeSizesRound) {
+    constexpr int64_t huge = std::numeric_limits<int64_t>::max();
+    const PictureHandle handle = BitmapDIBUncompressed32Bit(4, 3).createhbitmap();
+    EXPECT_TRUE(fillpicturerect(handle, 3, 2, -2, -1, 0xFF0000FF));  // x 1..2, y 1
+    EXPECT_TRUE(fillpicturerect(handle, -5, -5, 6, 6, 0x00FF00));    // x 0, y 0
+    EXPECT_TRUE(fillpicturerect(handle, 3, 0, huge, 1, 0x0000FF));   // x 3, y 0
+    EXPECT_TRUE(fillpicturerect(handle, 9, 9, 1, 1, 0xFFFFFF));
+    EXPECT_TRUE(fillpicturerect(handle, -huge, 2, -huge, 1, 0xFFFFFF));
+    const BitmapDIBUncompressed32Bit picture(handle);
+    destroypicture(handle);
+    const uint32_t expected[3][4] = {{0x0000FF00, 0, 0, 0x00FF0000},
+                                     {0, 0x00FF0000, 0x00FF0000, 0},  // red, the alpha byte 0
+                                     {0, 0, 0, 0}};
+    for (int32_t y = 0; y < 3; ++y) {
+        for (int32_t x = 0; x < 4; ++x)
+            EXPECT_EQ(pixelat(picture, x, y), expected[y][x]) << x << "," << y;
+    }
+}
+
+TEST(Picture, TextChangesPixelsInsideItsRectangleOnly) {
+    const PictureHandle handle = BitmapDIBUncompressed32Bit(60, 40).createhbitmap();
+    ASSERT_TRUE(drawpicturetext(handle, 10, 8, 30, 16, "Hg\r\nW", 0x0000FF));
+    ASSERT_TRUE(drawpicturetext(handle, 0, 0, 60, 40, "", 0x0000FF));
+    const BitmapDIBUncompressed32Bit picture(handle);
+    destroypicture(handle);
+    int32_t white = 0;
+    int32_t reddish = 0;
+    for (int32_t y = 0; y < 40; ++y) {
+        for (int32_t x = 0; x < 60; ++x) {
+            const uint32_t pixel = pixelat(picture, x, y);
+            const bool inside = x >= 10 && x < 40 && y >= 8 && y < 24;
+            if (!inside) {
+                EXPECT_EQ(pixel, 0u) << x << "," << y;
+                continue;
+            }
+            white += pixel == 0x00FFFFFF;
+            reddish += pixel != 0x00FFFFFF && pixel != 0 && (pixel & 0xFF) == (pixel >> 8 & 0xFF);
+        }
+    }
+    // A white box behind the text and glyph pixels between white and red.
+    EXPECT_GT(white, 50);
+    EXPECT_GT(reddish, 10);
+}
+
+}  // namespace
+}  // namespace vivuzaderez
