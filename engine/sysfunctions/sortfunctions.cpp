@@ -111,21 +111,35 @@ std::vector<size_t> sortbytexts(const OstrelObjectList& elements, SortMode mode,
     // keys can point into it.
     std::vector<std::string> texts;
     texts.reserve(elements.size());
-    for (size_t i = 0; i < elements.size(); ++i) {
+    // A number held without its text is its own key: its text would be its canonical decimal
+    // form. Such keys get their text only if some key turns out not to be an integer.
+    const auto plainof = [&elements](size_t i) {
         const OstrelObjectPtr& element = elements[i];
-        const OstrelObjectStringHandler* plain =
-            element && element->getkind() == kindsimple
-                ? asplainstringhandler(element->getdatahandler().get())
-                : nullptr;
-        if (plain) {
-            makesortkey(keys[i], plain->textref(), mode);
+        return element && element->getkind() == kindsimple
+                   ? asplainstringhandler(element->getdatahandler().get())
+                   : nullptr;
+    };
+    for (size_t i = 0; i < elements.size(); ++i) {
+        const OstrelObjectStringHandler* plain = plainof(i);
+        SortKey& key = keys[i];
+        if (plain && comparesnumbers(mode) && plain->knownlong(key.integervalue)) {
+            key.integer = true;
+            key.number = true;
+            key.doublevalue = static_cast<double>(key.integervalue);
+        } else if (plain) {
+            makesortkey(key, plain->textref(), mode);
         } else {
-            texts.push_back(element ? element->tostring() : std::string());
-            makesortkey(keys[i], texts.back(), mode);
+            texts.push_back(elements[i] ? elements[i]->tostring() : std::string());
+            makesortkey(key, texts.back(), mode);
         }
     }
     std::vector<size_t> order = positions(elements.size());
-    if (std::all_of(keys.begin(), keys.end(), [](const SortKey& key) { return key.integer; })) {
+    const bool integersonly =
+        std::all_of(keys.begin(), keys.end(), [](const SortKey& key) { return key.integer; });
+    for (size_t i = 0; i < keys.size() && !integersonly; ++i) {
+        if (keys[i].text == nullptr) keys[i].text = &plainof(i)->textref();
+    }
+    if (integersonly) {
         // Integers only, as a vector of numbers mostly is: they compare as they are, from a
         // dense list rather than through the keys.
         std::vector<int64_t> values(keys.size());

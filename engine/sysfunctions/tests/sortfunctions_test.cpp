@@ -422,6 +422,11 @@ TEST(SortFunctions, Scripts) {
         {"inversesortalphabetic([100,20,3])", "[3,20,100]"},
         {VALUES "sortnumeric(values);", "[5,13,1967,'blue','Muerbel']"},
         {"sortnumeric([100,20,3])", "[3,20,100]"},
+        // Numbers that arithmetic made (held without their text) among texts and doubles.
+        {"var v = [3, 'a', 2 * 5, '10', 9 - 1, 1.5, 'B', 0 - 7]; sortnumeric(v) + '|' + "
+         "sort(v) + '|' + sortalphabetic(v) + '|' + sortnumeric([20 * 5, 20, 3 + 0])",
+         "[-7,1.5,3,8,10,10,'a','B']|[-7,1.5,3,8,10,10,'B','a']|[-7,1.5,10,10,3,8,'B','a']|"
+         "[3,20,100]"},
         {VALUES "inversesortnumeric(values);", "['Muerbel','blue',1967,13,5]"},
         {"inversesortnumeric([100,20,3])", "[100,20,3]"},
         {VALUES "sortignorecase(values);", "[13,1967,5,'blue','Muerbel']"},
