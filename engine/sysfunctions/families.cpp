@@ -8,16 +8,12 @@
 #include "engine/sysfunctions/charfunctions.h"
 #include "engine/sysfunctions/clockfunctions.h"
 #include "engine/sysfunctions/collectionfunctions.h"
-<<<<<<< HEAD
 #include "engine/sysfunctions/comparefunctions.h"
+#include "engine/sysfunctions/datefunctions.h"
 #include "engine/sysfunctions/dispatcher.h"
 #include "engine/sysfunctions/environmentfunctions.h"
 #include "engine/sysfunctions/escapefunctions.h"
-=======
-#include "engine/sysfunctions/datefunctions.h"
-#include "engine/sysfunctions/dispatcher.h"
 #include "engine/sysfunctions/evalfunctions.h"
->>>>>>> issue23
 #include "engine/sysfunctions/floatfunctions.h"
 #include "engine/sysfunctions/includefunctions.h"
 #include "engine/sysfunctions/inspectionfunctions.h"
