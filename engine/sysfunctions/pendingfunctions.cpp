@@ -16,8 +16,6 @@ bool notbuiltyet(SystemFunctionCall& call) {
 }
 
 constexpr SystemFunctionRow rows[] = {
-    // Include and library functions: loading modules
-    {"uselibrary(libraryname,...)", &notbuiltyet},
     // Paths and special folders
     {"gettemporaryfolder(...)", &notbuiltyet},
     {"gettemporaryfilename(nameprefix,ext)", &notbuiltyet},
