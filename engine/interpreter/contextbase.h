@@ -224,6 +224,10 @@ public:
     // Names of variables created or assigned since the debugger last looked.
     std::set<std::string, std::less<>> changedvariables;
     std::vector<std::unique_ptr<OstrelUserExtension>> extensions;
+    // The native libraries that loadlibrary opened, by the handle the script was given; each is
+    // closed by freelibrary or when the context goes.
+    std::map<int64_t, std::shared_ptr<void>> nativelibraries;
+    int64_t lastnativelibrary = 0;
     std::vector<std::string> scriptparameters;
     std::map<std::string, std::string> options;
     // The ini file of the program that owns the context; empty for none.

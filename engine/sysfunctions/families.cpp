@@ -21,6 +21,7 @@
 #include "engine/sysfunctions/jsonfunctions.h"
 #include "engine/sysfunctions/keyfunctions.h"
 #include "engine/sysfunctions/membershipfunctions.h"
+#include "engine/sysfunctions/nativecallfunctions.h"
 #include "engine/sysfunctions/pendingfunctions.h"
 #include "engine/sysfunctions/printfunctions.h"
 #include "engine/sysfunctions/profilefunctions.h"
@@ -45,6 +46,7 @@ std::span<const SystemFunctionFamily> systemfunctionfamilies() {
         {"Evaluating script text and running script files", evalfunctionrows()},
         {"Code position and value inspection", inspectionfunctionrows()},
         {"Include and library functions", includefunctionrows()},
+        {"Native library calls", nativecallfunctionrows()},
         {"Formatted output and printing", printfunctionrows()},
         {"Integer range lists", rangelistfunctionrows()},
         {"Text slicing and searching", textslicefunctionrows()},

@@ -112,10 +112,6 @@ constexpr SystemFunctionRow rows[] = {
     {"setclipboardtext(text)", &notbuiltyet},
     // File chooser
     {"filechooser(initpath, caption, options, defaultext, filter)", &notbuiltyet},
-    // Native DLL calls
-    {"loadlibrary(path)", &notbuiltyet},
-    {"freelibrary(hmodule)", &notbuiltyet},
-    {"calllibrary(library_or_module, prototype, ...)", &notbuiltyet},
 };
 
 }  // namespace
