@@ -1,6 +1,8 @@
 // The context that allows every file access and every command.
 #include "engine/commandlinescript.h"
 
+#include "engine/extensions/modulelibrary.h"
+
 namespace ostrel {
 
 VyCommandlineScript::~VyCommandlineScript() = default;
@@ -12,6 +14,10 @@ bool VyCommandlineScript::checkfileaccess(const std::string& /*path*/, char /*mo
 bool VyCommandlineScript::checkexecutecommand(const std::string& /*command*/, std::string& error) {
     error.clear();
     return true;
+}
+
+bool VyCommandlineScript::loadlibrarymodule(const std::string& path, std::string& error) {
+    return ostrel::loadlibrarymodule(error, *this, path);
 }
 
 }  // namespace ostrel

@@ -14,6 +14,7 @@ public:
     ~VyCommandlineScript() override;
     bool checkfileaccess(const std::string& path, char mode) override;
     bool checkexecutecommand(const std::string& command, std::string& error) override;
+    bool loadlibrarymodule(const std::string& path, std::string& error) override;
 };
 
 }  // namespace ostrel

@@ -236,4 +236,8 @@ bool convertfrombstring(const char16_t* bstr, std::string& text) {
     return true;
 }
 
+void freebstring(char16_t* bstr) {
+    ostrel_bstr_free(bstr);
+}
+
 }  // namespace vivuzaderez

@@ -34,5 +34,7 @@ bool scanhexbyte(char high, char low, uint32_t& value);
 bool converttobstring(char16_t** out, std::string_view text);
 // The low byte of every unit up to the stored length. False for a null string.
 bool convertfrombstring(const char16_t* bstr, std::string& text);
+// Releases a string of converttobstring; null is allowed.
+void freebstring(char16_t* bstr);
 
 }  // namespace vivuzaderez

@@ -23,14 +23,23 @@ void runpostfixtests(vyunittest& tests, const std::string& filter, TestRunState&
     runsuitecases(tests, filter, state, ostrel::postfixcases());
 }
 
+void runuserextensiontests(vyunittest& tests, const std::string& filter, TestRunState& state) {
+    runsuitecases(tests, filter, state, ostrel::liveextensioncases());
+}
+
+void runtestlibrarytests(vyunittest& tests, const std::string& filter, TestRunState& state) {
+    const bool found =
+        runscripttest("uselibrary('ostreltestlibrary')", state, "testlibraryfound") == "1";
+    runsuitecases(tests, filter, state,
+                  found ? ostrel::testlibrarycases() : ostrel::testlibrarynotfoundcases());
+}
+
 std::span<const EngineSuite> enginesuites() {
-    // The one list of suites. The system functions, the user extension and the test library
-    // follow the postfix suite, in that order, as they are built.
+    // The one list of suites. The system functions join between the postfix suite and the user
+    // extension when they are built.
     static constexpr EngineSuite suites[] = {
-        runliteralandvariabletests,
-        runoperatortests,
-        runcontrolflowtests,
-        runpostfixtests,
+        runliteralandvariabletests, runoperatortests,    runcontrolflowtests, runpostfixtests,
+        runuserextensiontests,      runtestlibrarytests,
     };
     return suites;
 }

@@ -19,6 +19,12 @@ void runcontrolflowtests(vivuzaderez::vyunittest& tests, const std::string& filt
                          TestRunState& state);
 void runpostfixtests(vivuzaderez::vyunittest& tests, const std::string& filter,
                      TestRunState& state);
+void runuserextensiontests(vivuzaderez::vyunittest& tests, const std::string& filter,
+                           TestRunState& state);
+// Probes for the test module under every filter, then runs its cases, or the one case of a
+// missing module when the probe did not give 1.
+void runtestlibrarytests(vivuzaderez::vyunittest& tests, const std::string& filter,
+                         TestRunState& state);
 
 // The suites in the order the driver runs them.
 std::span<const EngineSuite> enginesuites();

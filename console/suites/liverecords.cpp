@@ -7,6 +7,7 @@
 
 #include "engine/values/factories.h"
 #include "engine/values/object.h"
+#include "utility/logfile.h"
 #include "utility/numbertext.h"
 
 namespace ostrelunittests {
@@ -35,6 +36,16 @@ std::string* textfield(liverecord& record, const std::string& fieldname) {
     return nullptr;
 }
 
+// "new LivePerson[<address>]" and the like, in the module's log.
+void logmaking(bool inmodule, const char* classname, const void* handler) {
+    if (!inmodule) return;
+    vivuzaderez::logline(
+        std::string("new ") + classname + "[" +
+            vivuzaderez::hugeval2str(static_cast<int64_t>(reinterpret_cast<uintptr_t>(handler))) +
+            "]",
+        false);
+}
+
 bool isfixedfield(const std::string& fieldname) {
     return fieldname == "name" || fieldname == "color" || fieldname == "day" ||
            fieldname == "month" || fieldname == "year";
@@ -52,8 +63,13 @@ LiveRecordTablePtr makesamplerecords() {
 
 // ---- LivePersonInfo --------------------------------------------------------
 
+LivePersonInfo::LivePersonInfo(LiveRecordPtr record, std::string fieldname, bool inmodule)
+    : record(std::move(record)), fieldname(std::move(fieldname)), inmodule(inmodule) {
+    logmaking(inmodule, "LivePersonInfo", this);
+}
+
 OstrelObjectPtr LivePersonInfo::duplicate() {
-    return ostrel::makeobjectfromrawhandler(new LivePersonInfo(record, fieldname));
+    return ostrel::makeobjectfromrawhandler(new LivePersonInfo(record, fieldname, inmodule));
 }
 
 bool LivePersonInfo::getstring(std::string& text, std::string& error) {
@@ -92,8 +108,17 @@ bool LivePersonInfo::setstring(const std::string& text, std::string& error) {
 
 // ---- LivePerson ------------------------------------------------------------
 
+LivePerson::LivePerson(LiveRecordPtr record, bool inmodule)
+    : record(std::move(record)), inmodule(inmodule) {
+    logmaking(inmodule, "LivePerson", this);
+}
+
+LivePerson::~LivePerson() {
+    if (inmodule) vivuzaderez::logline("~LivePerson", false);
+}
+
 OstrelObjectPtr LivePerson::duplicate() {
-    return ostrel::makeobjectfromrawhandler(new LivePerson(record));
+    return ostrel::makeobjectfromrawhandler(new LivePerson(record, inmodule));
 }
 
 bool LivePerson::accessstructuremember(const std::string& name, OstrelObjectPtr& member,
@@ -110,7 +135,7 @@ bool LivePerson::getstructuremember(const std::string& name, OstrelObjectPtr& me
     if (!record) return fail(error, "no record");
     if (!isfixedfield(name) && record->extrafields.count(name) == 0)
         return fail(error, "structure does not contain field " + name);
-    member = ostrel::makeobjectfromrawhandler(new LivePersonInfo(record, name));
+    member = ostrel::makeobjectfromrawhandler(new LivePersonInfo(record, name, inmodule));
     error.clear();
     return true;
 }
@@ -139,8 +164,13 @@ bool LivePerson::ensurestructuremember(const std::string& name, std::string& err
 
 // ---- LivePersonList --------------------------------------------------------
 
+LivePersonList::LivePersonList(std::string name, LiveRecordTablePtr table, bool inmodule)
+    : name(std::move(name)), table(std::move(table)), inmodule(inmodule) {
+    logmaking(inmodule, "LivePersonList", this);
+}
+
 OstrelObjectPtr LivePersonList::duplicate() {
-    return ostrel::makeobjectfromrawhandler(new LivePersonList(name, table));
+    return ostrel::makeobjectfromrawhandler(new LivePersonList(name, table, inmodule));
 }
 
 bool LivePersonList::vectorsize(int64_t& size, std::string& error) {
@@ -165,7 +195,7 @@ bool LivePersonList::getvectorelement(int64_t index, OstrelObjectPtr& element, s
     if (!table) return fail(error, "livelist is null");
     if (index < 0 || index >= static_cast<int64_t>(table->size()))
         return fail(error, "invalid index");
-    element = ostrel::makeobjectfromrawhandler(new LivePerson((*table)[index]));
+    element = ostrel::makeobjectfromrawhandler(new LivePerson((*table)[index], inmodule));
     error.clear();
     return true;
 }
@@ -184,6 +214,26 @@ bool LivePersonList::removevectorelements(int64_t first, int64_t last, std::stri
     return true;
 }
 
+bool LivePersonList::pushvectorelement(const OstrelObjectPtr& value, bool byreference,
+                                       std::string& error) {
+    if (!inmodule || !table) {
+        return OstrelObjectVectorHandlerAbstractBase::pushvectorelement(value, byreference, error);
+    }
+    error.clear();
+    if (!value || !value->getdatahandler()) {
+        if (static_cast<int64_t>(table->size()) >= maxliverecords) {
+            return fail(error, "invalid index");
+        }
+        table->push_back(std::make_shared<liverecord>());
+        return true;
+    }
+    const auto* person = dynamic_cast<const LivePerson*>(value->getdatahandler().get());
+    if (person == nullptr) return fail(error, "push requires a LivePerson");
+    if (static_cast<int64_t>(table->size()) >= maxliverecords) return fail(error, "invalid index");
+    table->push_back(person->getrecord());
+    return true;
+}
+
 bool LivePersonList::ensurevectorelement(int64_t index, std::string& error) {
     if (!table) return fail(error, "livelist is null");
     if (index < 0 || index >= maxliverecords) return fail(error, "invalid index");
@@ -195,8 +245,12 @@ bool LivePersonList::ensurevectorelement(int64_t index, std::string& error) {
 
 // ---- SystemTimeVar ---------------------------------------------------------
 
+std::string SystemTimeVar::debuginfo() {
+    return inmodule ? "SystemTimeVar" : OstrelObjectStringHandlerAbstractBase::debuginfo();
+}
+
 OstrelObjectPtr SystemTimeVar::duplicate() {
-    return ostrel::makeobjectfromrawhandler(new SystemTimeVar());
+    return ostrel::makeobjectfromrawhandler(new SystemTimeVar(inmodule));
 }
 
 bool SystemTimeVar::getstring(std::string& text, std::string& error) {
@@ -211,6 +265,7 @@ bool SystemTimeVar::getstring(std::string& text, std::string& error) {
 }
 
 bool SystemTimeVar::setstring(const std::string& /*text*/, std::string& error) {
+    if (inmodule) return fail(error, "no permission to change clock");
     return fail(error, "SystemTimeVar setstring not supported");
 }
 

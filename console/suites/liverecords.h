@@ -8,6 +8,10 @@
 // one, so that a record taken out of the table (by pop, say) or a table that grows never leaves
 // a handler pointing at freed memory. The table itself is shared as well: the test extension
 // of the console program and the test module each own one and hand out handlers over it.
+//
+// In the test module (inmodule) the handlers are live, so that their values cross the module
+// boundary as handles and every change reaches the module's records; they log their making,
+// and the list and the clock answer a few operations as the module's own.
 #pragma once
 
 #include <cstdint>
@@ -51,9 +55,9 @@ LiveRecordTablePtr makesamplerecords();
 // One field of one record, seen as a simple value whose type follows from its text.
 class LivePersonInfo : public ostrel::OstrelObjectStringHandlerAbstractBase {
 public:
-    LivePersonInfo(LiveRecordPtr record, std::string fieldname)
-        : record(std::move(record)), fieldname(std::move(fieldname)) {}
+    LivePersonInfo(LiveRecordPtr record, std::string fieldname, bool inmodule = false);
 
+    bool islive() const override { return inmodule; }
     // A copy still writes through to the record.
     ostrel::OstrelObjectPtr duplicate() override;
     bool getstring(std::string& text, std::string& error) override;
@@ -64,13 +68,16 @@ public:
 private:
     LiveRecordPtr record;
     std::string fieldname;
+    bool inmodule;
 };
 
 // One record, seen as a structure of the five fixed fields and the extra fields.
 class LivePerson : public ostrel::OstrelObjectStructureHandlerAbstractBase {
 public:
-    explicit LivePerson(LiveRecordPtr record) : record(std::move(record)) {}
+    explicit LivePerson(LiveRecordPtr record, bool inmodule = false);
+    ~LivePerson() override;
 
+    bool islive() const override { return inmodule; }
     bool copyreference() const override { return true; }
     ostrel::OstrelObjectPtr duplicate() override;
     // Adds a missing extra field first: a write access makes the member.
@@ -85,17 +92,19 @@ public:
     std::string debuginfo() override { return "LivePerson"; }
     // Adds an extra field with the empty text unless the name is a member already.
     virtual bool ensurestructuremember(const std::string& name, std::string& error);
+    const LiveRecordPtr& getrecord() const { return record; }
 
 private:
     LiveRecordPtr record;
+    bool inmodule;
 };
 
 // The record table, seen as a vector of LivePerson values.
 class LivePersonList : public ostrel::OstrelObjectVectorHandlerAbstractBase {
 public:
-    LivePersonList(std::string name, LiveRecordTablePtr table)
-        : name(std::move(name)), table(std::move(table)) {}
+    LivePersonList(std::string name, LiveRecordTablePtr table, bool inmodule = false);
 
+    bool islive() const override { return inmodule; }
     bool copyreference() const override { return true; }
     ostrel::OstrelObjectPtr duplicate() override;
     bool vectorsize(int64_t& size, std::string& error) override;
@@ -107,20 +116,33 @@ public:
                           std::string& error) override;
     // Positions are clamped into the table; nothing is removed when first > last.
     bool removevectorelements(int64_t first, int64_t last, std::string& error) override;
+    // In the module: a null value, or one without a handler, appends a default record, a
+    // LivePerson appends its own record, whatever the flag; anything else is refused.
+    bool pushvectorelement(const ostrel::OstrelObjectPtr& value, bool byreference,
+                           std::string& error) override;
     std::string debuginfo() override { return "LivePersonList"; }
     virtual bool ensurevectorelement(int64_t index, std::string& error);
 
 private:
     std::string name;
     LiveRecordTablePtr table;
+    bool inmodule;
 };
 
 // The tick count in milliseconds since the machine started, read anew at every access.
 class SystemTimeVar : public ostrel::OstrelObjectStringHandlerAbstractBase {
 public:
+    explicit SystemTimeVar(bool inmodule = false) : inmodule(inmodule) {}
+
+    bool islive() const override { return inmodule; }
+    bool copyreference() const override { return inmodule; }
+    std::string debuginfo() override;
     ostrel::OstrelObjectPtr duplicate() override;
     bool getstring(std::string& text, std::string& error) override;
     bool setstring(const std::string& text, std::string& error) override;
+
+private:
+    bool inmodule;
 };
 
 }  // namespace ostrelunittests

@@ -33,5 +33,9 @@ std::span<const SuiteCase> operatorcases();     // comparisons, logic, bits, str
                                                 // user functions, in that order
 std::span<const SuiteCase> controlflowcases();  // statements, loops, limits, switch and goto
 std::span<const SuiteCase> postfixcases();      // postfix and prefix operators
+// The extension suites' tables.
+std::span<const SuiteCase> liveextensioncases();        // the test extension and its live values
+std::span<const SuiteCase> testlibrarycases();          // the test module, when it loads
+std::span<const SuiteCase> testlibrarynotfoundcases();  // the error of a missing test module
 
 }  // namespace ostrel

@@ -1,6 +1,8 @@
 // TestContext: the script context of one test case.
 #include "console/suites/testfixture.h"
 
+#include "engine/extensions/modulelibrary.h"
+
 namespace ostrelunittests {
 
 namespace {
@@ -41,6 +43,10 @@ bool TestContext::loadincludesource(const std::string& includename, const std::s
     source.settext(testincludetext);
     error.clear();
     return true;
+}
+
+bool TestContext::loadlibrarymodule(const std::string& path, std::string& error) {
+    return ostrel::loadlibrarymodule(error, *this, path);
 }
 
 }  // namespace ostrelunittests

@@ -65,6 +65,7 @@ public:
     void writelog(const std::string& text) override;
     bool loadincludesource(const std::string& includename, const std::string& folder,
                            ostrel::ScriptSource& source, std::string& error) override;
+    bool loadlibrarymodule(const std::string& path, std::string& error) override;
 
     std::ostringstream outputstream;
     std::ostringstream errorstream;

@@ -74,6 +74,9 @@ public:
     // the name (".so" added when it has no dot) in the library folders, the current folder,
     // the folders of the cached sources, the program's folder and the folders of PATH.
     virtual bool findlibraryfile(const std::string& libraryname, std::string& path);
+    // Loads the module file, initialises it and registers it as an extension. A context that
+    // hosts no modules refuses with "cannot load library: " and the path.
+    virtual bool loadlibrarymodule(const std::string& path, std::string& error);
     // How include obtains a source; the base reads the file (readincludefile).
     virtual bool loadincludesource(const std::string& includename, const std::string& folder,
                                    ScriptSource& source, std::string& error);
@@ -239,6 +242,10 @@ public:
     // afresh, from a count that all contexts share, whenever it is emptied.
     uint32_t changedstamp = 0;
     std::vector<std::unique_ptr<OstrelUserExtension>> extensions;
+    // The native libraries that loadlibrary opened, by the handle the script was given; each is
+    // closed by freelibrary or when the context goes.
+    std::map<int64_t, std::shared_ptr<void>> nativelibraries;
+    int64_t lastnativelibrary = 0;
     std::vector<std::string> scriptparameters;
     std::map<std::string, std::string> options;
     // The ini file of the program that owns the context; empty for none.
@@ -303,6 +310,9 @@ extern OstrelConstContext globalconstcontext;
 // Appends the folder's full path to the context's library folders; fails with "library folder
 // does not found" when it is no existing folder.
 bool addlibraryfolder(const std::string& folder, std::string& error, OstrelContextBase& context);
+// Makes the module of that name available: "library not found: " and the name when no file is
+// found; nothing more when an extension of that name is registered; else the context loads it.
+bool uselibrarymodule(std::string& error, OstrelContextBase& context, const std::string& name);
 
 // Adds a script function to the root scope (the name without a leading "::"). Duplicates are
 // not tested: every preparation of a definition appends, and the lookups decide.

@@ -5,6 +5,8 @@
 #include "utility/fileops.h"
 #include "utility/paths.h"
 #include "utility/process.h"
+#include "utility/stringbasics.h"
+#include "utility/translatable.h"
 
 namespace ostrel {
 
@@ -38,6 +40,25 @@ bool OstrelContextBase::findlibraryfile(const std::string& libraryname, std::str
         return true;
     }
     return vivuzaderez::findprograminpath(filename, path);
+}
+
+bool OstrelContextBase::loadlibrarymodule(const std::string& path, std::string& error) {
+    error = vivuzaderez::TranslatableText("cannot load library", "interpreter") + ": " + path;
+    return false;
+}
+
+bool uselibrarymodule(std::string& error, OstrelContextBase& context, const std::string& name) {
+    std::string path;
+    if (!context.findlibraryfile(name, path)) {
+        error = vivuzaderez::TranslatableText("library not found", "interpreter") + ": " + name;
+        return false;
+    }
+    for (const std::unique_ptr<OstrelUserExtension>& extension : context.extensions) {
+        if (extension && vivuzaderez::isequalnocase(extension->getextensionname(), name)) {
+            return true;
+        }
+    }
+    return context.loadlibrarymodule(path, error);
 }
 
 bool addlibraryfolder(const std::string& folder, std::string& error, OstrelContextBase& context) {

@@ -25,8 +25,7 @@
 // argument(1), which it leaves out: an empty pointer, which the handler reads as "not given".
 // The signature table stays the catalogue: its order decides which row a call reaches, and
 // the dispatcher finds each row's entry once, by its text. Every row of the table must have
-// exactly one entry, and every entry a row; rows whose family is not built yet wait in the
-// pending table (pendingfunctions.cpp) until a family file takes them over.
+// exactly one entry, and every entry a row.
 //
 // Outcome of an entry: true with the result set (or left empty when there is no value);
 // false with the error text, which the call node raises at the call's position. A handler may

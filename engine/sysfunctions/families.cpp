@@ -1,6 +1,5 @@
-// The list of handler families. A family builder writes its table of rows in a file of its
-// own, moves those rows out of the pending table and adds the family here; the dispatcher's
-// tests then check that every signature row has exactly one handler.
+// The list of handler families. Each family's table of rows is in a file of its own and is
+// listed here; the dispatcher's tests check that every signature row has exactly one handler.
 #include "engine/sysfunctions/families.h"
 
 #include "engine/sysfunctions/argumentfunctions.h"
@@ -24,9 +23,9 @@
 #include "engine/sysfunctions/jsonfunctions.h"
 #include "engine/sysfunctions/keyfunctions.h"
 #include "engine/sysfunctions/membershipfunctions.h"
+#include "engine/sysfunctions/nativecallfunctions.h"
 #include "engine/sysfunctions/openfilefunctions.h"
 #include "engine/sysfunctions/pathfunctions.h"
-#include "engine/sysfunctions/pendingfunctions.h"
 #include "engine/sysfunctions/picturefunctions.h"
 #include "engine/sysfunctions/printfunctions.h"
 #include "engine/sysfunctions/processfunctions.h"
@@ -53,6 +52,7 @@ std::span<const SystemFunctionFamily> systemfunctionfamilies() {
         {"Evaluating script text and running script files", evalfunctionrows()},
         {"Code position and value inspection", inspectionfunctionrows()},
         {"Include and library functions", includefunctionrows()},
+        {"Native library calls", nativecallfunctionrows()},
         {"Formatted output and printing", printfunctionrows()},
         {"Integer range lists", rangelistfunctionrows()},
         {"Text slicing and searching", textslicefunctionrows()},
@@ -81,7 +81,6 @@ std::span<const SystemFunctionFamily> systemfunctionfamilies() {
         {"Pictures and colours", picturefunctionrows()},
         {"Message box, input box and clipboard; file chooser", dialogfunctionrows()},
         {"Sound, MIDI and speech", soundfunctionrows()},
-        {"Functions not built yet", pendingfunctionrows()},
     };
     return families;
 }

@@ -1,6 +1,6 @@
-// include, setlibrarypath and getlibrarysummary. Finding, reading and running include files and
-// the library folders are the context's; these handlers fix the order of the steps and what
-// each call gives back.
+// include, uselibrary, setlibrarypath and getlibrarysummary. Finding, reading and running include
+// files, loading modules and the library folders are the context's; these handlers fix the order
+// of the steps and what each call gives back.
 #include "engine/sysfunctions/includefunctions.h"
 
 #include "engine/interpreter/contextbase.h"
@@ -43,6 +43,19 @@ bool setlibrarypathhandler(const OstrelObjectList& folders, OstrelContextBase& c
     return true;
 }
 
+bool uselibraryhandler(const OstrelObjectList& names, OstrelContextBase& context,
+                       OstrelObjectPtr& result, std::string& error) {
+    result.reset();
+    for (const OstrelObjectPtr& argument : names) {
+        std::string name;
+        if (!valuetostring(argument, name, error)) return false;
+        if (!uselibrarymodule(error, context, name)) return false;
+    }
+    error.clear();
+    result = makeintegerobject(1);
+    return true;
+}
+
 bool getlibrarysummaryhandler(const OstrelObjectPtr& libraryname, OstrelContextBase& context,
                               OstrelObjectPtr& result, std::string& error) {
     result.reset();
@@ -65,6 +78,10 @@ constexpr SystemFunctionRow rows[] = {
      [](SystemFunctionCall& call) {
          return includehandler(call.argument(0), call.context, call.position, call.result,
                                call.error);
+     }},
+    {"uselibrary(libraryname,...)",
+     [](SystemFunctionCall& call) {
+         return uselibraryhandler(call.arguments, call.context, call.result, call.error);
      }},
     {"setlibrarypath(path,...)",
      [](SystemFunctionCall& call) {

@@ -19,6 +19,10 @@ struct SystemFunctionRow;
 // alone; the call node raises it at the include call.
 bool includehandler(const OstrelObjectPtr& filename, OstrelContextBase& context,
                     const ScriptPosition* position, OstrelObjectPtr& result, std::string& error);
+// Makes every argument's module available in order, 1 when all are; the modules before a
+// failing one stay loaded.
+bool uselibraryhandler(const OstrelObjectList& names, OstrelContextBase& context,
+                       OstrelObjectPtr& result, std::string& error);
 // Adds every argument's folder in order; the folders before a failing one stay added.
 bool setlibrarypathhandler(const OstrelObjectList& folders, OstrelContextBase& context,
                            OstrelObjectPtr& result, std::string& error);

@@ -30,6 +30,17 @@ void rememberdatahandler(const OstrelDataHandlerPtr& handler) {
     const int64_t id = datahandlerid(handler.get());
     vivuzaderez::logline("remember datahandler [" + vivuzaderez::hugeval2str(id) + "]", false);
     theallocation.rememberedhandlers.insert_or_assign(id, handler);
+    ++theallocation.handouts[id];
+}
+
+void forgetdatahandler(int64_t id) {
+    const auto found = theallocation.handouts.find(id);
+    if (found == theallocation.handouts.end()) return;
+    if (--found->second > 0) return;
+    theallocation.handouts.erase(found);
+    // The handler may run code that asks the registry again once it is out of the map.
+    OstrelDataHandlerPtr released = std::move(theallocation.rememberedhandlers[id]);
+    theallocation.rememberedhandlers.erase(id);
 }
 
 OstrelDataHandlerPtr getremembereddatahandler(int64_t id) {

@@ -12,10 +12,13 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 
 #include "engine/values/datahandler.h"
 
 namespace ostrel {
+
+class OstrelModuleExports;
 
 class OstrelAllocation {
 public:
@@ -27,14 +30,22 @@ public:
 
     int64_t moduleid = 0;
     std::map<int64_t, OstrelDataHandlerPtr> rememberedhandlers;
+    // How often each remembered handler was handed out: every hand-out is released once.
+    std::map<int64_t, int64_t> handouts;
+    // The exports of the modules loaded here, by module id; an entry expires when its module
+    // is unloaded.
+    std::map<int64_t, std::weak_ptr<OstrelModuleExports>> loadedmodules;
 };
 
 extern OstrelAllocation theallocation;
 
 // The id under which the handler is remembered and handed out.
 int64_t datahandlerid(const OstrelDataHandler* handler);
-// Logs "remember datahandler [id]"; remembering a handler again keeps one entry.
+// Logs "remember datahandler [id]"; remembering a handler again keeps one entry and counts one
+// more hand-out.
 void rememberdatahandler(const OstrelDataHandlerPtr& handler);
+// Releases one hand-out of the id; the entry goes with the last one. Unknown ids are ignored.
+void forgetdatahandler(int64_t id);
 // The remembered handler, or empty for 0 (not logged) and for an unknown id
 // (logged as failed). The entry stays.
 OstrelDataHandlerPtr getremembereddatahandler(int64_t id);

@@ -11,8 +11,10 @@ namespace ostrelunittests {
 namespace {
 
 TEST(EngineSuites, EveryCasePassesThroughTheDriver) {
+    // The test module is built beside this program, so its suite runs its own cases.
     const size_t cases = ostrel::literalcases().size() + ostrel::operatorcases().size() +
-                         ostrel::controlflowcases().size() + ostrel::postfixcases().size();
+                         ostrel::controlflowcases().size() + ostrel::postfixcases().size() +
+                         ostrel::liveextensioncases().size() + ostrel::testlibrarycases().size();
     vivuzaderez::vyunittest tests;
     EXPECT_TRUE(runenginetests(tests, "all"));
     EXPECT_EQ(tests.getresults(), "");
@@ -30,6 +32,11 @@ TEST(EngineSuites, FilterSelectsByNameWithinEachSuite) {
         {runpostfixtests, "++", 2},
         {runpostfixtests, "", 17},
         {runcontrolflowtests, "if", 6},
+        {runuserextensiontests, "live", 22},
+        {runuserextensiontests, "live insert structure", 2},
+        {runuserextensiontests, "cube", 2},
+        {runtestlibrarytests, "library live", 21},
+        {runtestlibrarytests, "nothing selected", 0},
     };
     for (const Run& run : runs) {
         vivuzaderez::vyunittest tests;

@@ -1,0 +1,235 @@
+// Value-block memory and layout: writing, checked reading and freeing of block trees.
+#include "engine/extensions/moduleblocks.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include "utility/escapes.h"
+
+namespace ostrel {
+
+namespace {
+
+// The hidden prefix in front of every block: a mark that tells a block from other memory that
+// happens to be passed as one, and the allocated size of the block behind it.
+struct BlockPrefix {
+    uint64_t mark;
+    uint64_t size;
+};
+
+constexpr uint64_t blockmark = 0x6f7374726c626c6bULL;
+constexpr size_t kindoffset = 0;
+constexpr size_t moduleidoffset = 8;
+constexpr size_t countoffset = 16;
+constexpr size_t headersize = 20;
+constexpr size_t itemsize = sizeof(uint64_t);
+constexpr uint32_t maximumcount = (std::numeric_limits<uint32_t>::max() - headersize) / itemsize;
+
+unsigned char* bytesof(LibraryValueBlock block) {
+    return static_cast<unsigned char*>(block);
+}
+
+template <class T>
+T readfield(const unsigned char* bytes, size_t offset) {
+    T value;
+    std::memcpy(&value, bytes + offset, sizeof(T));
+    return value;
+}
+
+template <class T>
+void writefield(unsigned char* bytes, size_t offset, T value) {
+    std::memcpy(bytes + offset, &value, sizeof(T));
+}
+
+LibraryValueBlock allocateblock(int32_t kind, int64_t moduleid, size_t count) {
+    if (count > maximumcount) return nullptr;
+    const size_t size = headersize + count * itemsize;
+    auto* memory = static_cast<unsigned char*>(std::malloc(sizeof(BlockPrefix) + size));
+    if (memory == nullptr) return nullptr;
+    const BlockPrefix prefix{blockmark, size};
+    std::memcpy(memory, &prefix, sizeof(prefix));
+    unsigned char* bytes = memory + sizeof(BlockPrefix);
+    writefield<int32_t>(bytes, kindoffset, kind);
+    writefield<int64_t>(bytes, moduleidoffset, moduleid);
+    writefield<uint32_t>(bytes, countoffset, static_cast<uint32_t>(count));
+    return bytes;
+}
+
+void writeitem(LibraryValueBlock block, size_t index, uint64_t item) {
+    writefield<uint64_t>(bytesof(block), headersize + index * itemsize, item);
+}
+
+uint64_t blockaddress(LibraryValueBlock block) {
+    return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(block));
+}
+
+LibraryValueBlock addressblock(uint64_t item) {
+    return reinterpret_cast<LibraryValueBlock>(static_cast<uintptr_t>(item));
+}
+
+// The header of a well-formed block: its prefix carries the mark and a size that holds the
+// header and all of its items, and its kind is one of the five.
+struct BlockView {
+    int32_t kind = -1;
+    int64_t moduleid = 0;
+    uint32_t count = 0;
+    const unsigned char* bytes = nullptr;
+
+    uint64_t item(uint32_t index) const {
+        return readfield<uint64_t>(bytes, headersize + index * itemsize);
+    }
+};
+
+bool viewblock(LibraryValueBlock block, BlockView& view) {
+    if (block == nullptr) return false;
+    BlockPrefix prefix;
+    std::memcpy(&prefix, bytesof(block) - sizeof(BlockPrefix), sizeof(prefix));
+    if (prefix.mark != blockmark || prefix.size < headersize) return false;
+    const unsigned char* bytes = bytesof(block);
+    const auto kind = readfield<int32_t>(bytes, kindoffset);
+    const auto count = readfield<uint32_t>(bytes, countoffset);
+    if (kind < blocknull || kind > blockobject) return false;
+    if ((prefix.size - headersize) / itemsize < count) return false;
+    if ((kind == blockstring || kind == blockobject) && count != 1) return false;
+    view = {kind, readfield<int64_t>(bytes, moduleidoffset), count, bytes};
+    return true;
+}
+
+}  // namespace
+
+LibraryValueBlock newnullblock() {
+    return allocateblock(blocknull, 0, 0);
+}
+
+LibraryValueBlock bstrtoblock(char16_t* bstr) {
+    if (bstr == nullptr) return nullptr;
+    LibraryValueBlock block = allocateblock(blockstring, 0, 1);
+    if (block != nullptr) writeitem(block, 0, reinterpret_cast<uintptr_t>(bstr));
+    return block;
+}
+
+LibraryValueBlock stringtoblock(const std::string& text) {
+    char16_t* bstr = nullptr;
+    if (!vivuzaderez::converttobstring(&bstr, text)) return nullptr;
+    LibraryValueBlock block = bstrtoblock(bstr);
+    if (block == nullptr) vivuzaderez::freebstring(bstr);
+    return block;
+}
+
+LibraryValueBlock newvectorblock(const BlockList& children, int64_t moduleid) {
+    LibraryValueBlock block = allocateblock(blockvector, moduleid, children.size());
+    if (block == nullptr) return nullptr;
+    for (size_t i = 0; i < children.size(); ++i) writeitem(block, i, blockaddress(children[i]));
+    return block;
+}
+
+LibraryValueBlock newstructureblock(const BlockPairs& pairs, int64_t moduleid) {
+    if (pairs.size() > maximumcount / 2) return nullptr;
+    LibraryValueBlock block = allocateblock(blockstructure, moduleid, pairs.size() * 2);
+    if (block == nullptr) return nullptr;
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        writeitem(block, 2 * i, blockaddress(pairs[i].first));
+        writeitem(block, 2 * i + 1, blockaddress(pairs[i].second));
+    }
+    return block;
+}
+
+LibraryValueBlock newobjectblock(int64_t objectid, int64_t moduleid) {
+    if (objectid == 0) return nullptr;
+    LibraryValueBlock block = allocateblock(blockobject, moduleid, 1);
+    if (block != nullptr) writeitem(block, 0, static_cast<uint64_t>(objectid));
+    return block;
+}
+
+LibraryValueBlock stringlisttoblock(const std::vector<std::string>& texts) {
+    BlockListHolder children;
+    for (const std::string& text : texts) children.blocks.push_back(stringtoblock(text));
+    LibraryValueBlock block = newvectorblock(children.blocks, 0);
+    if (block != nullptr) children.blocks.clear();
+    return block;
+}
+
+int32_t blockkind(LibraryValueBlock block) {
+    BlockView view;
+    return viewblock(block, view) ? view.kind : -1;
+}
+
+bool readstringblock(std::string& text, LibraryValueBlock block) {
+    text.clear();
+    BlockView view;
+    if (!viewblock(block, view) || view.kind != blockstring) return false;
+    return vivuzaderez::convertfrombstring(
+        reinterpret_cast<const char16_t*>(static_cast<uintptr_t>(view.item(0))), text);
+}
+
+bool blocktostring(LibraryValueBlock block, std::string& text) {
+    return readstringblock(text, block);
+}
+
+int64_t blockmoduleid(LibraryValueBlock block) {
+    BlockView view;
+    if (!viewblock(block, view) || view.kind != blockobject) return 0;
+    return view.moduleid;
+}
+
+int64_t blockobjectid(LibraryValueBlock block) {
+    BlockView view;
+    if (!viewblock(block, view) || view.kind != blockobject) return 0;
+    return static_cast<int64_t>(view.item(0));
+}
+
+bool blockitems(LibraryValueBlock block, BlockList& items) {
+    items.clear();
+    BlockView view;
+    if (!viewblock(block, view)) return false;
+    // A string or object block's item is no block; reading it as one would take it as memory.
+    if (view.kind == blockstring || view.kind == blockobject) return true;
+    items.reserve(view.count);
+    for (uint32_t i = 0; i < view.count; ++i) items.push_back(addressblock(view.item(i)));
+    return true;
+}
+
+bool blockpairs(LibraryValueBlock block, BlockPairs& pairs) {
+    pairs.clear();
+    BlockList items;
+    if (!blockitems(block, items)) return false;
+    pairs.reserve(items.size() / 2);
+    for (size_t i = 0; i + 1 < items.size(); i += 2) pairs.emplace_back(items[i], items[i + 1]);
+    return true;
+}
+
+bool blocktostringlist(LibraryValueBlock block, std::vector<std::string>& texts) {
+    texts.clear();
+    BlockList items;
+    if (!blockitems(block, items)) return false;
+    for (LibraryValueBlock item : items) {
+        std::string text;
+        if (!readstringblock(text, item)) return false;
+        texts.push_back(std::move(text));
+    }
+    return true;
+}
+
+void freeblock(LibraryValueBlock block) {
+    BlockView view;
+    if (!viewblock(block, view)) return;
+    if (view.kind == blockstring) {
+        vivuzaderez::freebstring(reinterpret_cast<char16_t*>(static_cast<uintptr_t>(view.item(0))));
+    } else if (view.kind != blockobject) {
+        for (uint32_t i = 0; i < view.count; ++i) freeblock(addressblock(view.item(i)));
+    }
+    std::free(bytesof(block) - sizeof(BlockPrefix));
+}
+
+void releaseblock(LibraryValueBlock& holder) {
+    LibraryValueBlock block = holder;
+    holder = nullptr;
+    freeblock(block);
+}
+
+BlockListHolder::~BlockListHolder() {
+    for (LibraryValueBlock block : blocks) freeblock(block);
+}
+
+}  // namespace ostrel
