@@ -11,7 +11,6 @@
 #include "engine/syntax/scriptsource.h"
 #include "engine/sysfunctions/dispatcher.h"
 #include "engine/sysfunctions/families.h"
-#include "engine/sysfunctions/pendingfunctions.h"
 #include "engine/sysfunctions/registry.h"
 #include "engine/sysfunctions/signaturetable.h"
 #include "engine/values/object.h"
@@ -177,21 +176,10 @@ TEST_F(DispatchCallTest, FatalAndForeignExceptionsPassThrough) {
     EXPECT_THROW(call(table, "exit", none), std::runtime_error);
 }
 
-TEST_F(DispatchCallTest, ProgramTableAnswersForUnbuiltFamilies) {
+TEST_F(DispatchCallTest, ProgramTableRefusesAnUnknownFunction) {
     OstrelObjectList arguments;
     EXPECT_FALSE(callsystemfunction("nosuchfunction", arguments, result, error, context, nullptr));
     EXPECT_EQ(error, "cannot call function nosuchfunction");
-
-    // Every pending row names its function in its error.
-    for (const SystemFunctionRow& row : pendingfunctionrows()) {
-        std::string name;
-        int32_t count = 0;
-        bool variadic = false;
-        ASSERT_TRUE(parsecallpattern(signaturepattern(row.signature), name, count, variadic));
-        arguments.assign(static_cast<size_t>(count), nullptr);
-        EXPECT_FALSE(callsystemfunction(name, arguments, result, error, context, nullptr));
-        EXPECT_EQ(error, "system function not built yet: " + name) << row.signature;
-    }
 }
 
 }  // namespace
