@@ -1,6 +1,7 @@
 // The suite functions over their case tables, and the driver in suite order.
 #include "console/suites/enginesuites.h"
 
+#include "console/suites/systemfunctionsuite.h"
 #include "engine/sysfunctions/installsystemfunctions.h"
 
 namespace ostrelunittests {
@@ -27,10 +28,8 @@ std::span<const EngineSuite> enginesuites() {
     // The one list of suites. The system functions, the user extension and the test library
     // follow the postfix suite, in that order, as they are built.
     static constexpr EngineSuite suites[] = {
-        runliteralandvariabletests,
-        runoperatortests,
-        runcontrolflowtests,
-        runpostfixtests,
+        runliteralandvariabletests, runoperatortests, runcontrolflowtests, runpostfixtests,
+        runsystemfunctiontests,
     };
     return suites;
 }
