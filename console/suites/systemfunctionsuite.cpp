@@ -118,9 +118,17 @@ const WaitingCase* findwaitingcase(std::string_view name) {
     return nullptr;
 }
 
-int runsystemfunctionsuite(vyunittest& tests, const std::string& filter, TestRunState& state) {
+int32_t waitingcasecount() {
+    int32_t waiting = 0;
+    for (const ostrel::SuiteCase& testcase : ostrel::systemfunctioncases()) {
+        if (findwaitingcase(testcase.name) != nullptr) ++waiting;
+    }
+    return waiting;
+}
+
+int32_t runsystemfunctionsuite(vyunittest& tests, const std::string& filter, TestRunState& state) {
     const std::span<const ostrel::SuiteCase> cases = ostrel::systemfunctioncases();
-    int skipped = 0;
+    int32_t skipped = 0;
     size_t producer = cases.size();  // the case with a script that a check of a previous run reads
     size_t lastrun = cases.size();
     for (size_t index = 0; index < cases.size(); ++index) {

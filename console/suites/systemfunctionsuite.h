@@ -3,6 +3,7 @@
 // own file steps between cases.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -35,13 +36,15 @@ std::span<const WaitingCase> casesawaitingfamily();
 
 // Whether the case waits: it is in the list and its function is not built yet.
 const WaitingCase* findwaitingcase(std::string_view name);
+// The number of the table's cases that wait now.
+int32_t waitingcasecount();
 
 // Runs the suite's cases that the filter selects, in table order. A selected check of a
 // previous run whose producer the filter left out runs that producer first, uncounted, so that
 // it compares what it would compare in a full run. Returns the number of selected cases that
 // were skipped because they wait for a family.
-int runsystemfunctionsuite(vivuzaderez::vyunittest& tests, const std::string& filter,
-                           TestRunState& state);
+int32_t runsystemfunctionsuite(vivuzaderez::vyunittest& tests, const std::string& filter,
+                               TestRunState& state);
 // The suite operation of the driver.
 void runsystemfunctiontests(vivuzaderez::vyunittest& tests, const std::string& filter,
                             TestRunState& state);

@@ -5,14 +5,21 @@
 
 #include <gtest/gtest.h>
 
+#include "console/suites/selftestfolder.h"
+#include "console/suites/systemfunctionsuite.h"
 #include "utility/unittest.h"
 
 namespace ostrelunittests {
 namespace {
 
 TEST(EngineSuites, EveryCasePassesThroughTheDriver) {
+    // The system functions' cases write files: they go to a private temporary folder.
+    SelfTestFolder folder;
+    std::string error;
+    ASSERT_TRUE(folder.create(error)) << error;
     const size_t cases = ostrel::literalcases().size() + ostrel::operatorcases().size() +
-                         ostrel::controlflowcases().size() + ostrel::postfixcases().size();
+                         ostrel::controlflowcases().size() + ostrel::postfixcases().size() +
+                         ostrel::systemfunctioncases().size() - waitingcasecount();
     vivuzaderez::vyunittest tests;
     EXPECT_TRUE(runenginetests(tests, "all"));
     EXPECT_EQ(tests.getresults(), "");
