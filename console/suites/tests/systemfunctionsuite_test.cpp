@@ -79,6 +79,17 @@ TEST_F(SystemFunctionSuite, FilterSelectsByNameAndALoneCheckRunsItsProducer) {
     }
 }
 
+// Whatever a case's name selects, its answer is the one of the full run: a check of a previous
+// run gets its producer, and a folder case gets its parent from the suite's own step.
+TEST_F(SystemFunctionSuite, EveryCaseNameAloneGivesTheAnswerOfTheFullRun) {
+    for (const ostrel::SuiteCase& testcase : ostrel::systemfunctioncases()) {
+        TestRunState state;
+        const Outcome outcome = run(std::string(testcase.name), state);
+        EXPECT_EQ(outcome.failures, "") << testcase.name;
+        EXPECT_GE(outcome.checks + outcome.skipped, 1) << testcase.name;
+    }
+}
+
 // After the log case the suite forgets the run's name and script but keeps its log text.
 TEST_F(SystemFunctionSuite, TheLogCaseLeavesOnlyItsLogText) {
     TestRunState state;
