@@ -1,6 +1,7 @@
 // The suite functions over their case tables, and the driver in suite order.
 #include "console/suites/enginesuites.h"
 
+#include "console/suites/systemfunctionsuite.h"
 #include "engine/sysfunctions/installsystemfunctions.h"
 
 namespace ostrelunittests {
@@ -35,11 +36,10 @@ void runtestlibrarytests(vyunittest& tests, const std::string& filter, TestRunSt
 }
 
 std::span<const EngineSuite> enginesuites() {
-    // The one list of suites. The system functions join between the postfix suite and the user
-    // extension when they are built.
+    // The one list of suites.
     static constexpr EngineSuite suites[] = {
-        runliteralandvariabletests, runoperatortests,    runcontrolflowtests, runpostfixtests,
-        runuserextensiontests,      runtestlibrarytests,
+        runliteralandvariabletests, runoperatortests,      runcontrolflowtests, runpostfixtests,
+        runsystemfunctiontests,     runuserextensiontests, runtestlibrarytests,
     };
     return suites;
 }

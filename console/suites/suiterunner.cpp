@@ -75,24 +75,29 @@ const std::string& checkedfield(const TestRunState& state, const std::string& re
 
 }  // namespace
 
+void checksuitecase(vyunittest& tests, const ostrel::SuiteCase& testcase, const std::string& result,
+                    const TestRunState& state, const std::string& expected) {
+    const std::string name(testcase.name);
+    std::string exitcodetext;
+    const std::string& text = checkedfield(state, result, testcase.field, exitcodetext);
+    switch (testcase.check) {
+    case ostrel::SuiteCheck::areequal: tests.areequal(name, text, expected); break;
+    case ostrel::SuiteCheck::mustcontaintext:
+        tests.mustcontaintext(text, expected, false, name);
+        break;
+    case ostrel::SuiteCheck::mustcontaintextnocase:
+        tests.mustcontaintext(text, expected, true, name);
+        break;
+    }
+}
+
 void runsuitecases(vyunittest& tests, const std::string& filter, TestRunState& state,
                    std::span<const ostrel::SuiteCase> cases) {
     for (const ostrel::SuiteCase& testcase : cases) {
         const std::string name(testcase.name);
         if (!vivuzaderez::istestselected(filter, name)) continue;
         const std::string result = runscripttest(std::string(testcase.script), state, name);
-        std::string exitcodetext;
-        const std::string& text = checkedfield(state, result, testcase.field, exitcodetext);
-        const std::string expected(testcase.expected);
-        switch (testcase.check) {
-        case ostrel::SuiteCheck::areequal: tests.areequal(name, text, expected); break;
-        case ostrel::SuiteCheck::mustcontaintext:
-            tests.mustcontaintext(text, expected, false, name);
-            break;
-        case ostrel::SuiteCheck::mustcontaintextnocase:
-            tests.mustcontaintext(text, expected, true, name);
-            break;
-        }
+        checksuitecase(tests, testcase, result, state, std::string(testcase.expected));
     }
 }
 

@@ -42,6 +42,12 @@ std::string runscripttest(std::unique_ptr<TestContext> context, const std::strin
 void runsuitecases(vivuzaderez::vyunittest& tests, const std::string& filter, TestRunState& state,
                    std::span<const ostrel::SuiteCase> cases);
 
+// Checks the case's chosen field of the run (the result text or a field of the state) against
+// the expected text with the case's check, on the registry.
+void checksuitecase(vivuzaderez::vyunittest& tests, const ostrel::SuiteCase& testcase,
+                    const std::string& result, const TestRunState& state,
+                    const std::string& expected);
+
 // One suite: runs its table with the registry, the filter and the shared state.
 using EngineSuite = void (*)(vivuzaderez::vyunittest& tests, const std::string& filter,
                              TestRunState& state);

@@ -5,15 +5,22 @@
 
 #include <gtest/gtest.h>
 
+#include "console/suites/selftestfolder.h"
+#include "console/suites/systemfunctionsuite.h"
 #include "utility/unittest.h"
 
 namespace ostrelunittests {
 namespace {
 
 TEST(EngineSuites, EveryCasePassesThroughTheDriver) {
-    // The test module is built beside this program, so its suite runs its own cases.
+    // The system functions' cases write files: they go to a private temporary folder. The test
+    // module is built beside this program, so its suite runs its own cases.
+    SelfTestFolder folder;
+    std::string error;
+    ASSERT_TRUE(folder.create(error)) << error;
     const size_t cases = ostrel::literalcases().size() + ostrel::operatorcases().size() +
                          ostrel::controlflowcases().size() + ostrel::postfixcases().size() +
+                         ostrel::systemfunctioncases().size() +
                          ostrel::liveextensioncases().size() + ostrel::testlibrarycases().size();
     vivuzaderez::vyunittest tests;
     EXPECT_TRUE(runenginetests(tests, "all"));
