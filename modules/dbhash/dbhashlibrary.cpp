@@ -1,0 +1,204 @@
+// OstrelDBHashLibrary, the library object of the module ostreldbhash: dbhash::open gives a
+// live structure whose members are the keys of a string map kept in an SQLite database file,
+// and dbhash::close closes that file.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/extensions/userextension.h"
+#include "engine/values/conversions.h"
+#include "engine/values/factories.h"
+#include "engine/values/object.h"
+#include "engine/values/simplevalues.h"
+#include "engine/values/structurehandler.h"
+#include "modules/common/moduleexportlayer.h"
+#include "modules/common/modulelog.h"
+#include "modules/dbhash/sqlitetable.h"
+#include "utility/logfile.h"
+
+namespace ostrel {
+
+namespace {
+
+const char* const dbhashfunctions[] = {"dbhash::open(filepath)", "dbhash::close(&dbhash)", ""};
+
+// The connection and its table. The map value and every element read from it share it, so an
+// element kept after its map is gone still reads and writes an open file.
+struct DBHashStore {
+    DBHashStore() {
+        map.tablename = "STRINGMAP";
+        db.tables.push_back(&map);
+    }
+    DBHashStore(const DBHashStore&) = delete;
+    DBHashStore& operator=(const DBHashStore&) = delete;
+    ~DBHashStore() { db.close(); }
+
+    VySqlite3Db db;
+    VyStringMap map;
+};
+using DBHashStorePtr = std::shared_ptr<DBHashStore>;
+
+class LiveDBHashElement final : public OstrelObjectStringHandlerAbstractBase {
+public:
+    LiveDBHashElement(DBHashStorePtr owner, std::string key)
+        : owner(std::move(owner)), key(std::move(key)) {}
+
+    bool islive() const override { return true; }
+    bool isstructure() const override { return false; }
+    bool copyreference() const override { return false; }
+    OstrelObjectPtr duplicate() override {
+        return makeobjectfromhandler(std::make_shared<LiveDBHashElement>(owner, key));
+    }
+    bool getstring(std::string& text, std::string& error) override {
+        if (owner && !key.empty() && owner->map.getvalue(key, text)) {
+            error.clear();
+            return true;
+        }
+        text.clear();
+        error = "dbhash does not contain element: " + key;
+        return false;
+    }
+    bool setstring(const std::string& text, std::string& error) override {
+        if (owner && !key.empty() && owner->map.setvalue(text, key)) {
+            error.clear();
+            return true;
+        }
+        error = "cannot add value to dbhash: " + key;
+        return false;
+    }
+
+private:
+    DBHashStorePtr owner;
+    std::string key;
+};
+
+class LiveDBHash final : public OstrelObjectStructureHandlerAbstractBase {
+public:
+    LiveDBHash() : store(std::make_shared<DBHashStore>()) {}
+
+    bool openmap(const std::string& path) {
+        std::string error;
+        return store->db.open(error, path);
+    }
+    void close() { store->db.close(); }
+
+    bool islive() const override { return true; }
+    bool copyreference() const override { return true; }
+    OstrelObjectPtr duplicate() override { return nullptr; }
+
+    bool accessstructuremember(const std::string& name, OstrelObjectPtr& result,
+                               std::string& error) override {
+        result = makeobjectfromhandler(std::make_shared<LiveDBHashElement>(store, name));
+        error.clear();
+        return true;
+    }
+    bool getstructuremember(const std::string& name, OstrelObjectPtr& result,
+                            std::string& error) override {
+        if (store->map.containskey(name)) return accessstructuremember(name, result, error);
+        result = makenullobject();
+        error = "structure does not contain field " + name;
+        return false;
+    }
+    bool getstructurefields(std::vector<std::string>& names, std::string& error) override {
+        names.clear();
+        error.clear();
+        if (store->db.connection == nullptr) {
+            error = "dbhash is closed";
+            return false;
+        }
+        return store->map.getkeys(names);
+    }
+    bool removestructuremember(const std::string& name, std::string& error) override {
+        error.clear();
+        if (store->db.connection == nullptr) {
+            error = "cannot remove value from dbhash: " + name;
+            return false;
+        }
+        store->map.deletekey(name);
+        return true;
+    }
+    std::string debuginfo() override { return "dbhash::"; }
+
+private:
+    DBHashStorePtr store;
+};
+
+class OstrelDBHashLibrary final : public OstrelUserExtension {
+public:
+    OstrelDBHashLibrary() { name = "ostreldbhash"; }
+
+    bool module_init() override {
+        vivuzaderez::setlogfilename("ostreldbhash.log");
+        logheadline("dbhash::module_init()");
+        return true;
+    }
+    void module_exit() override { vivuzaderez::logline("dbhash::module_exit()", false); }
+
+    const UserFunction* finduserfunction(const std::string& functionname,
+                                         int32_t argumentcount) override {
+        return findextensionfunction(dbhashfunctions, functions, functionname, argumentcount);
+    }
+
+    bool calluserfunction(const std::string& functionname, const OstrelObjectList& arguments,
+                          OstrelObjectPtr& result, std::string& error,
+                          const ScriptPosition* /*position*/) override {
+        if (arguments.size() != 1) return false;
+        if (functionname == "dbhash::open") return openfunction(arguments[0], result, error);
+        if (functionname == "dbhash::close") return closefunction(arguments[0], error);
+        return false;
+    }
+
+    std::string getsummary() override {
+        std::string text = "UserExtension " + name +
+                           "  (string map in database)\n\nexample:\nuselibrary('ostreldbhash');\n"
+                           "var map = dbhash::open('mystrings.db');\nmap['key'] = 'value'\n"
+                           "println(map);\ndbhash::close(map);\n\nfunctions:\n";
+        for (const char* const* entry = dbhashfunctions; **entry != '\0'; ++entry) {
+            text += std::string(*entry) + "\n";
+        }
+        return text;
+    }
+
+    bool unittests(std::string& report) override {
+        report.clear();
+        return true;
+    }
+
+private:
+    static bool openfunction(const OstrelObjectPtr& argument, OstrelObjectPtr& result,
+                             std::string& error) {
+        std::string path;
+        if (!valuetostring(argument, path, error)) return false;
+        auto map = std::make_shared<LiveDBHash>();
+        if (!map->openmap(path)) {
+            result = makenullobject();
+            error = "cannot open dbhash " + path;
+            return false;
+        }
+        result = makeobjectfromhandler(map);
+        error.clear();
+        return true;
+    }
+
+    static bool closefunction(const OstrelObjectPtr& argument, std::string& error) {
+        auto* map =
+            argument ? dynamic_cast<LiveDBHash*>(argument->getdatahandler().get()) : nullptr;
+        if (map == nullptr) {
+            error = "expected DBHash object";
+            return false;
+        }
+        map->close();
+        error.clear();
+        return true;
+    }
+
+    ExtensionFunctionCache functions;
+};
+
+}  // namespace
+
+std::unique_ptr<OstrelUserExtension> makemodulelibrary() {
+    return std::make_unique<OstrelDBHashLibrary>();
+}
+
+}  // namespace ostrel

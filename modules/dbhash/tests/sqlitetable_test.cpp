@@ -1,0 +1,126 @@
+// The SQLite table layer on real database files in a scratch folder: new and existing files,
+// the table check, the signature of a CREATE text and the byte-exact values of the map.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "modules/dbhash/sqlitetable.h"
+
+namespace ostrel {
+namespace {
+
+class StringMapFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* tmp = std::getenv("TMPDIR");
+        folder = std::filesystem::path(tmp != nullptr ? tmp : ".") /
+                 ("sqlitetable-" +
+                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        path = (folder / "map.db").string();
+        map.tablename = "STRINGMAP";
+        db.tables.push_back(&map);
+    }
+    void TearDown() override {
+        db.close();
+        std::filesystem::remove_all(folder);
+    }
+    // Runs SQL on the file through a connection of its own.
+    void sql(const std::string& text) {
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(other, text.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(other);
+    }
+
+    std::filesystem::path folder;
+    std::string path;
+    VySqlite3Db db;
+    VyStringMap map;
+    std::string error;
+};
+
+TEST(SchemaSignature, ReducesCreateTexts) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"CREATE TABLE STRINGMAP(MapKey TEXT PRIMARY KEY NOT NULL, MapValue BLOB)",
+         "MapKey;TEXT|MapValue;BLOB"},
+        {"create table t ( a text ,b blob)", "a;text|b;blob"},
+        {"CREATE TABLE t(a VARCHAR(10), b INT)", "a;VARCHAR"},
+        {"CREATE TABLE t(a)", ""},
+        {"no parenthesis", ""},
+        {"CREATE TABLE t()", ""},
+    };
+    for (const auto& [text, expected] : cases) EXPECT_EQ(schemasignature(text), expected) << text;
+}
+
+TEST_F(StringMapFile, NewFileGetsTheTableAndOpensAgain) {
+    ASSERT_TRUE(db.open(error, path)) << error;
+    EXPECT_TRUE(map.setvalue("v", "k"));
+    db.close();
+    db.close();
+    EXPECT_FALSE(map.containskey("k"));
+    ASSERT_TRUE(db.open(error, path)) << error;
+    EXPECT_TRUE(map.containskey("k"));
+}
+
+TEST_F(StringMapFile, EmptyFileCountsAsNew) {
+    std::ofstream(path).close();
+    EXPECT_TRUE(db.open(error, path)) << error;
+}
+
+TEST_F(StringMapFile, ExistingFilesWithTheWrongTableFail) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"create table OTHER(a TEXT)", "table STRINGMAP missing in database"},
+        {"create table STRINGMAP(MapKey TEXT, Other TEXT)",
+         "table STRINGMAP is not compatible with this program version"},
+    };
+    for (const auto& [create, message] : cases) {
+        std::filesystem::remove(path);
+        sql(create);
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(db.open(error, path));
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), std::string(message) + "\n");
+        EXPECT_EQ(error, "");
+        EXPECT_EQ(db.connection, nullptr);
+    }
+    EXPECT_FALSE(db.open(error, ""));
+    EXPECT_EQ(error, "database filename is empty");
+}
+
+TEST_F(StringMapFile, LowerCaseColumnsAreAccepted) {
+    sql("create table STRINGMAP(mapkey text primary key not null, mapvalue blob)");
+    EXPECT_TRUE(db.open(error, path)) << error;
+}
+
+TEST_F(StringMapFile, ValuesKeepEveryByte) {
+    ASSERT_TRUE(db.open(error, path)) << error;
+    const std::string key = "k\xC3\xA4";
+    const std::string value("a\0b\xFF", 4);
+    ASSERT_TRUE(map.setvalue(value, key));
+    std::string read = "junk";
+    EXPECT_TRUE(map.getvalue(key, read));
+    EXPECT_EQ(read, value);
+    ASSERT_TRUE(map.setvalue("", key));
+    read = "junk";
+    EXPECT_TRUE(map.getvalue(key, read));
+    EXPECT_EQ(read, "");
+    read = "junk";
+    EXPECT_FALSE(map.getvalue("missing", read));
+    EXPECT_EQ(read, "");
+    std::vector<std::string> keys;
+    EXPECT_TRUE(map.getkeys(keys));
+    EXPECT_EQ(keys, std::vector<std::string>{key});
+    EXPECT_TRUE(map.deletekey("missing"));
+    EXPECT_TRUE(map.deletekey(key));
+    EXPECT_FALSE(map.containskey(key));
+}
+
+}  // namespace
+}  // namespace ostrel
