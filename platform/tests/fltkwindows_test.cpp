@@ -1,6 +1,7 @@
 // The FLTK windows on a real X server (scripts/gui-windows-test runs this under a virtual one;
 // without a display it is skipped): a window is found by its title, clicked, typed into and
-// resized from outside with xdotool, and each of these arrives in the message queue.
+// resized from outside with xdotool and closed with the close box, and each of these arrives in
+// the message queue.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -105,6 +106,15 @@ TEST(FltkWindows, ClicksKeysAndSizesFromTheServerArriveAsMessages) {
     ASSERT_TRUE(windows->rect(window, rect));
     EXPECT_EQ(rect.width, 240);
     EXPECT_EQ(rect.height, 180);
+
+    // The close box asks and the window stays; the program decides.
+    const char* closewindow = std::getenv("OSTREL_TEST_CLOSEWINDOW");
+    ASSERT_NE(closewindow, nullptr) << "scripts/gui-windows-test names the close box tool";
+    ASSERT_TRUE(run(std::string(closewindow) + " " + xid));
+    ASSERT_TRUE(awaitmessage(message_close, message));
+    EXPECT_EQ(message.window, window);
+    EXPECT_TRUE(windows->exists(window));
+    EXPECT_TRUE(windows->visible(window, shown) && shown);
 
     // Gone from the screen with its handle; the queue goes back to the headless one.
     ASSERT_TRUE(windows->destroy(window));
