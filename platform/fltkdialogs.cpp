@@ -22,6 +22,7 @@
 
 #include "platform/fltkinputbox.h"
 #include "platform/fltkplaintext.h"
+#include "platform/fltkstart.h"
 #endif
 
 namespace ostrel::platform {
@@ -31,15 +32,7 @@ namespace ostrel::platform {
 namespace {
 
 bool starttoolkit() {
-    static const bool started = [] {
-        Display* probe = XOpenDisplay(nullptr);
-        if (probe == nullptr) return false;
-        XCloseDisplay(probe);
-        fl_open_display();
-        std::setlocale(LC_NUMERIC, "C");
-        return true;
-    }();
-    return started;
+    return startfltk();
 }
 
 struct BoxButton {

@@ -1,0 +1,103 @@
+// The debugger window's rules over a fake toolkit view: the toolbar's commands with the caret's
+// line for "run to cursor", OK re-sending the trimmed pending command or beeping, Abort closing,
+// the rendered source with its marks, scrolling by the caret, and clicks into the number column
+// setting and removing a breakpoint without handing a command over.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/debugger/viewdebuggerwindow.h"
+#include "engine/interpreter/contextbase.h"
+#include "engine/testsupport/scriptrun.h"
+
+namespace ostrel {
+namespace {
+
+class FakeView : public platform::DebuggerView {
+public:
+    std::string source, events;
+    int32_t caret = 1, firstvisible = 0;
+    void show() override {}
+    void hide() override {}
+    void setsource(const std::string& text, int32_t) override { source = text; }
+    void appendoutput(const std::string&) override {}
+    int32_t caretline() const override { return caret; }
+    int32_t firstvisibleindex() const override { return firstvisible; }
+    void scrollby(int32_t lines) override { events += "scroll " + std::to_string(lines) + ";"; }
+    void beep() override { events += "beep;"; }
+    void message(const std::string& text) override { events += text + ";"; }
+    bool pump() override { return true; }
+};
+
+struct Fixture {
+    FakeView* view = nullptr;
+    ViewDebuggerWindow window{[this](bool, platform::DebuggerViewEvents) {
+        auto made = std::make_unique<FakeView>();
+        view = made.get();
+        return made;
+    }};
+    Fixture() { window.create(); }
+};
+
+TEST(ViewDebuggerWindow, ToolbarOkAndAbort) {
+    Fixture fixture;
+    fixture.view->caret = 12;
+    const struct {
+        const char* button;
+        const char* command;
+    } cases[] = {{"c", "c"}, {"s", "s"}, {"n", "n"}, {"r", "r"}, {"cursor", "c 12"}};
+    for (const auto& testcase : cases) {
+        fixture.window.waiting = true;
+        fixture.window.toolbar(testcase.button);
+        EXPECT_FALSE(fixture.window.waiting);
+        EXPECT_EQ(fixture.window.pendingcommand, testcase.command);
+    }
+    fixture.window.waiting = true;
+    fixture.window.pendingcommand = " n ";
+    fixture.window.ok();
+    EXPECT_FALSE(fixture.window.waiting);
+    EXPECT_EQ(fixture.window.pendingcommand, "n");
+    fixture.window.waiting = true;
+    fixture.window.pendingcommand = "  ";
+    fixture.window.ok();
+    EXPECT_TRUE(fixture.window.waiting);
+    EXPECT_EQ(fixture.view->events, "beep;");
+    fixture.window.cancel();
+    EXPECT_FALSE(fixture.window.waiting);
+    EXPECT_TRUE(fixture.window.closed);
+}
+
+TEST(ViewDebuggerWindow, ClicksInTheNumberColumnToggleBreakpoints) {
+    Fixture fixture;
+    OstrelContextBase context;
+    testing::runtestscript(context, "var a = 1;\n\nvar b = 2;\n",
+                           {.name = "w.ostrel", .cachesource = true});
+    // Without a debugged context a click does nothing.
+    fixture.window.togglebreakpointatline(3);
+    fixture.window.context = &context;
+    fixture.window.showsourceposition({1, 1, 0, "w.ostrel"}, context);
+    EXPECT_EQ(fixture.view->source, " >1 var a = 1;\n  2 \n  3 var b = 2;\n");
+    fixture.window.waiting = true;
+    fixture.window.togglebreakpointatline(3);
+    std::string condition;
+    EXPECT_TRUE(context.getbreakpointcondition("w.ostrel", 3, condition));
+    fixture.window.togglebreakpointatline(2);
+    EXPECT_EQ(fixture.view->events, "Cannot break at this line;");
+    fixture.window.togglebreakpointatline(3);
+    EXPECT_FALSE(context.getbreakpointcondition("w.ostrel", 3, condition));
+    EXPECT_TRUE(fixture.window.waiting);
+    EXPECT_EQ(fixture.window.pendingcommand, "");
+}
+
+TEST(ViewDebuggerWindow, ScrollsOnlyForLinesOutOfView) {
+    Fixture fixture;
+    fixture.view->firstvisible = 10;
+    fixture.view->caret = 15;
+    fixture.window.scrolltoline(20);
+    EXPECT_EQ(fixture.view->events, "");
+    fixture.window.scrolltoline(30);
+    EXPECT_EQ(fixture.view->events, "scroll 15;");
+}
+
+}  // namespace
+}  // namespace ostrel

@@ -1,0 +1,184 @@
+// The debugger window as an FLTK window: a row of buttons, the source view in a fixed-pitch
+// font whose number column takes clicks, and the output box. Text stays with LF line ends.
+#include "platform/debuggerview.h"
+
+#include "platform/fltkstart.h"
+
+#if defined(OSTREL_HAVE_FLTK)
+#include <FL/Fl.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Return_Button.H>
+#include <FL/Fl_Text_Buffer.H>
+#include <FL/Fl_Text_Display.H>
+#include <FL/fl_ask.H>
+
+#include <vector>
+
+#endif
+
+namespace ostrel::platform {
+
+#if defined(OSTREL_HAVE_FLTK)
+
+namespace {
+
+// The source view: clicks left of the number column's edge toggle a breakpoint and leave the
+// caret where it was.
+class SourceDisplay : public Fl_Text_Display {
+public:
+    SourceDisplay(int x, int y, int w, int h, const DebuggerViewEvents& events)
+        : Fl_Text_Display(x, y, w, h), events(events) {}
+    int32_t numbercolumnwidth = 3;
+
+    int handle(int event) override {
+        if (event == FL_PUSH && Fl::event_button() == FL_LEFT_MOUSE && buffer() != nullptr) {
+            const int position = xy_to_position(Fl::event_x(), Fl::event_y(), CHARACTER_POS);
+            const int start = buffer()->line_start(position);
+            if (position - start < numbercolumnwidth) {
+                if (events.numberclick) events.numberclick(buffer()->count_lines(0, start) + 1);
+                return 1;
+            }
+            insert_position(position);
+            return 1;
+        }
+        return Fl_Text_Display::handle(event);
+    }
+    int32_t topline() const { return mTopLineNum; }
+
+private:
+    const DebuggerViewEvents& events;
+};
+
+struct ToolbarButton {
+    const char* label;
+    const char* command;
+    const char* tip;
+};
+
+constexpr ToolbarButton toolbarbuttons[] = {
+    {"Continue", "c", "Continue till next break"},
+    {"Step", "s", "Step over next statement but step into function"},
+    {"Over", "n", "Step over next statement"},
+    {"Out", "r", "Step out of current function call"},
+    {"To cursor", "cursor", "Run to cursor line"},
+};
+
+class FltkDebuggerView : public DebuggerView {
+public:
+    FltkDebuggerView(bool useconsole, DebuggerViewEvents events)
+        : events(std::move(events)), window(640, 520, "Ostrel debugger") {
+        constexpr int margin = 6, buttonheight = 26, buttonwidth = 84;
+        int x = margin;
+        for (const ToolbarButton& button : toolbarbuttons) {
+            auto* widget = new Fl_Button(x, margin, buttonwidth, buttonheight, button.label);
+            widget->tooltip(button.tip);
+            widget->callback(toolbarpressed, this);
+            buttons.emplace_back(widget, button.command);
+            x += buttonwidth + 2;
+        }
+        const int top = margin * 2 + buttonheight;
+        const int bottom = 520 - margin - buttonheight - margin;
+        const int outputheight = 130;
+        const int sourcebottom = useconsole ? bottom : bottom - outputheight - margin;
+        source = new SourceDisplay(margin, top, 640 - 2 * margin, sourcebottom - top, this->events);
+        source->buffer(&sourcebuffer);
+        source->textfont(FL_COURIER);
+        source->show_cursor(1);
+        output = new Fl_Text_Display(margin, sourcebottom + margin, 640 - 2 * margin, outputheight);
+        output->buffer(&outputbuffer);
+        output->textfont(FL_COURIER);
+        if (useconsole) output->hide();
+        auto* ok = new Fl_Return_Button(640 - 2 * (80 + margin), 520 - margin - buttonheight, 80,
+                                        buttonheight, "OK");
+        ok->callback(okpressed, this);
+        auto* abort = new Fl_Button(640 - 80 - margin, 520 - margin - buttonheight, 80,
+                                    buttonheight, "Abort");
+        abort->callback(cancelpressed, this);
+        window.callback(cancelpressed, this);
+        window.resizable(source);
+        window.end();
+    }
+    ~FltkDebuggerView() override {
+        source->buffer(nullptr);
+        output->buffer(nullptr);
+    }
+
+    void show() override {
+        window.show();
+        Fl::flush();
+    }
+    void hide() override {
+        window.hide();
+        Fl::flush();
+    }
+    void setsource(const std::string& text, int32_t numbercolumnwidth) override {
+        const int caret = source->insert_position();
+        sourcebuffer.text(text.c_str());
+        source->numbercolumnwidth = numbercolumnwidth;
+        source->insert_position(std::min(caret, sourcebuffer.length()));
+    }
+    void appendoutput(const std::string& text) override {
+        outputbuffer.append(text.c_str());
+        output->insert_position(outputbuffer.length());
+        output->show_insert_position();
+    }
+    int32_t caretline() const override {
+        return sourcebuffer.count_lines(0, source->insert_position()) + 1;
+    }
+    int32_t firstvisibleindex() const override { return source->topline() - 1; }
+    void scrollby(int32_t lines) override {
+        const int caret = sourcebuffer.skip_lines(source->insert_position(), 0);
+        const int line = std::max(0, sourcebuffer.count_lines(0, caret) + lines);
+        source->insert_position(sourcebuffer.skip_lines(0, line));
+        source->scroll(std::max(1, line + 1), 0);
+    }
+    void beep() override { fl_beep(FL_BEEP_ERROR); }
+    void message(const std::string& text) override { fl_alert("%s", text.c_str()); }
+    bool pump() override {
+        Fl::wait(0.05);
+        return true;
+    }
+
+private:
+    static void toolbarpressed(Fl_Widget* widget, void* data) {
+        auto* view = static_cast<FltkDebuggerView*>(data);
+        for (const auto& [button, command] : view->buttons) {
+            if (button == widget && view->events.toolbar) view->events.toolbar(command);
+        }
+    }
+    static void okpressed(Fl_Widget*, void* data) {
+        auto* view = static_cast<FltkDebuggerView*>(data);
+        if (view->events.ok) view->events.ok();
+    }
+    // Abort, Escape and the close box; the window stays open.
+    static void cancelpressed(Fl_Widget*, void* data) {
+        auto* view = static_cast<FltkDebuggerView*>(data);
+        if (view->events.cancel) view->events.cancel();
+    }
+
+    DebuggerViewEvents events;
+    Fl_Double_Window window;
+    Fl_Text_Buffer sourcebuffer;
+    Fl_Text_Buffer outputbuffer;
+    SourceDisplay* source = nullptr;
+    Fl_Text_Display* output = nullptr;
+    std::vector<std::pair<Fl_Widget*, std::string>> buttons;
+};
+
+}  // namespace
+
+std::unique_ptr<DebuggerView> makefltkdebuggerview(bool useconsole, DebuggerViewEvents events) {
+    if (!startfltk()) return nullptr;
+    return std::make_unique<FltkDebuggerView>(useconsole, std::move(events));
+}
+
+#else
+
+std::unique_ptr<DebuggerView> makefltkdebuggerview(bool, DebuggerViewEvents) {
+    return nullptr;
+}
+
+#endif
+
+}  // namespace ostrel::platform
