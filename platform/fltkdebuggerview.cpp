@@ -67,7 +67,7 @@ constexpr ToolbarButton toolbarbuttons[] = {
 class FltkDebuggerView : public DebuggerView {
 public:
     FltkDebuggerView(bool useconsole, DebuggerViewEvents events)
-        : events(std::move(events)), window(640, 520, "Ostrel debugger") {
+        : events(std::move(events)), window(640, 520, "Ostrel Debugger") {
         constexpr int margin = 6, buttonheight = 26, buttonwidth = 84;
         int x = margin;
         for (const ToolbarButton& button : toolbarbuttons) {
