@@ -12,7 +12,8 @@
 namespace ostrel::platform {
 
 struct DebuggerViewEvents {
-    // A toolbar button: "c", "s", "n", "r", or "cursor" for running to the caret's line.
+    // A toolbar button: "c", "s", "n", "r", "cursor" for running to the caret's line,
+    // "quickevaluate" or "execute" for the two modes of the ask dialog.
     std::function<void(const std::string&)> toolbar;
     std::function<void()> ok;
     // Abort, Escape and the close box.
@@ -20,6 +21,18 @@ struct DebuggerViewEvents {
     // A click into the number column, with the line (counted from 1).
     std::function<void(int32_t)> numberclick;
 };
+
+// The ask dialog: a text to enter, a result box, OK and Cancel, and in the command mode the
+// buttons Variables and Callstack, which put their command into the input and act as OK.
+struct AskDialogRequest {
+    std::string caption;
+    std::string inputlabel;
+    std::string resultlabel;
+    bool listbuttons = false;
+    std::string expression;  // the start text, and the last text on return
+};
+// OK: the expression in, the result text out; true when the dialog is to end.
+using AskDialogOk = std::function<bool(const std::string& expression, std::string& result)>;
 
 class DebuggerView {
 public:
@@ -36,6 +49,9 @@ public:
     virtual void scrollby(int32_t lines) = 0;
     virtual void beep() = 0;
     virtual void message(const std::string& text) = 0;
+    virtual std::string selectedtext() = 0;
+    // Runs the ask dialog modally; false when it ended with Cancel (or the close box).
+    virtual bool askdialog(AskDialogRequest& request, const AskDialogOk& ok) = 0;
     // Lets the toolkit's events through for up to 50 ms; false once the program is to quit.
     virtual bool pump() = 0;
 };

@@ -6,12 +6,17 @@
 
 #if defined(OSTREL_HAVE_FLTK)
 #include <FL/Fl.H>
+#include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Input.H>
 #include <FL/Fl_Return_Button.H>
 #include <FL/Fl_Text_Buffer.H>
 #include <FL/Fl_Text_Display.H>
 #include <FL/fl_ask.H>
+#include <FL/fl_draw.H>
+
+#include <cstdlib>
 
 #include <vector>
 
@@ -62,6 +67,8 @@ constexpr ToolbarButton toolbarbuttons[] = {
     {"Over", "n", "Step over next statement"},
     {"Out", "r", "Step out of current function call"},
     {"To cursor", "cursor", "Run to cursor line"},
+    {"Evaluate", "quickevaluate", "Quick expression calculation\ne.g. sqr(15)"},
+    {"Command", "execute", "Execute a debugger command\ne.g. variablechange myvariable"},
 };
 
 class FltkDebuggerView : public DebuggerView {
@@ -135,6 +142,13 @@ public:
     }
     void beep() override { fl_beep(FL_BEEP_ERROR); }
     void message(const std::string& text) override { fl_alert("%s", text.c_str()); }
+    std::string selectedtext() override {
+        char* selected = sourcebuffer.selection_text();
+        std::string text = selected != nullptr ? selected : "";
+        std::free(selected);
+        return text;
+    }
+    bool askdialog(AskDialogRequest& request, const AskDialogOk& ok) override;
     bool pump() override {
         Fl::wait(0.05);
         return true;
@@ -165,6 +179,84 @@ private:
     Fl_Text_Display* output = nullptr;
     std::vector<std::pair<Fl_Widget*, std::string>> buttons;
 };
+
+// The ask dialog's window and what its buttons do.
+class AskDialog {
+public:
+    AskDialog(AskDialogRequest& request, const AskDialogOk& ok)
+        : request(request), ok(ok), window(620, 400, request.caption.c_str()) {
+        label = new Fl_Box(10, 10, 360, 24, request.inputlabel.c_str());
+        label->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
+        if (request.listbuttons) {
+            auto* callstack = new Fl_Button(400, 10, 100, 24, "Callstack");
+            callstack->callback(listpressed, this);
+            auto* variables = new Fl_Button(510, 10, 100, 24, "Variables");
+            variables->callback(listpressed, this);
+        }
+        input = new Fl_Input(10, 40, 600, 26);
+        input->value(request.expression.c_str());
+        auto* resultlabel = new Fl_Box(10, 72, 600, 22, request.resultlabel.c_str());
+        resultlabel->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
+        result = new Fl_Text_Display(10, 96, 600, 258);
+        result->buffer(&resultbuffer);
+        result->textfont(FL_COURIER);
+        auto* okbutton = new Fl_Return_Button(420, 364, 90, 26, "OK");
+        okbutton->callback(okpressed, this);
+        auto* cancel = new Fl_Button(520, 364, 90, 26, "Cancel");
+        cancel->callback(cancelpressed, this);
+        window.callback(cancelpressed, this);
+        window.resizable(result);
+        window.size_range(620, 400);
+        window.end();
+        window.set_modal();
+    }
+    ~AskDialog() { result->buffer(nullptr); }
+
+    bool run() {
+        window.show();
+        input->take_focus();
+        while (window.shown()) Fl::wait();
+        request.expression = input->value();
+        return !cancelled;
+    }
+
+private:
+    void pressok() {
+        request.expression = input->value();
+        std::string text;
+        fl_cursor(FL_CURSOR_WAIT);
+        const bool ends = ok(request.expression, text);
+        fl_cursor(FL_CURSOR_DEFAULT);
+        resultbuffer.text(text.c_str());
+        if (ends) window.hide();
+    }
+    static void okpressed(Fl_Widget*, void* data) { static_cast<AskDialog*>(data)->pressok(); }
+    static void listpressed(Fl_Widget* widget, void* data) {
+        auto* dialog = static_cast<AskDialog*>(data);
+        dialog->input->value(std::string(widget->label()) == "Callstack" ? "printcallstack"
+                                                                         : "printvariables");
+        dialog->pressok();
+    }
+    static void cancelpressed(Fl_Widget*, void* data) {
+        auto* dialog = static_cast<AskDialog*>(data);
+        dialog->cancelled = true;
+        dialog->window.hide();
+    }
+
+    AskDialogRequest& request;
+    const AskDialogOk& ok;
+    Fl_Double_Window window;
+    Fl_Text_Buffer resultbuffer;
+    Fl_Box* label = nullptr;
+    Fl_Input* input = nullptr;
+    Fl_Text_Display* result = nullptr;
+    bool cancelled = false;
+};
+
+bool FltkDebuggerView::askdialog(AskDialogRequest& request, const AskDialogOk& ok) {
+    AskDialog dialog(request, ok);
+    return dialog.run();
+}
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // The debugger window's rules over a toolkit view, and the FLTK dialog front end.
 #include "engine/debugger/viewdebuggerwindow.h"
 
+#include "engine/debugger/debuggerdialogs.h"
 #include "engine/debugger/dialogdebugger.h"
 #include "engine/debugger/sourceview.h"
 #include "engine/interpreter/contextbase.h"
@@ -32,6 +33,10 @@ void ViewDebuggerWindow::scrolltoline(int32_t line) {
 }
 
 void ViewDebuggerWindow::toolbar(const std::string& command) {
+    if (command == "quickevaluate" || command == "execute") {
+        askdebugger(command == "execute" ? askmode_executecommand : askmode_quickevaluate);
+        return;
+    }
     pendingcommand = command == "cursor" ? "c " + vivuzaderez::val2str(view->caretline()) : command;
     waiting = false;
 }
@@ -62,6 +67,34 @@ void ViewDebuggerWindow::togglebreakpointatline(int32_t line) {
         context->removebreakpoint(node, *context);
     } else {
         context->setbreakpoint(node, "", *context);
+    }
+}
+
+// A command run in the dialog that left the prompt is handed to the debugger base as well, so
+// that it runs a second time there; harmless for the commands that exist.
+void ViewDebuggerWindow::askdebugger(int32_t mode) {
+    if (context == nullptr) return;
+    platform::AskDialogRequest request;
+    AskDebuggerTexts texts;
+    askdebuggertexts(mode, texts);
+    request.caption = texts.caption;
+    request.inputlabel = texts.inputlabel;
+    request.resultlabel = texts.resultlabel;
+    request.listbuttons = texts.showlistbuttons;
+    request.expression =
+        mode == askmode_quickevaluate ? quickevaluatetext(view->selectedtext()) : lastcommand;
+    DebuggerCommandResult last;
+    last.action = action_stay;
+    OstrelContextBase& debugged = *context;
+    const bool ended =
+        view->askdialog(request, [&](const std::string& expression, std::string& result) {
+            return askdebuggerok(debugged, mode, expression, last, result);
+        });
+    if (!ended) return;
+    if (mode == askmode_executecommand) lastcommand = request.expression;
+    if (last.action != action_stay) {
+        pendingcommand = request.expression;
+        waiting = false;
     }
 }
 

@@ -34,6 +34,11 @@ public:
     void ok();
     void cancel();
     void togglebreakpointatline(int32_t line);
+    // The quick-evaluate (mode 0) or execute-command (mode 1) dialog.
+    void askdebugger(int32_t mode);
+
+    // The text last run in the execute-command dialog, offered again the next time.
+    std::string lastcommand;
 
 private:
     DebuggerViewMaker maker;

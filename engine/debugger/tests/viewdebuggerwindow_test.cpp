@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/debugger/viewdebuggerwindow.h"
 #include "engine/interpreter/contextbase.h"
@@ -27,6 +28,21 @@ public:
     void beep() override { events += "beep;"; }
     void message(const std::string& text) override { events += text + ";"; }
     bool pump() override { return true; }
+    std::string selection;
+    std::string selectedtext() override { return selection; }
+    // The dialog's user: each entry is typed and OK pressed until the dialog ends; then Cancel
+    // unless the last entry is "!ok" (the dialog ended by itself).
+    std::vector<std::string> typed;
+    std::string startedwith, shown;
+    bool askdialog(platform::AskDialogRequest& request, const platform::AskDialogOk& ok) override {
+        startedwith = request.expression;
+        events += request.caption + ";";
+        for (const std::string& text : typed) {
+            request.expression = text;
+            if (ok(text, shown)) return true;
+        }
+        return false;
+    }
 };
 
 struct Fixture {
@@ -97,6 +113,40 @@ TEST(ViewDebuggerWindow, ScrollsOnlyForLinesOutOfView) {
     EXPECT_EQ(fixture.view->events, "");
     fixture.window.scrolltoline(30);
     EXPECT_EQ(fixture.view->events, "scroll 15;");
+}
+
+TEST(ViewDebuggerWindow, AskDialogsHandOverOnlyCommandsThatLeaveThePrompt) {
+    Fixture fixture;
+    FakeView& view = *fixture.view;
+    OstrelContextBase context;
+    testing::runtestscript(context, "var x = 6;\nx = x * 7;\n",
+                           {.name = "w.ostrel", .cachesource = true});
+    // Without a debugged context no dialog opens.
+    fixture.window.toolbar("quickevaluate");
+    EXPECT_EQ(view.events, "");
+    fixture.window.context = &context;
+    fixture.window.waiting = true;
+    view.selection = "sqr(x)";
+    view.typed = {"x + 1", "s"};
+    fixture.window.toolbar("quickevaluate");
+    EXPECT_EQ(view.events, "Quick expression eval;");
+    EXPECT_EQ(view.startedwith, "sqrx");
+    EXPECT_NE(view.shown.find("variable not defined: s"), std::string::npos) << view.shown;
+    EXPECT_TRUE(fixture.window.waiting);
+    // A command that stays keeps the dialog open; one that steps ends it and is handed over.
+    view.typed = {"b 2", "s"};
+    fixture.window.toolbar("execute");
+    EXPECT_FALSE(fixture.window.waiting);
+    EXPECT_EQ(fixture.window.pendingcommand, "s");
+    EXPECT_EQ(fixture.window.lastcommand, "s");
+    // Cancelled: nothing is handed over and the last command stays.
+    fixture.window.waiting = true;
+    view.typed = {"p x"};
+    fixture.window.toolbar("execute");
+    EXPECT_EQ(view.startedwith, "s");
+    EXPECT_EQ(view.shown, "42");
+    EXPECT_TRUE(fixture.window.waiting);
+    EXPECT_EQ(fixture.window.lastcommand, "s");
 }
 
 }  // namespace
