@@ -13,7 +13,8 @@ namespace ostrel::platform {
 
 struct DebuggerViewEvents {
     // A toolbar button: "c", "s", "n", "r", "cursor" for running to the caret's line,
-    // "quickevaluate" or "execute" for the two modes of the ask dialog.
+    // "quickevaluate" or "execute" for the two modes of the ask dialog, "breakpoints" for the
+    // breakpoint dialog.
     std::function<void(const std::string&)> toolbar;
     std::function<void()> ok;
     // Abort, Escape and the close box.
@@ -34,6 +35,16 @@ struct AskDialogRequest {
 // OK: the expression in, the result text out; true when the dialog is to end.
 using AskDialogOk = std::function<bool(const std::string& expression, std::string& result)>;
 
+// The breakpoint dialog's fields: a line with a condition, or a variable to watch, and whether
+// the breakpoint is to go.
+struct BreakpointDialogRequest {
+    std::string line;
+    std::string condition;
+    std::string variable;
+    bool manual = true;
+    bool remove = false;
+};
+
 class DebuggerView {
 public:
     virtual ~DebuggerView() = default;
@@ -52,6 +63,8 @@ public:
     virtual std::string selectedtext() = 0;
     // Runs the ask dialog modally; false when it ended with Cancel (or the close box).
     virtual bool askdialog(AskDialogRequest& request, const AskDialogOk& ok) = 0;
+    // Runs the breakpoint dialog modally; false when it ended with Cancel (or the close box).
+    virtual bool breakpointdialog(BreakpointDialogRequest& request) = 0;
     // Lets the toolkit's events through for up to 50 ms; false once the program is to quit.
     virtual bool pump() = 0;
 };

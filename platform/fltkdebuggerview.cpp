@@ -8,9 +8,11 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
+#include <FL/Fl_Check_Button.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Return_Button.H>
+#include <FL/Fl_Round_Button.H>
 #include <FL/Fl_Text_Buffer.H>
 #include <FL/Fl_Text_Display.H>
 #include <FL/fl_ask.H>
@@ -69,17 +71,19 @@ constexpr ToolbarButton toolbarbuttons[] = {
     {"To cursor", "cursor", "Run to cursor line"},
     {"Evaluate", "quickevaluate", "Quick expression calculation\ne.g. sqr(15)"},
     {"Command", "execute", "Execute a debugger command\ne.g. variablechange myvariable"},
+    {"Breakpoints", "breakpoints", "Edit breakpoint list"},
 };
 
 class FltkDebuggerView : public DebuggerView {
 public:
     FltkDebuggerView(bool useconsole, DebuggerViewEvents events)
         : events(std::move(events)), window(640, 520, "Ostrel Debugger") {
-        constexpr int margin = 6, buttonheight = 26, buttonwidth = 84;
+        constexpr int margin = 6, buttonheight = 26, buttonwidth = 76;
         int x = margin;
         for (const ToolbarButton& button : toolbarbuttons) {
             auto* widget = new Fl_Button(x, margin, buttonwidth, buttonheight, button.label);
             widget->tooltip(button.tip);
+            widget->labelsize(12);
             widget->callback(toolbarpressed, this);
             buttons.emplace_back(widget, button.command);
             x += buttonwidth + 2;
@@ -149,6 +153,7 @@ public:
         return text;
     }
     bool askdialog(AskDialogRequest& request, const AskDialogOk& ok) override;
+    bool breakpointdialog(BreakpointDialogRequest& request) override;
     bool pump() override {
         Fl::wait(0.05);
         return true;
@@ -256,6 +261,58 @@ private:
 bool FltkDebuggerView::askdialog(AskDialogRequest& request, const AskDialogOk& ok) {
     AskDialog dialog(request, ok);
     return dialog.run();
+}
+
+// Ends a modal dialog's loop: OK sets its flag, Cancel and the close box only hide the window.
+void modalok(Fl_Widget* widget, void* accepted) {
+    *static_cast<bool*>(accepted) = true;
+    widget->window()->hide();
+}
+void modalcancel(Fl_Widget* widget, void*) {
+    (widget->window() != nullptr ? widget->window() : widget)->hide();
+}
+
+bool FltkDebuggerView::breakpointdialog(BreakpointDialogRequest& request) {
+    Fl_Double_Window dialog(480, 300, "Insert breakpoint");
+    auto* manual = new Fl_Round_Button(10, 20, 300, 22, "Manual breakpoint:");
+    manual->type(FL_RADIO_BUTTON);
+    auto* line = new Fl_Input(190, 48, 280, 24, "Break at line:");
+    line->value(request.line.c_str());
+    auto* condition = new Fl_Input(190, 100, 280, 24, "Condition (optional):");
+    auto* variable = new Fl_Round_Button(10, 150, 300, 22, "Variable change breakpoint:");
+    variable->type(FL_RADIO_BUTTON);
+    auto* name = new Fl_Input(190, 178, 280, 24, "Variable name:");
+    auto* remove = new Fl_Check_Button(40, 262, 180, 22, "Delete breakpoint");
+    bool accepted = false;
+    auto* ok = new Fl_Return_Button(280, 262, 90, 26, "OK");
+    ok->callback(modalok, &accepted);
+    auto* cancel = new Fl_Button(380, 262, 90, 26, "Abbrechen");
+    cancel->callback(modalcancel);
+    dialog.callback(modalcancel);
+    dialog.end();
+    dialog.set_modal();
+    // The radio buttons enable their own fields only.
+    const auto update = [&] {
+        manual->value(request.manual ? 1 : 0);
+        variable->value(request.manual ? 0 : 1);
+        for (Fl_Widget* field : {static_cast<Fl_Widget*>(line), static_cast<Fl_Widget*>(condition)})
+            request.manual ? field->activate() : field->deactivate();
+        request.manual ? name->deactivate() : name->activate();
+    };
+    update();
+    dialog.show();
+    while (dialog.shown()) {
+        Fl::wait();
+        if ((manual->value() != 0) != request.manual) {
+            request.manual = manual->value() != 0;
+            update();
+        }
+    }
+    request.line = line->value();
+    request.condition = condition->value();
+    request.variable = name->value();
+    request.remove = remove->value() != 0;
+    return accepted;
 }
 
 }  // namespace

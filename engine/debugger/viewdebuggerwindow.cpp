@@ -37,6 +37,10 @@ void ViewDebuggerWindow::toolbar(const std::string& command) {
         askdebugger(command == "execute" ? askmode_executecommand : askmode_quickevaluate);
         return;
     }
+    if (command == "breakpoints") {
+        editbreakpoints();
+        return;
+    }
     pendingcommand = command == "cursor" ? "c " + vivuzaderez::val2str(view->caretline()) : command;
     waiting = false;
 }
@@ -95,6 +99,23 @@ void ViewDebuggerWindow::askdebugger(int32_t mode) {
     if (last.action != action_stay) {
         pendingcommand = request.expression;
         waiting = false;
+    }
+}
+
+void ViewDebuggerWindow::editbreakpoints() {
+    platform::BreakpointDialogRequest request;
+    request.line = vivuzaderez::val2str(view->caretline());
+    if (!view->breakpointdialog(request) || context == nullptr) return;
+    std::string command;
+    const int32_t outcome = breakpointdialogcommand(
+        *context,
+        {request.line, request.condition, request.variable, request.manual, request.remove},
+        command);
+    if (outcome == breakpoint_command) {
+        pendingcommand = command;
+        waiting = false;
+    } else if (outcome != breakpoint_nothing) {
+        view->message(breakpointdialogmessage(outcome));
     }
 }
 

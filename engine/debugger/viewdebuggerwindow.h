@@ -36,6 +36,8 @@ public:
     void togglebreakpointatline(int32_t line);
     // The quick-evaluate (mode 0) or execute-command (mode 1) dialog.
     void askdebugger(int32_t mode);
+    // The breakpoint dialog, starting at the caret's line.
+    void editbreakpoints();
 
     // The text last run in the execute-command dialog, offered again the next time.
     std::string lastcommand;

@@ -4,6 +4,7 @@
 // setting and removing a breakpoint without handing a command over.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,15 @@ public:
     // The dialog's user: each entry is typed and OK pressed until the dialog ends; then Cancel
     // unless the last entry is "!ok" (the dialog ended by itself).
     std::vector<std::string> typed;
+    // The breakpoint dialog's answer; nothing: Cancel.
+    std::optional<platform::BreakpointDialogRequest> breakpointanswer;
+    std::string breakpointstart;
+    bool breakpointdialog(platform::BreakpointDialogRequest& request) override {
+        breakpointstart = request.line;
+        if (!breakpointanswer) return false;
+        request = *breakpointanswer;
+        return true;
+    }
     std::string startedwith, shown;
     bool askdialog(platform::AskDialogRequest& request, const platform::AskDialogOk& ok) override {
         startedwith = request.expression;
@@ -52,7 +62,13 @@ struct Fixture {
         view = made.get();
         return made;
     }};
-    Fixture() { window.create(); }
+    // A context that ran a two-line script, for the dialogs to work on.
+    OstrelContextBase ranscript;
+    Fixture() {
+        window.create();
+        testing::runtestscript(ranscript, "var x = 6;\nx = x * 7;\n",
+                               {.name = "w.ostrel", .cachesource = true});
+    }
 };
 
 TEST(ViewDebuggerWindow, ToolbarOkAndAbort) {
@@ -118,9 +134,7 @@ TEST(ViewDebuggerWindow, ScrollsOnlyForLinesOutOfView) {
 TEST(ViewDebuggerWindow, AskDialogsHandOverOnlyCommandsThatLeaveThePrompt) {
     Fixture fixture;
     FakeView& view = *fixture.view;
-    OstrelContextBase context;
-    testing::runtestscript(context, "var x = 6;\nx = x * 7;\n",
-                           {.name = "w.ostrel", .cachesource = true});
+    OstrelContextBase& context = fixture.ranscript;
     // Without a debugged context no dialog opens.
     fixture.window.toolbar("quickevaluate");
     EXPECT_EQ(view.events, "");
@@ -147,6 +161,26 @@ TEST(ViewDebuggerWindow, AskDialogsHandOverOnlyCommandsThatLeaveThePrompt) {
     EXPECT_EQ(view.shown, "42");
     EXPECT_TRUE(fixture.window.waiting);
     EXPECT_EQ(fixture.window.lastcommand, "s");
+}
+
+TEST(ViewDebuggerWindow, TheBreakpointDialogHandsOverItsCommand) {
+    Fixture fixture;
+    FakeView& view = *fixture.view;
+    OstrelContextBase& context = fixture.ranscript;
+    fixture.window.context = &context;
+    view.caret = 2;
+    fixture.window.waiting = true;
+    fixture.window.toolbar("breakpoints");
+    EXPECT_EQ(view.breakpointstart, "2");
+    EXPECT_TRUE(fixture.window.waiting);
+    view.breakpointanswer = platform::BreakpointDialogRequest{"9", "", "", true, false};
+    fixture.window.toolbar("breakpoints");
+    EXPECT_EQ(view.events, "Cannot break at this line;");
+    EXPECT_TRUE(fixture.window.waiting);
+    view.breakpointanswer = platform::BreakpointDialogRequest{"2", "", "", true, true};
+    fixture.window.toolbar("breakpoints");
+    EXPECT_FALSE(fixture.window.waiting);
+    EXPECT_EQ(fixture.window.pendingcommand, "-b 2 ");
 }
 
 }  // namespace
