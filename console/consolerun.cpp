@@ -20,13 +20,15 @@ OstrelScript& makekeptscript() {
     return *keptscript;
 }
 
-// The console front end, even without -debug: -lines lists through it. The dialog debugger
-// needs a GUI, which this build never starts, so the console one stands in for it.
-OstrelFrontEndMaker frontendmaker(const ConsoleSwitchFlags& switches) {
-    const bool wantsdialog = switches.debug && switches.useostreldebugger;
-    return [wantsdialog] {
+// The console front end, even without -debug: -lines lists through it. With -debug the
+// debugger window, unless -useostreldebugger=0; without a display the console one stands in.
+OstrelFrontEndMaker frontendmaker(const ConsoleRunSettings& console) {
+    const bool wantsdialog = console.switches.debug && console.switches.useostreldebugger;
+    const bool useconsole = console.debuggeruseconsole;
+    return [wantsdialog, useconsole] {
         if (wantsdialog) {
-            std::cerr << "ostrel: no dialog debugger available, using the console debugger\n";
+            if (OstrelAbstractDebugger* windowed = makewindowdebugger(useconsole)) return windowed;
+            std::cerr << "ostrel: no display for the debugger window, using the console debugger\n";
         }
         return makeconsoledebugger();
     };
@@ -45,7 +47,7 @@ OstrelRunSettings enginesettings(const ConsoleRunSettings& console) {
     settings.parameters = vivuzaderez::optionparserstate.positionalvalues;
     settings.libraryfolders = console.libpathfolders;
     settings.settingspath = vivuzaderez::settingsfilepath;
-    settings.makefrontend = frontendmaker(switches);
+    settings.makefrontend = frontendmaker(console);
     settings.stopatstart = switches.debug;
     settings.profilesortkey = console.profilesortkey;
     return settings;

@@ -7,6 +7,7 @@
 
 #include "engine/commandlinescript.h"
 #include "engine/debugger/consoledebugger.h"
+#include "engine/debugger/viewdebuggerwindow.h"
 #include "engine/interpreter/contextbase.h"
 #include "engine/interpreter/largestack.h"
 #include "engine/interpreter/runscript.h"
@@ -165,6 +166,10 @@ OstrelRunResult OstrelScript::run(const std::string& sourcename, const std::stri
 
 OstrelAbstractDebugger* makeconsoledebugger() {
     return new OstrelConsoleDebugger();
+}
+
+OstrelAbstractDebugger* makewindowdebugger(bool useconsole) {
+    return makedialogdebugger(useconsole);
 }
 
 std::string ostrelversion() {

@@ -124,6 +124,9 @@ private:
 // A new front end that debugs on the process's standard input and output, for a front-end
 // maker to return.
 OstrelAbstractDebugger* makeconsoledebugger();
+// A new front end that debugs in a window; null when no window can be made (no display). With
+// useconsole the script's output stays on the console.
+OstrelAbstractDebugger* makewindowdebugger(bool useconsole);
 
 // Reads a script file byte for byte, unscrambled when it is stored scrambled; false (and an
 // empty text) when the file cannot be read.

@@ -1,7 +1,6 @@
-// The dialogs as FLTK windows on X11. The toolkit starts with the first dialog, after a probe
-// of the display: a display that cannot be opened makes every dialog behave as without one,
-// where the toolkit would end the program. The toolkit may take the user's locale; numbers stay
-// in the C locale. Every dialog is a modal window of its own, owned by no other window.
+// The dialogs as FLTK windows on X11. The toolkit starts with the first dialog; a display that
+// cannot be opened makes every dialog behave as without one. Every dialog is a modal window of
+// its own, owned by no other window.
 #include "platform/desktopdialogs.h"
 
 #if defined(OSTREL_HAVE_FLTK)
@@ -13,8 +12,6 @@
 #include <FL/Fl_Native_File_Chooser.H>
 #include <FL/Fl_Return_Button.H>
 #include <FL/fl_draw.H>
-#include <FL/x.H>
-#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <clocale>
@@ -22,6 +19,7 @@
 
 #include "platform/fltkinputbox.h"
 #include "platform/fltkplaintext.h"
+#include "platform/fltktoolkit.h"
 #endif
 
 namespace ostrel::platform {
@@ -29,18 +27,6 @@ namespace ostrel::platform {
 #if defined(OSTREL_HAVE_FLTK)
 
 namespace {
-
-bool starttoolkit() {
-    static const bool started = [] {
-        Display* probe = XOpenDisplay(nullptr);
-        if (probe == nullptr) return false;
-        XCloseDisplay(probe);
-        fl_open_display();
-        std::setlocale(LC_NUMERIC, "C");
-        return true;
-    }();
-    return started;
-}
 
 struct BoxButton {
     const char* label;

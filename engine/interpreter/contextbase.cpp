@@ -190,6 +190,10 @@ void OstrelContextBase::setoutputstream(std::ostream* stream) {
     outstream = stream != nullptr ? stream : &std::cout;
 }
 
+void OstrelContextBase::seterrorstream(std::ostream* stream) {
+    errstream = stream != nullptr ? stream : &std::cerr;
+}
+
 vivuzaderez::vyunittest& OstrelContextBase::getunittest() {
     if (!unittest) unittest = std::make_unique<vivuzaderez::vyunittest>();
     return *unittest;

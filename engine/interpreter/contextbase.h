@@ -206,6 +206,8 @@ public:
 
     // A null stream restores standard output.
     void setoutputstream(std::ostream* stream);
+    // A null stream restores standard error.
+    void seterrorstream(std::ostream* stream);
     std::ostream& getoutputstream() const { return *outstream; }
     std::ostream& geterrorstream() const { return *errstream; }
     // Made on first use.

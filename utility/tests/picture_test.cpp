@@ -274,5 +274,44 @@ TEST(Picture, TextChangesPixelsInsideItsRectangleOnly) {
     EXPECT_GT(reddish, 10);
 }
 
+// An interlaced GIF of 4 x 8 pixels: its rows come in the order 0, 4, 2, 6, 1, 3, 5, 7, and row
+// r has colour r % 4. The codes are 3 bits wide, a clear code before every two pixels keeps
+// them from growing.
+std::string interlacedgif() {
+    std::string file("GIF89a\x04\0\x08\0\x91\0\0", 13);
+    file += std::string("\x00\x00\x00\xFF\x00\x00\x00\xFF\x00\x00\x00\xFF", 12);
+    file += std::string("\x2C\0\0\0\0\x04\0\x08\0\x40\x02", 11);
+    std::vector<int> codes;
+    for (int row : {0, 4, 2, 6, 1, 3, 5, 7}) {
+        for (int pair = 0; pair < 2; ++pair) codes.insert(codes.end(), {4, row % 4, row % 4});
+    }
+    codes.push_back(5);
+    std::string data;
+    uint32_t bits = 0;
+    int count = 0;
+    for (int code : codes) {
+        bits |= uint32_t(code) << count;
+        for (count += 3; count >= 8; count -= 8, bits >>= 8) data += static_cast<char>(bits);
+    }
+    if (count > 0) data += static_cast<char>(bits);
+    file += static_cast<char>(data.size()) + data + std::string("\0\x3B", 2);
+    return file;
+}
+
+TEST(Picture, InterlacedGifRowsLandInTheirPlaces) {
+    ScratchFolder scratch;
+    putfile(scratch.file("interlaced.gif"), interlacedgif());
+    BitmapDIBUncompressed32Bit picture(1, 1);
+    ASSERT_TRUE(picture.loadfromfile(scratch.file("interlaced.gif")));
+    ASSERT_EQ(picture.getwidth(), 4);
+    ASSERT_EQ(picture.getheight(), 8);
+    constexpr uint32_t colours[] = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
+    for (int32_t y = 0; y < 8; ++y) {
+        for (int32_t x = 0; x < 4; ++x) {
+            EXPECT_EQ(pixelat(picture, x, y) & 0xFFFFFF, colours[y % 4]) << x << "," << y;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vivuzaderez

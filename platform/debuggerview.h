@@ -1,0 +1,75 @@
+// DebuggerView: the debugger window as the toolkit draws it (a toolbar, the source view with its
+// number column, the output box, OK and Abort), without any of the debugger's rules; it reports
+// what the user does through DebuggerViewEvents. The FLTK back end makes it when there is a
+// display.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace ostrel::platform {
+
+struct DebuggerViewEvents {
+    // A toolbar button: "c", "s", "n", "r", "cursor" for running to the caret's line,
+    // "quickevaluate" or "execute" for the two modes of the ask dialog, "breakpoints" for the
+    // breakpoint dialog.
+    std::function<void(const std::string&)> toolbar;
+    std::function<void()> ok;
+    // Abort, Escape and the close box.
+    std::function<void()> cancel;
+    // A click into the number column, with the line (counted from 1).
+    std::function<void(int32_t)> numberclick;
+};
+
+// The ask dialog: a text to enter, a result box, OK and Cancel, and in the command mode the
+// buttons Variables and Callstack, which put their command into the input and act as OK.
+struct AskDialogRequest {
+    std::string caption;
+    std::string inputlabel;
+    std::string resultlabel;
+    bool listbuttons = false;
+    std::string expression;  // the start text, and the last text on return
+};
+// OK: the expression in, the result text out; true when the dialog is to end.
+using AskDialogOk = std::function<bool(const std::string& expression, std::string& result)>;
+
+// The breakpoint dialog's fields: a line with a condition, or a variable to watch, and whether
+// the breakpoint is to go.
+struct BreakpointDialogRequest {
+    std::string line;
+    std::string condition;
+    std::string variable;
+    bool manual = true;
+    bool remove = false;
+};
+
+class DebuggerView {
+public:
+    virtual ~DebuggerView() = default;
+    virtual void show() = 0;
+    virtual void hide() = 0;
+    // The whole source text as rendered, and the width of its number column in characters.
+    virtual void setsource(const std::string& text, int32_t numbercolumnwidth) = 0;
+    virtual void appendoutput(const std::string& text) = 0;
+    // Counted from 1.
+    virtual int32_t caretline() const = 0;
+    // Counted from 0.
+    virtual int32_t firstvisibleindex() const = 0;
+    virtual void scrollby(int32_t lines) = 0;
+    virtual void beep() = 0;
+    virtual void message(const std::string& text) = 0;
+    virtual std::string selectedtext() = 0;
+    // Runs the ask dialog modally; false when it ended with Cancel (or the close box).
+    virtual bool askdialog(AskDialogRequest& request, const AskDialogOk& ok) = 0;
+    // Runs the breakpoint dialog modally; false when it ended with Cancel (or the close box).
+    virtual bool breakpointdialog(BreakpointDialogRequest& request) = 0;
+    // Lets the toolkit's events through for up to 50 ms; false once the program is to quit.
+    virtual bool pump() = 0;
+};
+
+// Null without FLTK or without a display. useconsole hides the output box.
+std::unique_ptr<DebuggerView> makefltkdebuggerview(bool useconsole, DebuggerViewEvents events);
+
+}  // namespace ostrel::platform

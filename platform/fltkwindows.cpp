@@ -1,0 +1,261 @@
+// The windows as FLTK windows on X11 and the message queue they post to. Taking or peeking at a
+// message first lets the toolkit read what the X server sent, and waiting runs the toolkit, so
+// that clicks, keys and the close box turn into messages while the program pumps or waits.
+#include "platform/windows.h"
+
+#if defined(OSTREL_HAVE_FLTK)
+#include <FL/Fl.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/x.H>
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+
+#include "platform/fltktoolkit.h"
+#endif
+
+namespace ostrel::platform {
+
+#if defined(OSTREL_HAVE_FLTK)
+
+namespace {
+
+class FltkMessageQueue final : public MessageQueue {
+public:
+    void post(const QueuedMessage& message) override { messages_.post(message); }
+    bool peek(QueuedMessage& message) override {
+        Fl::check();
+        return messages_.peek(message);
+    }
+    bool take(QueuedMessage& message) override {
+        Fl::check();
+        return messages_.take(message);
+    }
+    void dispatch(const QueuedMessage& message) override { messages_.dispatch(message); }
+    void wait(int32_t milliseconds) override;
+
+private:
+    HeadlessMessageQueue messages_;
+};
+
+void FltkMessageQueue::wait(int32_t milliseconds) {
+    using clock = std::chrono::steady_clock;
+    const clock::time_point deadline = clock::now() + std::chrono::milliseconds(milliseconds);
+    Fl::check();
+    // The toolkit returns early on every event; the whole time passes all the same.
+    for (clock::time_point now = clock::now(); now < deadline; now = clock::now()) {
+        Fl::wait(std::chrono::duration<double>(deadline - now).count());
+    }
+}
+
+// The key code of a key as the messages carry it; 0 for keys that have none.
+uintptr_t virtualkey(int key) {
+    if (key >= 'a' && key <= 'z') return static_cast<uintptr_t>(std::toupper(key));
+    if ((key >= '0' && key <= '9') || key == ' ') return static_cast<uintptr_t>(key);
+    if (key > FL_F && key <= FL_F + 12) return static_cast<uintptr_t>(0x6F + key - FL_F);
+    switch (key) {
+    case FL_BackSpace: return 0x08;
+    case FL_Tab: return 0x09;
+    case FL_Enter:
+    case FL_KP_Enter: return 0x0D;
+    case FL_Shift_L:
+    case FL_Shift_R: return 0x10;
+    case FL_Control_L:
+    case FL_Control_R: return 0x11;
+    case FL_Alt_L:
+    case FL_Alt_R: return 0x12;
+    case FL_Escape: return 0x1B;
+    case FL_Page_Up: return 0x21;
+    case FL_Page_Down: return 0x22;
+    case FL_End: return 0x23;
+    case FL_Home: return 0x24;
+    case FL_Left: return 0x25;
+    case FL_Up: return 0x26;
+    case FL_Right: return 0x27;
+    case FL_Down: return 0x28;
+    case FL_Insert: return 0x2D;
+    case FL_Delete: return 0x2E;
+    default: return 0;
+    }
+}
+
+uintptr_t mousebuttons(int state) {
+    return (state & FL_BUTTON1 ? mouse_left : 0) | (state & FL_BUTTON2 ? mouse_middle : 0) |
+           (state & FL_BUTTON3 ? mouse_right : 0);
+}
+
+struct ButtonMessages {
+    uint32_t down;
+    uint32_t up;
+    uintptr_t flag;
+};
+
+ButtonMessages buttonmessages(int button) {
+    switch (button) {
+    case FL_MIDDLE_MOUSE: return {message_middlebuttondown, message_middlebuttonup, mouse_middle};
+    case FL_RIGHT_MOUSE: return {message_rightbuttondown, message_rightbuttonup, mouse_right};
+    default: return {message_leftbuttondown, message_leftbuttonup, mouse_left};
+    }
+}
+
+class ScriptWindow final : public Fl_Double_Window {
+public:
+    ScriptWindow(intptr_t id, MessageQueue& queue, const WindowRect& rect, const std::string& title)
+        : Fl_Double_Window(rect.left, rect.top, std::max(rect.width, 1), std::max(rect.height, 1)),
+          id_(id),
+          queue_(queue) {
+        copy_label(title.c_str());
+        end();
+        // The close box asks; the program decides whether the window goes.
+        callback(
+            [](Fl_Widget*, void* window) {
+                static_cast<ScriptWindow*>(window)->post(message_close, 0, 0);
+            },
+            this);
+    }
+
+    int handle(int event) override;
+    void resize(int x, int y, int width, int height) override;
+
+private:
+    void post(uint32_t message, uintptr_t wparam, intptr_t lparam) {
+        queue_.post({id_, message, wparam, lparam});
+    }
+    int key(uint32_t message);
+
+    intptr_t id_;
+    MessageQueue& queue_;
+};
+
+int ScriptWindow::handle(int event) {
+    const intptr_t where = pointparam(Fl::event_x(), Fl::event_y());
+    switch (event) {
+    case FL_PUSH: {
+        const ButtonMessages button = buttonmessages(Fl::event_button());
+        post(button.down, mousebuttons(Fl::event_state()) | button.flag, where);
+        return 1;
+    }
+    case FL_RELEASE: {
+        const ButtonMessages button = buttonmessages(Fl::event_button());
+        post(button.up, mousebuttons(Fl::event_state()) & ~button.flag, where);
+        return 1;
+    }
+    case FL_MOVE:
+    case FL_DRAG: post(message_mousemove, mousebuttons(Fl::event_state()), where); return 1;
+    case FL_KEYDOWN: return key(message_keydown);
+    case FL_KEYUP: return key(message_keyup);
+    // Taking these makes the toolkit send keys and moves to the window.
+    case FL_FOCUS:
+    case FL_UNFOCUS:
+    case FL_ENTER:
+    case FL_LEAVE: return 1;
+    default: return Fl_Double_Window::handle(event);
+    }
+}
+
+int ScriptWindow::key(uint32_t message) {
+    const uintptr_t code = virtualkey(Fl::event_key());
+    if (code != 0) post(message, code, 0);
+    // The character follows its key at once, where translating the key would put it.
+    if (message == message_keydown && Fl::event_length() == 1) {
+        post(message_char, static_cast<unsigned char>(Fl::event_text()[0]), 0);
+    }
+    return 1;
+}
+
+void ScriptWindow::resize(int x, int y, int width, int height) {
+    const bool moved = x != this->x() || y != this->y();
+    const bool sized = width != w() || height != h();
+    Fl_Double_Window::resize(x, y, width, height);
+    if (!shown()) return;
+    if (moved) post(message_move, 0, pointparam(x, y));
+    if (sized) post(message_size, 0, pointparam(width, height));
+}
+
+class FltkWindows final : public WindowSystem {
+public:
+    FltkWindows() {
+        // What was posted before the toolkit started stays in order ahead of what comes.
+        QueuedMessage message;
+        while (messagequeue().take(message)) queue_.post(message);
+        setmessagequeue(&queue_);
+    }
+    ~FltkWindows() override {
+        windows_.clear();
+        setmessagequeue(nullptr);
+    }
+
+    intptr_t create(const std::string& title, const WindowRect& rect) override {
+        const intptr_t id = ++lasthandle_;
+        windows_[id] = std::make_unique<ScriptWindow>(id, queue_, rect, title);
+        return id;
+    }
+    bool destroy(intptr_t window) override { return windows_.erase(window) != 0; }
+    bool exists(intptr_t window) override { return windows_.count(window) != 0; }
+    bool settext(intptr_t window, const std::string& text) override {
+        return use(window, [&](ScriptWindow& found) { found.copy_label(text.c_str()); });
+    }
+    bool text(intptr_t window, std::string& text) override {
+        return use(window, [&](ScriptWindow& found) {
+            text = found.label() != nullptr ? found.label() : "";
+        });
+    }
+    bool setrect(intptr_t window, const WindowRect& rect) override {
+        return use(window, [&](ScriptWindow& found) {
+            found.resize(rect.left, rect.top, std::max(rect.width, 1), std::max(rect.height, 1));
+        });
+    }
+    bool rect(intptr_t window, WindowRect& rect) override {
+        return use(window, [&](ScriptWindow& found) {
+            rect = {found.x(), found.y(), found.w(), found.h()};
+        });
+    }
+    bool show(intptr_t window, bool visible) override {
+        return use(window, [&](ScriptWindow& found) { visible ? found.show() : found.hide(); });
+    }
+    bool visible(intptr_t window, bool& visible) override {
+        return use(window,
+                   [&](ScriptWindow& found) { visible = found.shown() && found.visible(); });
+    }
+    bool focus(intptr_t window) override;
+
+private:
+    template <typename Use>
+    bool use(intptr_t window, Use change) {
+        return withwindow(windows_, window,
+                          [&](std::unique_ptr<ScriptWindow>& found) { change(*found); });
+    }
+
+    FltkMessageQueue queue_;
+    std::map<intptr_t, std::unique_ptr<ScriptWindow>> windows_;
+    intptr_t lasthandle_ = 0;
+};
+
+bool FltkWindows::focus(intptr_t window) {
+    return use(window, [](ScriptWindow& found) {
+        if (!found.shown()) return;
+        XSetInputFocus(fl_display, fl_xid(&found), RevertToParent, CurrentTime);
+        Fl::focus(&found);
+    });
+}
+
+}  // namespace
+
+std::unique_ptr<WindowSystem> makefltkwindows() {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0' || !starttoolkit()) return nullptr;
+    return std::make_unique<FltkWindows>();
+}
+
+#else
+
+std::unique_ptr<WindowSystem> makefltkwindows() {
+    return nullptr;
+}
+
+#endif
+
+}  // namespace ostrel::platform

@@ -1,0 +1,59 @@
+// Key texts turned into keystrokes: the parser of plain characters and brace
+// groups, the key-name table, and the sending of parsed steps to a key sink
+// (a recorder in tests and headless runs, synthetic input on a desktop).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ostrel::platform {
+
+// One key to send, with the modifiers held while it is pressed; -1 marks no
+// key or no delay.
+struct KeyStep {
+    bool alt = false;
+    bool ctrl = false;
+    bool shift = false;
+    int virtualkey = -1;
+    int delay = -1;
+};
+
+// Where keystrokes go. Each press or release is one call of `key`, and the
+// sender calls `wait` between events, so a recorder can note waits without
+// sleeping.
+class KeySink {
+public:
+    virtual ~KeySink() = default;
+    virtual void key(int virtualkey, bool up) = 0;
+    virtual void wait(int milliseconds) = 0;
+};
+
+// Notes every event as text: "+41" a press, "-41" a release (hexadecimal,
+// upper case), "w25" a wait.
+class RecordingKeySink : public KeySink {
+public:
+    void key(int virtualkey, bool up) override;
+    void wait(int milliseconds) override;
+    const std::vector<std::string>& events() const { return recorded; }
+
+private:
+    std::vector<std::string> recorded;
+};
+
+// The code of a key name (upper case), or -1 when the table lacks it.
+int virtualkeycode(std::string_view name);
+
+// The key and modifiers that type a character on a US keyboard; a character
+// no key types gives a step without a key.
+KeyStep characterstep(char character);
+
+bool parsekeytoken(std::string_view text, KeyStep& step, std::size_t& position);
+bool parsekeysequence(std::vector<KeyStep>& steps, std::string_view text);
+void sendkeystep(const KeyStep& step, KeySink& sink);
+
+// Parses the whole text first: false, with nothing sent, when it does not
+// parse; otherwise sends every step in order.
+bool sendkeys(std::string_view text, KeySink& sink);
+
+}  // namespace ostrel::platform

@@ -1,0 +1,130 @@
+#include "platform/sendkeys.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace ostrel::platform {
+namespace {
+
+std::string joined(const std::vector<std::string>& events) {
+    std::string text;
+    for (const std::string& event : events) {
+        if (event.rfind("w25", 0) == 0 && event.size() == 3) continue;
+        text += text.empty() ? event : " " + event;
+    }
+    return text;
+}
+
+// What the sink sees for a key text, with the 25 ms waits between events
+// left out; "<fails>" when the text does not parse.
+std::string sent(std::string_view text) {
+    RecordingKeySink sink;
+    if (!sendkeys(text, sink)) return sink.events().empty() ? "<fails>" : "<fails but sent>";
+    return joined(sink.events());
+}
+
+struct SentCase {
+    const char* text;
+    const char* events;
+};
+
+template <std::size_t n>
+void expectsent(const SentCase (&cases)[n]) {
+    for (const SentCase& c : cases) EXPECT_EQ(sent(c.text), c.events) << c.text;
+}
+
+TEST(SendKeys, KeyNameTable) {
+    struct Case {
+        const char* name;
+        int code;
+    } cases[] = {
+        {"ENTER", 0x0D},    {"RETURN", 0x0D},  {"SPACE", 0x20},   {"ESC", 0x1B},
+        {"F1", 0x70},       {"F12", 0x7B},     {"NUMPAD0", 0x60}, {"NUMPAD9", 0x69},
+        {"MULTIPLY", 0x6A}, {"DIVIDE", 0x6F},  {"CLEAR", 0x0C},   {"CONTROL", 0x11},
+        {"MENU", 0x12},     {"CAPITAL", 0x14}, {"PRIOR", 0x21},   {"HOME", 0x24},
+        {"DOWN", 0x28},     {"RIGHT", 0x27},   {"SELECT", 0x29},  {"SNAPSHOT", 0x2C},
+        {"INS", 0x2D},      {"DELETE", 0x2E},  {"HELP", 0x2F},    {"ESCAPE", -1},
+        {"TAB", -1},        {"BACKSPACE", -1}, {"F13", -1},       {"enter", -1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(virtualkeycode(c.name), c.code) << c.name;
+}
+
+TEST(SendKeys, PlainCharactersOnAUsKeyboard) {
+    const SentCase cases[] = {
+        {"a", "+41 -41"},
+        {"Z", "+10 +5A -5A -10"},
+        {"0", "+30 -30"},
+        {"!", "+10 +31 -31 -10"},
+        {")", "+10 +30 -30 -10"},
+        {";:", "+BA -BA +10 +BA -BA -10"},
+        {"\"", "+10 +DE -DE -10"},
+        {"~", "+10 +C0 -C0 -10"},
+        {" ", "+20 -20"},
+        // Characters no key types are skipped, never sent as a chord.
+        {"\x01\xe9x", "+58 -58"},
+    };
+    expectsent(cases);
+}
+
+TEST(SendKeys, Groups) {
+    const SentCase cases[] = {
+        {"Hi{ENTER}", "+10 +48 -48 -10 +49 -49 +0D -0D"},
+        {"{enter}", "+0D -0D"},
+        {"{CTRL+ALT+SHIFT+DEL}", "+10 +11 +12 +2E -2E -12 -11 -10"},
+        {"{STRG-HOME}", "+11 +24 -24 -11"},
+        // C is no table name: the modifier step sends nothing.
+        {"{CTRL+C}", ""},
+        {"{CTRL}c", "+43 -43"},
+        // The modifier names come first; as keys these send the modifier itself.
+        {"{CONTROL}", "+11 -11"},
+        {"{MENU}", "+12 -12"},
+        {"{FOO}x", "+58 -58"},
+        {"{HOME END}", "<fails>"},
+        {"{HOME=END}", "+23 -23"},
+        {"{++::==}", ""},
+        {"{}", ""},
+        {"{DELAY=500}", "w500"},
+        {"{DELAY:7}a", "w7 +41 -41"},
+        {"{DELAY}", ""},
+        {"{DELAY=}", ""},
+        {"{DELAY=0}", ""},
+        {"{ENTER DELAY=5}", "<fails>"},
+        {"{ENTER+DELAY=5}", "w5"},
+        {"{DELAY 500}", "<fails>"},
+        {"{DELAY=5+ENTER}", "<fails>"},
+        {"{DELAY=99999999999}", "w2147483647"},
+    };
+    expectsent(cases);
+}
+
+TEST(SendKeys, TheWholeTextParsesBeforeAnythingIsSent) {
+    struct Case {
+        const char* text;
+    } cases[] = {{""}, {"abc{ENTER"}, {"abc{"}, {"{CTRL C}"}, {"ok{ }"}, {"x}{"}};
+    for (const Case& c : cases) EXPECT_EQ(sent(c.text), "<fails>") << c.text;
+}
+
+TEST(SendKeys, EveryEventIsFollowedByAWait) {
+    RecordingKeySink sink;
+    ASSERT_TRUE(sendkeys("{SHIFT+F1}", sink));
+    const std::vector<std::string> expected{"+10", "w25", "+70", "w25", "-70", "w25", "-10", "w25"};
+    EXPECT_EQ(sink.events(), expected);
+}
+
+TEST(SendKeys, ParsedSteps) {
+    std::vector<KeyStep> steps;
+    ASSERT_TRUE(parsekeysequence(steps, "a{ALT+F4}{DELAY:3}"));
+    ASSERT_EQ(steps.size(), 3u);
+    EXPECT_EQ(steps[0].virtualkey, 0x41);
+    EXPECT_EQ(steps[0].delay, -1);
+    EXPECT_TRUE(steps[1].alt);
+    EXPECT_FALSE(steps[1].ctrl || steps[1].shift);
+    EXPECT_EQ(steps[1].virtualkey, 0x73);
+    EXPECT_EQ(steps[2].virtualkey, -1);
+    EXPECT_EQ(steps[2].delay, 3);
+}
+
+}  // namespace
+}  // namespace ostrel::platform
