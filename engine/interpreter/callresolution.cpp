@@ -120,13 +120,6 @@ bool evaluatefunctioncall(const std::string& functionname, OstrelObjectList& arg
 
 bool evaluatefunctioncall(const std::string& functionname, OstrelObjectList& arguments,
                           OstrelObjectPtr& result, std::string& error, OstrelContextBase& context,
-                          const ScriptPosition* position, int32_t& builtinrow) {
-    return evaluatefunctioncall(functionname, arguments, result, error, context, position,
-                                builtinrow, nullptr);
-}
-
-bool evaluatefunctioncall(const std::string& functionname, OstrelObjectList& arguments,
-                          OstrelObjectPtr& result, std::string& error, OstrelContextBase& context,
                           const ScriptPosition* position, int32_t& builtinrow,
                           FunctionLookupCache* functionlookup) {
     result.reset();

@@ -28,15 +28,11 @@ bool evaluatefunctioncall(const std::string& functionname, OstrelObjectList& arg
 // keeps builtinrow, the built-in row that name and count reach, which is
 // OstrelFunctionCall::unresolvedbuiltin until the first lookup fills it in (-1 for none).
 // Script and extension functions are still looked up first on every call, since they may
-// come and go while the built-ins stay.
-bool evaluatefunctioncall(const std::string& functionname, OstrelObjectList& arguments,
-                          OstrelObjectPtr& result, std::string& error, OstrelContextBase& context,
-                          const ScriptPosition* position, int32_t& builtinrow);
-// The same keeping the script function the call site reaches as well, for as long as no
-// function is registered or removed.
+// come and go while the built-ins stay; with functionlookup the call site also keeps the
+// script function it reaches, for as long as no function is registered or removed.
 bool evaluatefunctioncall(const std::string& functionname, OstrelObjectList& arguments,
                           OstrelObjectPtr& result, std::string& error, OstrelContextBase& context,
                           const ScriptPosition* position, int32_t& builtinrow,
-                          FunctionLookupCache* functionlookup);
+                          FunctionLookupCache* functionlookup = nullptr);
 
 }  // namespace ostrel
