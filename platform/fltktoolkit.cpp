@@ -14,10 +14,12 @@ namespace ostrel::platform {
 bool starttoolkit() {
 #if defined(OSTREL_HAVE_FLTK)
     static const bool started = [] {
-        Display* probe = XOpenDisplay(nullptr);
-        if (probe == nullptr) return false;
-        XCloseDisplay(probe);
-        fl_open_display();
+        // FLTK's own opening ends the process when there is no display, so the connection is
+        // opened here and handed over. Closing a probe and opening again would not do: an X
+        // server that just lost its last client resets, and refuses connections meanwhile.
+        Display* display = XOpenDisplay(nullptr);
+        if (display == nullptr) return false;
+        fl_open_display(display);
         std::setlocale(LC_NUMERIC, "C");
         return true;
     }();
