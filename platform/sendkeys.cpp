@@ -212,4 +212,9 @@ bool sendkeys(std::string_view text, KeySink& sink) {
     return true;
 }
 
+KeySink& keysink() {
+    static RecordingKeySink recorder;
+    return recorder;
+}
+
 }  // namespace ostrel::platform

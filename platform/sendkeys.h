@@ -56,4 +56,8 @@ void sendkeystep(const KeyStep& step, KeySink& sink);
 // parse; otherwise sends every step in order.
 bool sendkeys(std::string_view text, KeySink& sink);
 
+// Where the program's keys go: the process's recorder, which keeps them in
+// memory without waiting.
+KeySink& keysink();
+
 }  // namespace ostrel::platform
