@@ -228,6 +228,9 @@ public:
         return use(window, [&](Fl_Widget& found) {
             if (auto* input = dynamic_cast<Fl_Input*>(&found)) {
                 input->value(text.c_str(), static_cast<int>(text.size()));
+            } else if (Fl_Window* top = found.as_window()) {
+                // Not virtual: only the window's own copy_label reaches the title bar.
+                top->copy_label(text.c_str());
             } else {
                 found.copy_label(text.c_str());
                 found.redraw();

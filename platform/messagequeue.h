@@ -35,8 +35,8 @@ public:
     // Lets the given time pass while the program waits for messages.
     virtual void wait(int32_t milliseconds) = 0;
     // Whether a message can arrive from outside the program while it waits; when not, an empty
-    // queue stays empty.
-    virtual bool canreceive() const = 0;
+    // queue stays empty. Only a queue fed by a display can.
+    virtual bool canreceive() const { return false; }
 };
 
 // In-memory queue. Dispatching calls the handler when one is set, else the
