@@ -213,8 +213,11 @@ bool sendkeys(std::string_view text, KeySink& sink) {
 }
 
 KeySink& keysink() {
-    static RecordingKeySink recorder;
-    return recorder;
+    static const std::unique_ptr<KeySink> chosen = [] {
+        std::unique_ptr<KeySink> display = makedisplaykeysink();
+        return display ? std::move(display) : std::make_unique<RecordingKeySink>();
+    }();
+    return *chosen;
 }
 
 }  // namespace ostrel::platform
