@@ -112,6 +112,8 @@ public:
           id_(id),
           queue_(queue) {
         copy_label(title.c_str());
+        // The scripts' windows paint their background white.
+        color(FL_WHITE);
         end();
         // The close box asks; the program decides whether the window goes.
         callback(
