@@ -212,6 +212,20 @@ TEST_F(Win32Fixture, AFailingCallbackEndsTheLoopWithItsErrorAndASelfDestroyIsSaf
               "[1,'{caption: \\'\\', handle: 0, name: \\'\\'}']");
 }
 
+TEST_F(Win32Fixture, ACallbackThatExitsEndsTheLoopAndTheScript) {
+    run("var n = 0; var w = win32::CreateWindow(clicks('leave'));\n"
+        "function leave() { n++; exit(5); }");
+    platform::messagequeue().post({number("w.handle"), platform::message_leftbuttondown, 0, 0});
+    platform::messagequeue().post({number("w.handle"), platform::message_leftbuttondown, 0, 0});
+    const testing::ScriptRun ended =
+        runtestscript(context, "win32::MessageLoop(); println('after loop');");
+    EXPECT_TRUE(ended.exitrequested);
+    EXPECT_EQ(ended.exitcode, 5);
+    EXPECT_EQ(ended.output, "");
+    platform::QueuedMessage second;
+    EXPECT_TRUE(platform::messagequeue().take(second));
+}
+
 TEST_F(Win32Fixture, UsingAWindowAgainReplacesItsCallbacks) {
     run("var got = []; function one(p) { got.push('one'); } "
         "var w = win32::CreateWindow(clicks('one')); "
