@@ -24,14 +24,18 @@ bool isnumberattribute(const std::string& name) {
            name == "style";
 }
 
+// Whether the window of an attribute still exists; the error names the attribute's kind and
+// the operation when not.
+bool windowexists(int32_t handle, const char* kind, const char* operation, std::string& error) {
+    if (iswindow(handle)) return true;
+    error = std::string(kind) + "::" + operation + "()   window does not exist";
+    return false;
+}
+
 // Whether a text attribute can be read or written: its window exists and it names a text.
 bool textusable(int32_t handle, const std::string& name, const char* operation,
                 std::string& error) {
-    if (!iswindow(handle)) {
-        error =
-            std::string("Win32WindowAttributeString::") + operation + "()   window does not exist";
-        return false;
-    }
+    if (!windowexists(handle, "Win32WindowAttributeString", operation, error)) return false;
     error.clear();
     if (name != "caption" && name != "windowtext") {
         error = "unknown attribute " + name;
@@ -101,11 +105,8 @@ OstrelObjectPtr Win32WindowAttributeLong::duplicate() {
 }
 
 bool Win32WindowAttributeLong::getlong(int64_t& value, std::string& error) {
+    if (!windowexists(handle, "Win32WindowAttributeLong", "getstring", error)) return false;
     platform::WindowSystem& windows = platform::windowsystem();
-    if (!windows.exists(handle)) {
-        error = "Win32WindowAttributeLong::getstring()   window does not exist";
-        return false;
-    }
     platform::WindowRect rect;
     windows.rect(handle, rect);
     if (const int32_t* part = coordinate(rect, attributename)) {
@@ -124,11 +125,8 @@ bool Win32WindowAttributeLong::getlong(int64_t& value, std::string& error) {
 }
 
 bool Win32WindowAttributeLong::setlong(int64_t value, std::string& error) {
+    if (!windowexists(handle, "Win32WindowAttributeLong", "setstring", error)) return false;
     platform::WindowSystem& windows = platform::windowsystem();
-    if (!windows.exists(handle)) {
-        error = "Win32WindowAttributeLong::setstring()   window does not exist";
-        return false;
-    }
     platform::WindowRect rect;
     windows.rect(handle, rect);
     if (int32_t* part = coordinate(rect, attributename)) {
