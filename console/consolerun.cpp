@@ -38,6 +38,7 @@ OstrelRunSettings enginesettings(const ConsoleRunSettings& console) {
     const ConsoleSwitchFlags& switches = console.switches;
     OstrelRunSettings settings;
     settings.permissions = OstrelPermissions::everything;
+    settings.scriptwindows = true;
     settings.listings = {.source = switches.source,
                          .scanner = switches.scanner,
                          .parser = switches.parser,

@@ -8,6 +8,7 @@
 #include "engine/commandlinescript.h"
 #include "engine/debugger/consoledebugger.h"
 #include "engine/debugger/viewdebuggerwindow.h"
+#include "engine/extensions/win32extension.h"
 #include "engine/interpreter/contextbase.h"
 #include "engine/interpreter/largestack.h"
 #include "engine/interpreter/runscript.h"
@@ -26,12 +27,15 @@ namespace {
 // The most lines of a profile summary.
 constexpr uint32_t profilerows = 100;
 
-// No Win32 extension is registered: the windowing layer is not part of this build.
-std::unique_ptr<OstrelContextBase> makecontext(OstrelPermissions permissions) {
-    if (permissions == OstrelPermissions::everything) {
-        return std::make_unique<VyCommandlineScript>();
+std::unique_ptr<OstrelContextBase> makecontext(const OstrelRunSettings& settings) {
+    std::unique_ptr<OstrelContextBase> context;
+    if (settings.permissions == OstrelPermissions::everything) {
+        context = std::make_unique<VyCommandlineScript>();
+    } else {
+        context = std::make_unique<OstrelContextBase>();
     }
-    return std::make_unique<OstrelContextBase>();
+    if (settings.scriptwindows) context->registerextension(std::make_unique<Win32UserExtension>());
+    return context;
 }
 
 // Points the context's streams at the run's while the run lasts and back at the standard ones
@@ -115,7 +119,7 @@ void runinnewcontext(const ScriptSource& source, const OstrelRunSettings& settin
     }
     ScriptParser parser(source);
     try {
-        context = makecontext(settings.permissions);
+        context = makecontext(settings);
         RunStreams streams(*context, output, error);
         preparecontext(*context, source.name, settings);
         const ExpressionPtr tree = parser.parsescript();

@@ -56,6 +56,9 @@ using OstrelFrontEndMaker = std::function<OstrelAbstractDebugger*()>;
 // engine's own permissions, limits and standard streams.
 struct OstrelRunSettings {
     OstrelPermissions permissions = OstrelPermissions::standard;
+    // Registers the extension of the "win32::" functions (script windows) on the context,
+    // ahead of any module the script loads.
+    bool scriptwindows = false;
     OstrelListings listings;
     // Parse only: the run ends after the parse and the tree listing.
     bool checkonly = false;

@@ -5,7 +5,10 @@
 
 #if defined(OSTREL_HAVE_FLTK)
 #include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Button.H>
 #include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Input.H>
 #include <FL/x.H>
 #include <X11/Xlib.h>
 
@@ -36,6 +39,7 @@ public:
     }
     void dispatch(const QueuedMessage& message) override { messages_.dispatch(message); }
     void wait(int32_t milliseconds) override;
+    bool canreceive() const override { return true; }
 
 private:
     HeadlessMessageQueue messages_;
@@ -108,6 +112,8 @@ public:
           id_(id),
           queue_(queue) {
         copy_label(title.c_str());
+        // The scripts' windows paint their background white.
+        color(FL_WHITE);
         end();
         // The close box asks; the program decides whether the window goes.
         callback(
@@ -134,6 +140,8 @@ int ScriptWindow::handle(int event) {
     const intptr_t where = pointparam(Fl::event_x(), Fl::event_y());
     switch (event) {
     case FL_PUSH: {
+        // A click on a control is the control's.
+        if (Fl_Double_Window::handle(event) != 0) return 1;
         const ButtonMessages button = buttonmessages(Fl::event_button());
         post(button.down, mousebuttons(Fl::event_state()) | button.flag, where);
         return 1;
@@ -144,14 +152,18 @@ int ScriptWindow::handle(int event) {
         return 1;
     }
     case FL_MOVE:
-    case FL_DRAG: post(message_mousemove, mousebuttons(Fl::event_state()), where); return 1;
+    case FL_DRAG:
+        Fl_Double_Window::handle(event);
+        post(message_mousemove, mousebuttons(Fl::event_state()), where);
+        return 1;
     case FL_KEYDOWN: return key(message_keydown);
     case FL_KEYUP: return key(message_keyup);
-    // Taking these makes the toolkit send keys and moves to the window.
+    // Taking these makes the toolkit send keys and moves to the window; its controls still
+    // get them first.
     case FL_FOCUS:
     case FL_UNFOCUS:
     case FL_ENTER:
-    case FL_LEAVE: return 1;
+    case FL_LEAVE: Fl_Double_Window::handle(event); return 1;
     default: return Fl_Double_Window::handle(event);
     }
 }
@@ -175,6 +187,30 @@ void ScriptWindow::resize(int x, int y, int width, int height) {
     if (sized) post(message_size, 0, pointparam(width, height));
 }
 
+// A button control: its press becomes the command message to its parent.
+class ControlButton final : public Fl_Button {
+public:
+    ControlButton(WindowSystem& windows, intptr_t handle, const WindowRect& rect)
+        : Fl_Button(rect.left, rect.top, rect.width, rect.height),
+          windows_(windows),
+          handle_(handle) {
+        callback([](Fl_Widget*, void* button) { static_cast<ControlButton*>(button)->pressed(); },
+                 this);
+    }
+
+private:
+    void pressed() {
+        intptr_t owner = 0;
+        int32_t id = 0;
+        windows_.parent(handle_, owner);
+        windows_.controlid(handle_, id);
+        messagequeue().post(buttoncommand(owner, id, handle_));
+    }
+
+    WindowSystem& windows_;
+    intptr_t handle_;
+};
+
 class FltkWindows final : public WindowSystem {
 public:
     FltkWindows() {
@@ -184,62 +220,136 @@ public:
         setmessagequeue(&queue_);
     }
     ~FltkWindows() override {
-        windows_.clear();
+        // Controls were made after their parents: the last made goes first, so that no window
+        // deletes a control that is still owned here.
+        while (!widgets_.empty()) dropwindow(widgets_.rbegin()->first);
         setmessagequeue(nullptr);
     }
 
-    intptr_t create(const std::string& title, const WindowRect& rect) override {
-        const intptr_t id = ++lasthandle_;
-        windows_[id] = std::make_unique<ScriptWindow>(id, queue_, rect, title);
-        return id;
-    }
-    bool destroy(intptr_t window) override { return windows_.erase(window) != 0; }
-    bool exists(intptr_t window) override { return windows_.count(window) != 0; }
     bool settext(intptr_t window, const std::string& text) override {
-        return use(window, [&](ScriptWindow& found) { found.copy_label(text.c_str()); });
+        return use(window, [&](Fl_Widget& found) {
+            if (auto* input = dynamic_cast<Fl_Input*>(&found)) {
+                input->value(text.c_str(), static_cast<int>(text.size()));
+            } else if (Fl_Window* top = found.as_window()) {
+                // Not virtual: only the window's own copy_label reaches the title bar.
+                top->copy_label(text.c_str());
+            } else {
+                found.copy_label(text.c_str());
+                found.redraw();
+            }
+        });
     }
     bool text(intptr_t window, std::string& text) override {
-        return use(window, [&](ScriptWindow& found) {
-            text = found.label() != nullptr ? found.label() : "";
+        return use(window, [&](Fl_Widget& found) {
+            if (auto* input = dynamic_cast<Fl_Input*>(&found)) {
+                text.assign(input->value(), static_cast<size_t>(input->size()));
+            } else {
+                text = found.label() != nullptr ? found.label() : "";
+            }
         });
     }
     bool setrect(intptr_t window, const WindowRect& rect) override {
-        return use(window, [&](ScriptWindow& found) {
+        return use(window, [&](Fl_Widget& found) {
             found.resize(rect.left, rect.top, std::max(rect.width, 1), std::max(rect.height, 1));
+            if (found.parent() != nullptr) found.parent()->redraw();
         });
     }
     bool rect(intptr_t window, WindowRect& rect) override {
-        return use(window, [&](ScriptWindow& found) {
+        return use(window, [&](Fl_Widget& found) {
             rect = {found.x(), found.y(), found.w(), found.h()};
         });
     }
-    bool show(intptr_t window, bool visible) override {
-        return use(window, [&](ScriptWindow& found) { visible ? found.show() : found.hide(); });
-    }
     bool visible(intptr_t window, bool& visible) override {
-        return use(window,
-                   [&](ScriptWindow& found) { visible = found.shown() && found.visible(); });
+        return use(window, [&](Fl_Widget& found) {
+            Fl_Window* top = found.as_window();
+            visible = top != nullptr ? top->shown() && top->visible() : found.visible() != 0;
+        });
     }
     bool focus(intptr_t window) override;
+    intptr_t focused() override;
+
+protected:
+    bool makewindow(intptr_t window, const WindowSpec& spec) override;
+    void dropwindow(intptr_t window) override {
+        auto found = widgets_.find(window);
+        if (found == widgets_.end()) return;
+        if (Fl_Group* owner = found->second->parent()) owner->remove(found->second.get());
+        widgets_.erase(found);
+    }
+    void showwindow(intptr_t window, bool visible) override {
+        use(window, [&](Fl_Widget& found) { visible ? found.show() : found.hide(); });
+    }
+    void minimizewindow(intptr_t window) override {
+        use(window, [](Fl_Widget& found) {
+            if (Fl_Window* top = found.as_window(); top != nullptr && top->shown()) top->iconize();
+        });
+    }
+    bool canhold(intptr_t window) const override {
+        auto found = widgets_.find(window);
+        return found != widgets_.end() && found->second->as_window() != nullptr;
+    }
 
 private:
     template <typename Use>
     bool use(intptr_t window, Use change) {
-        return withwindow(windows_, window,
-                          [&](std::unique_ptr<ScriptWindow>& found) { change(*found); });
+        return withwindow(widgets_, window,
+                          [&](std::unique_ptr<Fl_Widget>& found) { change(*found); });
     }
+    std::unique_ptr<Fl_Widget> makecontrol(intptr_t window, const WindowSpec& spec);
 
     FltkMessageQueue queue_;
-    std::map<intptr_t, std::unique_ptr<ScriptWindow>> windows_;
-    intptr_t lasthandle_ = 0;
+    std::map<intptr_t, std::unique_ptr<Fl_Widget>> widgets_;
 };
 
+std::unique_ptr<Fl_Widget> FltkWindows::makecontrol(intptr_t window, const WindowSpec& spec) {
+    std::string kind;
+    classname(window, kind);
+    const WindowRect& r = spec.rect;
+    const int width = std::max(r.width, 1);
+    const int height = std::max(r.height, 1);
+    // Added to the parent by hand, never to whatever group happens to be open.
+    Fl_Group::current(nullptr);
+    if (kind == "BUTTON")
+        return std::make_unique<ControlButton>(*this, window,
+                                               WindowRect{r.left, r.top, width, height});
+    if (kind == "EDIT") return std::make_unique<Fl_Input>(r.left, r.top, width, height);
+    return std::make_unique<Fl_Box>(r.left, r.top, width, height);
+}
+
+bool FltkWindows::makewindow(intptr_t window, const WindowSpec& spec) {
+    if ((spec.style & style_child) == 0) {
+        widgets_[window] = std::make_unique<ScriptWindow>(window, queue_, spec.rect, spec.text);
+        return true;
+    }
+    auto owner = widgets_.find(spec.parent);
+    if (owner == widgets_.end() || owner->second->as_window() == nullptr) return false;
+    std::unique_ptr<Fl_Widget> control = makecontrol(window, spec);
+    control->hide();
+    owner->second->as_window()->add(control.get());
+    widgets_[window] = std::move(control);
+    settext(window, spec.text);
+    return true;
+}
+
 bool FltkWindows::focus(intptr_t window) {
-    return use(window, [](ScriptWindow& found) {
-        if (!found.shown()) return;
-        XSetInputFocus(fl_display, fl_xid(&found), RevertToParent, CurrentTime);
-        Fl::focus(&found);
+    return use(window, [](Fl_Widget& found) {
+        Fl_Window* top = found.as_window() != nullptr ? found.as_window() : found.window();
+        if (top == nullptr || !top->shown()) return;
+        XSetInputFocus(fl_display, fl_xid(top), RevertToParent, CurrentTime);
+        if (&found == top) {
+            Fl::focus(top);
+        } else {
+            found.take_focus();
+        }
     });
+}
+
+intptr_t FltkWindows::focused() {
+    const Fl_Widget* current = Fl::focus();
+    for (const auto& [handle, widget] : widgets_) {
+        if (widget.get() == current) return handle;
+    }
+    return 0;
 }
 
 }  // namespace

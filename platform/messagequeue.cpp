@@ -9,6 +9,7 @@ namespace ostrel::platform {
 namespace {
 HeadlessMessageQueue headlessqueue;
 MessageQueue* installedqueue = nullptr;
+std::function<void(const QueuedMessage&)> windowdispatcher;
 bool quitseen = false;
 }  // namespace
 
@@ -26,7 +27,11 @@ bool HeadlessMessageQueue::take(QueuedMessage& message) {
 }
 
 void HeadlessMessageQueue::dispatch(const QueuedMessage& message) {
-    if (handler) handler(message);
+    if (handler) {
+        handler(message);
+    } else if (windowdispatcher) {
+        windowdispatcher(message);
+    }
 }
 
 void HeadlessMessageQueue::wait(int32_t milliseconds) {
@@ -41,6 +46,10 @@ MessageQueue& messagequeue() {
 
 void setmessagequeue(MessageQueue* queue) {
     installedqueue = queue;
+}
+
+void setwindowdispatcher(std::function<void(const QueuedMessage&)> dispatcher) {
+    windowdispatcher = std::move(dispatcher);
 }
 
 void postquitmessage() {

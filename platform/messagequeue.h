@@ -34,10 +34,13 @@ public:
     virtual void dispatch(const QueuedMessage& message) = 0;
     // Lets the given time pass while the program waits for messages.
     virtual void wait(int32_t milliseconds) = 0;
+    // Whether a message can arrive from outside the program while it waits; when not, an empty
+    // queue stays empty. Only a queue fed by a display can.
+    virtual bool canreceive() const { return false; }
 };
 
-// In-memory queue. Dispatching calls the handler when one is set and
-// otherwise drops the message.
+// In-memory queue. Dispatching calls the handler when one is set, else the
+// program's window dispatcher, and otherwise drops the message.
 class HeadlessMessageQueue final : public MessageQueue {
 public:
     void post(const QueuedMessage& message) override { queue_.push_back(message); }
@@ -45,6 +48,7 @@ public:
     bool take(QueuedMessage& message) override;
     void dispatch(const QueuedMessage& message) override;
     void wait(int32_t milliseconds) override;
+    bool canreceive() const override { return false; }
 
     std::function<void(const QueuedMessage&)> handler;
 
@@ -56,6 +60,10 @@ private:
 MessageQueue& messagequeue();
 // Installs a back end (not owned); null goes back to the headless queue.
 void setmessagequeue(MessageQueue* queue);
+
+// Where every queue dispatches a message that its own handler does not take:
+// the window system in use, once there is one.
+void setwindowdispatcher(std::function<void(const QueuedMessage&)> dispatcher);
 
 // Posts the quit message to the queue in use.
 void postquitmessage();

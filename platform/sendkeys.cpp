@@ -212,4 +212,12 @@ bool sendkeys(std::string_view text, KeySink& sink) {
     return true;
 }
 
+KeySink& keysink() {
+    static const std::unique_ptr<KeySink> chosen = [] {
+        std::unique_ptr<KeySink> display = makedisplaykeysink();
+        return display ? std::move(display) : std::make_unique<RecordingKeySink>();
+    }();
+    return *chosen;
+}
+
 }  // namespace ostrel::platform

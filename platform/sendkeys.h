@@ -3,6 +3,7 @@
 // (a recorder in tests and headless runs, synthetic input on a desktop).
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,5 +56,14 @@ void sendkeystep(const KeyStep& step, KeySink& sink);
 // Parses the whole text first: false, with nothing sent, when it does not
 // parse; otherwise sends every step in order.
 bool sendkeys(std::string_view text, KeySink& sink);
+
+// Synthetic key events on the X display that the toolkit opened; null when
+// there is none or it lacks the XTest extension.
+std::unique_ptr<KeySink> makedisplaykeysink();
+
+// Where the program's keys go, chosen at the first call: the display's key
+// events when the toolkit runs on one (start the window system first), else
+// the process's recorder, which keeps them in memory without waiting.
+KeySink& keysink();
 
 }  // namespace ostrel::platform

@@ -374,6 +374,13 @@ const CliCase kCases[] = {
      .arguments = {"exit(-2)"},
      .expectedoutput = "\n",
      .exitcode = 254},
+
+    // Every run has the script windows; without a display they live in memory, and a message
+    // loop with nothing queued ends at once.
+    {.name = "ScriptWindowsWithoutADisplay",
+     .arguments = {"var w = win32::CreateWindow({name: 'x'}); "
+                   "[win32::IDYES, w.caption, win32::MessageLoop()]"},
+     .expectedoutput = "[6,'x',1]\n"},
 };
 
 std::string casename(const ::testing::TestParamInfo<CliCase>& info) {

@@ -74,7 +74,11 @@ TEST(FltkWindows, ClicksKeysAndSizesFromTheServerArriveAsMessages) {
     EXPECT_EQ(message.message, 0x0400u);
     EXPECT_EQ(message.lparam, 6);
 
-    const intptr_t window = windows->create("ostrel window test", {50, 60, 200, 150});
+    ASSERT_TRUE(windows->registerclass("testwindow", [&](const QueuedMessage& message) {
+        return windows->defaultprocedure(message);
+    }));
+    const intptr_t window = windows->create(
+        {.classname = "testwindow", .text = "ostrel window test", .rect = {50, 60, 200, 150}});
     ASSERT_NE(window, 0);
     ASSERT_TRUE(windows->show(window, true));
     const std::string xid = findwindow("ostrel window test");
