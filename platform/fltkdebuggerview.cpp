@@ -34,7 +34,7 @@ namespace ostrel::platform {
 namespace {
 
 // The source view: clicks left of the number column's edge toggle a breakpoint and leave the
-// caret where it was.
+// caret where it was; other clicks place the caret and may start a selection.
 class SourceDisplay : public Fl_Text_Display {
 public:
     SourceDisplay(int x, int y, int w, int h, const DebuggerViewEvents& events)
@@ -49,8 +49,8 @@ public:
                 if (events.numberclick) events.numberclick(buffer()->count_lines(0, start) + 1);
                 return 1;
             }
+            // The caret goes to the click, and a drag from there selects.
             insert_position(position);
-            return 1;
         }
         return Fl_Text_Display::handle(event);
     }
