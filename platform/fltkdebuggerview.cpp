@@ -117,10 +117,10 @@ void placedialogwindow(Fl_Window& dialog, const Fl_Window& main, const DialogPla
     dialog.resize(own.left, own.top, own.width(), own.height());
 }
 
-// The close box keeps the dialog's rectangle first; Escape is Cancel alone.
+// The close box keeps the dialog's rectangle first; Escape, which reaches the same callback, is
+// Cancel alone.
 void keepclosedrectangle(const Fl_Window& dialog, const DialogPlacement& placement) {
-    const bool escape = Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape;
-    if (!escape && placement.closebox) placement.closebox(rectangleof(dialog));
+    if (Fl::event() == FL_CLOSE && placement.closebox) placement.closebox(rectangleof(dialog));
 }
 
 class FltkDebuggerView : public DebuggerView {
@@ -171,6 +171,7 @@ public:
         Fl::flush();
     }
     void hide() override {
+        tip.hide();
         window.hide();
         Fl::flush();
     }
@@ -257,7 +258,7 @@ public:
 private:
     static void ticked(void* data) {
         auto* view = static_cast<FltkDebuggerView*>(data);
-        if (view->events.timer) view->events.timer();
+        if (view->window.shown() && view->events.timer) view->events.timer();
         Fl::repeat_timeout(0.5, ticked, data);
     }
     static void toolbarpressed(Fl_Widget* widget, void* data) {
