@@ -166,8 +166,10 @@ public:
         output->buffer(nullptr);
     }
 
+    // Raising the window at a stop would bury a tip that is showing.
     void show() override {
         window.show();
+        if (tip.shown()) tip.show();
         Fl::flush();
     }
     void hide() override {
