@@ -93,7 +93,7 @@ public:
     virtual void scrollby(int32_t lines) = 0;
     virtual void beep() = 0;
     virtual void message(const std::string& text) = 0;
-    virtual std::string selectedtext() = 0;
+    virtual std::string getselectedtext() = 0;
     // Runs the ask dialog modally; false when it ended with Cancel (or the close box).
     virtual bool askdialog(AskDialogRequest& request, const AskDialogOk& ok) = 0;
     // Runs the breakpoint dialog modally; false when it ended with Cancel (or the close box).

@@ -200,7 +200,7 @@ public:
     }
     void beep() override { fl_beep(FL_BEEP_ERROR); }
     void message(const std::string& text) override { fl_alert("%s", text.c_str()); }
-    std::string selectedtext() override {
+    std::string getselectedtext() override {
         char* selected = sourcebuffer.selection_text();
         std::string text = selected != nullptr ? selected : "";
         std::free(selected);

@@ -66,7 +66,7 @@ void ViewDebuggerWindow::addtooltips() {
         for (const ToolbarTip& tip : toolbartips) {
             if (button.command != tip.command) continue;
             const DialogRectangle& place = button.rectangle;
-            tooltip.addarea(
+            tooltip.addtool(
                 {0, place.left, place.top, place.width(), place.height(), 0, 0, tip.text});
         }
     }
@@ -151,7 +151,7 @@ void ViewDebuggerWindow::askdebugger(int32_t mode) {
     request.resultlabel = texts.resultlabel;
     request.listbuttons = texts.showlistbuttons;
     request.expression =
-        mode == askmode_quickevaluate ? quickevaluatetext(view->selectedtext()) : lastcommand;
+        mode == askmode_quickevaluate ? quickevaluatetext(view->getselectedtext()) : lastcommand;
     request.placement = placement("askdebugger");
     DebuggerCommandResult last;
     last.action = action_stay;

@@ -89,7 +89,7 @@ public:
         if (closedat) placement.closebox(*closedat);
     }
     std::string selection;
-    std::string selectedtext() override { return selection; }
+    std::string getselectedtext() override { return selection; }
     // The dialog's user: each entry is typed and OK pressed until the dialog ends; then Cancel
     // unless the last entry is "!ok" (the dialog ended by itself).
     std::vector<std::string> typed;
