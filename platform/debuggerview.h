@@ -1,7 +1,8 @@
 // DebuggerView: the debugger window as the toolkit draws it (a toolbar, the source view with its
-// number column, the output box, OK and Abort), without any of the debugger's rules; it reports
-// what the user does through DebuggerViewEvents. The FLTK back end makes it when there is a
-// display.
+// number column, the output box, OK and Abort, the tip window and a 500 ms timer, and the two
+// dialogs it runs), without any of the debugger's rules; it reports what the user does through
+// DebuggerViewEvents and asks a DialogPlacement where its dialogs go. The FLTK back end makes it
+// when there is a display.
 #pragma once
 
 #include <cstdint>
