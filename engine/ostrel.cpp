@@ -59,6 +59,19 @@ private:
     OstrelContextBase& context;
 };
 
+// The run's front end leaves when the run ends, however it ends: a front end that captured what
+// the script printed hands over what it held after the last stop, and a debugger window closes.
+class FrontEndRelease {
+public:
+    explicit FrontEndRelease(OstrelContextBase& context) : context(context) {}
+    FrontEndRelease(const FrontEndRelease&) = delete;
+    FrontEndRelease& operator=(const FrontEndRelease&) = delete;
+    ~FrontEndRelease() { context.setdebugger(nullptr, context); }
+
+private:
+    OstrelContextBase& context;
+};
+
 // Settings path, front end and run mode, include and library folders.
 void preparecontext(OstrelContextBase& context, const std::string& sourcename,
                     const OstrelRunSettings& settings) {
@@ -121,6 +134,7 @@ void runinnewcontext(const ScriptSource& source, const OstrelRunSettings& settin
     try {
         context = makecontext(settings);
         RunStreams streams(*context, output, error);
+        const FrontEndRelease frontend(*context);
         preparecontext(*context, source.name, settings);
         const ExpressionPtr tree = parser.parsescript();
         if (listings.parser) writetreelisting(tree, output);

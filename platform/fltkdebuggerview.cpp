@@ -1,5 +1,6 @@
 // The debugger window as an FLTK window: a row of buttons, the source view in a fixed-pitch
-// font whose number column takes clicks, and the output box. Text stays with LF line ends.
+// font whose number column takes clicks, the output box, the toolbar's tip window and a 500 ms
+// timer; and its two dialogs, placed where the window asks. Text stays with LF line ends.
 #include "platform/debuggerview.h"
 
 #include "platform/fltktoolkit.h"
@@ -10,7 +11,9 @@
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Check_Button.H>
 #include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Group.H>
 #include <FL/Fl_Input.H>
+#include <FL/Fl_Menu_Window.H>
 #include <FL/Fl_Return_Button.H>
 #include <FL/Fl_Round_Button.H>
 #include <FL/Fl_Text_Buffer.H>
@@ -18,9 +21,9 @@
 #include <FL/fl_ask.H>
 #include <FL/fl_draw.H>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
-
-#include <vector>
 
 #endif
 
@@ -31,7 +34,7 @@ namespace ostrel::platform {
 namespace {
 
 // The source view: clicks left of the number column's edge toggle a breakpoint and leave the
-// caret where it was.
+// caret where it was; other clicks place the caret and may start a selection.
 class SourceDisplay : public Fl_Text_Display {
 public:
     SourceDisplay(int x, int y, int w, int h, const DebuggerViewEvents& events)
@@ -46,8 +49,8 @@ public:
                 if (events.numberclick) events.numberclick(buffer()->count_lines(0, start) + 1);
                 return 1;
             }
+            // The caret goes to the click, and a drag from there selects.
             insert_position(position);
-            return 1;
         }
         return Fl_Text_Display::handle(event);
     }
@@ -60,33 +63,79 @@ private:
 struct ToolbarButton {
     const char* label;
     const char* command;
-    const char* tip;
+    int width;
+    // A wider gap before the button.
+    bool group;
 };
 
-constexpr ToolbarButton toolbarbuttons[] = {
-    {"Continue", "c", "Continue till next break"},
-    {"Step", "s", "Step over next statement but step into function"},
-    {"Over", "n", "Step over next statement"},
-    {"Out", "r", "Step out of current function call"},
-    {"To cursor", "cursor", "Run to cursor line"},
-    {"Evaluate", "quickevaluate", "Quick expression calculation\ne.g. sqr(15)"},
-    {"Command", "execute", "Execute a debugger command\ne.g. variablechange myvariable"},
-    {"Breakpoints", "breakpoints", "Edit breakpoint list"},
+constexpr ToolbarButton toolbarrow[] = {
+    {"Continue", "c", 60, false},
+    {"Step", "s", 36, false},
+    {"Over", "n", 36, false},
+    {"Out", "r", 32, false},
+    {"To cursor", "cursor", 62, false},
+    {"Evaluate", "quickevaluate", 58, true},
+    {"Command", "execute", 68, false},
+    {"Breakpoints", "breakpoints", 76, false},
+    {"Variables", "variables", 60, false},
+    {"Call stack", "callstack", 62, false},
+    {"Quit", "q", 34, true},
 };
+
+ScreenRectangle rectangleof(const Fl_Widget& widget) {
+    return {widget.x(), widget.y(), widget.x() + widget.w(), widget.y() + widget.h()};
+}
+
+// The toolbar's tip: a borderless window, white, with the text centred and broken at its line
+// feeds.
+class TipWindow : public Fl_Menu_Window {
+public:
+    TipWindow() : Fl_Menu_Window(200, 200) {
+        clear_border();
+        set_override();
+        end();
+    }
+    std::string text;
+
+    void draw() override {
+        fl_color(FL_WHITE);
+        fl_rectf(0, 0, w(), h());
+        fl_color(FL_BLACK);
+        fl_rect(0, 0, w(), h());
+        fl_font(FL_HELVETICA, tipfontsize);
+        fl_draw(text.c_str(), 0, 0, w(), h(), FL_ALIGN_CENTER);
+    }
+    static constexpr int tipfontsize = 12;
+};
+
+// Where a dialog opens: centred over the debugger window, then as the placement says.
+void placedialogwindow(Fl_Window& dialog, const Fl_Window& main, const DialogPlacement& placement) {
+    const int x = main.x() + (main.w() - dialog.w()) / 2;
+    const int y = main.y() + (main.h() - dialog.h()) / 2;
+    ScreenRectangle own{x, y, x + dialog.w(), y + dialog.h()};
+    if (placement.place) own = placement.place(own);
+    dialog.resize(own.left, own.top, own.width(), own.height());
+}
+
+// The close box keeps the dialog's rectangle first; Escape, which reaches the same callback, is
+// Cancel alone.
+void keepclosedrectangle(const Fl_Window& dialog, const DialogPlacement& placement) {
+    if (Fl::event() == FL_CLOSE && placement.closebox) placement.closebox(rectangleof(dialog));
+}
 
 class FltkDebuggerView : public DebuggerView {
 public:
     FltkDebuggerView(bool useconsole, DebuggerViewEvents events)
         : events(std::move(events)), window(640, 520, "Ostrel Debugger") {
-        constexpr int margin = 6, buttonheight = 26, buttonwidth = 76;
+        constexpr int margin = 6, buttonheight = 26;
         int x = margin;
-        for (const ToolbarButton& button : toolbarbuttons) {
-            auto* widget = new Fl_Button(x, margin, buttonwidth, buttonheight, button.label);
-            widget->tooltip(button.tip);
-            widget->labelsize(12);
+        for (const ToolbarButton& button : toolbarrow) {
+            if (button.group) x += 8;
+            auto* widget = new Fl_Button(x, margin, button.width, buttonheight, button.label);
+            widget->labelsize(11);
             widget->callback(toolbarpressed, this);
             buttons.emplace_back(widget, button.command);
-            x += buttonwidth + 2;
+            x += button.width + 2;
         }
         const int top = margin * 2 + buttonheight;
         const int bottom = 520 - margin - buttonheight - margin;
@@ -109,17 +158,22 @@ public:
         window.callback(cancelpressed, this);
         window.resizable(source);
         window.end();
+        Fl::add_timeout(0.5, ticked, this);
     }
     ~FltkDebuggerView() override {
+        Fl::remove_timeout(ticked, this);
         source->buffer(nullptr);
         output->buffer(nullptr);
     }
 
+    // Raising the window at a stop would bury a tip that is showing.
     void show() override {
         window.show();
+        if (tip.shown()) tip.show();
         Fl::flush();
     }
     void hide() override {
+        tip.hide();
         window.hide();
         Fl::flush();
     }
@@ -146,7 +200,7 @@ public:
     }
     void beep() override { fl_beep(FL_BEEP_ERROR); }
     void message(const std::string& text) override { fl_alert("%s", text.c_str()); }
-    std::string selectedtext() override {
+    std::string getselectedtext() override {
         char* selected = sourcebuffer.selection_text();
         std::string text = selected != nullptr ? selected : "";
         std::free(selected);
@@ -159,7 +213,56 @@ public:
         return true;
     }
 
+    ScreenRectangle windowrectangle() const override { return rectangleof(window); }
+    ScreenRectangle workarea() const override {
+        int x = 0, y = 0, w = 0, h = 0;
+        Fl::screen_work_area(x, y, w, h, window.x(), window.y());
+        return {x, y, x + w, y + h};
+    }
+    std::vector<ToolbarButtonPlace> toolbarbuttons() const override {
+        std::vector<ToolbarButtonPlace> places;
+        for (const auto& [button, command] : buttons)
+            places.push_back({command, rectangleof(*button)});
+        return places;
+    }
+    int32_t screenwidth() const override { return Fl::w(); }
+    int32_t screenheight() const override { return Fl::h(); }
+    void cursor(int32_t& x, int32_t& y) const override {
+        int mousex = 0, mousey = 0;
+        Fl::get_mouse(mousex, mousey);
+        x = mousex;
+        y = mousey;
+    }
+    int64_t milliseconds() const override {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+    // The line feeds count as blanks here; the tip is drawn with its breaks.
+    void measuretip(const std::string& text, int32_t& width, int32_t& height) const override {
+        std::string line = text;
+        std::replace(line.begin(), line.end(), '\n', ' ');
+        fl_font(FL_HELVETICA, TipWindow::tipfontsize);
+        int w = 0, h = 0;
+        fl_measure(line.c_str(), w, h, 0);
+        width = std::min(w, 600);
+        height = h;
+    }
+    void showtip(const std::string& text, int32_t x, int32_t y, int32_t width,
+                 int32_t height) override {
+        tip.text = text;
+        tip.resize(x, y, width, height);
+        tip.show();
+        tip.redraw();
+    }
+    void hidetip() override { tip.hide(); }
+
 private:
+    static void ticked(void* data) {
+        auto* view = static_cast<FltkDebuggerView*>(data);
+        if (view->window.shown() && view->events.timer) view->events.timer();
+        Fl::repeat_timeout(0.5, ticked, data);
+    }
     static void toolbarpressed(Fl_Widget* widget, void* data) {
         auto* view = static_cast<FltkDebuggerView*>(data);
         for (const auto& [button, command] : view->buttons) {
@@ -177,6 +280,8 @@ private:
     }
 
     DebuggerViewEvents events;
+    // Made before the window, so that it does not become one of its children.
+    TipWindow tip;
     Fl_Double_Window window;
     Fl_Text_Buffer sourcebuffer;
     Fl_Text_Buffer outputbuffer;
@@ -185,11 +290,15 @@ private:
     std::vector<std::pair<Fl_Widget*, std::string>> buttons;
 };
 
-// The ask dialog's window and what its buttons do.
+// The ask dialog's window and what its buttons do. When it grows, the input, the result label
+// and the result box widen, the result box grows downwards, and the buttons keep their distances
+// to the dialog's right edge and to its top (Callstack, Variables) or bottom edge (OK, Cancel):
+// each row of buttons sits in a group whose spare room takes the change.
 class AskDialog {
 public:
     AskDialog(AskDialogRequest& request, const AskDialogOk& ok)
         : request(request), ok(ok), window(620, 400, request.caption.c_str()) {
+        auto* toprow = new Fl_Group(0, 0, 620, 36);
         label = new Fl_Box(10, 10, 360, 24, request.inputlabel.c_str());
         label->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
         if (request.listbuttons) {
@@ -198,6 +307,8 @@ public:
             auto* variables = new Fl_Button(510, 10, 100, 24, "Variables");
             variables->callback(listpressed, this);
         }
+        toprow->resizable(label);
+        toprow->end();
         input = new Fl_Input(10, 40, 600, 26);
         input->value(request.expression.c_str());
         auto* resultlabel = new Fl_Box(10, 72, 600, 22, request.resultlabel.c_str());
@@ -205,11 +316,15 @@ public:
         result = new Fl_Text_Display(10, 96, 600, 258);
         result->buffer(&resultbuffer);
         result->textfont(FL_COURIER);
+        auto* bottomrow = new Fl_Group(0, 360, 620, 40);
+        auto* spare = new Fl_Box(0, 360, 410, 40);
         auto* okbutton = new Fl_Return_Button(420, 364, 90, 26, "OK");
         okbutton->callback(okpressed, this);
         auto* cancel = new Fl_Button(520, 364, 90, 26, "Cancel");
         cancel->callback(cancelpressed, this);
-        window.callback(cancelpressed, this);
+        bottomrow->resizable(spare);
+        bottomrow->end();
+        window.callback(closed, this);
         window.resizable(result);
         window.size_range(620, 400);
         window.end();
@@ -217,7 +332,10 @@ public:
     }
     ~AskDialog() { result->buffer(nullptr); }
 
-    bool run() {
+    bool run(const Fl_Window& main) {
+        placedialogwindow(window, main, request.placement);
+        // Not smaller than it opens, even from a smaller remembered rectangle.
+        window.size(std::max(window.w(), 620), std::max(window.h(), 400));
         window.show();
         input->take_focus();
         while (window.shown()) Fl::wait();
@@ -247,6 +365,11 @@ private:
         dialog->cancelled = true;
         dialog->window.hide();
     }
+    static void closed(Fl_Widget* widget, void* data) {
+        keepclosedrectangle(*static_cast<Fl_Window*>(widget),
+                            static_cast<AskDialog*>(data)->request.placement);
+        cancelpressed(widget, data);
+    }
 
     AskDialogRequest& request;
     const AskDialogOk& ok;
@@ -260,19 +383,31 @@ private:
 
 bool FltkDebuggerView::askdialog(AskDialogRequest& request, const AskDialogOk& ok) {
     AskDialog dialog(request, ok);
-    return dialog.run();
+    return dialog.run(window);
 }
 
-// Ends a modal dialog's loop: OK sets its flag, Cancel and the close box only hide the window.
-void modalok(Fl_Widget* widget, void* accepted) {
-    *static_cast<bool*>(accepted) = true;
+// The breakpoint dialog's outcome while it runs: OK sets accepted; Cancel, Escape and the close
+// box only hide it, the close box keeping its rectangle first.
+struct BreakpointDialogRun {
+    const DialogPlacement& placement;
+    bool accepted = false;
+};
+
+void breakpointok(Fl_Widget* widget, void* run) {
+    static_cast<BreakpointDialogRun*>(run)->accepted = true;
     widget->window()->hide();
 }
-void modalcancel(Fl_Widget* widget, void*) {
-    (widget->window() != nullptr ? widget->window() : widget)->hide();
+void breakpointcancel(Fl_Widget* widget, void*) {
+    widget->window()->hide();
+}
+void breakpointclosed(Fl_Widget* widget, void* run) {
+    auto* dialog = static_cast<Fl_Window*>(widget);
+    keepclosedrectangle(*dialog, static_cast<BreakpointDialogRun*>(run)->placement);
+    dialog->hide();
 }
 
 bool FltkDebuggerView::breakpointdialog(BreakpointDialogRequest& request) {
+    BreakpointDialogRun run{request.placement};
     Fl_Double_Window dialog(480, 300, "Insert breakpoint");
     auto* manual = new Fl_Round_Button(10, 20, 300, 22, "Manual breakpoint:");
     manual->type(FL_RADIO_BUTTON);
@@ -283,12 +418,11 @@ bool FltkDebuggerView::breakpointdialog(BreakpointDialogRequest& request) {
     variable->type(FL_RADIO_BUTTON);
     auto* name = new Fl_Input(190, 178, 280, 24, "Variable name:");
     auto* remove = new Fl_Check_Button(40, 262, 180, 22, "Delete breakpoint");
-    bool accepted = false;
     auto* ok = new Fl_Return_Button(280, 262, 90, 26, "OK");
-    ok->callback(modalok, &accepted);
+    ok->callback(breakpointok, &run);
     auto* cancel = new Fl_Button(380, 262, 90, 26, "Abbrechen");
-    cancel->callback(modalcancel);
-    dialog.callback(modalcancel);
+    cancel->callback(breakpointcancel);
+    dialog.callback(breakpointclosed, &run);
     dialog.end();
     dialog.set_modal();
     // The radio buttons enable their own fields only.
@@ -300,6 +434,7 @@ bool FltkDebuggerView::breakpointdialog(BreakpointDialogRequest& request) {
         request.manual ? name->deactivate() : name->activate();
     };
     update();
+    placedialogwindow(dialog, window, request.placement);
     dialog.show();
     while (dialog.shown()) {
         Fl::wait();
@@ -312,7 +447,7 @@ bool FltkDebuggerView::breakpointdialog(BreakpointDialogRequest& request) {
     request.condition = condition->value();
     request.variable = name->value();
     request.remove = remove->value() != 0;
-    return accepted;
+    return run.accepted;
 }
 
 }  // namespace

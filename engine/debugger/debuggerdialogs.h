@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/interpreter/abstractdebugger.h"
+#include "platform/debuggerview.h"
 
 namespace ostrel {
 
@@ -59,15 +60,7 @@ int32_t breakpointdialogcommand(const OstrelContextBase& context, BreakpointDial
                                 std::string& command);
 const char* breakpointdialogmessage(int32_t outcome);
 
-struct DialogRectangle {
-    int32_t left = 0, top = 0, right = 0, bottom = 0;
-    int32_t width() const { return right - left; }
-    int32_t height() const { return bottom - top; }
-    bool overlaps(const DialogRectangle& other) const {
-        return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
-    }
-    bool operator==(const DialogRectangle&) const = default;
-};
+using DialogRectangle = platform::ScreenRectangle;
 
 // The last rectangles of the dialogs by name ("askdebugger", "breakpoints").
 using DialogRectangles = std::map<std::string, DialogRectangle>;

@@ -52,10 +52,7 @@ void DebuggerTooltip::checkcursor() {
             area, area.anchor < 0
                       ? DialogRectangle{0, 0, surface.screenwidth(), surface.screenheight()}
                       : surface.anchorrectangle(area.anchor));
-        if (cursorx < rectangle.left || cursorx >= rectangle.right || cursory < rectangle.top ||
-            cursory >= rectangle.bottom) {
-            continue;
-        }
+        if (!rectangle.contains(cursorx, cursory)) continue;
         if (index == current || index == timedout) return;
         timedout = -1;
         current = index;

@@ -49,7 +49,7 @@ class DebuggerTooltip {
 public:
     explicit DebuggerTooltip(TooltipSurface& surface) : surface(surface) {}
 
-    void addarea(TooltipArea area) { areas.push_back(std::move(area)); }
+    void addtool(TooltipArea area) { areas.push_back(std::move(area)); }
     // At every timer tick. A tip that timed out stays hidden until the cursor leaves its area.
     void checkcursor();
 

@@ -41,11 +41,9 @@ void OstrelWin32Debugger::detach(OstrelContextBase& context) {
     if (window->created()) window->hide();
 }
 
+// The window is about to be hidden or to go, and is never shown again when the front end is
+// replaced: the rest goes where the script's streams point once released.
 void OstrelWin32Debugger::flushremainder() {
-    if (window->created()) {
-        flushcapturedoutput();
-        return;
-    }
     output << takecapture(outputcapture) << std::flush;
     error << takecapture(errorcapture) << std::flush;
 }
@@ -59,8 +57,14 @@ bool OstrelWin32Debugger::showdebuggerwindow() {
     return true;
 }
 
+// With the console, what the script printed is already there, unless the stream still holds it.
 void OstrelWin32Debugger::flushcapturedoutput() {
-    if (useconsole || !window->created()) return;
+    if (useconsole) {
+        output.flush();
+        error.flush();
+        return;
+    }
+    if (!window->created()) return;
     for (std::stringstream* capture : {&outputcapture, &errorcapture}) {
         const std::string text = takecapture(*capture);
         if (!text.empty()) window->appendoutput(text);

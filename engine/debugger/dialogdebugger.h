@@ -20,7 +20,8 @@ public:
     // The standard streams are the process's unless a test hands in others.
     OstrelWin32Debugger(std::unique_ptr<DebuggerWindow> window, bool useconsole,
                         std::ostream& output = std::cout, std::ostream& error = std::cerr);
-    // Whatever the script wrote after the last stop is shown before the front end goes.
+    // Whatever the script wrote after the last stop goes to the standard streams, as it does at
+    // detach.
     ~OstrelWin32Debugger() override;
 
     void attach(OstrelContextBase& context) override;
@@ -38,7 +39,7 @@ public:
     void flushcapturedoutput();
 
 private:
-    // The rest of the captures: to the window when it exists, else to the standard streams.
+    // The rest of the captures, output first, to the standard streams.
     void flushremainder();
 
     std::unique_ptr<DebuggerWindow> window;

@@ -1,14 +1,52 @@
 // The debugger window's rules over a toolkit view, and the FLTK dialog front end.
 #include "engine/debugger/viewdebuggerwindow.h"
 
-#include "engine/debugger/debuggerdialogs.h"
 #include "engine/debugger/dialogdebugger.h"
 #include "engine/debugger/sourceview.h"
 #include "engine/interpreter/contextbase.h"
+#include "engine/interpreter/debuggercommands.h"
 #include "utility/numbertext.h"
 #include "utility/stringbasics.h"
 
 namespace ostrel {
+
+namespace {
+
+struct ToolbarTip {
+    const char* command;
+    const char* text;
+};
+
+constexpr ToolbarTip toolbartips[] = {
+    {"c", "Continue till next break"},
+    {"s", "Step over next statement but step into function"},
+    {"n", "Step over next statement"},
+    {"r", "Step out of current function call"},
+    {"cursor", "Run to cursor line"},
+    {"quickevaluate", "Quick expression calculation\ne.g. sqr(15)"},
+    {"execute", "Execute a debugger command\ne.g. variablechange myvariable"},
+    {"breakpoints", "Edit breakpoint list"},
+    {"variables", "Show the variables in all scopes"},
+    {"callstack", "Show the call stack"},
+    {"q", "End the run"},
+};
+
+// While a dialog is open the tip of the button that opened it would stay over the dialog.
+class TooltipPause {
+public:
+    explicit TooltipPause(DebuggerTooltip& tooltip) : tooltip(tooltip) {
+        tooltip.enabled = false;
+        tooltip.checkcursor();
+    }
+    TooltipPause(const TooltipPause&) = delete;
+    TooltipPause& operator=(const TooltipPause&) = delete;
+    ~TooltipPause() { tooltip.enabled = true; }
+
+private:
+    DebuggerTooltip& tooltip;
+};
+
+}  // namespace
 
 bool ViewDebuggerWindow::create() {
     platform::DebuggerViewEvents events;
@@ -16,8 +54,31 @@ bool ViewDebuggerWindow::create() {
     events.ok = [this] { ok(); };
     events.cancel = [this] { cancel(); };
     events.numberclick = [this](int32_t line) { togglebreakpointatline(line); };
+    events.timer = [this] { tooltip.checkcursor(); };
     view = maker(useconsole, std::move(events));
-    return view != nullptr;
+    if (view == nullptr) return false;
+    addtooltips();
+    return true;
+}
+
+void ViewDebuggerWindow::addtooltips() {
+    for (const platform::ToolbarButtonPlace& button : view->toolbarbuttons()) {
+        for (const ToolbarTip& tip : toolbartips) {
+            if (button.command != tip.command) continue;
+            const DialogRectangle& place = button.rectangle;
+            tooltip.addtool(
+                {0, place.left, place.top, place.width(), place.height(), 0, 0, tip.text});
+        }
+    }
+}
+
+platform::DialogPlacement ViewDebuggerWindow::placement(const std::string& name) {
+    platform::DialogPlacement placement;
+    placement.place = [this, name](const DialogRectangle& own) {
+        return placedialog(dialogrectangles, name, own, view->windowrectangle(), view->workarea());
+    };
+    placement.closebox = [this, name](const DialogRectangle& own) { dialogrectangles[name] = own; };
+    return placement;
 }
 
 void ViewDebuggerWindow::showsourceposition(const ScriptPosition& position,
@@ -39,6 +100,10 @@ void ViewDebuggerWindow::toolbar(const std::string& command) {
     }
     if (command == "breakpoints") {
         editbreakpoints();
+        return;
+    }
+    if (command == "variables" || command == "callstack") {
+        showlisting(command == "variables" ? "printvariables" : "printcallstack");
         return;
     }
     pendingcommand = command == "cursor" ? "c " + vivuzaderez::val2str(view->caretline()) : command;
@@ -86,10 +151,12 @@ void ViewDebuggerWindow::askdebugger(int32_t mode) {
     request.resultlabel = texts.resultlabel;
     request.listbuttons = texts.showlistbuttons;
     request.expression =
-        mode == askmode_quickevaluate ? quickevaluatetext(view->selectedtext()) : lastcommand;
+        mode == askmode_quickevaluate ? quickevaluatetext(view->getselectedtext()) : lastcommand;
+    request.placement = placement("askdebugger");
     DebuggerCommandResult last;
     last.action = action_stay;
     OstrelContextBase& debugged = *context;
+    const TooltipPause pause(tooltip);
     const bool ended =
         view->askdialog(request, [&](const std::string& expression, std::string& result) {
             return askdebuggerok(debugged, mode, expression, last, result);
@@ -105,7 +172,11 @@ void ViewDebuggerWindow::askdebugger(int32_t mode) {
 void ViewDebuggerWindow::editbreakpoints() {
     platform::BreakpointDialogRequest request;
     request.line = vivuzaderez::val2str(view->caretline());
-    if (!view->breakpointdialog(request) || context == nullptr) return;
+    request.placement = placement("breakpoints");
+    {
+        const TooltipPause pause(tooltip);
+        if (!view->breakpointdialog(request) || context == nullptr) return;
+    }
     std::string command;
     const int32_t outcome = breakpointdialogcommand(
         *context,
@@ -117,6 +188,10 @@ void ViewDebuggerWindow::editbreakpoints() {
     } else if (outcome != breakpoint_nothing) {
         view->message(breakpointdialogmessage(outcome));
     }
+}
+
+void ViewDebuggerWindow::showlisting(const std::string& command) {
+    if (context != nullptr) executedebuggercommand(*context, command, true);
 }
 
 OstrelAbstractDebugger* makedialogdebugger(bool useconsole) {

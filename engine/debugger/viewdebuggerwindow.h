@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+#include "engine/debugger/debuggerdialogs.h"
+#include "engine/debugger/debuggertooltip.h"
 #include "engine/debugger/debuggerwindow.h"
 #include "engine/interpreter/abstractdebugger.h"
 #include "platform/debuggerview.h"
@@ -15,6 +17,28 @@ namespace ostrel {
 
 using DebuggerViewMaker = std::function<std::unique_ptr<platform::DebuggerView>(
     bool useconsole, platform::DebuggerViewEvents events)>;
+
+// The tooltip's screen through the view; the areas are anchored to the window's rectangle.
+class ViewTooltipSurface : public TooltipSurface {
+public:
+    explicit ViewTooltipSurface(const std::unique_ptr<platform::DebuggerView>& view) : view(view) {}
+    DialogRectangle anchorrectangle(int32_t) const override { return view->windowrectangle(); }
+    int32_t screenwidth() const override { return view->screenwidth(); }
+    int32_t screenheight() const override { return view->screenheight(); }
+    void cursor(int32_t& x, int32_t& y) const override { view->cursor(x, y); }
+    void measure(const std::string& text, int32_t& width, int32_t& height) const override {
+        view->measuretip(text, width, height);
+    }
+    void show(const std::string& text, int32_t x, int32_t y, int32_t width,
+              int32_t height) override {
+        view->showtip(text, x, y, width, height);
+    }
+    void hide() override { view->hidetip(); }
+    int64_t milliseconds() const override { return view->milliseconds(); }
+
+private:
+    const std::unique_ptr<platform::DebuggerView>& view;
+};
 
 class ViewDebuggerWindow : public DebuggerWindow {
 public:
@@ -38,13 +62,25 @@ public:
     void askdebugger(int32_t mode);
     // The breakpoint dialog, starting at the caret's line.
     void editbreakpoints();
+    // "printvariables" or "printcallstack" run at once and printed through the front end; the
+    // pending command stays for OK.
+    void showlisting(const std::string& command);
 
     // The text last run in the execute-command dialog, offered again the next time.
     std::string lastcommand;
+    // Where the dialogs were last, by name ("askdebugger", "breakpoints").
+    DialogRectangles dialogrectangles;
 
 private:
+    platform::DialogPlacement placement(const std::string& name);
+    // One tooltip area per toolbar button that has a help text.
+    void addtooltips();
+
     DebuggerViewMaker maker;
     std::unique_ptr<platform::DebuggerView> view;
+    ViewTooltipSurface surface{view};
+    // Asked by the view's 500 ms timer.
+    DebuggerTooltip tooltip{surface};
 };
 
 // The dialog front end on an FLTK window; null when no window can be made (no display, or a

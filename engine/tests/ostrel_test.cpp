@@ -141,12 +141,14 @@ TEST(OstrelScript, CheckAndListingsRunNothing) {
     EXPECT_EQ(capturedrun(script, source).output, "source code: t.ostrel\n" + script + "\nran\n");
 }
 
-// A front end that continues at every stop and remembers the lines it stopped at.
+// A front end that continues at every stop and remembers the lines it stopped at and how often
+// it was detached.
 class RecordingFrontEnd : public OstrelAbstractDebugger {
 public:
-    explicit RecordingFrontEnd(std::vector<int32_t>& stops) : stops(stops) {}
+    RecordingFrontEnd(std::vector<int32_t>& stops, int32_t& detaches)
+        : stops(stops), detaches(detaches) {}
     void attach(OstrelContextBase& /*context*/) override {}
-    void detach(OstrelContextBase& /*context*/) override {}
+    void detach(OstrelContextBase& /*context*/) override { ++detaches; }
     void showposition(const ScriptPosition& position, const std::string& /*sourcetext*/,
                       OstrelContextBase& /*context*/) override {
         stops.push_back(position.line);
@@ -162,21 +164,28 @@ public:
 
 private:
     std::vector<int32_t>& stops;
+    int32_t& detaches;
 };
 
+// The front end leaves with the end of the run, also of one that failed, so that it can hand
+// over what it still holds.
 TEST(OstrelScript, FrontEndIsMadeWithTheContextAndStopsOnlyWhenAsked) {
     for (const bool stopatstart : {false, true}) {
         std::vector<int32_t> stops;
-        int32_t made = 0;
+        int32_t made = 0, detaches = 0;
         OstrelRunSettings settings;
         settings.makefrontend = [&] {
             ++made;
-            return new RecordingFrontEnd(stops);
+            return new RecordingFrontEnd(stops, detaches);
         };
         settings.stopatstart = stopatstart;
         EXPECT_EQ(capturedrun("1;\n2", settings).result.text, "2");
         EXPECT_EQ(made, 1);
+        EXPECT_EQ(detaches, 1);
         EXPECT_EQ(stops, stopatstart ? std::vector<int32_t>{1} : std::vector<int32_t>{});
+        EXPECT_TRUE(capturedrun("1;\nnosuchfunction()", settings).result.failed);
+        EXPECT_EQ(detaches, 2);
+        EXPECT_EQ(made, 2);
 
         // A scanner error of the token listing ends the run before it makes its context.
         settings.listings.scanner = true;
@@ -185,7 +194,7 @@ TEST(OstrelScript, FrontEndIsMadeWithTheContextAndStopsOnlyWhenAsked) {
         EXPECT_EQ(failed.error,
                   "t.ostrel Line 1 Col 1 invalid syntax: string is not ending before end of "
                   "line\n");
-        EXPECT_EQ(made, 1);
+        EXPECT_EQ(made, 2);
     }
 }
 

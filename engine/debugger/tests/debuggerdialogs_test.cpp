@@ -184,8 +184,8 @@ TEST(DebuggerTooltip, AreasAndPlacement) {
 TEST(DebuggerTooltip, FollowsTheCursorAndTimesOut) {
     FakeScreen screen;
     DebuggerTooltip tooltip(screen);
-    tooltip.addarea({0, 0, 0, 30, 30, 0, 0, "Step"});
-    tooltip.addarea({0, 30, 0, 30, 30, 0, 0, "Continue"});
+    tooltip.addtool({0, 0, 0, 30, 30, 0, 0, "Step"});
+    tooltip.addtool({0, 30, 0, 30, 30, 0, 0, "Continue"});
     screen.cursorx = 110;
     screen.cursory = 10;
     tooltip.checkcursor();

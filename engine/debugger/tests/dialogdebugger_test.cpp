@@ -88,11 +88,15 @@ TEST(DialogDebugger, CapturesTheScriptsStreamsUntilDetached) {
     // Output before errors, both in the one box.
     EXPECT_EQ(fixture.window->outputbox, "out1 out2 err1 ");
     EXPECT_EQ(fixture.window->context, &fixture.context);
-    // What comes after the last stop still reaches the box when the front end goes.
+    // What comes after the last stop goes to the standard streams when the front end goes, as
+    // the window is hidden and never shown again.
     fixture.context.getoutputstream() << "late";
+    fixture.context.geterrorstream() << "failed";
     fixture.window->calls.clear();
     fixture.debugger->detach(fixture.context);
-    EXPECT_EQ(fixture.window->outputbox, "out1 out2 err1 late");
+    EXPECT_EQ(fixture.window->outputbox, "out1 out2 err1 ");
+    EXPECT_EQ(fixture.output.str(), "late");
+    EXPECT_EQ(fixture.error.str(), "failed");
     EXPECT_EQ(fixture.window->calls, "hide;");
     EXPECT_EQ(&fixture.context.getoutputstream(), &std::cout);
     EXPECT_EQ(&fixture.context.geterrorstream(), &std::cerr);
@@ -204,8 +208,10 @@ TEST(DialogDebugSession, RunsCommandsHandedOverByTheWindow) {
                                {.name = "d.ostrel", .cachesource = true});
     EXPECT_FALSE(run.failed) << run.error;
     fixture.debugger->detach(fixture.context);
-    // Each print reached the box at the next stop, the last one when the front end left.
-    EXPECT_EQ(window.outputbox, "abc");
+    // Each print reached the box at the next stop, the last one the console when the front end
+    // left.
+    EXPECT_EQ(window.outputbox, "ab");
+    EXPECT_EQ(fixture.output.str(), "c");
     EXPECT_NE(window.calls.find("position d.ostrel:3;"), std::string::npos);
 }
 

@@ -1,13 +1,19 @@
 // The debugger window's rules over a fake toolkit view: the toolbar's commands with the caret's
 // line for "run to cursor", OK re-sending the trimmed pending command or beeping, Abort closing,
 // the rendered source with its marks, scrolling by the caret, and clicks into the number column
-// setting and removing a breakpoint without handing a command over.
+// setting and removing a breakpoint without handing a command over; the dialogs, where they
+// open and what they hand over; the toolbar's tooltip; and a debugging session through the
+// window's buttons.
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/debugger/dialogdebugger.h"
 #include "engine/debugger/viewdebuggerwindow.h"
 #include "engine/interpreter/contextbase.h"
 #include "engine/testsupport/scriptrun.h"
@@ -15,22 +21,75 @@
 namespace ostrel {
 namespace {
 
+using platform::ScreenRectangle;
+
+// A window at 300,100 of 400 x 400 on a screen of 1024 x 768 whose work area leaves out a panel
+// at the top, with three toolbar buttons, the last without a help text.
 class FakeView : public platform::DebuggerView {
 public:
-    std::string source, events;
+    platform::DebuggerViewEvents handlers;
+    std::string source, events, output;
     int32_t caret = 1, firstvisible = 0;
     void show() override {}
     void hide() override {}
     void setsource(const std::string& text, int32_t) override { source = text; }
-    void appendoutput(const std::string&) override {}
+    void appendoutput(const std::string& text) override { output += text; }
     int32_t caretline() const override { return caret; }
     int32_t firstvisibleindex() const override { return firstvisible; }
     void scrollby(int32_t lines) override { events += "scroll " + std::to_string(lines) + ";"; }
     void beep() override { events += "beep;"; }
     void message(const std::string& text) override { events += text + ";"; }
-    bool pump() override { return true; }
+    // Each pump is one user action.
+    std::deque<std::function<void(FakeView&)>> actions;
+    bool pump() override {
+        if (!actions.empty()) {
+            const auto action = actions.front();
+            actions.pop_front();
+            action(*this);
+        }
+        return true;
+    }
+
+    ScreenRectangle windowrectangle() const override { return {300, 100, 700, 500}; }
+    ScreenRectangle workarea() const override { return {0, 30, 1024, 768}; }
+    std::vector<platform::ToolbarButtonPlace> toolbarbuttons() const override {
+        return {{"c", {6, 6, 66, 32}}, {"s", {68, 6, 104, 32}}, {"spare", {106, 6, 142, 32}}};
+    }
+    int32_t screenwidth() const override { return 1024; }
+    int32_t screenheight() const override { return 768; }
+    int32_t cursorx = 0, cursory = 0;
+    void cursor(int32_t& x, int32_t& y) const override {
+        x = cursorx;
+        y = cursory;
+    }
+    int64_t now = 0;
+    int64_t milliseconds() const override { return now; }
+    void measuretip(const std::string& text, int32_t& width, int32_t& height) const override {
+        width = static_cast<int32_t>(text.size());
+        height = 10;
+    }
+    std::string tip;  // "text@x,y wxh", empty while hidden
+    void showtip(const std::string& text, int32_t x, int32_t y, int32_t width,
+                 int32_t height) override {
+        tip = text + "@" + std::to_string(x) + "," + std::to_string(y) + " " +
+              std::to_string(width) + "x" + std::to_string(height);
+    }
+    void hidetip() override { tip.clear(); }
+
+    // Where the dialogs open: each asks from a rectangle of 300 x 200 centred over the window,
+    // and the close box, when the answer asks for it, leaves the given rectangle.
+    std::vector<ScreenRectangle> placed;
+    std::optional<ScreenRectangle> closedat;
+    // The tip while the dialog is open, after a tick of the timer.
+    std::string tipoverdialog = "none";
+    void opendialog(const platform::DialogPlacement& placement) {
+        handlers.timer();
+        tipoverdialog = tip;
+        placed.push_back(placement.place({350, 200, 650, 400}));
+        if (closedat) placement.closebox(*closedat);
+    }
     std::string selection;
-    std::string selectedtext() override { return selection; }
+    std::string getselectedtext() override { return selection; }
     // The dialog's user: each entry is typed and OK pressed until the dialog ends; then Cancel
     // unless the last entry is "!ok" (the dialog ended by itself).
     std::vector<std::string> typed;
@@ -38,6 +97,7 @@ public:
     std::optional<platform::BreakpointDialogRequest> breakpointanswer;
     std::string breakpointstart;
     bool breakpointdialog(platform::BreakpointDialogRequest& request) override {
+        opendialog(request.placement);
         breakpointstart = request.line;
         if (!breakpointanswer) return false;
         request = *breakpointanswer;
@@ -45,6 +105,7 @@ public:
     }
     std::string startedwith, shown;
     bool askdialog(platform::AskDialogRequest& request, const platform::AskDialogOk& ok) override {
+        opendialog(request.placement);
         startedwith = request.expression;
         events += request.caption + ";";
         for (const std::string& text : typed) {
@@ -57,8 +118,9 @@ public:
 
 struct Fixture {
     FakeView* view = nullptr;
-    ViewDebuggerWindow window{[this](bool, platform::DebuggerViewEvents) {
+    ViewDebuggerWindow window{[this](bool, platform::DebuggerViewEvents events) {
         auto made = std::make_unique<FakeView>();
+        made->handlers = std::move(events);
         view = made.get();
         return made;
     }};
@@ -173,14 +235,84 @@ TEST(ViewDebuggerWindow, TheBreakpointDialogHandsOverItsCommand) {
     fixture.window.toolbar("breakpoints");
     EXPECT_EQ(view.breakpointstart, "2");
     EXPECT_TRUE(fixture.window.waiting);
-    view.breakpointanswer = platform::BreakpointDialogRequest{"9", "", "", true, false};
+    view.breakpointanswer = platform::BreakpointDialogRequest{"9", "", "", true, false, {}};
     fixture.window.toolbar("breakpoints");
     EXPECT_EQ(view.events, "Cannot break at this line;");
     EXPECT_TRUE(fixture.window.waiting);
-    view.breakpointanswer = platform::BreakpointDialogRequest{"2", "", "", true, true};
+    view.breakpointanswer = platform::BreakpointDialogRequest{"2", "", "", true, true, {}};
     fixture.window.toolbar("breakpoints");
     EXPECT_FALSE(fixture.window.waiting);
     EXPECT_EQ(fixture.window.pendingcommand, "-b 2 ");
+}
+
+TEST(ViewDebuggerWindow, DialogsOpenBesideTheWindowWhereTheyWereLast) {
+    Fixture fixture;
+    FakeView& view = *fixture.view;
+    fixture.window.context = &fixture.ranscript;
+    // Room on the right of the window, in the work area grown by 50 px.
+    fixture.window.toolbar("breakpoints");
+    EXPECT_EQ(view.placed.back(), (ScreenRectangle{700, 200, 1000, 400}));
+    // The close box leaves a rectangle off the window: the next dialog of that name opens there,
+    // the other dialog keeps its own.
+    view.closedat = ScreenRectangle{20, 500, 320, 700};
+    fixture.window.toolbar("breakpoints");
+    view.closedat.reset();
+    fixture.window.toolbar("breakpoints");
+    EXPECT_EQ(view.placed.back(), (ScreenRectangle{20, 500, 320, 700}));
+    fixture.window.toolbar("quickevaluate");
+    EXPECT_EQ(view.placed.back(), (ScreenRectangle{700, 200, 1000, 400}));
+    EXPECT_EQ(fixture.window.dialogrectangles.size(), 2U);
+}
+
+TEST(ViewDebuggerWindow, TheTooltipShowsTheButtonUnderTheCursor) {
+    Fixture fixture;
+    FakeView& view = *fixture.view;
+    const auto tick = [&](int32_t x, int32_t y) {
+        view.cursorx = x;
+        view.cursory = y;
+        view.handlers.timer();
+        return view.tip;
+    };
+    // The button "s" lies at 368,106 on the screen: its tip 5 px above it.
+    EXPECT_EQ(tick(370, 110), "Step over next statement but step into function@368,69 69x32");
+    EXPECT_EQ(tick(310, 110), "Continue till next break@306,69 46x32");
+    EXPECT_EQ(tick(410, 110), "");  // a button without a help text
+    EXPECT_EQ(tick(310, 140), "");
+    // No tip over an open dialog; the next tick after it shows the tip again.
+    fixture.window.context = &fixture.ranscript;
+    tick(310, 110);
+    fixture.window.toolbar("breakpoints");
+    EXPECT_EQ(view.tipoverdialog, "");
+    EXPECT_EQ(tick(310, 110), "Continue till next break@306,69 46x32");
+}
+
+// Variables lists at once and keeps the pending command for OK; Quit ends the run.
+TEST(ViewDebugSession, ListingsAndQuitFromTheToolbar) {
+    const auto press = [](const std::string& button) {
+        return [button](FakeView& v) { v.handlers.toolbar(button); };
+    };
+    FakeView* view = nullptr;
+    auto window =
+        std::make_unique<ViewDebuggerWindow>([&](bool, platform::DebuggerViewEvents events) {
+            auto made = std::make_unique<FakeView>();
+            made->handlers = std::move(events);
+            made->actions = {press("s"), press("variables"), [](FakeView& v) { v.handlers.ok(); },
+                             press("q")};
+            view = made.get();
+            return made;
+        });
+    std::ostringstream output, error;
+    OstrelContextBase context;
+    context.setdebugger(new OstrelWin32Debugger(std::move(window), false, output, error), context);
+    context.runmode = runmode_stepinto;
+    const testing::ScriptRun run =
+        testing::runtestscript(context, "var total = 5;\ntotal = total + 1;\ntotal = total * 2;\n",
+                               {.name = "t.ostrel", .cachesource = true});
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(run.failed);
+    EXPECT_NE(run.error.find("aborted by user"), std::string::npos) << run.error;
+    EXPECT_NE(view->output.find("total"), std::string::npos) << view->output;
+    EXPECT_NE(view->source.find(">3 total = total * 2;"), std::string::npos) << view->source;
 }
 
 }  // namespace
