@@ -12,6 +12,7 @@
 #include <FL/Fl_Text_Display.H>
 #include <FL/Fl_Text_Editor.H>
 
+#include <cstdlib>
 #include <vector>
 
 #include "platform/desktopdialogs.h"
@@ -30,13 +31,10 @@ void callcontroller(Fl_Widget*, void* data) {
     auto** controller = static_cast<DemoController**>(data);
     if (*controller != nullptr) ((*controller)->*action)();
 }
+template <bool debug>
 void runpressed(Fl_Widget*, void* data) {
     auto** controller = static_cast<DemoController**>(data);
-    if (*controller != nullptr) (*controller)->run(false);
-}
-void debugpressed(Fl_Widget*, void* data) {
-    auto** controller = static_cast<DemoController**>(data);
-    if (*controller != nullptr) (*controller)->run(true);
+    if (*controller != nullptr) (*controller)->run(debug);
 }
 void closepressed(Fl_Widget*, void* data) {
     if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape) return;
@@ -81,10 +79,10 @@ public:
             new Fl_Box(0, bottomtop, width - 2 * (buttonwidth + margin) - margin, buttonheight);
         debug = new Fl_Button(width - 2 * (buttonwidth + margin), bottomtop + margin, buttonwidth,
                               buttonheight, "&DEBUG");
-        debug->callback(debugpressed, &controller);
+        debug->callback(runpressed<true>, &controller);
         run = new Fl_Button(width - buttonwidth - margin, bottomtop + margin, buttonwidth,
                             buttonheight, "&RUN");
-        run->callback(runpressed, &controller);
+        run->callback(runpressed<false>, &controller);
         bottom->resizable(spacer);
         bottom->end();
 
