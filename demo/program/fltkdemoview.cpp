@@ -8,6 +8,7 @@
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Group.H>
+#include <FL/Fl_Return_Button.H>
 #include <FL/Fl_Text_Buffer.H>
 #include <FL/Fl_Text_Display.H>
 #include <FL/Fl_Text_Editor.H>
@@ -80,8 +81,8 @@ public:
         debug = new Fl_Button(width - 2 * (buttonwidth + margin), bottomtop + margin, buttonwidth,
                               buttonheight, "&DEBUG");
         debug->callback(runpressed<true>, &controller);
-        run = new Fl_Button(width - buttonwidth - margin, bottomtop + margin, buttonwidth,
-                            buttonheight, "&RUN");
+        run = new Fl_Return_Button(width - buttonwidth - margin, bottomtop + margin, buttonwidth,
+                                   buttonheight, "&RUN");
         run->callback(runpressed<false>, &controller);
         bottom->resizable(spacer);
         bottom->end();

@@ -160,8 +160,10 @@ TEST_F(DemoControllerTest, RunawayScriptsStopAtTheLimits) {
     }
 }
 
-// Scripts may write where their user may; a module file is never loaded.
+// Scripts may write where their user may and see the program's settings file; a module file is
+// never loaded.
 TEST_F(DemoControllerTest, FilesEverywhereButNoModules) {
+    EXPECT_EQ(run("getdefaultprofilepath()"), settings.profilepath);
     const fs::path outside = fs::path(std::getenv("HOME")) / "demo-permission.ini";
     run("writeprofilestring('" + outside.string() + "', 's', 'k', 'v')");
     EXPECT_EQ(vivuzaderez::readprofilestring("s", "k", outside.string(), "", false), "v");
