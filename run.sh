@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Release ostrel and runs it with the given arguments; without arguments it runs the
-# example script examples/hello.ostrel.
+# example script examples/hello.ostrel. The build also makes the demonstration program, a window
+# to type and run scripts in (with FLTK installed): start it with build-release/ostreldemo.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 "$here/scripts/install-deps"

@@ -1,0 +1,80 @@
+// The demonstration program's script context and its run of one script text.
+#include "demo/democontext.h"
+
+#include <iostream>
+
+#include "engine/interpreter/abstractdebugger.h"
+#include "engine/interpreter/runscript.h"
+#include "engine/syntax/scriptparser.h"
+#include "engine/values/object.h"
+#include "engine/values/scripterror.h"
+
+namespace ostrel {
+
+namespace {
+
+std::string withlinebreak(const std::string& text) {
+    return text.empty() ? text : text + "\n";
+}
+
+}  // namespace
+
+OstrelDemoScriptContext::OstrelDemoScriptContext() = default;
+
+OstrelDemoScriptContext::~OstrelDemoScriptContext() {
+    setoutputstream(nullptr);
+    seterrorstream(nullptr);
+}
+
+bool OstrelDemoScriptContext::checkfileaccess(const std::string& /*path*/, char /*mode*/) {
+    return true;
+}
+
+bool OstrelDemoScriptContext::checkexecutecommand(const std::string& /*command*/,
+                                                  std::string& error) {
+    error.clear();
+    return true;
+}
+
+std::string executescripttext(OstrelDemoScriptContext& context, const std::string& sourcename,
+                              const std::string& scripttext, bool debug) {
+    context.outputtext.clear();
+    context.errortext.clear();
+    context.outputstream.str(std::string());
+    context.errorstream.str(std::string());
+    ScriptSource source;
+    source.name = sourcename;
+    source.settext(scripttext);
+    try {
+        ScriptParser parser(source);
+        const ExpressionPtr tree = parser.parsescript();
+        if (!tree) return "<error>";
+        context.addsourcetocache(source);
+        if (debug) {
+            context.setdebugger(context.makefrontend ? context.makefrontend() : nullptr, context);
+            context.runmode = runmode_stepinto;
+        }
+        // After the front end: a front end that captures the streams for its own window gets
+        // nothing, the result box shows everything the script printed.
+        context.setoutputstream(&context.outputstream);
+        context.seterrorstream(&context.errorstream);
+        OstrelObjectPtr value;
+        runscript(tree, value, &context);
+        context.outputtext = context.outputstream.str();
+        context.errortext = context.errorstream.str();
+        if (debug) {
+            context.setdebugger(nullptr, context);
+            context.runmode = runmode_run;
+        }
+        return withlinebreak(context.outputtext) + withlinebreak(context.errortext) +
+               (value ? value->tostring() : std::string());
+    } catch (const OstrelErrorException& failure) {
+        // What the script printed before the error helps to find it: it comes first.
+        const std::string fulltext = failure.getfulltext();
+        return withlinebreak(context.outputstream.str()) +
+               withlinebreak(context.errorstream.str()) +
+               (fulltext.empty() ? std::string() : "<error> " + fulltext);
+    }
+}
+
+}  // namespace ostrel

@@ -1,0 +1,147 @@
+// The demonstration program's window logic.
+#include "demo/democontroller.h"
+
+#include <fstream>
+#include <memory>
+#include <utility>
+
+#include "engine/interpreter/abstractdebugger.h"
+#include "engine/interpreter/largestack.h"
+#include "utility/escapes.h"
+#include "utility/fileops.h"
+#include "utility/iniprofile.h"
+#include "utility/stringbasics.h"
+
+namespace ostrel {
+
+namespace {
+
+// The front end of a Debug run: the program's own, except that once the window is to close
+// every command read is a quit, whatever the window handed over.
+class ClosingFrontEnd : public OstrelAbstractDebugger {
+public:
+    ClosingFrontEnd(OstrelAbstractDebugger* inner, const bool& closing)
+        : inner(inner), closing(closing) {}
+
+    void attach(OstrelContextBase& context) override { inner->attach(context); }
+    void detach(OstrelContextBase& context) override { inner->detach(context); }
+    void showposition(const ScriptPosition& position, const std::string& sourcetext,
+                      OstrelContextBase& context) override {
+        inner->showposition(position, sourcetext, context);
+    }
+    void readcommand(std::string& command, OstrelContextBase& context) override {
+        if (!closing) inner->readcommand(command, context);
+        if (closing) command = "q";
+    }
+    void printtext(const std::string& text) override { inner->printtext(text); }
+    void breakpointschanged(const ScriptPosition& position, OstrelContextBase& context) override {
+        inner->breakpointschanged(position, context);
+    }
+    void listsource(const std::string& filename, int32_t firstline, int32_t lastline,
+                    OstrelContextBase& context) override {
+        inner->listsource(filename, firstline, lastline, context);
+    }
+
+private:
+    std::unique_ptr<OstrelAbstractDebugger> inner;
+    const bool& closing;
+};
+
+// Run and Debug stay disabled from the start of a run to its end, however it ends.
+class ActiveRun {
+public:
+    ActiveRun(bool& active, DemoView& view) : active(active), view(view) {
+        active = true;
+        view.setrunning(true);
+    }
+    ActiveRun(const ActiveRun&) = delete;
+    ActiveRun& operator=(const ActiveRun&) = delete;
+    ~ActiveRun() {
+        active = false;
+        view.setrunning(false);
+    }
+
+private:
+    bool& active;
+    DemoView& view;
+};
+
+}  // namespace
+
+DemoController::DemoController(DemoView& view, DemoSettings settings)
+    : view(view), settings(std::move(settings)) {}
+
+void DemoController::start() {
+    view.setscript(vivuzaderez::unescapestring(
+        vivuzaderez::readprofilestring("Settings", "lastscript", settings.profilepath, "", false)));
+}
+
+void DemoController::run(bool debug) {
+    // The debugger lets the window's events through while it waits: a second run must not
+    // start inside the first.
+    if (active || closepending) return;
+    std::string result;
+    {
+        ActiveRun activerun(active, view);
+        const std::string script = view.getscript();
+        view.setresult("");
+        auto context = std::make_unique<OstrelDemoScriptContext>();
+        context->settingspath = settings.profilepath;
+        context->makefrontend = [this]() -> OstrelAbstractDebugger* {
+            OstrelAbstractDebugger* frontend =
+                settings.makefrontend ? settings.makefrontend() : nullptr;
+            return frontend != nullptr ? new ClosingFrontEnd(frontend, closepending) : nullptr;
+        };
+        runonlargestack([&] {
+            result = executescripttext(*context, "demo", script, debug);
+            context.reset();
+        });
+    }
+    result = vivuzaderez::convertnewlines(result, "\n");
+    view.setresult(result);
+    logresult(result);
+    if (closepending) {
+        savescript();
+        view.closewindow();
+    }
+}
+
+void DemoController::syntax() {
+    if (!vivuzaderez::isexistingfile(settings.helpfile)) {
+        view.messagebox("syntax help file not found: " + settings.helpfile, "ostreldemo",
+                        DemoMessageIcon::error);
+        return;
+    }
+    std::string reason;
+    if (!view.openfile(settings.helpfile, reason)) {
+        view.messagebox("error opening syntax help file: " + settings.helpfile, "ostreldemo",
+                        DemoMessageIcon::error);
+    }
+}
+
+void DemoController::about() {
+    view.messagebox("ostreldemo, Version 1.0", "About ostreldemo", DemoMessageIcon::information);
+}
+
+void DemoController::close() {
+    if (active) {
+        closepending = true;
+        view.enddebuggerwait();
+        return;
+    }
+    savescript();
+    view.closewindow();
+}
+
+void DemoController::savescript() {
+    vivuzaderez::storeprofilestring("lastscript", "Settings", settings.profilepath,
+                                    vivuzaderez::escapestring(view.getscript(), ""), false);
+}
+
+void DemoController::logresult(const std::string& text) const {
+    if (settings.resultlog.empty()) return;
+    std::ofstream log(settings.resultlog, std::ios::binary | std::ios::app);
+    log << text << '\n';
+}
+
+}  // namespace ostrel

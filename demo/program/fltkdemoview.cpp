@@ -1,0 +1,178 @@
+// The demonstration program's window as FLTK widgets. The two boxes share the height the window
+// gives them; the buttons keep their size. The toolkit's Escape closing a window is not wanted
+// here: a typed script would be lost to one key.
+#include "demo/program/fltkdemoview.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Group.H>
+#include <FL/Fl_Return_Button.H>
+#include <FL/Fl_Text_Buffer.H>
+#include <FL/Fl_Text_Display.H>
+#include <FL/Fl_Text_Editor.H>
+
+#include <cstdlib>
+#include <vector>
+
+#include "platform/desktopdialogs.h"
+#include "platform/process.h"
+#include "utility/process.h"
+
+namespace ostrel {
+
+namespace {
+
+constexpr int width = 660, height = 540, margin = 8, buttonwidth = 80, buttonheight = 24;
+
+// The widgets' callbacks reach the controller through the window's pointer to it.
+template <void (DemoController::*action)()>
+void callcontroller(Fl_Widget*, void* data) {
+    auto** controller = static_cast<DemoController**>(data);
+    if (*controller != nullptr) ((*controller)->*action)();
+}
+template <bool debug>
+void runpressed(Fl_Widget*, void* data) {
+    auto** controller = static_cast<DemoController**>(data);
+    if (*controller != nullptr) (*controller)->run(debug);
+}
+void closepressed(Fl_Widget*, void* data) {
+    if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape) return;
+    callcontroller<&DemoController::close>(nullptr, data);
+}
+
+}  // namespace
+
+class FltkDemoWindow {
+public:
+    FltkDemoWindow() : window(width, height, "ostrel Demo") {
+        auto* top = new Fl_Group(0, 0, width, margin + buttonheight);
+        auto* scriptlabel = new Fl_Box(margin, margin, 300, buttonheight, "Script:");
+        scriptlabel->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
+        auto* about = new Fl_Button(width - 2 * (buttonwidth + margin), margin, buttonwidth,
+                                    buttonheight, "&About");
+        about->callback(callcontroller<&DemoController::about>, &controller);
+        auto* syntax = new Fl_Button(width - buttonwidth - margin, margin, buttonwidth,
+                                     buttonheight, "&Syntax");
+        syntax->callback(callcontroller<&DemoController::syntax>, &controller);
+        top->resizable(scriptlabel);
+        top->end();
+
+        const int middletop = 2 * margin + buttonheight;
+        const int bottomtop = height - 2 * margin - buttonheight;
+        const int boxheight = (bottomtop - middletop - buttonheight - margin) / 2;
+        auto* middle = new Fl_Group(0, middletop, width, bottomtop - middletop);
+        script = new Fl_Text_Editor(margin, middletop, width - 2 * margin, boxheight);
+        script->buffer(&scriptbuffer);
+        script->textfont(FL_COURIER);
+        auto* resultlabel =
+            new Fl_Box(margin, middletop + boxheight + margin / 2, 300, buttonheight, "Result:");
+        resultlabel->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
+        const int resulttop = middletop + boxheight + buttonheight + margin;
+        result = new Fl_Text_Display(margin, resulttop, width - 2 * margin, bottomtop - resulttop);
+        result->buffer(&resultbuffer);
+        result->textfont(FL_COURIER);
+        middle->end();
+
+        auto* bottom = new Fl_Group(0, bottomtop, width, height - bottomtop);
+        auto* spacer =
+            new Fl_Box(0, bottomtop, width - 2 * (buttonwidth + margin) - margin, buttonheight);
+        debug = new Fl_Button(width - 2 * (buttonwidth + margin), bottomtop + margin, buttonwidth,
+                              buttonheight, "&DEBUG");
+        debug->callback(runpressed<true>, &controller);
+        run = new Fl_Return_Button(width - buttonwidth - margin, bottomtop + margin, buttonwidth,
+                                   buttonheight, "&RUN");
+        run->callback(runpressed<false>, &controller);
+        bottom->resizable(spacer);
+        bottom->end();
+
+        window.callback(closepressed, &controller);
+        window.resizable(middle);
+        window.size_range(width / 2, height / 2);
+        window.end();
+    }
+    ~FltkDemoWindow() {
+        script->buffer(nullptr);
+        result->buffer(nullptr);
+    }
+
+    DemoController* controller = nullptr;
+    Fl_Double_Window window;
+    Fl_Text_Buffer scriptbuffer;
+    Fl_Text_Buffer resultbuffer;
+    Fl_Text_Editor* script = nullptr;
+    Fl_Text_Display* result = nullptr;
+    Fl_Button* run = nullptr;
+    Fl_Button* debug = nullptr;
+};
+
+FltkDemoView::FltkDemoView() : window(std::make_unique<FltkDemoWindow>()) {}
+
+FltkDemoView::~FltkDemoView() = default;
+
+void FltkDemoView::run(DemoController& controller) {
+    window->controller = &controller;
+    window->window.show();
+    window->script->take_focus();
+    while (window->window.shown()) Fl::wait();
+    window->controller = nullptr;
+}
+
+std::string FltkDemoView::getscript() {
+    char* text = window->scriptbuffer.text();
+    std::string script = text != nullptr ? text : "";
+    std::free(text);
+    return script;
+}
+
+void FltkDemoView::setscript(const std::string& text) {
+    window->scriptbuffer.text(text.c_str());
+}
+
+void FltkDemoView::setresult(const std::string& text) {
+    window->resultbuffer.text(text.c_str());
+    Fl::flush();
+}
+
+void FltkDemoView::messagebox(const std::string& text, const std::string& caption,
+                              DemoMessageIcon icon) {
+    const uint32_t iconstyle = icon == DemoMessageIcon::error ? platform::messageicon_error
+                                                              : platform::messageicon_information;
+    platform::desktopdialogs().messagebox(text, caption,
+                                          uint32_t{platform::messagebox_ok} | iconstyle);
+}
+
+// Started and left alone: the desktop's program for the file may well stay open.
+bool FltkDemoView::openfile(const std::string& path, std::string& error) {
+    std::string opener;
+    if (!vivuzaderez::findprograminpath("xdg-open", opener)) {
+        error = "xdg-open not found";
+        return false;
+    }
+    const int code = platform::startdetached(opener, {"xdg-open", path});
+    error = platform::errortext(code);
+    return code == 0;
+}
+
+void FltkDemoView::setrunning(bool running) {
+    for (Fl_Button* button : {window->run, window->debug}) {
+        running ? button->deactivate() : button->activate();
+    }
+    Fl::flush();
+}
+
+// Every other window of the program belongs to the debugger; its close box quits the wait.
+void FltkDemoView::enddebuggerwait() {
+    std::vector<Fl_Window*> others;
+    for (Fl_Window* other = Fl::first_window(); other != nullptr; other = Fl::next_window(other)) {
+        if (other != &window->window) others.push_back(other);
+    }
+    for (Fl_Window* other : others) other->do_callback();
+}
+
+void FltkDemoView::closewindow() {
+    window->window.hide();
+}
+
+}  // namespace ostrel

@@ -1,0 +1,44 @@
+// ostreldemo: a window in which a script is typed, run, debugged, and kept for the next start.
+// It chooses its settings file first, works off the deferred-delete list kept there at its end,
+// and ends at once with a line on standard error when there is no display.
+//
+// The environment variable OSTRELDEMO_RESULTLOG names a file to which every result shown is
+// appended, so that an unattended run can be checked.
+#include <cstdlib>
+#include <iostream>
+
+#include "demo/democontroller.h"
+#include "demo/program/fltkdemoview.h"
+#include "demo/settingsfile.h"
+#include "engine/debugger/viewdebuggerwindow.h"
+#include "engine/sysfunctions/installsystemfunctions.h"
+#include "platform/fltktoolkit.h"
+#include "utility/paths.h"
+#include "utility/tempnames.h"
+
+int main() {
+    if (!ostrel::platform::starttoolkit()) {
+        std::cerr << "ostreldemo: no display (DISPLAY is not set or cannot be opened)\n";
+        return 1;
+    }
+    ostrel::installsystemfunctions();
+    ostrel::DemoSettings settings;
+    std::string error;
+    // A failed choice has logged its line and left the first choice, which is used all the same.
+    ostrel::selectsettingsfile("ostreldemo", "ostreldemo.ini", "Larkwood Labs",
+                               settings.profilepath, error);
+    vivuzaderez::deletelaterprofilepath = settings.profilepath;
+    vivuzaderez::deletelatersection = "DeleteLater";
+    vivuzaderez::DeleteLaterList deletelater;
+    deletelater.profilepath = settings.profilepath;
+    settings.helpfile = vivuzaderez::getprogrampath("ostrel.txt");
+    const char* resultlog = std::getenv("OSTRELDEMO_RESULTLOG");
+    if (resultlog != nullptr) settings.resultlog = resultlog;
+    settings.makefrontend = [] { return ostrel::makedialogdebugger(false); };
+
+    ostrel::FltkDemoView view;
+    ostrel::DemoController controller(view, settings);
+    controller.start();
+    view.run(controller);
+    return 0;
+}
