@@ -3,6 +3,7 @@
 
 #include <iostream>
 
+#include "engine/extensions/win32extension.h"
 #include "engine/interpreter/abstractdebugger.h"
 #include "engine/interpreter/runscript.h"
 #include "engine/syntax/scriptparser.h"
@@ -19,7 +20,9 @@ std::string withlinebreak(const std::string& text) {
 
 }  // namespace
 
-OstrelDemoScriptContext::OstrelDemoScriptContext() = default;
+OstrelDemoScriptContext::OstrelDemoScriptContext() {
+    registerextension(std::make_unique<Win32UserExtension>());
+}
 
 OstrelDemoScriptContext::~OstrelDemoScriptContext() {
     setoutputstream(nullptr);

@@ -134,6 +134,8 @@ TEST_F(DemoControllerTest, RunShowsOutputErrorsAndValue) {
         // What was printed before the error comes first.
         {"print('before'); undefinedvariable + 1;", "before\n<error> demo Line 1"},
         {"var = ;", "<error> demo Line 1"},
+        // Every run's context has the script windows.
+        {"win32::WS_CHILD", "1073741824"},
     };
     for (const Case& testcase : cases) {
         SCOPED_TRACE(testcase.script);
