@@ -183,5 +183,28 @@ TEST(EvaluationFastPaths, ChainedIntegerOperationsGiveWhatFreshValuesWould) {
     }
 }
 
+// A vector indexed by a number that an operation made (held without its text): the element,
+// growth and the errors as a text index would give them.
+TEST(EvaluationFastPaths, HeldNumbersIndexVectorsAsTheirTextsWould) {
+    const std::string prologue = "var v = [10, 20, 30]; var i = 1; var w = [];";
+    const struct {
+        const char* script;
+        const char* expected;
+    } cases[] = {
+        {"v[i + 1] + v[i * 0] + v['1']", "60"},
+        {"v[i + 3] = 5; v", "[10,20,30,,5]"},
+        {"w[i - 1] = 'a'; w[i] = 'b'; w", "['a','b']"},
+        {"v[i - 2]", "t Line 1 Col 47 vector index must be a positive number"},
+        {"v[i + 99999999]", "t Line 1 Col 47 vector index too large"},
+    };
+    for (const auto& entry : cases) {
+        for (const bool instrumented : {false, true}) {
+            EXPECT_EQ(runwith(prologue + entry.script, instrumented),
+                      std::string(entry.expected) + " | ")
+                << entry.script << (instrumented ? " (instrumented)" : "");
+        }
+    }
+}
+
 }  // namespace
 }  // namespace ostrel
