@@ -171,7 +171,11 @@ public:
 
     // Applies the postfix operations queued on the current scope, after the statement node;
     // keeps them queued when an application fails.
-    void runpostexpressions(const ExpressionPtr& statement);
+    // Inline for the common case of nothing queued, which nearly every statement meets.
+    void runpostexpressions(const ExpressionPtr& statement) {
+        if (depth > 0 && scopes[depth - 1]->postexpressions.empty()) return;
+        runqueuedpostexpressions(statement);
+    }
     void clearpostexpressions() { currentscope().postexpressions.clear(); }
     // Queued postfix operations that have run, kept for the next ones: i++ in a loop then
     // queues without allocating.
@@ -268,6 +272,8 @@ public:
     int32_t runnesting = 0;
 
 private:
+    void runqueuedpostexpressions(const ExpressionPtr& statement);
+
     struct VariableLocation {
         int32_t scope = -1;  // index in the stack, -1 for none
         size_t position = 0;

@@ -88,8 +88,15 @@ public:
     // evaluated last, which the code-position script functions read. False for a node that
     // is not breakable or not in the list (nodes of text run by eval are not).
     bool notebreakablenode(const OstrelExpressionBase& node) {
+        // A node is breakable or not for good once parsed: one that is not is marked in its
+        // memo, so that its next evaluation asks no virtual question.
+        if (node.breakablelistowner == notbreakablememo) return false;
+        if (!node.isbreakable()) {
+            node.breakablelistowner = notbreakablememo;
+            return false;
+        }
         int32_t index = -1;
-        if (!node.isbreakable() || !findbreakablenode(&node, index)) return false;
+        if (!findbreakablenode(&node, index)) return false;
         currentbreakableindex = index;
         return true;
     }
@@ -224,6 +231,8 @@ private:
     // Tells this state's memos in the nodes (breakablelistowner) from those of any other
     // context that runs the same tree; renewed whenever the index is rebuilt.
     mutable uint64_t breakablelistidentity = 0;
+    // The memo of a node that is not breakable; no state's identity ever reaches it.
+    static constexpr uint64_t notbreakablememo = UINT64_MAX;
 };
 
 }  // namespace ostrel

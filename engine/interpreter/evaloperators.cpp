@@ -91,56 +91,76 @@ constexpr const char* illegalnumbercompare = "illegal number compare operator";
 // doubledividend: the dividend was written as a double ("5.0") before normalising made it a
 // long; its division by zero is a double division, fatal at the operator, while "3/0.0" stays
 // an integer division, catchable at the divisor.
+// The sum, difference or product of two longs when it stays a long; false for any other
+// operator and on overflow, which the general path turns into a double.
+inline bool longresult(int64_t left, TokenType op, int64_t right, int64_t& value) {
+    switch (op) {
+    case '+': return !__builtin_add_overflow(left, right, &value);
+    case '-': return !__builtin_sub_overflow(left, right, &value);
+    case '*': return !__builtin_mul_overflow(left, right, &value);
+    default: return false;
+    }
+}
+
+// The result of a long operation when it is a long that needs none of the general path's
+// decisions: false on overflow, on a division by zero, for an inexact quotient and for the
+// operators that are no arithmetic.
+bool exactlongresult(int64_t left, TokenType op, int64_t right, int64_t& value) {
+    switch (op) {
+    case '+':
+    case '-':
+    case '*': return longresult(left, op, right, value);
+    case '/':
+        // INT64_MIN / -1 is the one quotient outside the range; computing it would trap.
+        if (right == 0 || (right == -1 && left == INT64_MIN) || left % right != 0) return false;
+        value = left / right;
+        return true;
+    case '%':
+        if (right == 0) return false;
+        if (right == -1) {
+            value = 0;
+            return true;
+        }
+        // Floored: the remainder takes the sign of the divisor.
+        value = left % right;
+        if (value != 0 && ((value < 0) != (right < 0))) value += right;
+        return true;
+    case '&': value = left & right; return true;
+    case '|': value = left | right; return true;
+    case '^': value = left ^ right; return true;
+    case token::shiftleft: {
+        const uint64_t count = static_cast<uint64_t>(right) & 255;
+        value = count >= 64 ? 0 : static_cast<int64_t>(static_cast<uint64_t>(left) << count);
+        return true;
+    }
+    case token::shiftright: {
+        const uint64_t count = static_cast<uint64_t>(right) & 255;
+        value = count >= 64 ? (left < 0 ? -1 : 0) : left >> count;
+        return true;
+    }
+    default: return false;
+    }
+}
+
+// doubledividend: the dividend was written as a double ("5.0") before normalising made it a
+// long; its division by zero is a double division, fatal at the operator, while "3/0.0" stays
+// an integer division, catchable at the divisor.
 OstrelObjectPtr longarithmetic(int64_t left, TokenType op, int64_t right,
                                const OstrelExpressionBase& node,
                                const OstrelExpressionBase& rightnode, OstrelContextBase& context,
                                bool doubledividend) {
     int64_t value = 0;
+    if (exactlongresult(left, op, right, value)) return makelongobject(value);
     switch (op) {
-    case '+':
-        if (__builtin_add_overflow(left, right, &value)) {
-            return makedoubleobject(static_cast<double>(left) + static_cast<double>(right));
-        }
-        return makelongobject(value);
-    case '-':
-        if (__builtin_sub_overflow(left, right, &value)) {
-            return makedoubleobject(static_cast<double>(left) - static_cast<double>(right));
-        }
-        return makelongobject(value);
-    case '*':
-        if (__builtin_mul_overflow(left, right, &value)) {
-            return makedoubleobject(static_cast<double>(left) * static_cast<double>(right));
-        }
-        return makelongobject(value);
+    case '+': return makedoubleobject(static_cast<double>(left) + static_cast<double>(right));
+    case '-': return makedoubleobject(static_cast<double>(left) - static_cast<double>(right));
+    case '*': return makedoubleobject(static_cast<double>(left) * static_cast<double>(right));
     case '/':
         if (right == 0 && doubledividend) raisedivisionbyzero(node, context, true);
         if (right == 0) raisedivisionbyzero(rightnode, context, false);
-        if (right == 1) return makelongobject(left);
-        // The one quotient outside the range; computing it would trap.
         if (right == -1 && left == INT64_MIN) return makedoubleobject(9223372036854775808.0);
-        if (left % right == 0) return makelongobject(left / right);
         return makenumberobject(static_cast<double>(left) / static_cast<double>(right));
-    case '%': {
-        if (right == 0) raisedivisionbyzero(rightnode, context, false);
-        if (right == -1) return makelongobject(0);
-        // Floored: the remainder takes the sign of the divisor.
-        int64_t remainder = left % right;
-        if (remainder != 0 && ((remainder < 0) != (right < 0))) remainder += right;
-        return makelongobject(remainder);
-    }
-    case '&': return makelongobject(left & right);
-    case '|': return makelongobject(left | right);
-    case '^': return makelongobject(left ^ right);
-    case token::shiftleft: {
-        const uint64_t count = static_cast<uint64_t>(right) & 255;
-        if (count >= 64) return makelongobject(0);
-        return makelongobject(static_cast<int64_t>(static_cast<uint64_t>(left) << count));
-    }
-    case token::shiftright: {
-        const uint64_t count = static_cast<uint64_t>(right) & 255;
-        if (count >= 64) return makelongobject(left < 0 ? -1 : 0);
-        return makelongobject(left >> count);
-    }
+    case '%': raisedivisionbyzero(rightnode, context, false);
     default: node.raiseerror(&context, "invalid number operation", false);
     }
 }
@@ -215,17 +235,6 @@ OstrelObjectPtr regexmatch(const OstrelObjectPtr& left, const OstrelObjectPtr& r
     return result;
 }
 
-// The sum, difference or product of two longs when it stays a long; false for any other
-// operator and on overflow, which the general path turns into a double.
-bool longresult(int64_t left, TokenType op, int64_t right, int64_t& value) {
-    switch (op) {
-    case '+': return !__builtin_add_overflow(left, right, &value);
-    case '-': return !__builtin_sub_overflow(left, right, &value);
-    case '*': return !__builtin_mul_overflow(left, right, &value);
-    default: return false;
-    }
-}
-
 // Evaluating a constant node makes a fresh value each time. An operator that only reads its
 // operands may read one value kept in the operator node instead, provided nothing the operator
 // does changes it: normalising must leave the text as written ("007" would become "7").
@@ -275,6 +284,41 @@ void evaluateoperand(const ExpressionPtr& node, const OstrelObjectPtr& constant,
         return;
     }
     evaluatenode(node, value, context);
+}
+
+// An operand that nobody else holds and that is nothing but a plain text: the fresh result of
+// an inner operation or call, which the operator may overwrite with its own result.
+bool isfreshoperand(const OstrelObjectPtr& value) {
+    return value && value.use_count() == 1 && value->isunsharedplaintext();
+}
+
+// A long result written into a fresh operand instead of a new value: a chain such as
+// x * a % m then makes one value, not one per operator. The operand ends as a new long would
+// be; false (nothing changed) where the general path has something to decide.
+bool longintofreshoperand(TokenType op, OstrelObjectPtr& left, OstrelObjectPtr& right,
+                          OstrelObjectPtr& result, const OstrelContextBase& context) {
+    // The instrumented run takes the plain path, against which the tests compare this one.
+    if (context.isinstrumented()) return false;
+    OstrelObjectPtr* fresh = isfreshoperand(left)    ? &left
+                             : isfreshoperand(right) ? &right
+                                                     : nullptr;
+    // A dividend written as a double decides how a division by zero fails, before normalising.
+    if (fresh == nullptr || (op == '/' && left->isdouble())) return false;
+    // What evaluatearithmetic does first, seen in the operands (a variable's "007" becomes "7"):
+    // the caller calls this only where the general path would get there.
+    left->normalize();
+    right->normalize();
+    int64_t leftvalue = 0;
+    int64_t rightvalue = 0;
+    int64_t value = 0;
+    if (!readcanonicaloperand(*left, leftvalue) || !readcanonicaloperand(*right, rightvalue) ||
+        !exactlongresult(leftvalue, op, rightvalue, value)) {
+        return false;
+    }
+    asplainstringhandler((*fresh)->getdatahandler().get())->assignlong(value);
+    (*fresh)->setlvalue(true);
+    result = std::move(*fresh);
+    return true;
 }
 
 }  // namespace
@@ -418,6 +462,7 @@ void OstrelBinaryExpression::evaluate(OstrelObjectPtr& result, OstrelContextBase
         return;
     case '+':
         if (left->isnumber() && right->isnumber()) {
+            if (longintofreshoperand(op, left, right, result, context)) return;
             result = evaluatearithmetic(op, left, right, *this, rightoperand.get(), context);
         } else {
             result = makestringobject(left->tostring() + right->tostring(), typetagstring);
@@ -432,6 +477,7 @@ void OstrelBinaryExpression::evaluate(OstrelObjectPtr& result, OstrelContextBase
     case '|':
     case token::shiftleft:
     case token::shiftright:
+        if (longintofreshoperand(op, left, right, result, context)) return;
         result = evaluatearithmetic(op, left, right, *this, rightoperand.get(), context);
         return;
     case '<':

@@ -4,6 +4,8 @@
 // A reference yields the referenced object itself, flagged as an l-value, so that whoever
 // holds it (an assignment, a reference parameter, a postfix operation) changes the variable,
 // member or element in place. Member and element references create what they name.
+#include <charconv>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -62,7 +64,7 @@ void makecollection(OstrelObject& collection, const std::string& index,
 
 // Names a member or an element after its owner: "a.b", "a[3]". A part read again usually has
 // its name already, so the name is only built when it differs.
-void namepart(OstrelObject& part, const std::string& owner, char separator, const std::string& key,
+void namepart(OstrelObject& part, const std::string& owner, char separator, std::string_view key,
               std::string_view closing) {
     const std::string& name = part.getname();
     const size_t size = owner.size() + 1 + key.size() + closing.size();
@@ -98,6 +100,20 @@ void refusegrowth(const OstrelObject& vector, int64_t position,
     std::string error;
     if (vector.vectorsize(size, error) && position < size) return;
     indexnode.raiseerror(&context, "vector index too large", false);
+}
+
+// The element at the position, created when the vector grows to it; an error at the index
+// for a negative position and one past the growth limit.
+void accesselementat(OstrelObject& vector, int64_t position, const OstrelExpressionBase& indexnode,
+                     OstrelObjectPtr& result, OstrelContextBase& context) {
+    if (position < 0) {
+        indexnode.raiseerror(&context, "vector index must be a positive number", false);
+    }
+    if (position >= maxvectorgrowth) refusegrowth(vector, position, indexnode, context);
+    std::string error;
+    if (!vector.accessvectorelement(position, result, error) || !result) {
+        indexnode.raiseerror(&context, error, false);
+    }
 }
 
 }  // namespace
@@ -161,14 +177,26 @@ void OstrelVectorReference::evaluate(OstrelObjectPtr& result, OstrelContextBase&
     if (index) evaluatenode(index, key, context);
     if (!key) vector->raiseerror(&context, "vector index expected", true);
     key->normalize();
+    const OstrelObjectStringHandler* plainkey =
+        key->getkind() == kindsimple ? asplainstringhandler(key->getdatahandler().get()) : nullptr;
+    ObjectKind kind = collection->getkind();
+    int64_t heldindex = 0;
+    if (kind == kindvector && plainkey != nullptr && plainkey->knownlong(heldindex)) {
+        // A number an operation made indexes a vector as it is: its text, which texttolong
+        // would read back, is only written where the element's name needs it.
+        accesselementat(*collection, heldindex, *index, result, context);
+        char digits[24];
+        const auto written = std::to_chars(std::begin(digits), std::end(digits), heldindex);
+        namepart(*result, collection->getname(), '[',
+                 std::string_view(digits, static_cast<size_t>(written.ptr - digits)), "]");
+        result->setlvalue(true);
+        return;
+    }
     // A plain text is read where it is: the key lives until the end, and nothing here
     // changes it.
     std::string keystorage;
-    const OstrelObjectStringHandler* plainkey =
-        key->getkind() == kindsimple ? asplainstringhandler(key->getdatahandler().get()) : nullptr;
     if (plainkey == nullptr) keystorage = key->tostring();
     const std::string& indextext = plainkey != nullptr ? plainkey->textref() : keystorage;
-    ObjectKind kind = collection->getkind();
     if (kind != kindvector && kind != kindstructure) {
         makecollection(*collection, indextext, *vector, context);
         kind = collection->getkind();
@@ -181,13 +209,7 @@ void OstrelVectorReference::evaluate(OstrelObjectPtr& result, OstrelContextBase&
     } else {
         int64_t position = 0;
         if (!texttolong(indextext, position, error)) index->raiseerror(&context, error, false);
-        if (position < 0) {
-            index->raiseerror(&context, "vector index must be a positive number", false);
-        }
-        if (position >= maxvectorgrowth) refusegrowth(*collection, position, *index, context);
-        if (!collection->accessvectorelement(position, result, error) || !result) {
-            index->raiseerror(&context, error, false);
-        }
+        accesselementat(*collection, position, *index, result, context);
     }
     namepart(*result, collection->getname(), '[', indextext, "]");
     result->setlvalue(true);

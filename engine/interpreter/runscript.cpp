@@ -179,7 +179,7 @@ int64_t nettotime(const OstrelExpressionBase& node) {
     return net < 0 ? 0 : net;
 }
 
-void OstrelContextBase::runpostexpressions(const ExpressionPtr& statement) {
+void OstrelContextBase::runqueuedpostexpressions(const ExpressionPtr& statement) {
     OstrelScope& scope = currentscope();
     if (scope.postexpressions.empty()) return;
     // Indexed, and each node held while it runs: the debugger's hooks may run other

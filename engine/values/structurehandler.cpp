@@ -101,12 +101,26 @@ OstrelObjectPtr OstrelObjectStructureHandler::duplicate() {
     return makevalue<OstrelObject>(std::make_shared<OstrelObjectStructureHandler>(std::move(copy)));
 }
 
+OstrelObjectMap::iterator OstrelObjectStructureHandler::findmember(const std::string& name) {
+    if (!indexed && members.size() >= indexfrom) {
+        index.reserve(members.size() * 2);
+        for (auto member = members.begin(); member != members.end(); ++member)
+            index.emplace(member->first, member);
+        indexed = true;
+    }
+    if (!indexed) return members.find(name);
+    const auto found = index.find(name);
+    return found != index.end() ? found->second : members.end();
+}
+
 bool OstrelObjectStructureHandler::accessstructuremember(const std::string& name,
                                                          OstrelObjectPtr& result,
                                                          std::string& error) {
-    auto found = members.lower_bound(name);
-    if (found == members.end() || found->first != name)
-        found = members.emplace_hint(found, name, makevalue<OstrelObject>(kindnull));
+    auto found = findmember(name);
+    if (found == members.end()) {
+        found = members.emplace(name, makevalue<OstrelObject>(kindnull)).first;
+        if (indexed) index.emplace(found->first, found);
+    }
     result = found->second;
     error.clear();
     return true;
@@ -115,7 +129,7 @@ bool OstrelObjectStructureHandler::accessstructuremember(const std::string& name
 bool OstrelObjectStructureHandler::getstructuremember(const std::string& name,
                                                       OstrelObjectPtr& result, std::string& error) {
     error.clear();
-    auto found = members.find(name);
+    auto found = findmember(name);
     if (found != members.end() && found->second && !found->second->isnull()) {
         result = found->second;
     } else {
@@ -135,7 +149,7 @@ bool OstrelObjectStructureHandler::getstructurefields(std::vector<std::string>& 
 
 bool OstrelObjectStructureHandler::hasstructurefield(const std::string& name, bool& found,
                                                      std::string& error) {
-    const auto member = members.find(name);
+    const auto member = findmember(name);
     found = member != members.end() && isvisible(member->second);
     error.clear();
     return true;
@@ -151,14 +165,20 @@ bool OstrelObjectStructureHandler::structurefieldcount(int64_t& count, std::stri
 bool OstrelObjectStructureHandler::insertstructuremember(const std::string& name,
                                                          const OstrelObjectPtr& value,
                                                          std::string& error) {
-    members.insert_or_assign(name, value);
+    const auto [member, inserted] = members.insert_or_assign(name, value);
+    if (inserted && indexed) index.emplace(member->first, member);
     error.clear();
     return true;
 }
 
 bool OstrelObjectStructureHandler::removestructuremember(const std::string& name,
                                                          std::string& error) {
-    members.erase(name);
+    const auto member = findmember(name);
+    if (member != members.end()) {
+        // The index's key is a view of the name that goes with the member.
+        if (indexed) index.erase(std::string_view(member->first));
+        members.erase(member);
+    }
     error.clear();
     return true;
 }
@@ -172,10 +192,12 @@ void OstrelObjectStructureHandler::visitelements(
 void OstrelObjectStructureHandler::dropelements() {
     OstrelObjectMap dropped;
     dropped.swap(members);
+    forgetindex();
     releaseobjectslater(dropped);
 }
 
 bool OstrelObjectStructureHandler::clear(std::string& error) {
+    forgetindex();
     members.clear();
     error.clear();
     return true;

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/values/cyclecollector.h"
@@ -60,7 +62,23 @@ public:
     void dropelements() override;
 
 private:
+    // A large structure keeps a hash index of its members beside the ordered map, so that
+    // reading or counting into it by name (a word count, say) does not walk the tree: a member
+    // found by a lookup is found without comparing names along the way. Built on the first
+    // lookup once the structure has indexfrom members; emptied whenever the map is replaced.
+    static constexpr size_t indexfrom = 16;
+    using MemberIndex = std::unordered_map<std::string_view, OstrelObjectMap::iterator>;
+
+    OstrelObjectMap::iterator findmember(const std::string& name);
+    void forgetindex() {
+        index.clear();
+        indexed = false;
+    }
+
     OstrelObjectMap members;
+    // Keys are views of the map's own names, which stay where they are while their member does.
+    MemberIndex index;
+    bool indexed = false;
 };
 
 }  // namespace ostrel

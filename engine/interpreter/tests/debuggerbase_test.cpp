@@ -115,6 +115,23 @@ TEST(DebuggerStepping, RunModeZeroKeepsOnlyTheCurrentIndex) {
     EXPECT_FALSE(context.currentnode);
 }
 
+TEST(DebuggerStepping, RepeatedNodesKeepTheCurrentIndexAsTheProfiledRunDoes) {
+    // Loops evaluate their nodes again and again, the later times from the nodes' memos;
+    // the breakable node evaluated last must be the same as in a profiled run, which asks
+    // the list every time.
+    for (const char* script : {"var s = 0;\nfor (var i = 0; i < 3; i++)\n  s += i;\ns;",
+                               "var s = 0;\nwhile (s < 5) {\n  s++;\n  if (s > 9) break;\n}",
+                               "function f(x) {\n  return x + 1;\n}\nf(f(1));"}) {
+        OstrelContextBase plain;
+        runtestscript(plain, script, {.name = "t.ostrel"});
+        OstrelContextBase profiled;
+        profiled.profiling = true;
+        runtestscript(profiled, script, {.name = "t.ostrel"});
+        EXPECT_GE(plain.currentbreakableindex, 0) << script;
+        EXPECT_EQ(plain.currentbreakableindex, profiled.currentbreakableindex) << script;
+    }
+}
+
 TEST(DebuggerTrace, EveryNodeWritesALogLineInEveryMode) {
     ScratchFolder scratch;
     const std::string logpath = scratch.path("trace.log");

@@ -133,5 +133,78 @@ TEST(EvaluationFastPaths, ConstantsKeepTheirTextAndArgumentsStayTheCallers) {
     }
 }
 
+// Integer results written into an inner operation's fresh result: the limits of each
+// operator, where the general path turns to doubles or errors, and operands that others hold
+// (variables, a function's local, a text tagged as such) left as they were.
+TEST(EvaluationFastPaths, ChainedIntegerOperationsGiveWhatFreshValuesWould) {
+    const std::string prologue =
+        "function f(n) { return n * 3; } function g() { var local = 41; return local; }"
+        "var x = 5; var big = 9223372036854775807; var least = -9223372036854775807 - 1; var y = "
+        "007; var z = 3.0;";
+    const struct {
+        const char* expression;
+        const char* expected;
+    } cases[] = {
+        {"(x * 48271 % 2147483647) + ' ' + x", "241355 5"},
+        {"(x + 1) * (x + 2)", "42"},
+        {"(big - 1) + 2", "9223372036854775808.000000"},
+        {"(big - 0) * 2", "18446744073709551616.000000"},
+        {"(least + 0) / -1", "9223372036854775808.000000"},
+        {"(x * 2) / 4", "2.500000"},
+        {"(x * 2) / 5", "2"},
+        {"(least + 0) % -1", "0"},
+        {"(x - 12) % 5", "3"},
+        {"(x + 2) % -5", "-3"},
+        {"(x + 0) << 64", "0"},
+        {"(least + 0) >> 70", "-1"},
+        {"((x | 8) & 12) + ' ' + ((x + 1) ^ 3)", "12 5"},
+        {"f(2) + f(3)", "15"},
+        {"(g() + 1) + ' ' + g() + ' ' + (f(x) - x) + ' ' + x", "42 41 10 5"},
+        {"((string)(x + 1)) + 1", "61"},
+        {"(x + 0.5) * 2", "11"},
+        {"(y * (-1)) + ' ' + y", "-7 7"},
+        {"(x * 2) % (x - 5)", "<division by 0>"},
+    };
+    for (const auto& entry : cases) {
+        const std::string script = prologue + "try { println(" + entry.expression +
+                                   "); } catch (var e) { println('<' + e.what + '>'); }";
+        for (const bool instrumented : {false, true}) {
+            EXPECT_EQ(runwith(script, instrumented), std::string("1 | ") + entry.expected + "\n")
+                << entry.expression << (instrumented ? " (instrumented)" : "");
+        }
+    }
+    // A dividend written as a double makes a division by a fresh zero fatal: no catch runs.
+    const std::string fatal =
+        prologue + "try { println(z / (x - 5)); } catch (var e) { println('caught'); }";
+    for (const bool instrumented : {false, true}) {
+        const std::string run = runwith(fatal, instrumented);
+        EXPECT_NE(run.find("division by 0 | "), std::string::npos) << run;
+        EXPECT_TRUE(run.ends_with(" | ")) << run;
+    }
+}
+
+// A vector indexed by a number that an operation made (held without its text): the element,
+// growth and the errors as a text index would give them.
+TEST(EvaluationFastPaths, HeldNumbersIndexVectorsAsTheirTextsWould) {
+    const std::string prologue = "var v = [10, 20, 30]; var i = 1; var w = [];";
+    const struct {
+        const char* script;
+        const char* expected;
+    } cases[] = {
+        {"v[i + 1] + v[i * 0] + v['1']", "60"},
+        {"v[i + 3] = 5; v", "[10,20,30,,5]"},
+        {"w[i - 1] = 'a'; w[i] = 'b'; w", "['a','b']"},
+        {"v[i - 2]", "t Line 1 Col 47 vector index must be a positive number"},
+        {"v[i + 99999999]", "t Line 1 Col 47 vector index too large"},
+    };
+    for (const auto& entry : cases) {
+        for (const bool instrumented : {false, true}) {
+            EXPECT_EQ(runwith(prologue + entry.script, instrumented),
+                      std::string(entry.expected) + " | ")
+                << entry.script << (instrumented ? " (instrumented)" : "");
+        }
+    }
+}
+
 }  // namespace
 }  // namespace ostrel

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/values/scripterror.h"
+#include "engine/values/structurehandler.h"
 #include "engine/values/tests/testhandlers.h"
 
 namespace ostrel {
@@ -57,6 +58,67 @@ TEST(StructureMembers, OrderInsertAndRemove) {
     structure->insertstructuremember("z", nullptr, error);
     EXPECT_EQ(fields(structure), (std::vector<std::string>{"a", "b", "z"}));
     EXPECT_EQ(structure->tostring(), "{a: 'changed', b: 1, z: null}");
+}
+
+// A large structure finds its members through an index beside the ordered map: every change
+// of the map (new, replaced and removed members, clearing, a removed name found again) must
+// reach both, and the order stays that of the names.
+TEST(StructureMembers, LargeStructureKeepsMembersFoundAndInOrder) {
+    auto structure = makeemptyobject(kindstructure);
+    std::string error;
+    std::vector<std::string> names;
+    for (int i = 0; i < 40; ++i) names.push_back("k" + std::to_string(100 + i));
+    // Access creates members, insert adds and replaces: below and past the index's threshold.
+    for (size_t i = 0; i < names.size(); ++i) {
+        OstrelObjectPtr member;
+        if (i % 2 == 0) {
+            ASSERT_TRUE(structure->accessstructuremember(names[i], member, error));
+            ASSERT_TRUE(member->assign(makelongobject(static_cast<int64_t>(i)), error));
+        } else {
+            ASSERT_TRUE(structure->insertstructuremember(
+                names[i], makelongobject(static_cast<int64_t>(i)), error));
+        }
+    }
+    ASSERT_TRUE(structure->insertstructuremember("k100", makelongobject(7), error));
+    ASSERT_TRUE(structure->removestructuremember("k139", error));
+    ASSERT_TRUE(structure->removestructuremember("k120", error));
+    names.erase(names.begin() + 39);
+    names.erase(names.begin() + 20);
+    EXPECT_EQ(fields(structure), names);
+
+    const auto read = [&structure](const std::string& name) {
+        OstrelObjectPtr value;
+        std::string failure;
+        EXPECT_TRUE(structure->getstructuremember(name, value, failure));
+        bool found = false;
+        EXPECT_TRUE(structure->getdatahandler()->hasstructurefield(name, found, failure));
+        EXPECT_EQ(found, value != nullptr) << name;
+        return value ? value->tostring() : std::string("<none>");
+    };
+    EXPECT_EQ(read("k100"), "7");
+    EXPECT_EQ(read("k101"), "1");
+    EXPECT_EQ(read("k137"), "37");
+    EXPECT_EQ(read("k138"), "38");
+    EXPECT_EQ(read("k120"), "<none>");
+    EXPECT_EQ(read("k139"), "<none>");
+
+    // A removed name comes back as a new member, the same one on the next access.
+    OstrelObjectPtr again;
+    ASSERT_TRUE(structure->accessstructuremember("k120", again, error));
+    EXPECT_TRUE(again->isnull());
+    OstrelObjectPtr same;
+    ASSERT_TRUE(structure->accessstructuremember("k120", same, error));
+    EXPECT_EQ(same, again);
+
+    OstrelObjectPtr copy = structure->duplicate();
+    EXPECT_EQ(fields(copy), names);
+    auto* handler =
+        dynamic_cast<OstrelObjectStructureHandlerAbstractBase*>(structure->getdatahandler().get());
+    ASSERT_NE(handler, nullptr);
+    ASSERT_TRUE(handler->clear(error));
+    EXPECT_EQ(read("k101"), "<none>");
+    EXPECT_TRUE(fields(structure).empty());
+    EXPECT_EQ(copy->tostring().substr(0, 18), "{k100: 7, k101: 1,");
 }
 
 TEST(StructureCopies, DuplicateDropsEmptyMembersRvalueKeepsThem) {
