@@ -44,6 +44,9 @@ private:
 // receives the list too, so its arguments are copied.
 bool bindparameters(const UserFunction& function, OstrelObjectList& arguments, bool movefresh,
                     OstrelContextBase& context, std::string& error) {
+    if (function.markedstamps.size() != function.parameters.size()) {
+        function.markedstamps.assign(function.parameters.size(), 0);
+    }
     for (size_t i = 0; i < function.parameters.size(); ++i) {
         const std::string& parameter = function.parameters[i];
         bool bound = false;
@@ -54,7 +57,10 @@ bool bindparameters(const UserFunction& function, OstrelObjectList& arguments, b
         } else {
             OstrelObjectPtr value = movefresh ? std::move(arguments[i]) : arguments[i];
             if (value && !value->copyreference()) {
-                bound = context.adoptvariable(parameter, takervalueobject(std::move(value)), error);
+                // Only a script function's record belongs to this context alone.
+                uint32_t* markedstamp = movefresh ? &function.markedstamps[i] : nullptr;
+                bound = context.adoptvariable(parameter, takervalueobject(std::move(value)), error,
+                                              markedstamp);
             } else {
                 bound = context.definevariable(parameter, value, error, false);
             }

@@ -57,8 +57,11 @@ public:
     virtual bool definevariable(std::string_view name, const OstrelObjectPtr& value,
                                 std::string& error, bool reuse);
     // definevariable without reuse, for a value that nobody else holds (a fresh copy): the
-    // value itself becomes the variable instead of lending its data to a new one.
-    bool adoptvariable(std::string_view name, OstrelObjectPtr value, std::string& error);
+    // value itself becomes the variable instead of lending its data to a new one. A caller
+    // that keeps a stamp for the name (see UserFunction) passes it: the name is then marked
+    // changed without a search while the stamp is current, and the stamp kept up to date.
+    bool adoptvariable(std::string_view name, OstrelObjectPtr value, std::string& error,
+                       uint32_t* markedstamp = nullptr);
     virtual bool bindvariable(std::string_view name, const OstrelObjectPtr& value,
                               std::string& error, bool searchoutward);
     virtual bool setvariabletext(std::string_view name, const std::string& text, std::string& error,

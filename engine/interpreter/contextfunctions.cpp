@@ -20,7 +20,7 @@ void registerfunction(OstrelContextBase& context, const std::string& name,
                       const std::vector<bool>& byreference, bool variadic,
                       const ExpressionPtr& body) {
     context.globalscope().addfunction(
-        UserFunction{std::string(unqualified(name)), parameters, byreference, variadic, body});
+        UserFunction{std::string(unqualified(name)), parameters, byreference, variadic, body, {}});
 }
 
 const UserFunction* OstrelContextBase::findscopefunction(const OstrelScope& scope,

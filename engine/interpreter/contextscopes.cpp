@@ -163,7 +163,7 @@ bool OstrelContextBase::definevariable(std::string_view name, const OstrelObject
 }
 
 bool OstrelContextBase::adoptvariable(std::string_view name, OstrelObjectPtr value,
-                                      std::string& error) {
+                                      std::string& error, uint32_t* markedstamp) {
     if (!value || name.empty() || isqualified(name) || depth == 0) {
         return definevariable(name, value, error, false);
     }
@@ -171,8 +171,11 @@ bool OstrelContextBase::adoptvariable(std::string_view name, OstrelObjectPtr val
     if (scope.variables.contains(name)) return definevariable(name, value, error, false);
     value->setname(std::string(name));
     value->setlvalue(true);
-    scope.variables.assign(name, std::move(value));
-    markvariablechanged(name);
+    scope.variables.add(name, std::move(value));
+    if (markedstamp == nullptr || *markedstamp != changedstamp) {
+        markvariablechanged(name);
+        if (markedstamp != nullptr) *markedstamp = changedstamp;
+    }
     error.clear();
     return true;
 }

@@ -3,6 +3,7 @@
 // are both described by it; call resolution binds parameters from it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,10 @@ struct UserFunction {
     std::vector<bool> byreference;        // one flag per fixed parameter
     bool variadic = false;                // "..." ends the list: further arguments allowed
     ExpressionPtr body;                   // empty for a function an extension implements
+    // Per fixed parameter, the context's changed-names stamp under which a call last marked
+    // the parameter's name changed: while it stands, the name is in that record already, and a
+    // call of a script function binds its parameters without searching it.
+    mutable std::vector<uint32_t> markedstamps;
 };
 
 }  // namespace ostrel

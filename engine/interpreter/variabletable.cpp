@@ -38,6 +38,10 @@ OstrelObjectPtr& VariableTable::assign(std::string_view name, OstrelObjectPtr va
         entries[found].value = std::move(value);
         return entries[found].value;
     }
+    return add(name, std::move(value));
+}
+
+OstrelObjectPtr& VariableTable::add(std::string_view name, OstrelObjectPtr value) {
     countchange();
     entries.push_back(Entry{std::string(name), std::move(value), 0});
     const size_t position = entries.size() - 1;

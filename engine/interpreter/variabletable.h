@@ -53,6 +53,8 @@ public:
     OstrelObjectPtr& valueat(size_t entryposition) { return entries[entryposition].value; }
     // Stores the value under the name, replacing an earlier value; returns the slot.
     OstrelObjectPtr& assign(std::string_view name, OstrelObjectPtr value);
+    // assign for a name the caller knows is absent: no search first.
+    OstrelObjectPtr& add(std::string_view name, OstrelObjectPtr value);
     // False when there was no such name.
     bool erase(std::string_view name);
     // Releases every value; keeps the capacity, so a reused scope does not allocate again.

@@ -143,6 +143,20 @@ TEST(CallResolution, ParametersAreCopiesOrTheCallersObjects) {
     EXPECT_EQ(context.scopedepth(), 1);
 }
 
+// A parameter is a changed variable on every call, also after the debugger emptied the
+// record of changed names between two calls.
+TEST(CallResolution, EveryCallMarksItsParametersChanged) {
+    OstrelContextBase context;
+    addfunction(context, "f", {"p"}, {false}, false, [](OstrelObjectPtr&, OstrelContextBase&) {});
+    for (int32_t round = 0; round < 3; ++round) {
+        if (round == 2) context.clearchangedvariables();
+        EXPECT_EQ(context.changedvariables.count("p"), round == 1 ? 1u : 0u) << round;
+        const Call done = call(context, "f", {makestringobject("fresh", typetagnone)});
+        ASSERT_TRUE(done.outcome) << done.error;
+        EXPECT_EQ(context.changedvariables.count("p"), 1u) << round;
+    }
+}
+
 TEST(CallResolution, AnAbsentArgumentBindsAsNull) {
     OstrelContextBase context;
     std::string seen;
