@@ -26,9 +26,12 @@ bool mentionscall(const char* entry, const std::string& functionname) {
 const UserFunction* findextensionfunction(const char* const* table, ExtensionFunctionCache& cache,
                                           const std::string& functionname, int32_t argumentcount) {
     if (table == nullptr || functionname.empty()) return nullptr;
+    if (cache.unmentioned.count(functionname) != 0) return nullptr;
+    bool mentioned = false;
     for (uint32_t i = 0; table[i] != nullptr && table[i][0] != '\0'; ++i) {
         if (!mentionscall(table[i], functionname)) continue;
-        std::unique_ptr<UserFunction>& record = cache[i];
+        mentioned = true;
+        std::unique_ptr<UserFunction>& record = cache.records[i];
         if (!record) {
             std::string error;
             record = parsefunctionprototype(table[i], error);
@@ -41,6 +44,9 @@ const UserFunction* findextensionfunction(const char* const* table, ExtensionFun
         const bool takescount =
             record->variadic ? argumentcount >= parametercount : argumentcount == parametercount;
         if (record->name == functionname && takescount) return record.get();
+    }
+    if (!mentioned && cache.unmentioned.size() < ExtensionFunctionCache::unmentionedlimit) {
+        cache.unmentioned.insert(functionname);
     }
     return nullptr;
 }

@@ -7,18 +7,26 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_set>
 
 #include "engine/interpreter/extensioninterface.h"
 #include "engine/interpreter/userfunction.h"
 
 namespace ostrel {
 
-// The parsed records of a prototype table, by table index, filled on first use and kept for
-// the extension's life.
-using ExtensionFunctionCache = std::map<uint32_t, std::unique_ptr<UserFunction>>;
+// What the lookups of one prototype table learnt, kept for the extension's life: the parsed
+// records by table index, filled on first use, and names that no entry mentions as a call.
+// Every call of a built-in function asks each extension first, so the common answer "not
+// here" must not cost a pass over the whole table each time.
+struct ExtensionFunctionCache {
+    std::map<uint32_t, std::unique_ptr<UserFunction>> records;
+    std::unordered_set<std::string> unmentioned;
+    // Beyond this many names (a script calling functions by made-up names) no more are kept.
+    static constexpr size_t unmentionedlimit = 1024;
+};
 
 // The table-driven finduserfunction over a table of prototype texts that ends with an empty
-// entry. An entry is parsed only when the name leads to it, and at most once; a malformed one
+// entry; the cache belongs to that one table. An entry is parsed only when the name leads to it, and at most once; a malformed one
 // throws OstrelErrorException with the parser's message.
 const UserFunction* findextensionfunction(const char* const* table, ExtensionFunctionCache& cache,
                                           const std::string& functionname, int32_t argumentcount);

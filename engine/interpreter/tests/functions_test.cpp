@@ -252,7 +252,7 @@ TEST(ExtensionFunctions, TheTableIsFilteredThenMatchedExactlyAndParsedOnce) {
     const UserFunction* multiply = findextensionfunction(table, cache, "multiply", 2);
     EXPECT_NE(multiply, nullptr);
     EXPECT_EQ(findextensionfunction(table, cache, "multiply", 7), multiply);
-    EXPECT_EQ(cache.size(), 2u);
+    EXPECT_EQ(cache.records.size(), 2u);
     try {
         findextensionfunction(table, cache, "broken", 1);
         ADD_FAILURE();
@@ -262,6 +262,24 @@ TEST(ExtensionFunctions, TheTableIsFilteredThenMatchedExactlyAndParsedOnce) {
     }
     static constexpr const char* empty[] = {""};
     EXPECT_EQ(findextensionfunction(empty, cache, "multiply", 2), nullptr);
+}
+
+// A name no entry mentions is remembered as absent: asked again, and after more names than the
+// cache keeps, the answers stay those of the table.
+TEST(ExtensionFunctions, AbsentNamesStayAbsentAndListedOnesFound) {
+    static constexpr const char* table[] = {"multiply(a,b)", ""};
+    ExtensionFunctionCache cache;
+    for (int32_t round = 0; round < 2; ++round) {
+        for (size_t i = 0; i <= ExtensionFunctionCache::unmentionedlimit + 1; ++i) {
+            EXPECT_EQ(findextensionfunction(table, cache, "push" + std::to_string(i), 2), nullptr);
+        }
+    }
+    EXPECT_EQ(cache.unmentioned.size(), ExtensionFunctionCache::unmentionedlimit);
+    EXPECT_EQ(findextensionfunction(table, cache, "multiply", 1), nullptr);
+    const UserFunction* multiply = findextensionfunction(table, cache, "multiply", 2);
+    ASSERT_NE(multiply, nullptr);
+    EXPECT_EQ(findextensionfunction(table, cache, "multiply", 2), multiply);
+    EXPECT_EQ(cache.unmentioned.count("multiply"), 0u);
 }
 
 // Overrides only getconstantvalue: existsconstant goes through it.
