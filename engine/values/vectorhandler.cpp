@@ -192,6 +192,23 @@ bool OstrelObjectVectorHandler::getvectorelement(int64_t index, OstrelObjectPtr&
     return true;
 }
 
+bool OstrelObjectVectorHandler::pushvectorelement(const OstrelObjectPtr& value, bool byreference,
+                                                  std::string& error) {
+    OstrelObjectStringHandler* source = nullptr;
+    if (!byreference && value && value->getkind() == kindsimple && !value->copyreference())
+        source = asplainstringhandler(value->getdatahandler().get());
+    if (!source) {
+        return OstrelObjectVectorHandlerAbstractBase::pushvectorelement(value, byreference, error);
+    }
+    if (!cangrowto(static_cast<int64_t>(elements.size()), error)) return false;
+    // The same text and tag in a handler of its own, as assigning would give.
+    auto copy = makevalue<OstrelObjectStringHandler>();
+    copy->assignfrom(*source, false);
+    elements.push_back(makevalue<OstrelObject>(OstrelDataHandlerPtr(std::move(copy))));
+    error.clear();
+    return true;
+}
+
 bool OstrelObjectVectorHandler::insertvectorelement(int64_t index, const OstrelObjectPtr& value,
                                                     std::string& error) {
     if (index < 0) return negativeindex(error);

@@ -51,6 +51,11 @@ public:
     bool accessvectorelement(int64_t index, OstrelObjectPtr& result, std::string& error) override;
     // Outside the vector: an empty result and true.
     bool getvectorelement(int64_t index, OstrelObjectPtr& result, std::string& error) override;
+    // A plain text value is copied straight into the new last element; any
+    // other value takes the general path, which grows the vector before the
+    // copy is made (pushing a vector into itself copies it with the new slot).
+    bool pushvectorelement(const OstrelObjectPtr& value, bool byreference,
+                           std::string& error) override;
     // Pads with empty slots up to the index, then inserts the object itself.
     bool insertvectorelement(int64_t index, const OstrelObjectPtr& value,
                              std::string& error) override;

@@ -219,6 +219,29 @@ TEST(CollectionFunctions, SwapRefusesBeforeChangingAnything) {
     });
 }
 
+// The pushed element is its own copy whatever the value came from: the source changed
+// afterwards leaves the element alone and the other way round, only pushreference shares.
+TEST(CollectionFunctions, PushedElementsDoNotAliasTheirSource) {
+    expectscripts({
+        {"var x = 7; var v = []; v.push(x); x = 9; v[0] += 1; [v, x]", "[[8],9]"},
+        {"var s = 'ab'; var v = []; v.push(s); s += 'c'; v[0] += 'd'; [v, s]", "[['abd'],'abc']"},
+        {"var x = 1; var r; r =& x; var v = []; v.push(r); r = 3; v[0] = 4; [v, x]", "[[4],3]"},
+        {"var v = []; v.push(1 + 2); v.push('t' + 'u'); var e; v.push(e); v", "[3,'tu',]"},
+        {"var a = [1, 2]; var v = []; v.push(a); a.push(3); v[0].push(4); [v, a]",
+         "[[[1,2,4]],[1,2,3]]"},
+        {"var s = { k: 1; }; var v = []; v.push(s); s.k = 2; v[0].m = 3; [v, s]",
+         "[[{k: 1, m: 3}],{k: 2}]"},
+        {"var w = [1, [2]]; var v = []; v.push(w[0]); v.push(w[1]); w[0] = 8; w[1].push(3); "
+         "v[0] = 9; [v, w]",
+         "[[9,[2]],[8,[2,3]]]"},
+        {"var v = [1]; v.push(v[0]); v[0] = 2; v", "[2,1]"},
+        {"var v = [1, [2]]; v.push(v[1]); v[1].push(3); v", "[1,[2,3],[2]]"},
+        // The copy of the vector pushed into itself already holds its new slot.
+        {"var v = [1]; v.push(v); v", "[1,[1,]]"},
+        {"var x = 1; var v = []; pushreference(v, x); x = 2; v", "[2]"},
+    });
+}
+
 TEST(CollectionFunctions, Scripts) {
     expectscripts({
         {"isempty('abcdef'+'ghijklmnopqrst'+'uvwxyz')", "0"},
