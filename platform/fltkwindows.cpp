@@ -269,7 +269,7 @@ public:
     intptr_t focused() override;
 
 protected:
-    bool makewindow(intptr_t window, const WindowSpec& spec) override;
+    bool makewindow(intptr_t window, const WindowRequest& request) override;
     void dropwindow(intptr_t window) override {
         auto found = widgets_.find(window);
         if (found == widgets_.end()) return;
@@ -295,16 +295,16 @@ private:
         return withwindow(widgets_, window,
                           [&](std::unique_ptr<Fl_Widget>& found) { change(*found); });
     }
-    std::unique_ptr<Fl_Widget> makecontrol(intptr_t window, const WindowSpec& spec);
+    std::unique_ptr<Fl_Widget> makecontrol(intptr_t window, const WindowRequest& request);
 
     FltkMessageQueue queue_;
     std::map<intptr_t, std::unique_ptr<Fl_Widget>> widgets_;
 };
 
-std::unique_ptr<Fl_Widget> FltkWindows::makecontrol(intptr_t window, const WindowSpec& spec) {
+std::unique_ptr<Fl_Widget> FltkWindows::makecontrol(intptr_t window, const WindowRequest& request) {
     std::string kind;
     classname(window, kind);
-    const WindowRect& r = spec.rect;
+    const WindowRect& r = request.rect;
     const int width = std::max(r.width, 1);
     const int height = std::max(r.height, 1);
     // Added to the parent by hand, never to whatever group happens to be open.
@@ -316,18 +316,19 @@ std::unique_ptr<Fl_Widget> FltkWindows::makecontrol(intptr_t window, const Windo
     return std::make_unique<Fl_Box>(r.left, r.top, width, height);
 }
 
-bool FltkWindows::makewindow(intptr_t window, const WindowSpec& spec) {
-    if ((spec.style & style_child) == 0) {
-        widgets_[window] = std::make_unique<ScriptWindow>(window, queue_, spec.rect, spec.text);
+bool FltkWindows::makewindow(intptr_t window, const WindowRequest& request) {
+    if ((request.style & style_child) == 0) {
+        widgets_[window] =
+            std::make_unique<ScriptWindow>(window, queue_, request.rect, request.text);
         return true;
     }
-    auto owner = widgets_.find(spec.parent);
+    auto owner = widgets_.find(request.parent);
     if (owner == widgets_.end() || owner->second->as_window() == nullptr) return false;
-    std::unique_ptr<Fl_Widget> control = makecontrol(window, spec);
+    std::unique_ptr<Fl_Widget> control = makecontrol(window, request);
     control->hide();
     owner->second->as_window()->add(control.get());
     widgets_[window] = std::move(control);
-    settext(window, spec.text);
+    settext(window, request.text);
     return true;
 }
 

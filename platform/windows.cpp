@@ -32,23 +32,23 @@ bool WindowSystem::isclassregistered(const std::string& classname) const {
     return classes_.count(uppercase(classname)) != 0;
 }
 
-intptr_t WindowSystem::create(const WindowSpec& spec) {
-    const std::string key = uppercase(spec.classname);
-    const bool control = (spec.style & style_child) != 0;
+intptr_t WindowSystem::create(const WindowRequest& request) {
+    const std::string key = uppercase(request.classname);
+    const bool control = (request.style & style_child) != 0;
     if (!issystemclass(key) && classes_.count(key) == 0) return 0;
-    if (control &&
-        (!exists(spec.parent) || records_.at(spec.parent).dying || !canhold(spec.parent))) {
+    if (control && (!exists(request.parent) || records_.at(request.parent).dying ||
+                    !canhold(request.parent))) {
         return 0;
     }
     // A control that is not asked to be one has no parent to live in.
     if (!control && issystemclass(key)) return 0;
     const intptr_t window = ++lasthandle_;
-    records_[window] = {key, control ? spec.parent : 0, 0, spec.style & ~style_minimized};
-    if (!makewindow(window, spec)) {
+    records_[window] = {key, control ? request.parent : 0, 0, request.style & ~style_minimized};
+    if (!makewindow(window, request)) {
         records_.erase(window);
         return 0;
     }
-    if (spec.style & style_visible) showwindow(window, true);
+    if (request.style & style_visible) showwindow(window, true);
     return window;
 }
 
@@ -142,8 +142,8 @@ intptr_t WindowSystem::defaultprocedure(const QueuedMessage& message) {
     return 0;
 }
 
-bool HeadlessWindows::makewindow(intptr_t window, const WindowSpec& spec) {
-    windows_[window] = {spec.text, spec.rect, false};
+bool HeadlessWindows::makewindow(intptr_t window, const WindowRequest& request) {
+    windows_[window] = {request.text, request.rect, false};
     return true;
 }
 

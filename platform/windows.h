@@ -76,7 +76,7 @@ struct WindowRect {
 
 // What a new window is. Without style_visible it starts hidden; with style_child it is a control
 // and needs a parent.
-struct WindowSpec {
+struct WindowRequest {
     std::string classname;
     std::string text;
     uint32_t style = 0;
@@ -102,7 +102,7 @@ public:
 
     // 0 when the class is unknown, a control has no parent, the parent cannot hold a control,
     // or the back end cannot make the window.
-    intptr_t create(const WindowSpec& spec);
+    intptr_t create(const WindowRequest& request);
     // Sends the destroy message to the window's procedure, then to those of its children, and
     // then removes them all. False for a window that is being destroyed already.
     bool destroy(intptr_t window);
@@ -138,7 +138,7 @@ public:
 
 protected:
     // The back end's part of create, for a handle already recorded; false when it cannot.
-    virtual bool makewindow(intptr_t window, const WindowSpec& spec) = 0;
+    virtual bool makewindow(intptr_t window, const WindowRequest& request) = 0;
     // Removes the back end's window; its children have gone already.
     virtual void dropwindow(intptr_t window) = 0;
     virtual void showwindow(intptr_t window, bool visible) = 0;
@@ -193,7 +193,7 @@ public:
     bool press(intptr_t button);
 
 protected:
-    bool makewindow(intptr_t window, const WindowSpec& spec) override;
+    bool makewindow(intptr_t window, const WindowRequest& request) override;
     void dropwindow(intptr_t window) override { windows_.erase(window); }
     void showwindow(intptr_t window, bool visible) override;
     void minimizewindow(intptr_t /*window*/) override {}

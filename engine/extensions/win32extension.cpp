@@ -246,24 +246,24 @@ bool createwindow(const OstrelObjectPtr& argument, OstrelObjectPtr& result, std:
     OptionMap options;
     if (!optionsmap(argument, options, error)) return false;
     std::string ignored;
-    platform::WindowSpec spec;
-    spec.text = optiontext("name", options, "");
-    spec.classname = optiontext("classname", options, "");
-    spec.parent = optionwindowhandle("parent", options, ignored);
+    platform::WindowRequest request;
+    request.text = optiontext("name", options, "");
+    request.classname = optiontext("classname", options, "");
+    request.parent = optionwindowhandle("parent", options, ignored);
     const int32_t id = optioninteger("id", options, -1);
-    spec.style =
+    request.style =
         static_cast<uint32_t>(optioninteger("style", options, static_cast<int32_t>(defaultstyle)));
-    if (spec.classname.empty()) spec.classname = windowclassname;
-    if ((spec.style & childstyle) == 0 && !registerwin32windowclass(error)) return false;
-    spec.rect = {optioninteger("x", options, 0), optioninteger("y", options, 0),
-                 optioninteger("width", options, 640), optioninteger("height", options, 480)};
+    if (request.classname.empty()) request.classname = windowclassname;
+    if ((request.style & childstyle) == 0 && !registerwin32windowclass(error)) return false;
+    request.rect = {optioninteger("x", options, 0), optioninteger("y", options, 0),
+                    optioninteger("width", options, 640), optioninteger("height", options, 480)};
     platform::WindowSystem& windows = platform::windowsystem();
-    const intptr_t handle = windows.create(spec);
+    const intptr_t handle = windows.create(request);
     if (!windows.exists(handle)) {
         error = "creating window failed";
         return false;
     }
-    if (spec.parent != 0 && id >= 0) windows.setcontrolid(handle, id);
+    if (request.parent != 0 && id >= 0) windows.setcontrolid(handle, id);
     auto window = std::make_shared<Win32Window>(static_cast<int32_t>(handle));
     window->closecallback = optiontext("win32::onClose", options, "");
     window->lbuttoncallback = optiontext("win32::onLButtonDown", options, "");

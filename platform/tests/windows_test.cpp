@@ -87,7 +87,7 @@ TEST_F(WindowsFixture, KeepWhatTheProgramSetsAndRefuseUnknownHandles) {
 TEST_F(WindowsFixture, OnlyKnownClassesAndControlsInsideAWindowAreMade) {
     const intptr_t parent = frame();
     struct Case {
-        WindowSpec spec;
+        WindowRequest request;
         bool made;
     };
     const Case cases[] = {
@@ -101,8 +101,8 @@ TEST_F(WindowsFixture, OnlyKnownClassesAndControlsInsideAWindowAreMade) {
         {{"frame", "", style_child, {}, parent}, true},  // an own class as a child
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.spec.classname);
-        EXPECT_EQ(windows.create(c.spec) != 0, c.made);
+        SCOPED_TRACE(c.request.classname);
+        EXPECT_EQ(windows.create(c.request) != 0, c.made);
     }
     // System classes and names taken are not registered again.
     EXPECT_FALSE(windows.registerclass("BUTTON", {}));
