@@ -88,9 +88,6 @@ bool comparevalues(const Value& left, TokenType op, bool orequal, const Value& r
 
 constexpr const char* illegalnumbercompare = "illegal number compare operator";
 
-// doubledividend: the dividend was written as a double ("5.0") before normalising made it a
-// long; its division by zero is a double division, fatal at the operator, while "3/0.0" stays
-// an integer division, catchable at the divisor.
 // The sum, difference or product of two longs when it stays a long; false for any other
 // operator and on overflow, which the general path turns into a double.
 inline bool longresult(int64_t left, TokenType op, int64_t right, int64_t& value) {
