@@ -31,6 +31,7 @@
 #include "engine/ostrel.h"
 #include "utility/fileops.h"
 #include "utility/iniprofile.h"
+#include "utility/largepages.h"
 #include "utility/logfile.h"
 #include "utility/options.h"
 #include "utility/paths.h"
@@ -236,6 +237,7 @@ int consolemain(int argc, char** argv) {
 }  // namespace ostrel
 
 int main(int argc, char** argv) {
+    vivuzaderez::keeplargeblocksinheap();
     try {
         return ostrel::consolemain(argc, argv);
     } catch (const std::exception& error) {

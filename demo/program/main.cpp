@@ -13,10 +13,12 @@
 #include "engine/debugger/viewdebuggerwindow.h"
 #include "engine/sysfunctions/installsystemfunctions.h"
 #include "platform/fltktoolkit.h"
+#include "utility/largepages.h"
 #include "utility/paths.h"
 #include "utility/tempnames.h"
 
 int main() {
+    vivuzaderez::keeplargeblocksinheap();
     if (!ostrel::platform::starttoolkit()) {
         std::cerr << "ostreldemo: no display (DISPLAY is not set or cannot be opened)\n";
         return 1;

@@ -104,8 +104,38 @@ std::vector<size_t> positions(size_t count) {
     return order;
 }
 
+const OstrelObjectStringHandler* plainhandlerof(const OstrelObjectPtr& element) {
+    return element && element->getkind() == kindsimple
+               ? asplainstringhandler(element->getdatahandler().get())
+               : nullptr;
+}
+
+// The positions of whole numbers in their order: they compare as they are, from a dense list.
+std::vector<size_t> sortintegers(const std::vector<int64_t>& values, bool inverse) {
+    std::vector<size_t> order = positions(values.size());
+    stablemergesort(order, [&values, inverse](size_t a, size_t b) {
+        return inverse ? values[b] < values[a] : values[a] < values[b];
+    });
+    return order;
+}
+
+// Whether every element holds a whole number without its text, as the elements of a vector that
+// a script filled by arithmetic do; their numbers then are the keys, and no key is made.
+bool heldintegers(const OstrelObjectList& elements, std::vector<int64_t>& values) {
+    values.resize(elements.size());
+    for (size_t i = 0; i < elements.size(); ++i) {
+        const OstrelObjectStringHandler* plain = plainhandlerof(elements[i]);
+        if (plain == nullptr || !plain->knownlong(values[i])) return false;
+    }
+    return true;
+}
+
 // The positions of the elements in order of their texts.
 std::vector<size_t> sortbytexts(const OstrelObjectList& elements, SortMode mode, bool inverse) {
+    if (comparesnumbers(mode)) {
+        std::vector<int64_t> values;
+        if (heldintegers(elements, values)) return sortintegers(values, inverse);
+    }
     std::vector<SortKey> keys(elements.size());
     // The texts of elements that do not hold one of their own; reserved in full, so that the
     // keys can point into it.
@@ -113,12 +143,7 @@ std::vector<size_t> sortbytexts(const OstrelObjectList& elements, SortMode mode,
     texts.reserve(elements.size());
     // A number held without its text is its own key: its text would be its canonical decimal
     // form. Such keys get their text only if some key turns out not to be an integer.
-    const auto plainof = [&elements](size_t i) {
-        const OstrelObjectPtr& element = elements[i];
-        return element && element->getkind() == kindsimple
-                   ? asplainstringhandler(element->getdatahandler().get())
-                   : nullptr;
-    };
+    const auto plainof = [&elements](size_t i) { return plainhandlerof(elements[i]); };
     for (size_t i = 0; i < elements.size(); ++i) {
         const OstrelObjectStringHandler* plain = plainof(i);
         SortKey& key = keys[i];
@@ -133,22 +158,17 @@ std::vector<size_t> sortbytexts(const OstrelObjectList& elements, SortMode mode,
             makesortkey(key, texts.back(), mode);
         }
     }
-    std::vector<size_t> order = positions(elements.size());
     const bool integersonly =
         std::all_of(keys.begin(), keys.end(), [](const SortKey& key) { return key.integer; });
-    for (size_t i = 0; i < keys.size() && !integersonly; ++i) {
-        if (keys[i].text == nullptr) keys[i].text = &plainof(i)->textref();
-    }
     if (integersonly) {
-        // Integers only, as a vector of numbers mostly is: they compare as they are, from a
-        // dense list rather than through the keys.
         std::vector<int64_t> values(keys.size());
         for (size_t i = 0; i < keys.size(); ++i) values[i] = keys[i].integervalue;
-        stablemergesort(order, [&values, inverse](size_t a, size_t b) {
-            return inverse ? values[b] < values[a] : values[a] < values[b];
-        });
-        return order;
+        return sortintegers(values, inverse);
     }
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (keys[i].text == nullptr) keys[i].text = &plainof(i)->textref();
+    }
+    std::vector<size_t> order = positions(elements.size());
     stablemergesort(order, [&keys, inverse](size_t a, size_t b) {
         return comparesortkeys(keys[a], keys[b], inverse) < 0;
     });
@@ -200,11 +220,17 @@ std::vector<size_t> sortbyfunction(const OstrelObjectList& elements, SortState& 
 // append by reference makes it, put straight into place since the count is known and fits.
 OstrelObjectPtr sharingvector(const OstrelObjectList& elements, const std::vector<size_t>& order) {
     auto vector = std::make_shared<OstrelObjectVectorHandler>();
+    vector->reserveelements(order.size());
     std::string unused;
-    for (size_t position : order) {
+    // The sorted order visits the elements all over memory: each is fetched a few steps
+    // before it is needed, its handler a few steps later.
+    constexpr size_t ahead = 8;
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (i + 2 * ahead < order.size()) __builtin_prefetch(elements[order[i + 2 * ahead]].get());
+        if (i + ahead < order.size()) elements[order[i + ahead]]->prefetchhandler();
         auto element = makevalue<OstrelObject>(kindnull);
         // Cannot fail: the new element is not constant and every element read is a value.
-        element->assignreference(elements[position], unused);
+        element->assignreference(elements[order[i]], unused);
         vector->appendelement(std::move(element));
     }
     return makevalue<OstrelObject>(std::move(vector));

@@ -23,6 +23,7 @@ namespace {
 // copied, since every one of them is fresh.
 OstrelObjectPtr maketextvector(std::vector<std::string>&& pieces) {
     auto handler = std::make_shared<OstrelObjectVectorHandler>();
+    handler->reserveelements(pieces.size());
     for (std::string& piece : pieces)
         handler->appendelement(makestringobject(std::move(piece), typetagnone));
     return makevalue<OstrelObject>(std::move(handler));

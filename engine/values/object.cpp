@@ -306,6 +306,15 @@ bool OstrelObject::isunsharedplaintext() const {
            asplainstringhandler(datahandler.get()) != nullptr;
 }
 
+bool OstrelObject::ownplaintext() {
+    if (kind != kindsimple || !datahandler || !name.empty() || constflag || referenced)
+        return false;
+    const OstrelObjectStringHandler* plain = asplainstringhandler(datahandler.get());
+    if (plain == nullptr) return false;
+    if (datahandler.use_count() != 1) datahandler = copyofhandler(*plain);
+    return true;
+}
+
 bool OstrelObject::isunsharedplainvector() const {
     return kind == kindvector && isunsharedbare() &&
            typeid(*datahandler) == typeid(OstrelObjectVectorHandler);

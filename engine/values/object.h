@@ -103,6 +103,15 @@ public:
     bool isconst() const { return constflag; }
     void setconst(bool flag) { constflag = flag; }
     const OstrelDataHandlerPtr& getdatahandler() const { return datahandler; }
+    // Asks the processor to start fetching this value's handler and its reference counts:
+    // for loops over many values whose handlers lie scattered in memory, a few values ahead.
+    void prefetchhandler() const {
+        const char* handler = reinterpret_cast<const char*>(datahandler.get());
+        if (handler == nullptr) return;
+        // The counts sit just before a handler made in one block with them.
+        __builtin_prefetch(handler - 16);
+        __builtin_prefetch(handler + 48);
+    }
     // No const check: a constant can still be emptied.
     void setnull();
     void setreferencednull();
@@ -117,6 +126,10 @@ public:
     // A simple value over a plain text handler that no other value shares, without a name, a
     // constant flag or a referenced value: a fresh copy of it would differ in nothing.
     bool isunsharedplaintext() const;
+    // A simple value over a plain text handler, without a name, a constant flag or a referenced
+    // value, takes a handler of its own holding the same text and tag (its r-value copy's);
+    // false, with nothing changed, for any other value.
+    bool ownplaintext();
     // The same for a value over the plain vector handler; its elements may still be shared.
     bool isunsharedplainvector() const;
 

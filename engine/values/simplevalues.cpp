@@ -82,9 +82,6 @@ OstrelObjectStringHandler* asplainstringhandler(OstrelDataHandler* handler) {
     return nullptr;
 }
 
-namespace {
-
-// A new plain handler holding what this one holds, without writing a pending text.
 std::shared_ptr<OstrelObjectStringHandler> copyofhandler(const OstrelObjectStringHandler& source) {
     int64_t number = 0;
     if (source.knownlong(number)) {
@@ -94,8 +91,6 @@ std::shared_ptr<OstrelObjectStringHandler> copyofhandler(const OstrelObjectStrin
     }
     return makevalue<OstrelObjectStringHandler>(source.textref(), source.tagvalue());
 }
-
-}  // namespace
 
 void OstrelObjectStringHandler::writetext() const {
     // Room for the sign and the 19 digits of the widest value.

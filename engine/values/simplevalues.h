@@ -133,6 +133,9 @@ private:
     mutable bool textpending = false;
 };
 
+// A new plain handler holding what the source holds, without writing a pending text.
+std::shared_ptr<OstrelObjectStringHandler> copyofhandler(const OstrelObjectStringHandler& source);
+
 // Is this handler exactly the plain string handler (not some live value that
 // merely behaves like text)? Only then may the value layer touch its fields.
 OstrelObjectStringHandler* asplainstringhandler(OstrelDataHandler* handler);

@@ -1,8 +1,10 @@
-// The per-thread free lists behind makevalue.
+// The per-thread free lists behind makevalue, and the regions their blocks are cut from.
 #include "engine/values/valueblocks.h"
 
 #include <cstdint>
+#include <mutex>
 
+#include "utility/largepages.h"
 #include "utility/sanitizers.h"
 
 namespace ostrel {
@@ -15,49 +17,82 @@ constexpr bool recycling = !vivuzaderez::sanitizedbuild;
 // Sizes are rounded up to the step; larger blocks are not recycled.
 constexpr size_t step = 16;
 constexpr size_t classes = 16;
-// A list stops taking blocks beyond this: a script that drops a million values at once gives
-// most of them back to the heap.
-constexpr uint32_t longestlist = 1 << 15;
+// A thread cuts its blocks from a slice of a shared region, so that it takes the lock once per
+// slice rather than once per block.
+constexpr size_t slicesize = size_t(256) << 10;
+constexpr size_t regionsize = size_t(64) << 20;
 
 struct FreeBlock {
     FreeBlock* next;
 };
 
-class FreeLists {
+// The regions, shared by all threads and never given back: a block lives in one of them from
+// its first use to the end of the process, on some thread's list while nobody uses it.
+class Regions {
 public:
-    ~FreeLists() {
-        for (FreeBlock*& head : heads) {
-            while (head != nullptr) {
-                FreeBlock* block = head;
-                head = block->next;
-                ::operator delete(block);
-            }
+    // A slice of slicesize bytes, or null when the system maps no more memory.
+    char* takeslice() {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (next == end) {
+            next = static_cast<char*>(vivuzaderez::mapregion(regionsize));
+            if (next == nullptr) return nullptr;
+            end = next + regionsize;
         }
-        ended = true;
-    }
-
-    void* take(size_t sizeclass) {
-        FreeBlock* block = heads[sizeclass];
-        if (block == nullptr) return nullptr;
-        heads[sizeclass] = block->next;
-        --counts[sizeclass];
-        return block;
-    }
-
-    bool keep(void* memory, size_t sizeclass) {
-        // After the thread's lists are gone (values dropped by later destructors at exit),
-        // blocks go straight back to the heap.
-        if (ended || counts[sizeclass] >= longestlist) return false;
-        auto* block = static_cast<FreeBlock*>(memory);
-        block->next = heads[sizeclass];
-        heads[sizeclass] = block;
-        ++counts[sizeclass];
-        return true;
+        char* slice = next;
+        next += slicesize;
+        return slice;
     }
 
 private:
+    std::mutex mutex;
+    char* next = nullptr;
+    char* end = nullptr;
+};
+
+Regions& regions() {
+    // Never destroyed: values dropped by destructors at exit still release into it.
+    static auto* shared = new Regions;
+    return *shared;
+}
+
+class FreeLists {
+public:
+    // The thread's blocks stay in their region; nothing is handed back.
+    ~FreeLists() { ended = true; }
+
+    void* take(size_t sizeclass) {
+        FreeBlock* block = heads[sizeclass];
+        if (block != nullptr) {
+            heads[sizeclass] = block->next;
+            return block;
+        }
+        return cut((sizeclass + 1) * step);
+    }
+
+    void keep(void* memory, size_t sizeclass) {
+        // After the thread's lists are gone (values dropped by later destructors at exit), the
+        // block is simply left where it is.
+        if (ended) return;
+        auto* block = static_cast<FreeBlock*>(memory);
+        block->next = heads[sizeclass];
+        heads[sizeclass] = block;
+    }
+
+private:
+    void* cut(size_t size) {
+        if (static_cast<size_t>(sliceend - slicenext) < size) {
+            slicenext = regions().takeslice();
+            if (slicenext == nullptr) throw std::bad_alloc();
+            sliceend = slicenext + slicesize;
+        }
+        void* block = slicenext;
+        slicenext += size;
+        return block;
+    }
+
     FreeBlock* heads[classes] = {};
-    uint32_t counts[classes] = {};
+    char* slicenext = nullptr;
+    char* sliceend = nullptr;
     bool ended = false;
 };
 
@@ -67,20 +102,24 @@ size_t sizeclassof(size_t size) {
     return (size + step - 1) / step - 1;
 }
 
+bool recycled(size_t size) {
+    return recycling && size != 0 && size <= step * classes;
+}
+
 }  // namespace
 
 void* allocatevalueblock(size_t size) {
-    if (!recycling || size == 0 || size > step * classes) return ::operator new(size);
-    const size_t sizeclass = sizeclassof(size);
-    if (void* block = lists.take(sizeclass)) return block;
-    return ::operator new((sizeclass + 1) * step);
+    if (!recycled(size)) return ::operator new(size);
+    return lists.take(sizeclassof(size));
 }
 
 void releasevalueblock(void* block, size_t size) noexcept {
     if (block == nullptr) return;
-    if (!recycling || size == 0 || size > step * classes || !lists.keep(block, sizeclassof(size))) {
+    if (!recycled(size)) {
         ::operator delete(block);
+        return;
     }
+    lists.keep(block, sizeclassof(size));
 }
 
 }  // namespace ostrel

@@ -232,8 +232,15 @@ bool OstrelObjectVectorHandler::removevectorelements(int64_t first, int64_t last
 }
 
 bool OstrelObjectVectorHandler::ownelements(std::string& error) {
-    for (OstrelObjectPtr& element : elements) {
-        if (element && element.use_count() == 1 && element->isunsharedplaintext()) {
+    // The elements of a vector that was just built (a sort's result) lie together, but their
+    // handlers may lie anywhere: fetching a few elements ahead hides most of the waits.
+    constexpr size_t ahead = 8;
+    for (size_t i = 0; i < elements.size(); ++i) {
+        if (i + ahead < elements.size() && elements[i + ahead])
+            elements[i + ahead]->prefetchhandler();
+        OstrelObjectPtr& element = elements[i];
+        // An element only its slot holds keeps its object; a text it shares is copied.
+        if (element && element.use_count() == 1 && element->ownplaintext()) {
             element->setlvalue(true);
             continue;
         }

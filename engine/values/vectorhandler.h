@@ -69,6 +69,8 @@ public:
     // Appends the object itself, unchecked; for builders that already hold
     // fresh element objects.
     void appendelement(OstrelObjectPtr element) { elements.push_back(std::move(element)); }
+    // Room for that many elements in all, for a builder that knows the count beforehand.
+    void reserveelements(size_t count) { elements.reserve(count); }
 
     // Brings the elements into the form that the r-value copy of this vector gives them,
     // keeping each plain text that only its slot holds instead of copying it: for a vector

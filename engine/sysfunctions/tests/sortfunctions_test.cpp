@@ -427,6 +427,13 @@ TEST(SortFunctions, Scripts) {
          "sort(v) + '|' + sortalphabetic(v) + '|' + sortnumeric([20 * 5, 20, 3 + 0])",
          "[-7,1.5,3,8,10,10,'a','B']|[-7,1.5,3,8,10,10,'B','a']|[-7,1.5,10,10,3,8,'B','a']|"
          "[3,20,100]"},
+        // Only numbers that arithmetic made: the result assigned owns its elements, while the
+        // unassigned result still shares them with the argument.
+        {"var v = []; for (var i = 0; i < 12; i++) v.push(i * 7 % 5 - 2); var s = sortnumeric(v); "
+         "s[0] = 99; var w = [3, 1, 2]; sortnumeric(w)[0] = 99; "
+         "(string)s + '|' + inversesortnumeric(v) + '|' + v + '|' + w",
+         "[99,-2,-2,-1,-1,0,0,0,1,1,2,2]|[2,2,1,1,0,0,0,-1,-1,-2,-2,-2]|"
+         "[-2,0,2,-1,1,-2,0,2,-1,1,-2,0]|[3,99,2]"},
         {VALUES "inversesortnumeric(values);", "['Muerbel','blue',1967,13,5]"},
         {"inversesortnumeric([100,20,3])", "[100,20,3]"},
         {VALUES "sortignorecase(values);", "[13,1967,5,'blue','Muerbel']"},
