@@ -31,8 +31,21 @@ void OstrelStatements::prepare(OstrelContextBase& context) {
     }
 }
 
+// A loop keeps the value of its body only when the body returns, which a postfix step never
+// does: a body that is one such step has its value unused, like the step of a for loop.
 void OstrelForLoop::prepare(OstrelContextBase& context) {
     markvalueunused(step);
+    markvalueunused(body);
+    preparechildren(context);
+}
+
+void OstrelUntilLoop::prepare(OstrelContextBase& context) {
+    markvalueunused(body);
+    preparechildren(context);
+}
+
+void OstrelForeachLoop::prepare(OstrelContextBase& context) {
+    markvalueunused(body);
     preparechildren(context);
 }
 

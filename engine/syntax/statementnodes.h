@@ -97,6 +97,7 @@ public:
     OstrelUntilLoop(TokenType keyword, ExpressionPtr condition, ExpressionPtr body);
     ~OstrelUntilLoop() override;
     OSTREL_NODE_OPERATIONS
+    void prepare(OstrelContextBase& context) override;
     bool isbreakable() const override { return true; }
 
     TokenType keyword;
@@ -110,6 +111,7 @@ public:
                       ExpressionPtr collection, ExpressionPtr body);
     ~OstrelForeachLoop() override;
     OSTREL_NODE_OPERATIONS
+    void prepare(OstrelContextBase& context) override;
     bool isbreakable() const override { return true; }
     ScriptPosition getvariableposition() const { return variableposition; }
 

@@ -14,9 +14,11 @@ namespace {
 // A sanitizer must see every block come and go.
 constexpr bool recycling = !vivuzaderez::sanitizedbuild;
 
-// Sizes are rounded up to the step; larger blocks are not recycled.
-constexpr size_t step = 16;
-constexpr size_t classes = 16;
+// Sizes are rounded up to the step; larger blocks are not recycled. The values and handlers
+// made here need no more than 8-byte alignment (the allocator checks), and a text handler with
+// its counts takes 72 bytes: a step of 16 would waste 8 of them on every simple value.
+constexpr size_t step = 8;
+constexpr size_t classes = 32;
 // A thread cuts its blocks from a slice of a shared region, so that it takes the lock once per
 // slice rather than once per block.
 constexpr size_t slicesize = size_t(256) << 10;

@@ -21,8 +21,8 @@
 
 namespace ostrel {
 
-// A block of at least size bytes, aligned for any value type; released by releasevalueblock
-// with the same size.
+// A block of at least size bytes, aligned to 8 bytes; released by releasevalueblock with the
+// same size.
 void* allocatevalueblock(size_t size);
 void releasevalueblock(void* block, size_t size) noexcept;
 
@@ -36,6 +36,7 @@ public:
     ValueBlockAllocator(const ValueBlockAllocator<Other>&) noexcept {}
 
     T* allocate(size_t count) {
+        static_assert(alignof(T) <= 8, "value blocks are aligned to 8 bytes");
         if (count != 1) return static_cast<T*>(::operator new(count * sizeof(T)));
         return static_cast<T*>(allocatevalueblock(sizeof(T)));
     }

@@ -82,7 +82,8 @@ public:
         text += "var out = '';\n";
         for (int i = 0; i < 6; ++i) {
             std::string statement;
-            switch (random() % 5) {
+            const std::string n = std::to_string(i);
+            switch (random() % 6) {
             case 0: statement = "out += (" + expression(2) + ") + ',';"; break;
             case 1: statement = "if (" + expression(1) + ") out += 't'; else out += 'f';"; break;
             case 2:
@@ -91,6 +92,14 @@ public:
             case 3:
                 statement = "out += f(" + operand(1) + ", " + std::string(1, "abc"[random() % 3]) +
                             ") + ',';";
+                break;
+            case 4:
+                // Loop bodies that are one postfix step, taken at once when the target holds
+                // a plain text, queued when it is null or anything else.
+                statement = "var s" + n + " = {}; foreach (var w in [" + operand(0) + ", a, " +
+                            operand(0) + ", a]) s" + n + "[w]++; var n" + n + " = " + operand(0) +
+                            "; while (n" + n + " < 3) n" + n + "++; out += s" + n + " + n" + n +
+                            " + ',';";
                 break;
             default:
                 statement = std::string(1, "abc"[random() % 3]) + " = " + expression(1) + ";";
