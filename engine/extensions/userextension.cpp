@@ -26,7 +26,14 @@ bool mentionscall(const char* entry, const std::string& functionname) {
 const UserFunction* findextensionfunction(const char* const* table, ExtensionFunctionCache& cache,
                                           const std::string& functionname, int32_t argumentcount) {
     if (table == nullptr || functionname.empty()) return nullptr;
-    if (cache.unmentioned.count(functionname) != 0) return nullptr;
+    for (const std::string& name : cache.recent) {
+        if (name == functionname) return nullptr;
+    }
+    if (cache.unmentioned.count(functionname) != 0) {
+        cache.recent[cache.nextrecent] = functionname;
+        cache.nextrecent = (cache.nextrecent + 1) % cache.recent.size();
+        return nullptr;
+    }
     bool mentioned = false;
     for (uint32_t i = 0; table[i] != nullptr && table[i][0] != '\0'; ++i) {
         if (!mentionscall(table[i], functionname)) continue;

@@ -3,6 +3,7 @@
 // its functions by a fixed table of prototype texts ("win32::MessageBox(options)").
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -23,6 +24,10 @@ struct ExtensionFunctionCache {
     std::unordered_set<std::string> unmentioned;
     // Beyond this many names (a script calling functions by made-up names) no more are kept.
     static constexpr size_t unmentionedlimit = 1024;
+    // The unmentioned names asked for last: a loop calls the same few built-in functions over
+    // and over, and comparing a short name costs less than hashing it.
+    std::array<std::string, 4> recent;
+    size_t nextrecent = 0;
 };
 
 // The table-driven finduserfunction over a table of prototype texts that ends with an empty

@@ -219,10 +219,15 @@ bool normalizenumbertextchanges(const std::string& text, std::string& normalized
     // Without a point or an exponent only a leading zero before a digit can
     // go: most texts (words, canonical integers) leave here untouched. Nor
     // can a text without a digit be a number ("name", "e", "."), whatever it holds.
-    if (text.find_first_of(".eE") == std::string::npos &&
-        !(text.size() >= 2 && text[0] == '0' && isasciidigit(text[1])))
-        return false;
-    if (std::none_of(text.begin(), text.end(), isasciidigit)) return false;
+    // One pass answers both: every structure key and vector index comes here.
+    bool digit = false;
+    bool mark = false;
+    for (const char c : text) {
+        digit = digit || isasciidigit(c);
+        mark = mark || c == '.' || c == 'e' || c == 'E';
+    }
+    if (!digit) return false;
+    if (!mark && !(text.size() >= 2 && text[0] == '0' && isasciidigit(text[1]))) return false;
     std::string result = normalizefully(text);
     if (result == text) return false;
     normalized = std::move(result);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <type_traits>
 
 #include "utility/largepages.h"
 #include "utility/sanitizers.h"
@@ -57,11 +58,11 @@ Regions& regions() {
     return *shared;
 }
 
+// Nothing to destroy: the blocks stay in their regions when a thread ends. Being trivially
+// destructible and constant-initialised, the thread's lists need no guard on each access, and
+// values that destructors release late at exit still find them.
 class FreeLists {
 public:
-    // The thread's blocks stay in their region; nothing is handed back.
-    ~FreeLists() { ended = true; }
-
     void* take(size_t sizeclass) {
         FreeBlock* block = heads[sizeclass];
         if (block != nullptr) {
@@ -72,9 +73,6 @@ public:
     }
 
     void keep(void* memory, size_t sizeclass) {
-        // After the thread's lists are gone (values dropped by later destructors at exit), the
-        // block is simply left where it is.
-        if (ended) return;
         auto* block = static_cast<FreeBlock*>(memory);
         block->next = heads[sizeclass];
         heads[sizeclass] = block;
@@ -95,10 +93,10 @@ private:
     FreeBlock* heads[classes] = {};
     char* slicenext = nullptr;
     char* sliceend = nullptr;
-    bool ended = false;
 };
 
-thread_local FreeLists lists;
+static_assert(std::is_trivially_destructible_v<FreeLists>);
+constinit thread_local FreeLists lists;
 
 size_t sizeclassof(size_t size) {
     return (size + step - 1) / step - 1;
