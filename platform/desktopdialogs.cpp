@@ -7,6 +7,8 @@
 #include <fstream>
 #include <string_view>
 
+#include "platform/desktopmodule.h"
+
 namespace ostrel::platform {
 
 DesktopDialogs::~DesktopDialogs() = default;
@@ -155,8 +157,9 @@ std::unique_ptr<DesktopDialogs> chosendialogs() {
         const char* logpath = std::getenv("OSTREL_DIALOG_LOG");
         return std::make_unique<ScriptedDialogs>(answers, logpath != nullptr ? logpath : "");
     }
-    if (std::unique_ptr<DesktopDialogs> windows = makefltkdialogs()) return windows;
-    return std::make_unique<NoDisplayDialogs>();
+    const DesktopModule* module = desktopmodule();
+    std::unique_ptr<DesktopDialogs> windows = module ? module->makedialogs() : nullptr;
+    return windows ? std::move(windows) : std::make_unique<NoDisplayDialogs>();
 }
 
 std::unique_ptr<DesktopDialogs>& installeddialogs() {

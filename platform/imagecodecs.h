@@ -1,6 +1,7 @@
-// The codec of each picture file format, for the file dispatcher (imagefiles.cpp). Each load
-// fills a new image only after it checked the size; each save writes the whole file or reports
-// false. A codec whose library the program was built without answers false.
+// The codec of each picture file format, for the file dispatcher (imagefiles.cpp), which reaches
+// all but BMP through the desktop module. Each load fills a new image only after it checked the
+// size; each save writes the whole file or reports false. A codec whose library the program was
+// built without answers false.
 #pragma once
 
 #include <string>

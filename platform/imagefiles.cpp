@@ -7,6 +7,7 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/desktopmodule.h"
 #include "platform/imagecodecs.h"
 
 namespace ostrel::platform {
@@ -89,12 +90,17 @@ ImageFormat imageformatofname(const std::string& path) {
 bool loadimagefile(const std::string& path, PixelImage& image) {
     PixelImage loaded;
     bool done = false;
-    switch (formatofcontent(path)) {
+    const ImageFormat format = formatofcontent(path);
+    switch (format) {
     case ImageFormat::bmp: done = loadbmpfile(path, loaded); break;
-    case ImageFormat::png: done = loadpngfile(path, loaded); break;
-    case ImageFormat::jpeg: done = loadjpegfile(path, loaded); break;
-    case ImageFormat::gif: done = loadgiffile(path, loaded); break;
-    case ImageFormat::tiff: done = loadtifffile(path, loaded); break;
+    case ImageFormat::png:
+    case ImageFormat::jpeg:
+    case ImageFormat::gif:
+    case ImageFormat::tiff: {
+        const DesktopModule* module = desktopmodule();
+        done = module != nullptr && module->loadimage(format, path, loaded);
+        break;
+    }
     case ImageFormat::emf:
     case ImageFormat::none: break;
     }
@@ -112,14 +118,23 @@ bool saveimagefile(const std::string& path, const PixelImage& image, ImageFormat
     }
     switch (format) {
     case ImageFormat::bmp: return savebmpfile(path, image);
-    case ImageFormat::png: return savepngfile(path, image);
-    case ImageFormat::jpeg: return savejpegfile(path, image);
-    case ImageFormat::gif: return savegiffile(path, image);
-    case ImageFormat::tiff: return savetifffile(path, image);
+    case ImageFormat::png:
+    case ImageFormat::jpeg:
+    case ImageFormat::gif:
+    case ImageFormat::tiff: {
+        const DesktopModule* module = desktopmodule();
+        return module != nullptr && module->saveimage(format, path, image);
+    }
     case ImageFormat::emf:
     case ImageFormat::none: break;
     }
     return false;
+}
+
+bool drawtextlines(PixelImage& image, int64_t left, int64_t top, int64_t right, int64_t bottom,
+                   const std::u32string& text, uint32_t color) {
+    const DesktopModule* module = desktopmodule();
+    return module != nullptr && module->drawtextlines(image, left, top, right, bottom, text, color);
 }
 
 std::vector<uint8_t> bgrpixels(const PixelImage& image) {

@@ -1,7 +1,7 @@
 // Picture files: reading and writing images of 32 bits per pixel in BMP (own code), PNG, JPEG,
 // GIF and TIFF (through the system's codec libraries). A format whose library the program was
-// built without neither loads nor saves; EMF is never supported. Text drawing onto such an image
-// with the system's fonts is here too.
+// built without, or whose desktop module cannot be loaded, neither loads nor saves; EMF is never
+// supported. Text drawing onto such an image with the system's fonts is here too.
 #pragma once
 
 #include <cstdint>

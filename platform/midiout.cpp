@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/desktopmodule.h"
+
 namespace ostrel::platform {
 
 MidiOutBackend::~MidiOutBackend() = default;
@@ -89,8 +91,9 @@ std::unique_ptr<MidiOutBackend> chosenbackend() {
         return std::make_unique<FileRecordingMidiOut>(
             std::string(chosen.substr(fileprefix.size())));
     }
-    if (std::unique_ptr<MidiOutBackend> sequencer = makealsamidiout()) return sequencer;
-    return std::make_unique<NullMidiOut>();
+    const DesktopModule* module = desktopmodule();
+    std::unique_ptr<MidiOutBackend> sequencer = module ? module->makemidiout() : nullptr;
+    return sequencer ? std::move(sequencer) : std::make_unique<NullMidiOut>();
 }
 
 std::unique_ptr<MidiOutBackend>& installedbackend() {

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/desktopmodule.h"
+
 namespace ostrel::platform {
 
 namespace {
@@ -214,7 +216,8 @@ bool sendkeys(std::string_view text, KeySink& sink) {
 
 KeySink& keysink() {
     static const std::unique_ptr<KeySink> chosen = [] {
-        std::unique_ptr<KeySink> display = makedisplaykeysink();
+        const DesktopModule* module = desktopmodule();
+        std::unique_ptr<KeySink> display = module ? module->makekeysink() : nullptr;
         return display ? std::move(display) : std::make_unique<RecordingKeySink>();
     }();
     return *chosen;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/desktopmodule.h"
+
 namespace ostrel::platform {
 
 namespace {
@@ -190,7 +192,8 @@ bool HeadlessWindows::press(intptr_t button) {
 
 WindowSystem& windowsystem() {
     static const std::unique_ptr<WindowSystem> chosen = [] {
-        std::unique_ptr<WindowSystem> fltk = makefltkwindows();
+        const DesktopModule* module = desktopmodule();
+        std::unique_ptr<WindowSystem> fltk = module ? module->makewindows() : nullptr;
         return fltk ? std::move(fltk) : std::unique_ptr<WindowSystem>(new HeadlessWindows);
     }();
     static const bool dispatching = [] {

@@ -77,11 +77,17 @@ std::string ScratchFolder::readfile(const std::string& name) const {
 
 ProgramOutcome runprogram(const ScratchFolder& folder, const std::vector<std::string>& arguments,
                           const std::string& input, const std::vector<std::string>& environment) {
+    return runprogramfile(OSTREL_PROGRAM, folder, arguments, input, environment);
+}
+
+ProgramOutcome runprogramfile(const std::string& program, const ScratchFolder& folder,
+                              const std::vector<std::string>& arguments, const std::string& input,
+                              const std::vector<std::string>& environment) {
     const std::string root = folder.path();
     const std::string streams = root + "/tmp/stream-";
     std::ofstream(streams + "in", std::ios::binary) << input;
 
-    std::vector<std::string> argumenttexts = {OSTREL_PROGRAM};
+    std::vector<std::string> argumenttexts = {program};
     argumenttexts.insert(argumenttexts.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& text : argumenttexts) argv.push_back(text.data());
@@ -102,7 +108,7 @@ ProgramOutcome runprogram(const ScratchFolder& folder, const std::vector<std::st
     pid_t child = 0;
     ProgramOutcome outcome;
     const int started =
-        posix_spawn(&child, OSTREL_PROGRAM, &actions, nullptr, argv.data(), envp.data());
+        posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (started != 0) return outcome;
     int status = 0;

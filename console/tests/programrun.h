@@ -42,5 +42,10 @@ inline constexpr const char* settingsfilename = "home/Documents/ostrel.ini";
 ProgramOutcome runprogram(const ScratchFolder& folder, const std::vector<std::string>& arguments,
                           const std::string& input = {},
                           const std::vector<std::string>& environment = {});
+// As runprogram, with the program file given (a copy of the program elsewhere).
+ProgramOutcome runprogramfile(const std::string& program, const ScratchFolder& folder,
+                              const std::vector<std::string>& arguments,
+                              const std::string& input = {},
+                              const std::vector<std::string>& environment = {});
 
 }  // namespace ostrel::testing

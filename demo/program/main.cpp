@@ -12,7 +12,7 @@
 #include "demo/settingsfile.h"
 #include "engine/debugger/viewdebuggerwindow.h"
 #include "engine/sysfunctions/installsystemfunctions.h"
-#include "platform/fltktoolkit.h"
+#include "platform/desktop/fltktoolkit.h"
 #include "utility/largepages.h"
 #include "utility/paths.h"
 #include "utility/tempnames.h"

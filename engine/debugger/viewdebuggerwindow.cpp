@@ -5,6 +5,7 @@
 #include "engine/debugger/sourceview.h"
 #include "engine/interpreter/contextbase.h"
 #include "engine/interpreter/debuggercommands.h"
+#include "platform/desktopmodule.h"
 #include "utility/numbertext.h"
 #include "utility/stringbasics.h"
 
@@ -30,6 +31,13 @@ constexpr ToolbarTip toolbartips[] = {
     {"callstack", "Show the call stack"},
     {"q", "End the run"},
 };
+
+// The toolkit's view, from the desktop module; none when the module cannot be loaded.
+std::unique_ptr<platform::DebuggerView> desktopdebuggerview(bool useconsole,
+                                                            platform::DebuggerViewEvents events) {
+    const platform::DesktopModule* module = platform::desktopmodule();
+    return module ? module->makedebuggerview(useconsole, std::move(events)) : nullptr;
+}
 
 // While a dialog is open the tip of the button that opened it would stay over the dialog.
 class TooltipPause {
@@ -195,7 +203,7 @@ void ViewDebuggerWindow::showlisting(const std::string& command) {
 }
 
 OstrelAbstractDebugger* makedialogdebugger(bool useconsole) {
-    auto window = std::make_unique<ViewDebuggerWindow>(platform::makefltkdebuggerview);
+    auto window = std::make_unique<ViewDebuggerWindow>(desktopdebuggerview);
     // The window is made here already, so that a run without a display can fall back.
     window->useconsole = useconsole;
     if (!window->create()) return nullptr;

@@ -2,7 +2,7 @@
 // dialog units are turned into pixels for an 8-point font; when the box is resized, the edit
 // line keeps its distance from the bottom and takes the width change, the prompt takes both
 // changes, and OK and Cancel keep their distance from the right.
-#include "platform/fltkinputbox.h"
+#include "platform/desktop/fltkinputbox.h"
 
 #if defined(OSTREL_HAVE_FLTK)
 #include <FL/Fl.H>
@@ -12,7 +12,7 @@
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Return_Button.H>
 
-#include "platform/fltkplaintext.h"
+#include "platform/desktop/fltkplaintext.h"
 
 namespace ostrel::platform {
 

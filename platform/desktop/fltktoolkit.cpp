@@ -1,5 +1,5 @@
 // Starting FLTK on X11 once, with a probe of the display first.
-#include "platform/fltktoolkit.h"
+#include "platform/desktop/fltktoolkit.h"
 
 #if defined(OSTREL_HAVE_FLTK)
 #include <FL/Fl.H>

@@ -3,7 +3,7 @@
 // timer; and its two dialogs, placed where the window asks. Text stays with LF line ends.
 #include "platform/debuggerview.h"
 
-#include "platform/fltktoolkit.h"
+#include "platform/desktop/fltktoolkit.h"
 
 #if defined(OSTREL_HAVE_FLTK)
 #include <FL/Fl.H>

@@ -17,7 +17,7 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "platform/fltktoolkit.h"
+#include "platform/desktop/fltktoolkit.h"
 #endif
 
 namespace ostrel::platform {

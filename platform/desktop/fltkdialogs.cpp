@@ -17,9 +17,9 @@
 #include <clocale>
 #include <cstdlib>
 
-#include "platform/fltkinputbox.h"
-#include "platform/fltkplaintext.h"
-#include "platform/fltktoolkit.h"
+#include "platform/desktop/fltkinputbox.h"
+#include "platform/desktop/fltkplaintext.h"
+#include "platform/desktop/fltktoolkit.h"
 #endif
 
 namespace ostrel::platform {

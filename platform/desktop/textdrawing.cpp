@@ -1,7 +1,7 @@
 // Text onto pictures through FreeType, with the face that fontconfig matches to "Arial": each
 // line gets a white box as tall as the font's line and as wide as its advance, then its glyphs
 // are blended in the text colour by their coverage, everything clipped to the rectangle.
-#include "platform/imagefiles.h"
+#include "platform/desktop/textdrawing.h"
 
 #if defined(OSTREL_HAVE_FREETYPE)
 #include <fontconfig/fontconfig.h>
@@ -127,8 +127,8 @@ void drawline(PixelImage& image, const Clip& clip, FT_Face face, std::u32string_
 
 }  // namespace
 
-bool drawtextlines(PixelImage& image, int64_t left, int64_t top, int64_t right, int64_t bottom,
-                   const std::u32string& text, uint32_t color) {
+bool drawtextwithfont(PixelImage& image, int64_t left, int64_t top, int64_t right, int64_t bottom,
+                      const std::u32string& text, uint32_t color) {
     const Clip clip{std::max<int64_t>(left, 0), std::max<int64_t>(top, 0),
                     std::min<int64_t>(right, image.width), std::min<int64_t>(bottom, image.height)};
     int64_t height = 0;
@@ -155,8 +155,8 @@ bool drawtextlines(PixelImage& image, int64_t left, int64_t top, int64_t right, 
 
 #else
 
-bool drawtextlines(PixelImage&, int64_t, int64_t, int64_t, int64_t, const std::u32string&,
-                   uint32_t) {
+bool drawtextwithfont(PixelImage&, int64_t, int64_t, int64_t, int64_t, const std::u32string&,
+                      uint32_t) {
     return false;
 }
 

@@ -1,0 +1,43 @@
+// Finding the desktop module's table: linked into the program, or loaded from the program's
+// folder on the first use of a desktop facility.
+#include "platform/desktopmodule.h"
+
+#include <dlfcn.h>
+
+#include "platform/specialfolders.h"
+
+// Defined when the program links the desktop code in; then nothing is loaded.
+extern "C" __attribute__((weak)) const ostrel::platform::DesktopModule* ostreldesktopmodule();
+
+namespace ostrel::platform {
+
+namespace {
+
+// The module stays loaded for the rest of the process: objects it made (a window system, the
+// dialogs, the toolkit's own state) live until the program ends, and the toolkit cannot be
+// unloaded safely.
+const DesktopModule* loadmodule() {
+    if (ostreldesktopmodule != nullptr) return ostreldesktopmodule();
+    const std::string program = programfilename();
+    const size_t slash = program.rfind('/');
+    if (slash == std::string::npos) return nullptr;
+    const std::string path = program.substr(0, slash + 1) + desktopmodulefile;
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) return nullptr;
+    using Entry = const DesktopModule* (*)();
+    auto entry = reinterpret_cast<Entry>(dlsym(handle, "ostreldesktopmodule"));
+    if (entry == nullptr) {
+        dlclose(handle);
+        return nullptr;
+    }
+    return entry();
+}
+
+}  // namespace
+
+const DesktopModule* desktopmodule() {
+    static const DesktopModule* const module = loadmodule();
+    return module;
+}
+
+}  // namespace ostrel::platform
