@@ -152,7 +152,7 @@ bool OstrelContextBase::definevariable(std::string_view name, const OstrelObject
         const std::string_view key = unqualified(name);
         OstrelScope& scope = isqualified(name) ? globalscope() : currentscope();
         variable = makeemptyobject(kindnull);
-        variable->setname(std::string(key));
+        variable->setname(key);
         scope.variables.assign(key, variable);
     }
     variable->setlvalue(true);
@@ -169,7 +169,7 @@ bool OstrelContextBase::adoptvariable(std::string_view name, OstrelObjectPtr val
     }
     OstrelScope& scope = currentscope();
     if (scope.variables.contains(name)) return definevariable(name, value, error, false);
-    value->setname(std::string(name));
+    value->setname(name);
     value->setlvalue(true);
     scope.variables.add(name, std::move(value));
     if (markedstamp == nullptr || *markedstamp != changedstamp) {
@@ -188,7 +188,7 @@ bool OstrelContextBase::bindvariable(std::string_view name, const OstrelObjectPt
     const std::string_view key = unqualified(name);
     // A name never stands for nothing: binding an absent value gives a null variable.
     OstrelObjectPtr object = value ? value : makenullobject();
-    if (object->getname().empty()) object->setname(std::string(key));
+    if (object->getname().empty()) object->setname(key);
     object->setlvalue(true);
     scope->variables.assign(key, std::move(object));
     error.clear();

@@ -3,6 +3,7 @@
 #include "engine/values/object.h"
 
 #include <memory>
+#include <new>
 #include <typeinfo>
 
 #include "engine/values/factories.h"
@@ -79,9 +80,36 @@ OstrelObject::OstrelObject(int64_t value)
 OstrelObject::OstrelObject(OstrelDataHandlerPtr handler)
     : kind(objectkindofhandler(handler.get())), datahandler(std::move(handler)) {}
 
-// Members go in reverse order: the handler first, then the name, then the
-// referenced value.
+// Members go in reverse order: the handler first, then the name.
 OstrelObject::~OstrelObject() = default;
+
+void OstrelObject::NameRelease::operator()(std::string* text) const noexcept {
+    text->~basic_string();
+    releasevalueblock(text, sizeof(std::string));
+}
+
+const std::string& OstrelObject::nonamestring() {
+    static const std::string none;
+    return none;
+}
+
+void OstrelObject::setname(std::string_view newname) {
+    changestamp = 0;
+    if (name) {
+        name->assign(newname);
+    } else if (!newname.empty()) {
+        name.reset(new (allocatevalueblock(sizeof(std::string))) std::string(newname));
+    }
+}
+
+void OstrelObject::setname(std::string&& newname) {
+    changestamp = 0;
+    if (name) {
+        *name = std::move(newname);
+    } else if (!newname.empty()) {
+        name.reset(new (allocatevalueblock(sizeof(std::string))) std::string(std::move(newname)));
+    }
+}
 
 OstrelObjectPtr OstrelObject::duplicate() const {
     if (kind != kindnull && datahandler) return datahandler->duplicate();
@@ -213,9 +241,9 @@ std::string OstrelObject::debuginfo() const {
     std::string info = "OBJECT TYPE=";
     info += objectkindname(kind);
     if (lvalue) info += " L-VALUE";
-    if (!name.empty()) {
+    if (!getname().empty()) {
         info += " NAME=";
-        info += name;
+        info += getname();
     }
     if (!datahandler) {
         info += " data=null";
@@ -298,7 +326,7 @@ bool OstrelObject::islong() const {
 }
 
 bool OstrelObject::isunsharedbare() const {
-    return datahandler && datahandler.use_count() == 1 && name.empty() && !constflag && !referenced;
+    return datahandler && datahandler.use_count() == 1 && getname().empty() && !constflag;
 }
 
 bool OstrelObject::isunsharedplaintext() const {
@@ -307,8 +335,7 @@ bool OstrelObject::isunsharedplaintext() const {
 }
 
 bool OstrelObject::ownplaintext() {
-    if (kind != kindsimple || !datahandler || !name.empty() || constflag || referenced)
-        return false;
+    if (kind != kindsimple || !datahandler || !getname().empty() || constflag) return false;
     const OstrelObjectStringHandler* plain = asplainstringhandler(datahandler.get());
     if (plain == nullptr) return false;
     if (datahandler.use_count() != 1) datahandler = copyofhandler(*plain);
@@ -321,13 +348,8 @@ bool OstrelObject::isunsharedplainvector() const {
 }
 
 void OstrelObject::setnull() {
-    referenced.reset();
     datahandler.reset();
     kind = kindnull;
-}
-
-void OstrelObject::setreferencednull() {
-    if (referenced) referenced->setnull();
 }
 
 bool OstrelObject::setstring(const std::string& text, std::string& error) {
@@ -348,11 +370,8 @@ bool OstrelObject::setstring(const std::string& text, std::string& error) {
 bool OstrelObject::assignreference(const OstrelObjectPtr& value, std::string& error) {
     if (constflag) return fail(constmessage, error);
     if (!value) return fail("cannot assign null reference", error);
-    // Copy before resetting: the value may be the one referenced here.
-    OstrelDataHandlerPtr handler = value->datahandler;
     kind = value->kind;
-    datahandler = std::move(handler);
-    referenced.reset();
+    datahandler = value->datahandler;
     error.clear();
     return true;
 }

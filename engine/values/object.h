@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/values/datahandler.h"
@@ -48,15 +49,11 @@ public:
     OstrelObject& operator=(const OstrelObject&) = delete;
     ~OstrelObject();
 
-    const std::string& getname() const { return name; }
-    void setname(const std::string& newname) {
-        name = newname;
-        changestamp = 0;
-    }
-    void setname(std::string&& newname) {
-        name = std::move(newname);
-        changestamp = 0;
-    }
+    const std::string& getname() const { return name ? *name : nonamestring(); }
+    void setname(std::string_view newname);
+    void setname(const std::string& newname) { setname(std::string_view(newname)); }
+    void setname(const char* newname) { setname(std::string_view(newname)); }
+    void setname(std::string&& newname);
     // Which record of changed variable names already holds this value's name: set by the
     // context that records it, forgotten when the name changes (0: none).
     uint32_t getchangestamp() const { return changestamp; }
@@ -114,7 +111,6 @@ public:
     }
     // No const check: a constant can still be emptied.
     void setnull();
-    void setreferencednull();
     bool setstring(const std::string& text, std::string& error);
     // Taken by value: a caller that hands over its last reference (std::move)
     // lets a simple value's text move instead of being copied.
@@ -123,12 +119,12 @@ public:
     ObjectKind getkind() const { return kind; }
     OstrelObject* getobject() { return this; }
 
-    // A simple value over a plain text handler that no other value shares, without a name, a
-    // constant flag or a referenced value: a fresh copy of it would differ in nothing.
+    // A simple value over a plain text handler that no other value shares, without a name or a
+    // constant flag: a fresh copy of it would differ in nothing.
     bool isunsharedplaintext() const;
-    // A simple value over a plain text handler, without a name, a constant flag or a referenced
-    // value, takes a handler of its own holding the same text and tag (its r-value copy's);
-    // false, with nothing changed, for any other value.
+    // A simple value over a plain text handler, without a name or a constant flag, takes a
+    // handler of its own holding the same text and tag (its r-value copy's); false, with
+    // nothing changed, for any other value.
     bool ownplaintext();
     // The same for a value over the plain vector handler; its elements may still be shared.
     bool isunsharedplainvector() const;
@@ -140,12 +136,19 @@ private:
     bool checkvector(std::string& error) const;
     bool checkstructure(std::string& error) const;
     bool assignsimple(OstrelObjectPtr& value, std::string& error);
-    // No name, no constant flag, no referenced value, and a handler that only this value holds.
+    // No name, no constant flag, and a handler that only this value holds.
     bool isunsharedbare() const;
 
-    OstrelObjectPtr referenced;
+    // Most values (elements, results, arguments) never get a name: the text lives in a block
+    // of its own, made for the first name. Once made it stays until the value goes, so that
+    // a name read earlier stays readable.
+    struct NameRelease {
+        void operator()(std::string* text) const noexcept;
+    };
+    static const std::string& nonamestring();
+
     ObjectKind kind;
-    std::string name;
+    std::unique_ptr<std::string, NameRelease> name;
     OstrelDataHandlerPtr datahandler;
     bool lvalue = true;
     bool constflag = false;
