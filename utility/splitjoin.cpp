@@ -11,26 +11,7 @@ namespace vivuzaderez {
 
 void split(std::string_view text, std::string_view separator, std::vector<std::string>& fields) {
     fields.clear();
-    if (text.empty()) return;
-    // An empty separator would match at the same place for ever.
-    if (separator.empty()) {
-        fields.emplace_back(text);
-        return;
-    }
-    size_t p = 0;
-    for (;;) {
-        const size_t found = text.find(separator, p);
-        if (found == std::string_view::npos) {
-            fields.emplace_back(text.substr(p));
-            return;
-        }
-        fields.emplace_back(text.substr(p, found - p));
-        p = found + separator.size();
-        if (p == text.size()) {
-            fields.emplace_back();
-            return;
-        }
-    }
+    splitfields(text, separator, [&fields](std::string_view field) { fields.emplace_back(field); });
 }
 
 void splitbychar(std::string_view text, char separator, std::vector<std::string>& fields) {

@@ -15,6 +15,31 @@ namespace vivuzaderez {
 // empty last field; an empty text gives none. An empty separator gives the whole text as one
 // field.
 void split(std::string_view text, std::string_view separator, std::vector<std::string>& fields);
+// The same fields handed one by one to the visitor as views into the text, for a caller that
+// builds something else of them than a list of strings.
+template <class Visit>
+void splitfields(std::string_view text, std::string_view separator, Visit&& visit) {
+    if (text.empty()) return;
+    // An empty separator would match at the same place for ever.
+    if (separator.empty()) {
+        visit(text);
+        return;
+    }
+    size_t p = 0;
+    for (;;) {
+        const size_t found = text.find(separator, p);
+        if (found == std::string_view::npos) {
+            visit(text.substr(p));
+            return;
+        }
+        visit(text.substr(p, found - p));
+        p = found + separator.size();
+        if (p == text.size()) {
+            visit(std::string_view());
+            return;
+        }
+    }
+}
 void splitbychar(std::string_view text, char separator, std::vector<std::string>& fields);
 // The untrimmed parts before and after the first occurrence of the separator.
 bool splitPair(std::string_view text, std::string_view separator, std::string& before,

@@ -40,10 +40,16 @@ public:
         if (item) text += item->tostring();
     }
 
+    // Element by element, without a list of them all: a long vector's list would be a large
+    // block of fresh memory for one pass.
     bool addvector(const OstrelObject& vector, std::string& error) {
-        OstrelObjectList elements;
-        if (!vector.getvectorelements(elements, error)) return false;
-        for (const OstrelObjectPtr& element : elements) add(element);
+        int64_t size = 0;
+        if (!vector.vectorsize(size, error)) return false;
+        for (int64_t i = 0; i < size; ++i) {
+            OstrelObjectPtr element;
+            if (!vector.getvectorelement(i, element, error)) return false;
+            add(element);
+        }
         return true;
     }
 
@@ -72,9 +78,13 @@ bool splithandler(const OstrelObjectPtr& text, const OstrelObjectPtr& separator,
     if (!valuetostring(text, source, error)) return false;
     std::string between = separator ? separator->tostring() : std::string();
     if (between.empty()) between.assign(1, ',');
-    std::vector<std::string> fields;
-    vivuzaderez::split(source, between, fields);
-    result = maketextvector(std::move(fields));
+    // Each field straight into its value: a list of the field texts first would be as large
+    // again as the result.
+    auto handler = std::make_shared<OstrelObjectVectorHandler>();
+    vivuzaderez::splitfields(source, between, [&handler](std::string_view field) {
+        handler->appendelement(makestringobject(std::string(field), typetagnone));
+    });
+    result = makevalue<OstrelObject>(std::move(handler));
     return true;
 }
 
