@@ -171,6 +171,11 @@ public:
     // The value a function returns: an r-value copy when it is one of the current scope's
     // variables, else the value itself.
     OstrelObjectPtr copyiflocalvariable(const OstrelObjectPtr& value);
+    // The value a function returns when it is one of the function's own variables holding a
+    // plain text that nobody else holds: its scopes go when the call ends, so the value itself
+    // becomes the r-value result (no name, not an l-value) and true; false, with nothing
+    // changed, for anything else and whenever the hooks could still look at the variable.
+    bool takereturnedlocal(const OstrelObjectPtr& value);
 
     // Applies the postfix operations queued on the current scope, after the statement node;
     // keeps them queued when an application fails.

@@ -16,6 +16,7 @@
 #include "engine/values/conversions.h"
 #include "engine/values/factories.h"
 #include "engine/values/object.h"
+#include "engine/values/simplevalues.h"
 #include "utility/translatable.h"
 
 namespace ostrel {
@@ -267,6 +268,34 @@ void OstrelContextBase::markvariablechanged(std::string_view name) {
 OstrelObjectPtr OstrelContextBase::copyiflocalvariable(const OstrelObjectPtr& value) {
     if (value && holdsvalue(currentscope(), value.get())) return castrvalueobject(value);
     return value;
+}
+
+bool OstrelContextBase::takereturnedlocal(const OstrelObjectPtr& value) {
+    // Held here and by one variable table, and nothing queued that would change it after the
+    // return statement.
+    if (!value || value.use_count() != 2 || depth == 0 || isinstrumented() ||
+        !scopes[depth - 1]->postexpressions.empty()) {
+        return false;
+    }
+    OstrelObject& object = *value;
+    if (object.getkind() != kindsimple || object.isconst() ||
+        object.getdatahandler().use_count() != 1 ||
+        asplainstringhandler(object.getdatahandler().get()) == nullptr) {
+        return false;
+    }
+    // The function's scopes: from the innermost down to its parameters' scope, the first with
+    // a name. A file's scope ("::") and the root belong to no call.
+    for (int32_t i = depth - 1; i >= 1; --i) {
+        const OstrelScope& scope = *scopes[i];
+        if (isglobalscope(scope)) return false;
+        if (scope.variables.holds(&object)) {
+            object.setname(std::string_view());
+            object.setlvalue(false);
+            return true;
+        }
+        if (!scope.name.empty()) return false;
+    }
+    return false;
 }
 
 // ---- Postfix operations ----

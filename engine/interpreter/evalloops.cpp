@@ -260,9 +260,14 @@ void OstrelFunctionReturn::evaluate(OstrelObjectPtr& result, OstrelContextBase& 
     if (value) {
         OstrelObjectPtr returned;
         evaluatenode(value, returned, context);
-        result = takervalueobject(std::move(returned));
-        context.runpostexpressions(value);
-        if (result) result = context.copyiflocalvariable(result);
+        if (context.takereturnedlocal(returned)) {
+            // Nothing was queued: the value is final.
+            result = std::move(returned);
+        } else {
+            result = takervalueobject(std::move(returned));
+            context.runpostexpressions(value);
+            if (result) result = context.copyiflocalvariable(result);
+        }
     }
     context.returnpending = true;
 }

@@ -79,6 +79,8 @@ public:
         // The function changes its parameters: a caller's variable passed by value must not
         // see that.
         text += "function f(x, y) { x++; y = y + 1; return x + '/' + y; }\n";
+        // Returns its own variable: the caller must get what a copy would have been.
+        text += "function g(x) { var y = x; if (y == x) return y; return x; }\n";
         text += "var out = '';\n";
         for (int i = 0; i < 6; ++i) {
             std::string statement;
@@ -91,7 +93,7 @@ public:
                 break;
             case 3:
                 statement = "out += f(" + operand(1) + ", " + std::string(1, "abc"[random() % 3]) +
-                            ") + ',';";
+                            ") + g(" + operand(1) + ") + ',';";
                 break;
             case 4:
                 // Loop bodies that are one postfix step, taken at once when the target holds
@@ -210,6 +212,33 @@ TEST(EvaluationFastPaths, HeldNumbersIndexVectorsAsTheirTextsWould) {
         for (const bool instrumented : {false, true}) {
             EXPECT_EQ(runwith(prologue + entry.script, instrumented),
                       std::string(entry.expected) + " | ")
+                << entry.script << (instrumented ? " (instrumented)" : "");
+        }
+    }
+}
+
+// A function returning one of its own variables hands out the variable itself instead of a
+// copy: it must be a copy in all but cost. Values shared with the caller (by reference, through
+// a foreach variable) or changed after the return by a queued step must still be copied.
+TEST(EvaluationFastPaths, ReturnedLocalsGiveWhatTheirCopiesWould) {
+    const struct {
+        const char* script;
+        const char* expected;
+    } cases[] = {
+        {"function f(x) { return x; } var a = 5; var b = f(a); b++; a + ' ' + b", "5 6"},
+        {"function f(&x) { return x; } var a = 5; var b = f(a); b++; f(a) + 1; a + ' ' + b", "5 6"},
+        {"function f(v) { foreach (var e in v) return e; } var w = [1, 2]; var z = f(w); z = 9; "
+         "w + ' ' + z",
+         "[1,2] 9"},
+        {"function f() { var y = 007; return y; } f() + ' ' + (f() + 1)", "007 8"},
+        {"function f() { for (var i = 0; i < 5; i++) if (i == 3) return i; } f() * 2", "6"},
+        {"function f() { var i = 1; return i++; } f()", "1"},
+        {"var g = 4; function f() { return g; } var r = f(); r++; g + ' ' + r", "4 5"},
+        {"function f() { var y = 'a'; return y; } var v = [f(), f()]; v[0] = 'b'; v", "['b','a']"},
+    };
+    for (const auto& entry : cases) {
+        for (const bool instrumented : {false, true}) {
+            EXPECT_EQ(runwith(entry.script, instrumented), std::string(entry.expected) + " | ")
                 << entry.script << (instrumented ? " (instrumented)" : "");
         }
     }
