@@ -157,8 +157,7 @@ std::unique_ptr<DesktopDialogs> chosendialogs() {
         const char* logpath = std::getenv("OSTREL_DIALOG_LOG");
         return std::make_unique<ScriptedDialogs>(answers, logpath != nullptr ? logpath : "");
     }
-    const DesktopModule* module = desktopmodule();
-    std::unique_ptr<DesktopDialogs> windows = module ? module->makedialogs() : nullptr;
+    std::unique_ptr<DesktopDialogs> windows = callindesktopmodule(&DesktopModule::makedialogs);
     return windows ? std::move(windows) : std::make_unique<NoDisplayDialogs>();
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/debuggerview.h"
 #include "platform/desktopdialogs.h"
@@ -39,6 +40,15 @@ inline constexpr const char* desktopmodulefile = "ostreldesktop.so";
 // The table, loaded on the first call; null when the module cannot be loaded (no such file, or
 // a library it needs is missing), and every facility then behaves as without a display.
 const DesktopModule* desktopmodule();
+
+// What the module's entry gives for the arguments; without the module, an empty result (a null
+// pointer, false), as a desktop without a display gives it.
+template <class Result, class... Parameters, class... Arguments>
+Result callindesktopmodule(Result (*DesktopModule::*entry)(Parameters...),
+                           Arguments&&... arguments) {
+    const DesktopModule* module = desktopmodule();
+    return module != nullptr ? (module->*entry)(std::forward<Arguments>(arguments)...) : Result();
+}
 
 }  // namespace ostrel::platform
 

@@ -96,11 +96,9 @@ bool loadimagefile(const std::string& path, PixelImage& image) {
     case ImageFormat::png:
     case ImageFormat::jpeg:
     case ImageFormat::gif:
-    case ImageFormat::tiff: {
-        const DesktopModule* module = desktopmodule();
-        done = module != nullptr && module->loadimage(format, path, loaded);
+    case ImageFormat::tiff:
+        done = callindesktopmodule(&DesktopModule::loadimage, format, path, loaded);
         break;
-    }
     case ImageFormat::emf:
     case ImageFormat::none: break;
     }
@@ -121,10 +119,8 @@ bool saveimagefile(const std::string& path, const PixelImage& image, ImageFormat
     case ImageFormat::png:
     case ImageFormat::jpeg:
     case ImageFormat::gif:
-    case ImageFormat::tiff: {
-        const DesktopModule* module = desktopmodule();
-        return module != nullptr && module->saveimage(format, path, image);
-    }
+    case ImageFormat::tiff:
+        return callindesktopmodule(&DesktopModule::saveimage, format, path, image);
     case ImageFormat::emf:
     case ImageFormat::none: break;
     }
@@ -133,8 +129,8 @@ bool saveimagefile(const std::string& path, const PixelImage& image, ImageFormat
 
 bool drawtextlines(PixelImage& image, int64_t left, int64_t top, int64_t right, int64_t bottom,
                    const std::u32string& text, uint32_t color) {
-    const DesktopModule* module = desktopmodule();
-    return module != nullptr && module->drawtextlines(image, left, top, right, bottom, text, color);
+    return callindesktopmodule(&DesktopModule::drawtextlines, image, left, top, right, bottom, text,
+                               color);
 }
 
 std::vector<uint8_t> bgrpixels(const PixelImage& image) {

@@ -91,8 +91,7 @@ std::unique_ptr<MidiOutBackend> chosenbackend() {
         return std::make_unique<FileRecordingMidiOut>(
             std::string(chosen.substr(fileprefix.size())));
     }
-    const DesktopModule* module = desktopmodule();
-    std::unique_ptr<MidiOutBackend> sequencer = module ? module->makemidiout() : nullptr;
+    std::unique_ptr<MidiOutBackend> sequencer = callindesktopmodule(&DesktopModule::makemidiout);
     return sequencer ? std::move(sequencer) : std::make_unique<NullMidiOut>();
 }
 

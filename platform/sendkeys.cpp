@@ -216,8 +216,7 @@ bool sendkeys(std::string_view text, KeySink& sink) {
 
 KeySink& keysink() {
     static const std::unique_ptr<KeySink> chosen = [] {
-        const DesktopModule* module = desktopmodule();
-        std::unique_ptr<KeySink> display = module ? module->makekeysink() : nullptr;
+        std::unique_ptr<KeySink> display = callindesktopmodule(&DesktopModule::makekeysink);
         return display ? std::move(display) : std::make_unique<RecordingKeySink>();
     }();
     return *chosen;

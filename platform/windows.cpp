@@ -192,8 +192,7 @@ bool HeadlessWindows::press(intptr_t button) {
 
 WindowSystem& windowsystem() {
     static const std::unique_ptr<WindowSystem> chosen = [] {
-        const DesktopModule* module = desktopmodule();
-        std::unique_ptr<WindowSystem> fltk = module ? module->makewindows() : nullptr;
+        std::unique_ptr<WindowSystem> fltk = callindesktopmodule(&DesktopModule::makewindows);
         return fltk ? std::move(fltk) : std::unique_ptr<WindowSystem>(new HeadlessWindows);
     }();
     static const bool dispatching = [] {

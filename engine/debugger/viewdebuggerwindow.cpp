@@ -35,8 +35,8 @@ constexpr ToolbarTip toolbartips[] = {
 // The toolkit's view, from the desktop module; none when the module cannot be loaded.
 std::unique_ptr<platform::DebuggerView> desktopdebuggerview(bool useconsole,
                                                             platform::DebuggerViewEvents events) {
-    const platform::DesktopModule* module = platform::desktopmodule();
-    return module ? module->makedebuggerview(useconsole, std::move(events)) : nullptr;
+    return platform::callindesktopmodule(&platform::DesktopModule::makedebuggerview, useconsole,
+                                         std::move(events));
 }
 
 // While a dialog is open the tip of the button that opened it would stay over the dialog.
