@@ -31,8 +31,8 @@ struct ExtensionFunctionCache {
 };
 
 // The table-driven finduserfunction over a table of prototype texts that ends with an empty
-// entry; the cache belongs to that one table. An entry is parsed only when the name leads to it, and at most once; a malformed one
-// throws OstrelErrorException with the parser's message.
+// entry; the cache belongs to that one table. An entry is parsed only when the name leads to
+// it, and at most once; a malformed one throws OstrelErrorException with the parser's message.
 const UserFunction* findextensionfunction(const char* const* table, ExtensionFunctionCache& cache,
                                           const std::string& functionname, int32_t argumentcount);
 

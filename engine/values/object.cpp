@@ -93,22 +93,19 @@ const std::string& OstrelObject::nonamestring() {
     return none;
 }
 
+std::string& OstrelObject::namestorage() {
+    if (!name) name.reset(new (allocatevalueblock(sizeof(std::string))) std::string());
+    return *name;
+}
+
 void OstrelObject::setname(std::string_view newname) {
     changestamp = 0;
-    if (name) {
-        name->assign(newname);
-    } else if (!newname.empty()) {
-        name.reset(new (allocatevalueblock(sizeof(std::string))) std::string(newname));
-    }
+    if (name || !newname.empty()) namestorage().assign(newname);
 }
 
 void OstrelObject::setname(std::string&& newname) {
     changestamp = 0;
-    if (name) {
-        *name = std::move(newname);
-    } else if (!newname.empty()) {
-        name.reset(new (allocatevalueblock(sizeof(std::string))) std::string(std::move(newname)));
-    }
+    if (name || !newname.empty()) namestorage() = std::move(newname);
 }
 
 OstrelObjectPtr OstrelObject::duplicate() const {

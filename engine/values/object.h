@@ -146,6 +146,8 @@ private:
         void operator()(std::string* text) const noexcept;
     };
     static const std::string& nonamestring();
+    // The name's block, made empty when there is none yet.
+    std::string& namestorage();
 
     ObjectKind kind;
     std::unique_ptr<std::string, NameRelease> name;
