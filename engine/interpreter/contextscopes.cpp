@@ -42,7 +42,8 @@ bool isglobalscope(const OstrelScope& scope) {
 void OstrelContextBase::pushscope(std::string_view scopename) {
     if (static_cast<size_t>(depth) == scopes.size()) {
         scopes.push_back(std::make_unique<OstrelScope>(std::string(scopename), &lookupgeneration));
-    } else {
+    } else if (scopes[depth]->name != scopename) {
+        // A recursion pushes the same names at the same depths again and again.
         scopes[depth]->name.assign(scopename);
     }
     ++depth;
@@ -54,7 +55,7 @@ void OstrelContextBase::popscope() {
     --depth;
     if (!scopes[depth]->name.empty()) changescopelayout();
     // Its variables leave through the table, which counts that change itself.
-    scopes[depth]->reset("");
+    scopes[depth]->reset();
 }
 
 OstrelScope* OstrelContextBase::findfunctionscope() {

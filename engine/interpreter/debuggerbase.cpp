@@ -57,10 +57,10 @@ void OstrelDebuggerBase::beforeevaluate(OstrelExpressionBase& node, OstrelContex
         vivuzaderez::logline(node.position.linecolumntext() + ": " + trimmed(node.getsourcetext()),
                              false);
     }
-    const int32_t previous = currentbreakableindex;
+    const int32_t previous = currentbreakable();
     // Nodes of text run by eval are not in the list and never stop the run.
     if (!notebreakablenode(node)) return;
-    const int32_t index = currentbreakableindex;
+    const int32_t index = currentbreakable();
     bool stop = false;
     switch (runmode) {
     case runmode_runtonode: stop = runtotarget.get() == &node; break;

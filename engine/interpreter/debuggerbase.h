@@ -97,8 +97,33 @@ public:
         }
         int32_t index = -1;
         if (!findbreakablenode(&node, index)) return false;
+        noted = {};
         currentbreakableindex = index;
         return true;
+    }
+    // notebreakablenode for the plain run, which nobody watches node by node: a node whose
+    // memo places it in the list is only remembered with that place, checked when someone
+    // asks for the index (currentbreakable), so that every statement costs two stores.
+    void notebreakablenodelater(const OstrelExpressionBase& node) {
+        if (node.breakablelistowner == notbreakablememo) return;
+        if (breakablelistidentity != 0 && node.breakablelistowner == breakablelistidentity) {
+            noted = {&node, node.breakablelistindex};
+            return;
+        }
+        notebreakablenode(node);
+    }
+    // The index of the breakable node evaluated last; -1 before the first.
+    int32_t currentbreakable() const {
+        // The remembered place holds while its entry is still that node; the node itself is
+        // not read, as it may be gone with a replaced list.
+        if (noted.node != nullptr) {
+            if (noted.index >= 0 && static_cast<size_t>(noted.index) < breakablenodes.size() &&
+                breakablenodes[static_cast<size_t>(noted.index)].get() == noted.node) {
+                currentbreakableindex = noted.index;
+            }
+            noted = {};
+        }
+        return currentbreakableindex;
     }
 
     // ---- The front end ----
@@ -209,8 +234,6 @@ public:
     ExpressionPtr currentnode;
     // Where the next List without a line number starts.
     ExpressionPtr listposition;
-    // Index in breakablenodes of the breakable node evaluated last; -1 before the first.
-    int32_t currentbreakableindex = -1;
     // How many breakable nodes a List without a line number covers.
     int32_t listlinecount = 10;
     std::unique_ptr<OstrelAbstractDebugger> frontend;
@@ -231,6 +254,13 @@ private:
     // Tells this state's memos in the nodes (breakablelistowner) from those of any other
     // context that runs the same tree; renewed whenever the index is rebuilt.
     mutable uint64_t breakablelistidentity = 0;
+    // The index currentbreakable answers, and the node noted later than it was worked out.
+    struct NotedBreakable {
+        const OstrelExpressionBase* node = nullptr;
+        int32_t index = -1;
+    };
+    mutable int32_t currentbreakableindex = -1;
+    mutable NotedBreakable noted;
     // The memo of a node that is not breakable; no state's identity ever reaches it.
     static constexpr uint64_t notbreakablememo = UINT64_MAX;
 };

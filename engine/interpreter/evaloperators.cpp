@@ -292,13 +292,54 @@ bool isfreshoperand(const OstrelObjectPtr& value) {
 // A long result written into a fresh operand instead of a new value: a chain such as
 // x * a % m then makes one value, not one per operator. The operand ends as a new long would
 // be; false (nothing changed) where the general path has something to decide.
+// The instrumented run takes the plain path, against which the tests compare this one.
+OstrelObjectPtr* freshoperand(OstrelObjectPtr& left, OstrelObjectPtr& right,
+                              const OstrelContextBase& context) {
+    if (context.isinstrumented()) return nullptr;
+    return isfreshoperand(left) ? &left : isfreshoperand(right) ? &right : nullptr;
+}
+
+// The long result taken over by the fresh operand, which ends as a new long would be.
+void longintooperand(int64_t value, OstrelObjectPtr& fresh, OstrelObjectPtr& result) {
+    asplainstringhandler(fresh->getdatahandler().get())->assignlong(value);
+    fresh->setlvalue(true);
+    result = std::move(fresh);
+}
+
+// A whole number held in its canonical text (or made by an operation): normalising leaves
+// such a value as it is, so an operator may read it without normalising first. "007" and
+// "-0" are not read here.
+bool readheldlong(const OstrelObject& value, int64_t& result) {
+    if (value.getkind() != kindsimple) return false;
+    OstrelObjectStringHandler* plain = asplainstringhandler(value.getdatahandler().get());
+    if (plain == nullptr) return false;
+    const ValueTypeTag tag = plain->tagvalue();
+    return (tag == typetagnone || tag == typetaglong) && plain->readlong(result);
+}
+
+// Two held whole numbers whose result is a whole number: the general path would normalise
+// nothing, test nothing else and make this very long, so it is made here at once (into a
+// fresh operand where there is one). False leaves everything to the general path.
+bool exactlongoperation(TokenType op, OstrelObjectPtr& left, OstrelObjectPtr& right,
+                        OstrelObjectPtr& result, const OstrelContextBase& context) {
+    int64_t leftvalue = 0;
+    int64_t rightvalue = 0;
+    int64_t value = 0;
+    if (!readheldlong(*left, leftvalue) || !readheldlong(*right, rightvalue) ||
+        !exactlongresult(leftvalue, op, rightvalue, value)) {
+        return false;
+    }
+    if (OstrelObjectPtr* fresh = freshoperand(left, right, context)) {
+        longintooperand(value, *fresh, result);
+    } else {
+        result = makelongobject(value);
+    }
+    return true;
+}
+
 bool longintofreshoperand(TokenType op, OstrelObjectPtr& left, OstrelObjectPtr& right,
                           OstrelObjectPtr& result, const OstrelContextBase& context) {
-    // The instrumented run takes the plain path, against which the tests compare this one.
-    if (context.isinstrumented()) return false;
-    OstrelObjectPtr* fresh = isfreshoperand(left)    ? &left
-                             : isfreshoperand(right) ? &right
-                                                     : nullptr;
+    OstrelObjectPtr* fresh = freshoperand(left, right, context);
     // A dividend written as a double decides how a division by zero fails, before normalising.
     if (fresh == nullptr || (op == '/' && left->isdouble())) return false;
     // What evaluatearithmetic does first, seen in the operands (a variable's "007" becomes "7"):
@@ -312,9 +353,7 @@ bool longintofreshoperand(TokenType op, OstrelObjectPtr& left, OstrelObjectPtr& 
         !exactlongresult(leftvalue, op, rightvalue, value)) {
         return false;
     }
-    asplainstringhandler((*fresh)->getdatahandler().get())->assignlong(value);
-    (*fresh)->setlvalue(true);
-    result = std::move(*fresh);
+    longintooperand(value, *fresh, result);
     return true;
 }
 
@@ -458,6 +497,7 @@ void OstrelBinaryExpression::evaluate(OstrelObjectPtr& result, OstrelContextBase
         result = makeboolobject(membership(left, right, *rightoperand, context));
         return;
     case '+':
+        if (exactlongoperation(op, left, right, result, context)) return;
         if (left->isnumber() && right->isnumber()) {
             if (longintofreshoperand(op, left, right, result, context)) return;
             result = evaluatearithmetic(op, left, right, *this, rightoperand.get(), context);
@@ -474,7 +514,10 @@ void OstrelBinaryExpression::evaluate(OstrelObjectPtr& result, OstrelContextBase
     case '|':
     case token::shiftleft:
     case token::shiftright:
-        if (longintofreshoperand(op, left, right, result, context)) return;
+        if (exactlongoperation(op, left, right, result, context) ||
+            longintofreshoperand(op, left, right, result, context)) {
+            return;
+        }
         result = evaluatearithmetic(op, left, right, *this, rightoperand.get(), context);
         return;
     case '<':

@@ -179,7 +179,7 @@ void OstrelPostExpression::evaluate(OstrelObjectPtr& result, OstrelContextBase& 
         if (!name.empty()) context.markvariablechanged(*lvalueobject, name);
         // Where the queued step's before-hook would have put it: the operand may have run
         // statements of a call.
-        context.notebreakablenode(*this);
+        context.notebreakablenodelater(*this);
         return;
     }
     std::shared_ptr<OstrelPostExpression> queued;
@@ -204,7 +204,7 @@ void applypostexpression(const ExpressionPtr& statement, OstrelPostExpression& p
     if (context.isinstrumented()) {
         context.beforeevaluate(shown, context);
     } else {
-        context.notebreakablenode(shown);
+        context.notebreakablenodelater(shown);
     }
     const OstrelExpressionBase& place = post.operand ? *post.operand : post;
     stepvalue(*value, value, post.op, place, context);

@@ -89,9 +89,10 @@ void placeerror(const OstrelExpressionBase& node, const OstrelErrorException& er
     }
 }
 
-// The evaluation with the hooks around it, counted and timed for the profile.
-void evaluateinstrumented(OstrelExpressionBase& node, OstrelObjectPtr& result,
-                          OstrelContextBase& context) {
+// The evaluation with the hooks around it, counted and timed for the profile. Kept out of
+// evaluatenode, whose plain path then needs a smaller frame.
+[[gnu::noinline]] void evaluateinstrumented(OstrelExpressionBase& node, OstrelObjectPtr& result,
+                                            OstrelContextBase& context) {
     context.beforeevaluate(node, context);
     const int64_t started = context.currentticks();
     ++node.evaluationcount;
@@ -119,7 +120,7 @@ void evaluatenode(const ExpressionPtr& node, OstrelObjectPtr& result, OstrelCont
         return;
     }
     // Nobody profiles or debugs: no clock, no hooks, only what the hooks would have kept.
-    context.notebreakablenode(*node);
+    context.notebreakablenodelater(*node);
     try {
         node->evaluate(result, context);
     } catch (const OstrelErrorException& error) {
@@ -132,7 +133,7 @@ void evaluatenode(const ExpressionPtr& node, OstrelObjectPtr& result, OstrelCont
 bool evaluatenodetruth(const ExpressionPtr& node, bool& truth, OstrelContextBase& context) {
     if (!node || context.isinstrumented()) return false;
     if (isstacknearlyfull()) node->raiseerror(&context, "stack limit reached", true);
-    context.notebreakablenode(*node);
+    context.notebreakablenodelater(*node);
     try {
         return node->evaluatetruth(truth, context);
     } catch (const OstrelErrorException& error) {

@@ -56,15 +56,10 @@ const UserFunction* OstrelScope::findfunction(std::string_view name, int32_t cou
     return named->lastvariadic;
 }
 
-void OstrelScope::reset(std::string_view newname) {
-    variables.clear();
-    if (!functions.empty()) {
-        functionindex.clear();
-        functions.clear();
-        functionsversion = 0;
-    }
-    postexpressions.clear();
-    name.assign(newname);
+void OstrelScope::dropfunctions() {
+    functionindex.clear();
+    functions.clear();
+    functionsversion = 0;
 }
 
 }  // namespace ostrel

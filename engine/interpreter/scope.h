@@ -48,8 +48,13 @@ public:
     // only a variadic record.
     const UserFunction* findfunction(std::string_view name, int32_t count) const;
 
-    // Empties the scope for reuse under a new name; the released capacity stays.
-    void reset(std::string_view newname);
+    // Empties the scope for reuse; the released capacity stays, and so does the name, which
+    // the next push sets (a popped scope's name is never read).
+    void reset() {
+        if (!variables.empty()) variables.clear();
+        if (!functions.empty()) dropfunctions();
+        if (!postexpressions.empty()) postexpressions.clear();
+    }
 
     VariableTable variables;
     std::vector<std::unique_ptr<UserFunction>> functions;
@@ -73,6 +78,7 @@ private:
     // Appends a function record; a record never moves once added, so call resolution may keep
     // a pointer to it while the called body registers further functions.
     const UserFunction& addfunction(UserFunction function);
+    void dropfunctions();
     friend void registerfunction(OstrelContextBase& context, const std::string& name,
                                  const std::vector<std::string>& parameters,
                                  const std::vector<bool>& byreference, bool variadic,

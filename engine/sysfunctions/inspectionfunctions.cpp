@@ -53,7 +53,7 @@ std::string sourceline(const OstrelContextBase& context, const OstrelExpressionB
 }  // namespace
 
 ExpressionPtr getcallstacknode(const OstrelContextBase& context, int64_t level) {
-    const int32_t current = context.currentbreakableindex;
+    const int32_t current = context.currentbreakable();
     if (level < 0 || current < 0) return {};
     const ExpressionList& nodes = context.breakablenodes;
     const auto nodeat = [&nodes](int64_t index) -> ExpressionPtr {

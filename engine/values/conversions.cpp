@@ -114,8 +114,4 @@ double valuetodoubleorzero(const OstrelObjectPtr& value) {
     return result;
 }
 
-bool isnullvalue(const OstrelObjectPtr& value) {
-    return !value || value->isnull();
-}
-
 }  // namespace ostrel

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "engine/values/datahandler.h"
+#include "engine/values/object.h"
 
 namespace ostrel {
 
@@ -38,6 +39,8 @@ bool valuetointchecked(const OstrelObjectPtr& value, int32_t& result, std::strin
 // 0 whenever valuetodouble fails; the reason is dropped.
 double valuetodoubleorzero(const OstrelObjectPtr& value);
 // An empty pointer or a value of kind null (not an empty text).
-bool isnullvalue(const OstrelObjectPtr& value);
+inline bool isnullvalue(const OstrelObjectPtr& value) {
+    return !value || value->isnull();
+}
 
 }  // namespace ostrel

@@ -74,14 +74,6 @@ bool OstrelObjectStringHandlerAbstractBase::clear(std::string& error) {
 
 // ---- the plain string handler --------------------------------------------
 
-OstrelObjectStringHandler* asplainstringhandler(OstrelDataHandler* handler) {
-    // The addresses of the type records: one comparison, where operator== would also
-    // compare names for every other handler. The program links the value layer once.
-    if (handler && &typeid(*handler) == &typeid(OstrelObjectStringHandler))
-        return static_cast<OstrelObjectStringHandler*>(handler);
-    return nullptr;
-}
-
 std::shared_ptr<OstrelObjectStringHandler> copyofhandler(const OstrelObjectStringHandler& source) {
     int64_t number = 0;
     if (source.knownlong(number)) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <typeinfo>
 
 #include "engine/values/datahandler.h"
 
@@ -138,7 +139,14 @@ std::shared_ptr<OstrelObjectStringHandler> copyofhandler(const OstrelObjectStrin
 
 // Is this handler exactly the plain string handler (not some live value that
 // merely behaves like text)? Only then may the value layer touch its fields.
-OstrelObjectStringHandler* asplainstringhandler(OstrelDataHandler* handler);
+// Inline: the operators ask it of every operand. The addresses of the type records are
+// compared: one comparison, where operator== would also compare names for every other
+// handler.
+inline OstrelObjectStringHandler* asplainstringhandler(OstrelDataHandler* handler) {
+    if (handler && &typeid(*handler) == &typeid(OstrelObjectStringHandler))
+        return static_cast<OstrelObjectStringHandler*>(handler);
+    return nullptr;
+}
 
 // A simple value whose integer lives elsewhere (a window attribute, say).
 // Keeps no tag, so its r-value copy is an untagged decimal text.

@@ -111,7 +111,7 @@ TEST(DebuggerStepping, RunModeZeroKeepsOnlyTheCurrentIndex) {
     EXPECT_EQ(runtestscript(context, "var a = 1;\nvar b = a + 1;\nb;", {.name = "t.ostrel"}).text(),
               "2");
     EXPECT_EQ(context.breakablenodes.size(), 3u);
-    EXPECT_EQ(context.currentbreakableindex, 2);
+    EXPECT_EQ(context.currentbreakable(), 2);
     EXPECT_FALSE(context.currentnode);
 }
 
@@ -127,8 +127,8 @@ TEST(DebuggerStepping, RepeatedNodesKeepTheCurrentIndexAsTheProfiledRunDoes) {
         OstrelContextBase profiled;
         profiled.profiling = true;
         runtestscript(profiled, script, {.name = "t.ostrel"});
-        EXPECT_GE(plain.currentbreakableindex, 0) << script;
-        EXPECT_EQ(plain.currentbreakableindex, profiled.currentbreakableindex) << script;
+        EXPECT_GE(plain.currentbreakable(), 0) << script;
+        EXPECT_EQ(plain.currentbreakable(), profiled.currentbreakable()) << script;
     }
 }
 
