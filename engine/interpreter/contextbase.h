@@ -288,6 +288,13 @@ private:
     };
     // Where findvariablescope's rules find the variable.
     VariableLocation locatevariable(std::string_view name, bool searchoutward) const;
+    // The table of scope `index` alone.
+    VariableLocation locatein(int32_t index, std::string_view key) const;
+    // The running function's own scopes, from the innermost outward up to the first with a
+    // name; boundary ends at that scope's index (-1 when there was none).
+    VariableLocation locateinfunction(std::string_view name, int32_t& boundary) const;
+    // The root and the scopes named "::", from the scope below index `from` downward.
+    VariableLocation locateinglobals(int32_t from, std::string_view key) const;
     // Where findvariable's rules find the variable, live variables aside.
     VariableLocation locateforread(std::string_view name, bool searchoutward) const;
     OstrelObjectPtr& valueat(VariableLocation location) {

@@ -67,33 +67,43 @@ OstrelScope* OstrelContextBase::findfunctionscope() {
 
 // ---- Lookup ----
 
-OstrelContextBase::VariableLocation OstrelContextBase::locatevariable(std::string_view name,
-                                                                      bool searchoutward) const {
-    const auto lookin = [this](int32_t index, std::string_view key) {
-        const size_t position = scopes[index]->variables.position(key);
-        return position == VariableTable::npos ? VariableLocation()
-                                               : VariableLocation{index, position};
-    };
-    // The root and the scopes named "::", from the scope below index `from` downward.
-    const auto lookinglobals = [this, &lookin](int32_t from, std::string_view key) {
-        for (int32_t i = from - 1; i >= 0; --i) {
-            if (i != 0 && !isglobalscope(*scopes[i])) continue;
-            const VariableLocation found = lookin(i, key);
-            if (found.scope >= 0) return found;
-        }
-        return VariableLocation();
-    };
-    if (isqualified(name)) return lookinglobals(depth, name.substr(2));
-    if (name.empty() || depth == 0) return {};
-    if (!searchoutward) return lookin(depth - 1, name);
-    int32_t boundary = depth - 1;
-    for (; boundary >= 0; --boundary) {
-        const VariableLocation found = lookin(boundary, name);
+// Inline, with the next: they are the search of nearly every variable read.
+[[gnu::always_inline]] inline OstrelContextBase::VariableLocation OstrelContextBase::locatein(
+    int32_t index, std::string_view key) const {
+    const size_t position = scopes[index]->variables.position(key);
+    return position == VariableTable::npos ? VariableLocation() : VariableLocation{index, position};
+}
+
+[[gnu::always_inline]] inline OstrelContextBase::VariableLocation
+OstrelContextBase::locateinfunction(std::string_view name, int32_t& boundary) const {
+    for (boundary = depth - 1; boundary >= 0; --boundary) {
+        const VariableLocation found = locatein(boundary, name);
         if (found.scope >= 0) return found;
         if (!scopes[boundary]->name.empty()) break;
     }
+    return {};
+}
+
+OstrelContextBase::VariableLocation OstrelContextBase::locatevariable(std::string_view name,
+                                                                      bool searchoutward) const {
+    if (isqualified(name)) return locateinglobals(depth, name.substr(2));
+    if (name.empty() || depth == 0) return {};
+    if (!searchoutward) return locatein(depth - 1, name);
+    int32_t boundary = depth;
+    const VariableLocation found = locateinfunction(name, boundary);
+    if (found.scope >= 0) return found;
     // Stopped at a function's scope: only the global scopes outside it remain.
-    return lookinglobals(boundary, name);
+    return locateinglobals(boundary, name);
+}
+
+OstrelContextBase::VariableLocation OstrelContextBase::locateinglobals(int32_t from,
+                                                                       std::string_view key) const {
+    for (int32_t i = from - 1; i >= 0; --i) {
+        if (i != 0 && !isglobalscope(*scopes[i])) continue;
+        const VariableLocation found = locatein(i, key);
+        if (found.scope >= 0) return found;
+    }
+    return {};
 }
 
 OstrelContextBase::VariableLocation OstrelContextBase::locateforread(std::string_view name,
@@ -127,7 +137,17 @@ OstrelObjectPtr OstrelContextBase::findvariable(std::string_view name, bool sear
 
 OstrelObjectPtr OstrelContextBase::findvariableuncached(std::string_view name,
                                                         VariableLookupCache& cache) {
-    const VariableLocation found = locateforread(name, true);
+    // Inside a function every call's scopes are new, so the cache rarely holds and this is
+    // the read of nearly every variable there: locateforread for an unqualified name, with
+    // the search of the running function's own scopes inline.
+    VariableLocation found;
+    if (!name.empty() && !isqualified(name)) {
+        int32_t boundary = depth;
+        found = locateinfunction(name, boundary);
+        if (found.scope < 0) found = locateinglobals(boundary, name);
+    } else {
+        found = locateforread(name, true);
+    }
     if (found.scope < 0) return isqualified(name) ? OstrelObjectPtr() : makelivevariable(name);
     if (cachevariablelookups) cache = {this, lookupgeneration, found.scope, found.position};
     return valueat(found);

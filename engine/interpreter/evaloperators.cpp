@@ -183,14 +183,19 @@ OstrelObjectPtr doublearithmetic(double left, TokenType op, double right,
 
 // A null or missing operand of a binary operator: '+' reads it as the empty text, "==" and
 // "!=" compare it as it is, every other operator refuses it.
-void checkoperand(TokenType op, OstrelObjectPtr& value, const OstrelExpressionBase& operand,
-                  OstrelContextBase& context) {
-    if (!isnullvalue(value)) return;
+[[gnu::noinline]] void checknulloperand(TokenType op, OstrelObjectPtr& value,
+                                        const OstrelExpressionBase& operand,
+                                        OstrelContextBase& context) {
     if (op == '+') {
         value = makestringobject(std::string(), typetagnone);
     } else if (op != token::equal && op != token::notequal) {
         operand.raiseerror(&context, "value is undefined", false);
     }
+}
+
+inline void checkoperand(TokenType op, OstrelObjectPtr& value, const OstrelExpressionBase& operand,
+                         OstrelContextBase& context) {
+    if (isnullvalue(value)) checknulloperand(op, value, operand, context);
 }
 
 // The built-ins that "in" and "=~" borrow their handlers from; a run without them is refused

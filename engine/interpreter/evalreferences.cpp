@@ -129,7 +129,7 @@ void OstrelConstNull::evaluate(OstrelObjectPtr& result, OstrelContextBase& /*con
 void OstrelVariableReference::evaluate(OstrelObjectPtr& result, OstrelContextBase& context) {
     result = context.findvariable(name, lookup);
     if (result) {
-        if (result->getname().empty()) result->setname(name);
+        if (!result->hasname()) result->setname(name);
         result->setlvalue(true);
         return;
     }

@@ -322,15 +322,6 @@ bool OstrelObject::islong() const {
                : numbertext(*datahandler, &OstrelObjectStringHandler::textislong, islongtext);
 }
 
-bool OstrelObject::isunsharedbare() const {
-    return datahandler && datahandler.use_count() == 1 && getname().empty() && !constflag;
-}
-
-bool OstrelObject::isunsharedplaintext() const {
-    return kind == kindsimple && isunsharedbare() &&
-           asplainstringhandler(datahandler.get()) != nullptr;
-}
-
 bool OstrelObject::ownplaintext() {
     if (kind != kindsimple || !datahandler || !getname().empty() || constflag) return false;
     const OstrelObjectStringHandler* plain = asplainstringhandler(datahandler.get());

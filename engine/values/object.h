@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/values/datahandler.h"
+#include "engine/values/simplevalues.h"
 
 namespace ostrel {
 
@@ -50,6 +51,7 @@ public:
     ~OstrelObject();
 
     const std::string& getname() const { return name ? *name : nonamestring(); }
+    bool hasname() const { return name && !name->empty(); }
     void setname(std::string_view newname);
     void setname(const std::string& newname) { setname(std::string_view(newname)); }
     void setname(const char* newname) { setname(std::string_view(newname)); }
@@ -120,8 +122,12 @@ public:
     OstrelObject* getobject() { return this; }
 
     // A simple value over a plain text handler that no other value shares, without a name or a
-    // constant flag: a fresh copy of it would differ in nothing.
-    bool isunsharedplaintext() const;
+    // constant flag: a fresh copy of it would differ in nothing. Inline: every operator and
+    // every argument asks it.
+    bool isunsharedplaintext() const {
+        return kind == kindsimple && isunsharedbare() &&
+               asplainstringhandler(datahandler.get()) != nullptr;
+    }
     // A simple value over a plain text handler, without a name or a constant flag, takes a
     // handler of its own holding the same text and tag (its r-value copy's); false, with
     // nothing changed, for any other value.
@@ -137,7 +143,9 @@ private:
     bool checkstructure(std::string& error) const;
     bool assignsimple(OstrelObjectPtr& value, std::string& error);
     // No name, no constant flag, and a handler that only this value holds.
-    bool isunsharedbare() const;
+    bool isunsharedbare() const {
+        return datahandler && datahandler.use_count() == 1 && !hasname() && !constflag;
+    }
 
     // Most values (elements, results, arguments) never get a name: the text lives in a block
     // of its own, made for the first name. Once made it stays until the value goes, so that
