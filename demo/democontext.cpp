@@ -55,7 +55,7 @@ std::string executescripttext(OstrelDemoScriptContext& context, const std::strin
         context.addsourcetocache(source);
         if (debug) {
             context.setdebugger(context.makefrontend ? context.makefrontend() : nullptr, context);
-            context.runmode = runmode_stepinto;
+            context.setrunmode(runmode_stepinto);
         }
         // After the front end: a front end that captures the streams for its own window gets
         // nothing, the result box shows everything the script printed.
@@ -67,7 +67,7 @@ std::string executescripttext(OstrelDemoScriptContext& context, const std::strin
         context.errortext = context.errorstream.str();
         if (debug) {
             context.setdebugger(nullptr, context);
-            context.runmode = runmode_run;
+            context.setrunmode(runmode_run);
         }
         return withlinebreak(context.outputtext) + withlinebreak(context.errortext) +
                (value ? value->tostring() : std::string());

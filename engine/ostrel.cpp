@@ -77,9 +77,9 @@ void preparecontext(OstrelContextBase& context, const std::string& sourcename,
                     const OstrelRunSettings& settings) {
     context.settingspath = settings.settingspath;
     if (settings.makefrontend) context.setdebugger(settings.makefrontend(), context);
-    context.runmode = settings.stopatstart ? runmode_stepinto : runmode_run;
+    context.setrunmode(settings.stopatstart ? runmode_stepinto : runmode_run);
     // Counting and timing every node costs two clock reads each: only a profile needs them.
-    context.profiling = !settings.profilesortkey.empty();
+    context.setprofiling(!settings.profilesortkey.empty());
     std::string ignored;
     const std::string folder = vivuzaderez::extractfolder(sourcename);
     if (!folder.empty()) context.addincludefolder(folder, ignored);

@@ -53,7 +53,7 @@ int64_t OstrelDebuggerBase::currentticks() {
 }
 
 void OstrelDebuggerBase::beforeevaluate(OstrelExpressionBase& node, OstrelContextBase& context) {
-    if (traceflag) {
+    if (traceflag()) {
         vivuzaderez::logline(node.position.linecolumntext() + ": " + trimmed(node.getsourcetext()),
                              false);
     }
@@ -62,7 +62,7 @@ void OstrelDebuggerBase::beforeevaluate(OstrelExpressionBase& node, OstrelContex
     if (!notebreakablenode(node)) return;
     const int32_t index = currentbreakable();
     bool stop = false;
-    switch (runmode) {
+    switch (runmode()) {
     case runmode_runtonode: stop = runtotarget.get() == &node; break;
     case runmode_continue: {
         std::string condition;
@@ -81,10 +81,10 @@ void OstrelDebuggerBase::beforeevaluate(OstrelExpressionBase& node, OstrelContex
 
 void OstrelDebuggerBase::afterevaluate(OstrelExpressionBase& node, const OstrelObjectPtr& /*value*/,
                                        OstrelContextBase& context) {
-    if (runmode == runmode_run || !node.isbreakable()) return;
+    if (runmode() == runmode_run || !node.isbreakable()) return;
     // Stepping over a return statement lands in the caller, after the call.
-    if (runmode == runmode_stepover && dynamic_cast<const OstrelFunctionReturn*>(&node)) {
-        runmode = runmode_stepinto;
+    if (runmode() == runmode_stepover && dynamic_cast<const OstrelFunctionReturn*>(&node)) {
+        setrunmode(runmode_stepinto);
     }
     if (watchedvariables.empty()) return;
     int32_t index = -1;
@@ -112,7 +112,7 @@ void OstrelDebuggerBase::afterevaluate(OstrelExpressionBase& node, const OstrelO
 
 void OstrelDebuggerBase::onexception(const std::string& message, OstrelContextBase* context,
                                      const ScriptPosition& position) {
-    if (runmode == runmode_run) return;
+    if (runmode() == runmode_run) return;
     if (message.find(abortedbyuser) == std::string::npos) {
         printtext("exception occured:\n" + message);
     }
@@ -241,19 +241,19 @@ public:
           evaldepth(context.evaldepth),
           debuggerevaldepth(context.debuggerevaldepth),
           returnpending(context.returnpending),
-          runmode(context.runmode),
+          runmode(context.runmode()),
           outstream(context.outstream) {
         context.returnpending = false;
         ++context.evaldepth;
         ++context.debuggerevaldepth;
         // The expression itself never stops the run.
-        context.runmode = runmode_run;
+        context.setrunmode(runmode_run);
     }
     DebuggerEvaluationScope(const DebuggerEvaluationScope&) = delete;
     DebuggerEvaluationScope& operator=(const DebuggerEvaluationScope&) = delete;
     ~DebuggerEvaluationScope() {
         context.setoutputstream(outstream);
-        context.runmode = runmode;
+        context.setrunmode(runmode);
         context.returnpending = returnpending;
         context.evaldepth = evaldepth;
         context.debuggerevaldepth = debuggerevaldepth;

@@ -28,7 +28,7 @@
 
 namespace ostrel {
 
-// The run modes of the debugger, held in `runmode`.
+// The run modes of the debugger, set by `setrunmode`.
 enum DebuggerRunMode : int32_t {
     runmode_run = 0,        // never stops; watches and the exception hook are off too
     runmode_runtonode = 1,  // stops only at runtotarget
@@ -81,9 +81,28 @@ public:
 
     // Whether evaluatenode must count and time every node and call the hooks around it. Only
     // the profile, the trace and a run mode other than plain run need them: breakpoints and
-    // watches act only in those modes. Worked out on each read rather than kept: calls that
-    // step over or return assign the run mode directly, and a kept copy would go stale there.
-    bool isinstrumented() const { return profiling || traceflag || runmode != runmode_run; }
+    // watches act only in those modes. Kept, and renewed by every change of the three, since
+    // the plain path asks it many times for every node.
+    bool isinstrumented() const { return instrumented; }
+    int32_t runmode() const { return runmodevalue; }
+    void setrunmode(int32_t mode) {
+        runmodevalue = mode;
+        renewinstrumented();
+    }
+    // Writes a log line before every node.
+    bool traceflag() const { return traceflagvalue; }
+    void settraceflag(bool flag) {
+        traceflagvalue = flag;
+        renewinstrumented();
+    }
+    // Counts and times every node for the profile report. On unless whoever sets up the run
+    // wants no report: a context made anywhere else (an embedding program, a test) keeps every
+    // figure and every hook call that its overrides may count on.
+    bool profiling() const { return profilingvalue; }
+    void setprofiling(bool flag) {
+        profilingvalue = flag;
+        renewinstrumented();
+    }
     // What the before-hook keeps also while nobody debugs: the index of the breakable node
     // evaluated last, which the code-position script functions read. False for a node that
     // is not breakable or not in the list (nodes of text run by eval are not).
@@ -213,17 +232,10 @@ public:
     ExpressionPtr runtotarget;
     // The scope count at the debugger's Return command.
     int32_t returnscopedepth = 0;
-    // Writes a log line before every node.
-    bool traceflag = false;
-    // Counts and times every node for the profile report. On unless whoever sets up the run
-    // wants no report: a context made anywhere else (an embedding program, a test) keeps every
-    // figure and every hook call that its overrides may count on.
-    bool profiling = true;
     // Above 0 while text run by eval (or by the debugger) runs.
     int32_t evaldepth = 0;
     // Above 0 while the debugger evaluates an expression; eval then leaves its cache alone.
     int32_t debuggerevaldepth = 0;
-    int32_t runmode = runmode_run;
     // Indices into breakablenodes of the calls now running, outermost first.
     std::vector<int32_t> callstack;
     // The trees of texts that eval parsed, by text; only the most recently used are kept, so
@@ -244,6 +256,14 @@ public:
     std::vector<std::string> libraryfolders;
 
 private:
+    void renewinstrumented() {
+        instrumented = profilingvalue || traceflagvalue || runmodevalue != runmode_run;
+    }
+    int32_t runmodevalue = runmode_run;
+    bool traceflagvalue = false;
+    bool profilingvalue = true;
+    bool instrumented = true;
+
     // The front end, or "no debugger found".
     OstrelAbstractDebugger& requirefrontend() const;
     // Shows the node and runs the command loop; true when the user quit.

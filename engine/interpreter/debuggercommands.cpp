@@ -208,7 +208,7 @@ DebuggerCommandResult listcommand(OstrelContextBase& context, const char* argume
 
 DebuggerCommandResult continuecommand(OstrelContextBase& context, const char* argument) {
     if (isonlyblanks(argument)) {
-        context.runmode = runmode_continue;
+        context.setrunmode(runmode_continue);
         return resume();
     }
     std::string filename;
@@ -221,7 +221,7 @@ DebuggerCommandResult continuecommand(OstrelContextBase& context, const char* ar
         return stay(TranslatableText("cannot break at line", "interpreter") + " " + argument);
     }
     context.runtotarget = context.breakablenodes[index];
-    context.runmode = runmode_runtonode;
+    context.setrunmode(runmode_runtonode);
     return resume();
 }
 
@@ -234,7 +234,7 @@ DebuggerCommandResult runcommand(OstrelContextBase& context, int32_t code, const
     }
     case command_return:
         context.returnscopedepth = context.scopedepth();
-        context.runmode = runmode_return;
+        context.setrunmode(runmode_return);
         return resume();
     case command_list: return listcommand(context, argument);
     case command_continue: return continuecommand(context, argument);
@@ -243,8 +243,8 @@ DebuggerCommandResult runcommand(OstrelContextBase& context, int32_t code, const
         result.action = action_quit;
         return result;
     }
-    case command_stepinto: context.runmode = runmode_stepinto; return resume();
-    case command_stepover: context.runmode = runmode_stepover; return resume();
+    case command_stepinto: context.setrunmode(runmode_stepinto); return resume();
+    case command_stepover: context.setrunmode(runmode_stepover); return resume();
     case command_breakpoint:
     case command_removebreakpoint: {
         int32_t index = -1;

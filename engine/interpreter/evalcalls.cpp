@@ -46,7 +46,7 @@ public:
     ~CallFrame() {
         if (!open) return;
         unwind();
-        if (entered) context.runmode = runmode;
+        if (entered) context.setrunmode(runmode);
         context.returnpending = returnpending;
     }
 
@@ -55,7 +55,7 @@ public:
     // The run mode is taken when the function is entered, after the arguments: a stop in a
     // call among the arguments may have changed it.
     void enter() {
-        runmode = context.runmode;
+        runmode = context.runmode();
         entered = true;
     }
 
@@ -80,7 +80,7 @@ OstrelObjectPtr callfunction(const OstrelFunctionCall& call, OstrelObjectList& a
     }
     frame.enter();
     // Stepping over the call must not stop inside it.
-    if (context.runmode == runmode_stepover) context.runmode = runmode_continue;
+    if (context.runmode() == runmode_stepover) context.setrunmode(runmode_continue);
     int32_t breakable = -1;
     const bool pushed = context.findbreakablenode(&call, breakable);
     if (pushed) context.callstack.push_back(breakable);
@@ -96,9 +96,9 @@ OstrelObjectPtr callfunction(const OstrelFunctionCall& call, OstrelObjectList& a
         call.raiseerror(&context, error, false);
     }
     if (pushed && !context.callstack.empty()) context.callstack.pop_back();
-    if (frame.runmode == runmode_stepover) context.runmode = runmode_stepover;
-    if (context.runmode == runmode_return && context.scopedepth() < context.returnscopedepth) {
-        context.runmode = runmode_stepinto;
+    if (frame.runmode == runmode_stepover) context.setrunmode(runmode_stepover);
+    if (context.runmode() == runmode_return && context.scopedepth() < context.returnscopedepth) {
+        context.setrunmode(runmode_stepinto);
     }
     return result;
 }

@@ -46,7 +46,7 @@ void preparecontext(OstrelContextBase& context, const ScriptRunOptions& options)
     installsystemfunctions();
     if (options.maxloopcount) context.maxloopcount = *options.maxloopcount;
     // Without a profile, as the program runs scripts; a setup may ask for one.
-    context.profiling = false;
+    context.setprofiling(false);
     if (options.setup) options.setup(context);
 }
 

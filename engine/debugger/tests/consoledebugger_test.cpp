@@ -153,7 +153,7 @@ DebugSession debugsession(const std::string& script, const std::string& commands
     OstrelContextBase context;
     context.setoutputstream(&output);
     context.setdebugger(new OstrelConsoleDebugger(input, output, error), context);
-    context.runmode = runmode_stepinto;
+    context.setrunmode(runmode_stepinto);
     const testing::ScriptRun run =
         testing::runtestscript(context, script, {.name = "d.ostrel", .cachesource = true});
     if (run.failed)

@@ -202,7 +202,7 @@ TEST(DialogDebugSession, RunsCommandsHandedOverByTheWindow) {
     Fixture fixture;
     FakeWindow& window = *fixture.window;
     window.actions = {hand("s"), hand("s"), hand("c")};
-    fixture.context.runmode = runmode_stepinto;
+    fixture.context.setrunmode(runmode_stepinto);
     const testing::ScriptRun run =
         testing::runtestscript(fixture.context, "print(\"a\");\nprint(\"b\");\nprint(\"c\");\n",
                                {.name = "d.ostrel", .cachesource = true});
@@ -218,7 +218,7 @@ TEST(DialogDebugSession, RunsCommandsHandedOverByTheWindow) {
 TEST(DialogDebugSession, ClosingTheWindowAbortsTheRun) {
     Fixture fixture;
     fixture.window->actions = {[](FakeWindow& w) { w.closed = true; }};
-    fixture.context.runmode = runmode_stepinto;
+    fixture.context.setrunmode(runmode_stepinto);
     const testing::ScriptRun run = testing::runtestscript(
         fixture.context, "var x = 1;\nx = 2;\n", {.name = "d.ostrel", .cachesource = true});
     EXPECT_TRUE(run.failed);

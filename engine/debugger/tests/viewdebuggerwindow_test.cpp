@@ -304,7 +304,7 @@ TEST(ViewDebugSession, ListingsAndQuitFromTheToolbar) {
     std::ostringstream output, error;
     OstrelContextBase context;
     context.setdebugger(new OstrelWin32Debugger(std::move(window), false, output, error), context);
-    context.runmode = runmode_stepinto;
+    context.setrunmode(runmode_stepinto);
     const testing::ScriptRun run =
         testing::runtestscript(context, "var total = 5;\ntotal = total + 1;\ntotal = total * 2;\n",
                                {.name = "t.ostrel", .cachesource = true});

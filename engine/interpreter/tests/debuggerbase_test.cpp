@@ -125,7 +125,7 @@ TEST(DebuggerStepping, RepeatedNodesKeepTheCurrentIndexAsTheProfiledRunDoes) {
         OstrelContextBase plain;
         runtestscript(plain, script, {.name = "t.ostrel"});
         OstrelContextBase profiled;
-        profiled.profiling = true;
+        profiled.setprofiling(true);
         runtestscript(profiled, script, {.name = "t.ostrel"});
         EXPECT_GE(plain.currentbreakable(), 0) << script;
         EXPECT_EQ(plain.currentbreakable(), profiled.currentbreakable()) << script;
@@ -137,7 +137,7 @@ TEST(DebuggerTrace, EveryNodeWritesALogLineInEveryMode) {
     const std::string logpath = scratch.path("trace.log");
     vivuzaderez::setlogfilename(logpath);
     OstrelContextBase context;
-    context.traceflag = true;
+    context.settraceflag(true);
     EXPECT_EQ(runtestscript(context, "var a =  2 ;\n  a;", {.name = "t.ostrel"}).text(), "2");
     vivuzaderez::setlogfilename("");
     std::ifstream file(logpath, std::ios::binary);
@@ -150,7 +150,7 @@ TEST(DebuggerTrace, EveryNodeWritesALogLineInEveryMode) {
 
 TEST(DebuggerStepping, WithoutFrontEndADebuggedRunFailsAtItsFirstStop) {
     OstrelContextBase context;
-    context.runmode = runmode_stepinto;
+    context.setrunmode(runmode_stepinto);
     const ScriptRun run = runtestscript(context, "var a = 1;", {.name = "t.ostrel"});
     EXPECT_TRUE(run.failed);
     EXPECT_EQ(run.error, "no debugger found");
@@ -194,7 +194,7 @@ TEST(DebuggerExceptionHook, RunModeZeroAndQuitKeepItQuiet) {
 
     // After a quit the error travels up without another stop.
     DebugSession session;
-    session.context.runmode = runmode_continue;
+    session.context.setrunmode(runmode_continue);
     session.context.lastcommandresult.action = action_quit;
     session.context.onexception("t.ostrel Line 1 Col 1 boom", &session.context, ScriptPosition{});
     session.context.onexception("aborted by user", &session.context, ScriptPosition{});
@@ -233,7 +233,7 @@ TEST(DebuggerExpression, EvaluationLeavesTheStoppedContextAsItWas) {
     OstrelContextBase& context = session.context;
     std::ostringstream out;
     context.setoutputstream(&out);
-    context.runmode = runmode_stepover;
+    context.setrunmode(runmode_stepover);
     context.returnpending = true;
     context.evaldepth = 2;
     auto extension = std::make_unique<SampleExtension>("printer");
@@ -275,7 +275,7 @@ TEST(DebuggerExpression, EvaluationLeavesTheStoppedContextAsItWas) {
         } else {
             EXPECT_EQ(error.rfind(testcase.value, 0), 0u) << testcase.text << " gave " << error;
         }
-        EXPECT_EQ(context.runmode, runmode_stepover) << testcase.text;
+        EXPECT_EQ(context.runmode(), runmode_stepover) << testcase.text;
         EXPECT_TRUE(context.returnpending) << testcase.text;
         EXPECT_EQ(context.evaldepth, 2) << testcase.text;
         EXPECT_EQ(context.debuggerevaldepth, 0) << testcase.text;

@@ -157,7 +157,7 @@ TEST(DebuggerCommands, ResultsAndWhatThePrintFlagShows) {
     for (const Case& testcase : cases) {
         DebugSession session;
         session.run("var a = 1;\nvar b = 2;", runmode_run);
-        session.context.runmode = runmode_stepinto;
+        session.context.setrunmode(runmode_stepinto);
         const DebuggerCommandResult result =
             executedebuggercommand(session.context, testcase.line, true);
         EXPECT_EQ(result.action, testcase.action) << testcase.line;
@@ -165,7 +165,7 @@ TEST(DebuggerCommands, ResultsAndWhatThePrintFlagShows) {
         // The error, else the output even when it is empty.
         EXPECT_EQ(session.take(), testcase.error) << testcase.line;
         if (result.action == action_stay) {
-            EXPECT_EQ(session.context.runmode, runmode_stepinto) << testcase.line;
+            EXPECT_EQ(session.context.runmode(), runmode_stepinto) << testcase.line;
         }
         EXPECT_TRUE(session.context.breakpoints.empty()) << testcase.line;
         EXPECT_TRUE(session.context.watchedvariables.empty()) << testcase.line;
@@ -186,7 +186,7 @@ TEST(DebuggerCommands, ModesSetByTheResumingCommands) {
                  {"c 2", runmode_runtonode}};
     for (const auto& testcase : cases) {
         executedebuggercommand(context, testcase.line, false);
-        EXPECT_EQ(context.runmode, testcase.mode) << testcase.line;
+        EXPECT_EQ(context.runmode(), testcase.mode) << testcase.line;
     }
     EXPECT_EQ(context.runtotarget, context.breakablenodes[1]);
     EXPECT_EQ(context.returnscopedepth, 1);

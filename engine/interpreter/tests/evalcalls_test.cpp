@@ -70,9 +70,9 @@ TEST(CallEvaluation, RunModeAndReturnFlagSurviveErrors) {
         auto* frontend = new ScriptedFrontEnd({}, std::make_shared<ScriptedFrontEnd::Transcript>());
         frontend->whenempty = "n";
         context.setdebugger(frontend, context);
-        context.runmode = runmode_stepover;
+        context.setrunmode(runmode_stepover);
         EXPECT_EQ(testing::runtestscript(context, script).text(), "1") << script;
-        EXPECT_EQ(context.runmode, runmode_stepover) << script;
+        EXPECT_EQ(context.runmode(), runmode_stepover) << script;
         EXPECT_FALSE(context.returnpending) << script;
         EXPECT_EQ(context.scopedepth(), 1) << script;
         EXPECT_TRUE(context.callstack.empty()) << script;

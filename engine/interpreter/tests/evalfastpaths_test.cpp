@@ -23,7 +23,7 @@ using testing::ScriptRunOptions;
 std::string runwith(const std::string& script, bool instrumented) {
     CapturingContext context;
     ScriptRunOptions options;
-    options.setup = [instrumented](OstrelContextBase& run) { run.profiling = instrumented; };
+    options.setup = [instrumented](OstrelContextBase& run) { run.setprofiling(instrumented); };
     const testing::ScriptRun run = runtestscript(context, script, options);
     return run.text() + " | " + run.output;
 }

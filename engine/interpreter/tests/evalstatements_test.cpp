@@ -105,7 +105,7 @@ TEST(StatementEvaluation, PostfixStepsAlikeWithAndWithoutAProfile) {
         {"var x = 5; x++", "5"},
     };
     const ScriptRunOptions profiled{
-        .setup = [](OstrelContextBase& context) { context.profiling = true; }};
+        .setup = [](OstrelContextBase& context) { context.setprofiling(true); }};
     for (const Case& testcase : cases) {
         EXPECT_EQ(runtestscript(testcase.script).result, testcase.expected) << testcase.script;
         EXPECT_EQ(runtestscript(testcase.script, profiled).result, testcase.expected)

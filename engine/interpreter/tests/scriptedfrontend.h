@@ -73,7 +73,7 @@ public:
     // mode: the value's text, "<none>", or "<error> " and the full text of the error.
     std::string run(const std::string& script, int32_t mode = runmode_stepinto,
                     const std::string& name = "t.ostrel") {
-        context.runmode = mode;
+        context.setrunmode(mode);
         const ScriptRun outcome =
             runtestscript(context, script, {.name = name, .cachesource = true});
         fatal = outcome.fatal;
