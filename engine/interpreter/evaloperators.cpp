@@ -324,9 +324,11 @@ bool readheldlong(const OstrelObject& value, int64_t& result) {
 
 // Two held whole numbers whose result is a whole number: the general path would normalise
 // nothing, test nothing else and make this very long, so it is made here at once (into a
-// fresh operand where there is one). False leaves everything to the general path.
+// fresh operand where there is one). False leaves everything to the general path, which the
+// instrumented run takes, so that the tests compare the two.
 bool exactlongoperation(TokenType op, OstrelObjectPtr& left, OstrelObjectPtr& right,
                         OstrelObjectPtr& result, const OstrelContextBase& context) {
+    if (context.isinstrumented()) return false;
     int64_t leftvalue = 0;
     int64_t rightvalue = 0;
     int64_t value = 0;
@@ -334,7 +336,10 @@ bool exactlongoperation(TokenType op, OstrelObjectPtr& left, OstrelObjectPtr& ri
         !exactlongresult(leftvalue, op, rightvalue, value)) {
         return false;
     }
-    if (OstrelObjectPtr* fresh = freshoperand(left, right, context)) {
+    OstrelObjectPtr* fresh = isfreshoperand(left)    ? &left
+                             : isfreshoperand(right) ? &right
+                                                     : nullptr;
+    if (fresh != nullptr) {
         longintooperand(value, *fresh, result);
     } else {
         result = makelongobject(value);
@@ -364,12 +369,36 @@ bool longintofreshoperand(TokenType op, OstrelObjectPtr& left, OstrelObjectPtr& 
 
 }  // namespace
 
+namespace {
+
+// The plain handler of a target that arithmetic may write in place, for an operator whose long
+// result stays a long; null otherwise. Leaving the other operators to the general path keeps a
+// double dividend's kind.
+OstrelObjectStringHandler* inplacetarget(TokenType op, const OstrelObjectPtr& target,
+                                         const OstrelObjectPtr& right) {
+    if (!target || !right || target->isconst() || target->getkind() != kindsimple) return nullptr;
+    if (op != '+' && op != '-' && op != '*') return nullptr;
+    return asplainstringhandler(target->getdatahandler().get());
+}
+
+}  // namespace
+
+bool heldlongsinplace(TokenType op, const OstrelObjectPtr& target, const OstrelObjectPtr& right) {
+    OstrelObjectStringHandler* handler = inplacetarget(op, target, right);
+    int64_t leftvalue = 0;
+    int64_t rightvalue = 0;
+    int64_t value = 0;
+    if (handler == nullptr || !readheldlong(*target, leftvalue) ||
+        !readheldlong(*right, rightvalue) || !longresult(leftvalue, op, rightvalue, value)) {
+        return false;
+    }
+    handler->assignlong(value);
+    return true;
+}
+
 bool arithmeticinplace(TokenType op, const OstrelObjectPtr& target, const OstrelObjectPtr& right) {
-    if (!target || !right || target->isconst() || target->getkind() != kindsimple) return false;
-    // Only these stay integers; leaving the others unnormalised keeps a double dividend's kind
-    // for the general path.
-    if (op != '+' && op != '-' && op != '*') return false;
-    OstrelObjectStringHandler* handler = asplainstringhandler(target->getdatahandler().get());
+    if (heldlongsinplace(op, target, right)) return true;
+    OstrelObjectStringHandler* handler = inplacetarget(op, target, right);
     if (handler == nullptr) return false;
     // What evaluatearithmetic would do first; harmless when the general path follows.
     target->normalize();

@@ -25,6 +25,10 @@ OstrelObjectPtr evaluatearithmetic(TokenType op, const OstrelObjectPtr& left,
 // what assigning evaluatearithmetic's result would give, without making that value. False,
 // with nothing changed but the normalisation of both values, when the general path must run.
 bool arithmeticinplace(TokenType op, const OstrelObjectPtr& target, const OstrelObjectPtr& right);
+// arithmeticinplace for a target and a right side that both hold whole numbers already (see
+// readheldlong): neither is normalised, so it may be asked before anything has decided that
+// the two are numbers. False, with nothing changed, for anything else.
+bool heldlongsinplace(TokenType op, const OstrelObjectPtr& target, const OstrelObjectPtr& right);
 
 // Numbers compare by value (as longs unless one is a double), anything else by its text
 // byte for byte; orderings need simple values. With orequal, '<' and '>' mean "<=" and ">=".

@@ -126,22 +126,34 @@ void OstrelConstNull::evaluate(OstrelObjectPtr& result, OstrelContextBase& /*con
     result = makenullobject();
 }
 
-void OstrelVariableReference::evaluate(OstrelObjectPtr& result, OstrelContextBase& context) {
-    result = context.findvariable(name, lookup);
-    if (result) {
-        if (!result->hasname()) result->setname(name);
-        result->setlvalue(true);
-        return;
-    }
+namespace {
+
+// A name that no variable has: a constant's value, read-only, or the error. Out of line, so
+// that the read of a variable, which nearly every expression makes, stays small.
+[[gnu::noinline]] void readconstant(const OstrelVariableReference& node, OstrelObjectPtr& result,
+                                    OstrelContextBase& context) {
+    const std::string& name = node.name;
     // Variables hide constants of the same name; constants are read-only.
     if ((context.existsconstant(name) && context.getconstantvalue(name, result) && result) ||
         (existsbuiltinconstant(name) && getbuiltinconstant(name, result))) {
         result->setconst(true);
         return;
     }
-    raiseerror(&context,
-               vivuzaderez::TranslatableText("variable not defined", "interpreter") + ": " + name,
-               true);
+    node.raiseerror(
+        &context,
+        vivuzaderez::TranslatableText("variable not defined", "interpreter") + ": " + name, true);
+}
+
+}  // namespace
+
+void OstrelVariableReference::evaluate(OstrelObjectPtr& result, OstrelContextBase& context) {
+    result = context.findvariable(name, lookup);
+    if (!result) {
+        readconstant(*this, result, context);
+        return;
+    }
+    if (!result->hasname()) result->setname(name);
+    result->setlvalue(true);
 }
 
 void OstrelStructureMemberReference::evaluate(OstrelObjectPtr& result, OstrelContextBase& context) {
@@ -245,6 +257,9 @@ void OstrelAssignmentExpression::evaluate(OstrelObjectPtr& result, OstrelContext
         }
         return;
     case token::addassign: {
+        // Two whole numbers already held need neither test below (the instrumented run asks
+        // them, so that the tests compare the two).
+        if (!context.isinstrumented() && heldlongsinplace('+', result, right)) return;
         // The right side first: it is usually short, where the text built so far may be long.
         const bool numbers = right->isnumber() && result->isnumber();
         if (!numbers && appendtext(*result, *right)) return;

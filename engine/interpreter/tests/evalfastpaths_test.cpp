@@ -85,7 +85,7 @@ public:
         for (int i = 0; i < 6; ++i) {
             std::string statement;
             const std::string n = std::to_string(i);
-            switch (random() % 6) {
+            switch (random() % 7) {
             case 0: statement = "out += (" + expression(2) + ") + ',';"; break;
             case 1: statement = "if (" + expression(1) + ") out += 't'; else out += 'f';"; break;
             case 2:
@@ -103,6 +103,14 @@ public:
                             "; while (n" + n + " < 3) n" + n + "++; out += s" + n + " + n" + n +
                             " + ',';";
                 break;
+            case 5: {
+                // Compound assignments, which step a variable holding a number in place.
+                static const char* const compound[] = {"+=", "-=", "*="};
+                const std::string target(1, "abc"[random() % 3]);
+                statement = target + " " + compound[random() % std::size(compound)] + " " +
+                            operand(1) + "; out += " + target + " + ',';";
+                break;
+            }
             default:
                 statement = std::string(1, "abc"[random() % 3]) + " = " + expression(1) + ";";
                 break;
