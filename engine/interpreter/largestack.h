@@ -26,11 +26,23 @@ extern thread_local constinit uintptr_t stackfloor;
 // Learns this thread's floor (1 when the thread's stack cannot be told: no guard then).
 uintptr_t learnstackfloor();
 
+// The current stack position. The frame address would do, but asking for it gives every
+// function that checks (the evaluation of every node) a frame pointer to keep.
+inline uintptr_t stackposition() {
+#if defined(__x86_64__)
+    uintptr_t position;
+    asm("mov %%rsp, %0" : "=r"(position));
+    return position;
+#else
+    return reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+#endif
+}
+
 // Whether the current thread has less than stackreserve of its stack left.
 inline bool isstacknearlyfull() {
     uintptr_t floor = stackfloor;
     if (floor == 0) floor = learnstackfloor();
-    return reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) < floor;
+    return stackposition() < floor;
 }
 
 }  // namespace ostrel
