@@ -254,26 +254,33 @@ OstrelObjectPtr sharedconstant(const ExpressionPtr& operand) {
     return value;
 }
 
-// The operators whose operands are only read.
-bool readsoperandsonly(TokenType op) {
+// The operators that compute a number.
+bool isarithmetic(TokenType op) {
     switch (op) {
+    case '+':
     case '%':
     case '&':
     case '*':
-    case '+':
     case '-':
     case '/':
     case '^':
     case '|':
+    case token::shiftleft:
+    case token::shiftright: return true;
+    default: return false;
+    }
+}
+
+// The operators whose operands are only read.
+bool readsoperandsonly(TokenType op) {
+    switch (op) {
     case '<':
     case '>':
-    case token::shiftleft:
-    case token::shiftright:
     case token::equal:
     case token::notequal:
     case token::lessequal:
     case token::greaterequal: return true;
-    default: return false;
+    default: return isarithmetic(op);
     }
 }
 
@@ -497,85 +504,97 @@ bool evaluatecomparison(const OstrelObjectPtr& left, TokenType op, bool orequal,
                          "illegal string compare operator");
 }
 
-void OstrelBinaryExpression::evaluate(OstrelObjectPtr& result, OstrelContextBase& context) {
-    if (!leftoperand) raiseerror(&context, "binary expression missing a value at left side", true);
-    if (!rightoperand) {
-        raiseerror(&context, "binary expression missing a value at right side", true);
+namespace {
+
+// The first evaluation of the operator: its operands are checked and its constants kept.
+[[gnu::noinline]] void prepareoperands(OstrelBinaryExpression& node, OstrelContextBase& context) {
+    if (!node.leftoperand) {
+        node.raiseerror(&context, "binary expression missing a value at left side", true);
     }
-    if (!constantsknown) {
-        if (readsoperandsonly(op)) {
-            leftconstant = sharedconstant(leftoperand);
-            rightconstant = sharedconstant(rightoperand);
-        }
-        constantsknown = true;
+    if (!node.rightoperand) {
+        node.raiseerror(&context, "binary expression missing a value at right side", true);
     }
-    OstrelObjectPtr left;
-    evaluateoperand(leftoperand, leftconstant, left, context);
-    checkoperand(op, left, *leftoperand, context);
-    if (op == token::logicaland || op == token::logicalor) {
-        const bool decided = valueasbool(*leftoperand, left);
-        if (op == token::logicaland && !decided) {
-            result = makeboolobject(false);
-            return;
-        }
-        if (op == token::logicalor && decided) {
-            result = makeboolobject(true);
-            return;
-        }
+    if (readsoperandsonly(node.op)) {
+        node.leftconstant = sharedconstant(node.leftoperand);
+        node.rightconstant = sharedconstant(node.rightoperand);
     }
-    OstrelObjectPtr right;
-    evaluateoperand(rightoperand, rightconstant, right, context);
-    checkoperand(op, right, *rightoperand, context);
+    node.constantsknown = true;
+}
+
+// What "&&" and "||" decide from the left operand alone: true, with the result, when the right
+// operand is not to be evaluated.
+[[gnu::noinline]] bool decidedbyleft(const OstrelBinaryExpression& node,
+                                     const OstrelObjectPtr& left, OstrelObjectPtr& result) {
+    const bool decided = valueasbool(*node.leftoperand, left);
+    if (node.op == token::logicaland && !decided) {
+        result = makeboolobject(false);
+        return true;
+    }
+    if (node.op == token::logicalor && decided) {
+        result = makeboolobject(true);
+        return true;
+    }
+    return false;
+}
+
+// Every operator on two evaluated operands, for all that the shortcut before it leaves.
+[[gnu::noinline]] void applyoperator(const OstrelBinaryExpression& node, OstrelObjectPtr& left,
+                                     OstrelObjectPtr& right, OstrelObjectPtr& result,
+                                     OstrelContextBase& context) {
+    const TokenType op = node.op;
+    const OstrelExpressionBase* rightnode = node.rightoperand.get();
+    if (op == '+' && !(left->isnumber() && right->isnumber())) {
+        result = makestringobject(left->tostring() + right->tostring(), typetagstring);
+        return;
+    }
+    if (isarithmetic(op)) {
+        if (longintofreshoperand(op, left, right, result, context)) return;
+        result = evaluatearithmetic(op, left, right, node, rightnode, context);
+        return;
+    }
     switch (op) {
-    case token::kwin:
-        result = makeboolobject(membership(left, right, *rightoperand, context));
-        return;
-    case '+':
-        if (exactlongoperation(op, left, right, result, context)) return;
-        if (left->isnumber() && right->isnumber()) {
-            if (longintofreshoperand(op, left, right, result, context)) return;
-            result = evaluatearithmetic(op, left, right, *this, rightoperand.get(), context);
-        } else {
-            result = makestringobject(left->tostring() + right->tostring(), typetagstring);
-        }
-        return;
-    case '%':
-    case '&':
-    case '*':
-    case '-':
-    case '/':
-    case '^':
-    case '|':
-    case token::shiftleft:
-    case token::shiftright:
-        if (exactlongoperation(op, left, right, result, context) ||
-            longintofreshoperand(op, left, right, result, context)) {
-            return;
-        }
-        result = evaluatearithmetic(op, left, right, *this, rightoperand.get(), context);
-        return;
+    case token::kwin: result = makeboolobject(membership(left, right, *rightnode, context)); return;
     case '<':
     case '>':
     case token::equal:
     case token::notequal:
-        result = makeboolobject(evaluatecomparison(left, op, false, right, *this, context));
+        result = makeboolobject(evaluatecomparison(left, op, false, right, node, context));
         return;
     case token::lessequal:
-        result = makeboolobject(evaluatecomparison(left, '<', true, right, *this, context));
+        result = makeboolobject(evaluatecomparison(left, '<', true, right, node, context));
         return;
     case token::greaterequal:
-        result = makeboolobject(evaluatecomparison(left, '>', true, right, *this, context));
+        result = makeboolobject(evaluatecomparison(left, '>', true, right, node, context));
         return;
-    case token::match: result = regexmatch(left, right, *leftoperand, context); return;
+    case token::match: result = regexmatch(left, right, *node.leftoperand, context); return;
     case token::notmatch: {
-        const OstrelObjectPtr matched = regexmatch(left, right, *leftoperand, context);
+        const OstrelObjectPtr matched = regexmatch(left, right, *node.leftoperand, context);
         result = makeboolobject(!(matched && matched->getbool()));
         return;
     }
     case token::logicaland:
     case token::logicalor: result = makeboolobject(right->getbool()); return;
-    default: raisenotimplemented(&context);
+    default: node.raisenotimplemented(&context);
     }
+}
+
+}  // namespace
+
+// Kept small: the operands, the shortcut for two held whole numbers, and everything else out of
+// line.
+void OstrelBinaryExpression::evaluate(OstrelObjectPtr& result, OstrelContextBase& context) {
+    if (!constantsknown) prepareoperands(*this, context);
+    OstrelObjectPtr left;
+    evaluateoperand(leftoperand, leftconstant, left, context);
+    checkoperand(op, left, *leftoperand, context);
+    if ((op == token::logicaland || op == token::logicalor) && decidedbyleft(*this, left, result)) {
+        return;
+    }
+    OstrelObjectPtr right;
+    evaluateoperand(rightoperand, rightconstant, right, context);
+    checkoperand(op, right, *rightoperand, context);
+    if (isarithmetic(op) && exactlongoperation(op, left, right, result, context)) return;
+    applyoperator(*this, left, right, result, context);
 }
 
 bool OstrelBinaryExpression::evaluatetruth(bool& truth, OstrelContextBase& context) {
@@ -603,6 +622,14 @@ bool OstrelBinaryExpression::evaluatetruth(bool& truth, OstrelContextBase& conte
     checkoperand(op, left, *leftoperand, context);
     OstrelObjectPtr right;
     evaluateoperand(rightoperand, rightconstant, right, context);
+    // Two held whole numbers compare as numbers, which is where the general path ends too.
+    int64_t leftvalue = 0;
+    int64_t rightvalue = 0;
+    if (left && right && readheldlong(*left, leftvalue) && readheldlong(*right, rightvalue)) {
+        truth = comparevalues(leftvalue, compared, orequal, rightvalue, *this, context,
+                              illegalnumbercompare);
+        return true;
+    }
     checkoperand(op, right, *rightoperand, context);
     truth = evaluatecomparison(left, compared, orequal, right, *this, context);
     return true;
