@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::ostringstream shown;
     ostrel::fuzzing::FuzzContext context;
     context.setdebugger(new ostrel::OstrelConsoleDebugger(commands, shown, shown), context);
-    context.runmode = ostrel::runmode_stepinto;
+    context.setrunmode(ostrel::runmode_stepinto);
     ostrel::fuzzing::runfuzzscript(context, "d.ostrel", scripts[data[0] % scripts.size()]);
     return 0;
 }
