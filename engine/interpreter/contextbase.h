@@ -164,9 +164,14 @@ public:
     // The same for the variable's own name (or its variable part), which an assignment marks
     // again and again: remembered in the variable, so that a repeated mark costs no search.
     void markvariablechanged(OstrelObject& variable, std::string_view name) {
-        if (variable.getchangestamp() == changedstamp) return;
+        if (ismarkedchanged(variable)) return;
         markvariablechanged(name);
         variable.setchangestamp(changedstamp);
+    }
+    // Whether the variable's name is in the record already, so that a caller may skip working
+    // out the name to mark.
+    bool ismarkedchanged(const OstrelObject& variable) const {
+        return variable.getchangestamp() == changedstamp;
     }
     // The value a function returns: an r-value copy when it is one of the current scope's
     // variables, else the value itself.

@@ -234,7 +234,9 @@ void OstrelAssignmentExpression::evaluate(OstrelObjectPtr& result, OstrelContext
         raiseerror(&context, "variable expected on left side", true);
     }
     const std::string& name = result->getname();
-    if (!name.empty()) context.markvariablechanged(*result, variablepart(name));
+    if (!name.empty() && !context.ismarkedchanged(*result)) {
+        context.markvariablechanged(*result, variablepart(name));
+    }
     if (!rightoperand) return;
     OstrelObjectPtr right;
     evaluatenode(rightoperand, right, context);
