@@ -112,9 +112,25 @@ public:
 
     // ---- Scopes ----
 
-    void pushscope(std::string_view scopename);
+    // Inline, with popscope: every call pushes and pops two scopes.
+    void pushscope(std::string_view scopename) {
+        if (static_cast<size_t>(depth) == scopes.size()) {
+            addscope(scopename);
+        } else if (scopes[depth]->name != scopename) {
+            // A recursion pushes the same names at the same depths again and again.
+            scopes[depth]->name.assign(scopename);
+        }
+        ++depth;
+        if (!scopename.empty()) changescopelayout();
+    }
     // Releases the innermost scope's variables, functions and queued operations.
-    void popscope();
+    void popscope() {
+        if (depth == 0) return;
+        --depth;
+        if (!scopes[depth]->name.empty()) changescopelayout();
+        // Its variables leave through the table, which counts that change itself.
+        scopes[depth]->reset();
+    }
     // The number of scopes; this, currentscope and globalscope create the root "::" first
     // when the stack is empty. A scope reference stays valid until that scope is popped.
     int32_t scopedepth() {
@@ -309,6 +325,8 @@ private:
     OstrelObjectPtr makelivevariable(std::string_view name);
     OstrelObjectPtr findvariableuncached(std::string_view name, VariableLookupCache& cache);
     void changescopelayout() { ++lookupgeneration; }
+    // A new scope at the top of the stack's storage, for a push beyond every earlier depth.
+    void addscope(std::string_view scopename);
 
     // The stack is scopes[0 .. depth-1]; the scopes above it wait, emptied, for reuse, so
     // that a call does not allocate its two scopes anew.

@@ -39,23 +39,8 @@ bool isglobalscope(const OstrelScope& scope) {
 
 // ---- The stack ----
 
-void OstrelContextBase::pushscope(std::string_view scopename) {
-    if (static_cast<size_t>(depth) == scopes.size()) {
-        scopes.push_back(std::make_unique<OstrelScope>(std::string(scopename), &lookupgeneration));
-    } else if (scopes[depth]->name != scopename) {
-        // A recursion pushes the same names at the same depths again and again.
-        scopes[depth]->name.assign(scopename);
-    }
-    ++depth;
-    if (!scopename.empty()) changescopelayout();
-}
-
-void OstrelContextBase::popscope() {
-    if (depth == 0) return;
-    --depth;
-    if (!scopes[depth]->name.empty()) changescopelayout();
-    // Its variables leave through the table, which counts that change itself.
-    scopes[depth]->reset();
+void OstrelContextBase::addscope(std::string_view scopename) {
+    scopes.push_back(std::make_unique<OstrelScope>(std::string(scopename), &lookupgeneration));
 }
 
 OstrelScope* OstrelContextBase::findfunctionscope() {

@@ -117,10 +117,6 @@ bool OstrelObject::islive() const {
     return datahandler && datahandler->islive();
 }
 
-bool OstrelObject::copyreference() const {
-    return datahandler && datahandler->copyreference();
-}
-
 void OstrelObject::settypetag(ValueTypeTag tag) {
     if (datahandler) datahandler->settypetag(tag);
 }

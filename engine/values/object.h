@@ -63,7 +63,11 @@ public:
 
     OstrelObjectPtr duplicate() const;
     bool islive() const;
-    bool copyreference() const;
+    // Inline: every argument asks it, and a plain text (nearly every argument) never shares.
+    bool copyreference() const {
+        return datahandler && asplainstringhandler(datahandler.get()) == nullptr &&
+               datahandler->copyreference();
+    }
     void settypetag(ValueTypeTag tag);
     ValueTypeTag gettypetag() const;
 
