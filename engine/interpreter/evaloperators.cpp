@@ -102,7 +102,7 @@ inline bool longresult(int64_t left, TokenType op, int64_t right, int64_t& value
 // The result of a long operation when it is a long that needs none of the general path's
 // decisions: false on overflow, on a division by zero, for an inexact quotient and for the
 // operators that are no arithmetic.
-bool exactlongresult(int64_t left, TokenType op, int64_t right, int64_t& value) {
+inline bool exactlongresult(int64_t left, TokenType op, int64_t right, int64_t& value) {
     switch (op) {
     case '+':
     case '-':
