@@ -316,6 +316,8 @@ private:
     VariableLocation locateinfunction(std::string_view name, int32_t& boundary) const;
     // The root and the scopes named "::", from the scope below index `from` downward.
     VariableLocation locateinglobals(int32_t from, std::string_view key) const;
+    // locateinfunction, then locateinglobals from where it stopped.
+    VariableLocation locateoutward(std::string_view name) const;
     // Where findvariable's rules find the variable, live variables aside.
     VariableLocation locateforread(std::string_view name, bool searchoutward) const;
     OstrelObjectPtr& valueat(VariableLocation location) {

@@ -69,16 +69,23 @@ OstrelContextBase::locateinfunction(std::string_view name, int32_t& boundary) co
     return {};
 }
 
-OstrelContextBase::VariableLocation OstrelContextBase::locatevariable(std::string_view name,
-                                                                      bool searchoutward) const {
-    if (isqualified(name)) return locateinglobals(depth, name.substr(2));
-    if (name.empty() || depth == 0) return {};
-    if (!searchoutward) return locatein(depth - 1, name);
+// An unqualified name searched outward: the running function's scopes, then the global scopes
+// outside them.
+[[gnu::always_inline]] inline OstrelContextBase::VariableLocation OstrelContextBase::locateoutward(
+    std::string_view name) const {
     int32_t boundary = depth;
     const VariableLocation found = locateinfunction(name, boundary);
     if (found.scope >= 0) return found;
     // Stopped at a function's scope: only the global scopes outside it remain.
     return locateinglobals(boundary, name);
+}
+
+OstrelContextBase::VariableLocation OstrelContextBase::locatevariable(std::string_view name,
+                                                                      bool searchoutward) const {
+    if (isqualified(name)) return locateinglobals(depth, name.substr(2));
+    if (name.empty() || depth == 0) return {};
+    if (!searchoutward) return locatein(depth - 1, name);
+    return locateoutward(name);
 }
 
 OstrelContextBase::VariableLocation OstrelContextBase::locateinglobals(int32_t from,
@@ -125,14 +132,8 @@ OstrelObjectPtr OstrelContextBase::findvariableuncached(std::string_view name,
     // Inside a function every call's scopes are new, so the cache rarely holds and this is
     // the read of nearly every variable there: locateforread for an unqualified name, with
     // the search of the running function's own scopes inline.
-    VariableLocation found;
-    if (!name.empty() && !isqualified(name)) {
-        int32_t boundary = depth;
-        found = locateinfunction(name, boundary);
-        if (found.scope < 0) found = locateinglobals(boundary, name);
-    } else {
-        found = locateforread(name, true);
-    }
+    const VariableLocation found =
+        !name.empty() && !isqualified(name) ? locateoutward(name) : locateforread(name, true);
     if (found.scope < 0) return isqualified(name) ? OstrelObjectPtr() : makelivevariable(name);
     if (cachevariablelookups) cache = {this, lookupgeneration, found.scope, found.position};
     return valueat(found);

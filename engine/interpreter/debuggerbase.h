@@ -136,10 +136,7 @@ public:
         // The remembered place holds while its entry is still that node; the node itself is
         // not read, as it may be gone with a replaced list.
         if (noted.node != nullptr) {
-            if (noted.index >= 0 && static_cast<size_t>(noted.index) < breakablenodes.size() &&
-                breakablenodes[static_cast<size_t>(noted.index)].get() == noted.node) {
-                currentbreakableindex = noted.index;
-            }
+            if (listholdsat(noted.index, noted.node)) currentbreakableindex = noted.index;
             noted = {};
         }
         return currentbreakableindex;
@@ -172,8 +169,7 @@ public:
             node->breakablelistowner == breakablelistidentity &&
             indexedbreakablecount <= breakablenodes.size()) {
             const int32_t memo = node->breakablelistindex;
-            if (memo >= 0 && static_cast<size_t>(memo) < breakablenodes.size() &&
-                breakablenodes[static_cast<size_t>(memo)].get() == node) {
+            if (listholdsat(memo, node)) {
                 index = memo;
                 return true;
             }
@@ -183,6 +179,11 @@ public:
     // The first node on the line of the file (empty: the current node's file; empty too: any
     // file). Files match by full name or by the part after the last "\", "/" or ":".
     bool searchbreakablenode(const OstrelExpressionBase* node, int32_t& index) const;
+    // Whether entry `index` of `breakablenodes` is this very node.
+    bool listholdsat(int32_t index, const OstrelExpressionBase* node) const {
+        return index >= 0 && static_cast<size_t>(index) < breakablenodes.size() &&
+               breakablenodes[static_cast<size_t>(index)].get() == node;
+    }
     bool findbreakablenodeatline(int32_t& index, int32_t line, const std::string& filename) const;
     // The last node on the position's line that begins at or before its column.
     bool findbreakablenodeatposition(const ScriptPosition& position, int32_t& index) const;

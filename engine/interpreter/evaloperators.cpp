@@ -301,10 +301,8 @@ bool isfreshoperand(const OstrelObjectPtr& value) {
     return value && value.use_count() == 1 && value->isunsharedplaintext();
 }
 
-// A long result written into a fresh operand instead of a new value: a chain such as
-// x * a % m then makes one value, not one per operator. The operand ends as a new long would
-// be; false (nothing changed) where the general path has something to decide.
-// The instrumented run takes the plain path, against which the tests compare this one.
+// The operand whose value an operator may take over for its result, null when neither is
+// fresh. The instrumented run takes the plain path, against which the tests compare this one.
 OstrelObjectPtr* freshoperand(OstrelObjectPtr& left, OstrelObjectPtr& right,
                               const OstrelContextBase& context) {
     if (context.isinstrumented()) return nullptr;
@@ -329,6 +327,11 @@ bool readheldlong(const OstrelObject& value, int64_t& result) {
     return (tag == typetagnone || tag == typetaglong) && plain->readlong(result);
 }
 
+bool readheldlongs(const OstrelObject& left, const OstrelObject& right, int64_t& leftvalue,
+                   int64_t& rightvalue) {
+    return readheldlong(left, leftvalue) && readheldlong(right, rightvalue);
+}
+
 // Two held whole numbers whose result is a whole number: the general path would normalise
 // nothing, test nothing else and make this very long, so it is made here at once (into a
 // fresh operand where there is one). False leaves everything to the general path, which the
@@ -339,14 +342,11 @@ bool exactlongoperation(TokenType op, OstrelObjectPtr& left, OstrelObjectPtr& ri
     int64_t leftvalue = 0;
     int64_t rightvalue = 0;
     int64_t value = 0;
-    if (!readheldlong(*left, leftvalue) || !readheldlong(*right, rightvalue) ||
+    if (!readheldlongs(*left, *right, leftvalue, rightvalue) ||
         !exactlongresult(leftvalue, op, rightvalue, value)) {
         return false;
     }
-    OstrelObjectPtr* fresh = isfreshoperand(left)    ? &left
-                             : isfreshoperand(right) ? &right
-                                                     : nullptr;
-    if (fresh != nullptr) {
+    if (OstrelObjectPtr* fresh = freshoperand(left, right, context)) {
         longintooperand(value, *fresh, result);
     } else {
         result = makelongobject(value);
@@ -354,6 +354,9 @@ bool exactlongoperation(TokenType op, OstrelObjectPtr& left, OstrelObjectPtr& ri
     return true;
 }
 
+// A long result written into a fresh operand instead of a new value: a chain such as
+// x * a % m then makes one value, not one per operator. The operand ends as a new long would
+// be; false (nothing changed) where the general path has something to decide.
 bool longintofreshoperand(TokenType op, OstrelObjectPtr& left, OstrelObjectPtr& right,
                           OstrelObjectPtr& result, const OstrelContextBase& context) {
     OstrelObjectPtr* fresh = freshoperand(left, right, context);
@@ -374,10 +377,6 @@ bool longintofreshoperand(TokenType op, OstrelObjectPtr& left, OstrelObjectPtr& 
     return true;
 }
 
-}  // namespace
-
-namespace {
-
 // The plain handler of a target that arithmetic may write in place, for an operator whose long
 // result stays a long; null otherwise. Leaving the other operators to the general path keeps a
 // double dividend's kind.
@@ -388,25 +387,31 @@ OstrelObjectStringHandler* inplacetarget(TokenType op, const OstrelObjectPtr& ta
     return asplainstringhandler(target->getdatahandler().get());
 }
 
+// heldlongsinplace for a target whose handler inplacetarget gave.
+bool heldlongsinto(OstrelObjectStringHandler& handler, TokenType op, const OstrelObject& target,
+                   const OstrelObject& right) {
+    int64_t leftvalue = 0;
+    int64_t rightvalue = 0;
+    int64_t value = 0;
+    if (!readheldlongs(target, right, leftvalue, rightvalue) ||
+        !longresult(leftvalue, op, rightvalue, value)) {
+        return false;
+    }
+    handler.assignlong(value);
+    return true;
+}
+
 }  // namespace
 
 bool heldlongsinplace(TokenType op, const OstrelObjectPtr& target, const OstrelObjectPtr& right) {
     OstrelObjectStringHandler* handler = inplacetarget(op, target, right);
-    int64_t leftvalue = 0;
-    int64_t rightvalue = 0;
-    int64_t value = 0;
-    if (handler == nullptr || !readheldlong(*target, leftvalue) ||
-        !readheldlong(*right, rightvalue) || !longresult(leftvalue, op, rightvalue, value)) {
-        return false;
-    }
-    handler->assignlong(value);
-    return true;
+    return handler != nullptr && heldlongsinto(*handler, op, *target, *right);
 }
 
 bool arithmeticinplace(TokenType op, const OstrelObjectPtr& target, const OstrelObjectPtr& right) {
-    if (heldlongsinplace(op, target, right)) return true;
     OstrelObjectStringHandler* handler = inplacetarget(op, target, right);
     if (handler == nullptr) return false;
+    if (heldlongsinto(*handler, op, *target, *right)) return true;
     // What evaluatearithmetic would do first; harmless when the general path follows.
     target->normalize();
     right->normalize();
@@ -625,7 +630,7 @@ bool OstrelBinaryExpression::evaluatetruth(bool& truth, OstrelContextBase& conte
     // Two held whole numbers compare as numbers, which is where the general path ends too.
     int64_t leftvalue = 0;
     int64_t rightvalue = 0;
-    if (left && right && readheldlong(*left, leftvalue) && readheldlong(*right, rightvalue)) {
+    if (left && right && readheldlongs(*left, *right, leftvalue, rightvalue)) {
         truth = comparevalues(leftvalue, compared, orequal, rightvalue, *this, context,
                               illegalnumbercompare);
         return true;
