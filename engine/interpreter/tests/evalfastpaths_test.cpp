@@ -28,6 +28,16 @@ std::string runwith(const std::string& script, bool instrumented) {
     return run.text() + " | " + run.output;
 }
 
+// The script gives the expected text with and without the hooks (the fast paths and the plain
+// path); the message names the case.
+void expectalikeonbothpaths(const std::string& script, const std::string& expected,
+                            const std::string& shown) {
+    for (const bool instrumented : {false, true}) {
+        EXPECT_EQ(runwith(script, instrumented), expected)
+            << shown << (instrumented ? " (instrumented)" : "");
+    }
+}
+
 class ExpressionGenerator {
 public:
     explicit ExpressionGenerator(uint32_t seed) : random(seed) {}
@@ -147,9 +157,7 @@ TEST(EvaluationFastPaths, ConstantsKeepTheirTextAndArgumentsStayTheCallers) {
         "function g(x) { x += 5; return x; }"
         "var e = 10; var r = g(e) + g(e + 1) + g(3);"
         "a + ' ' + b + ' ' + c + ' ' + d + ' ' + e + ' ' + r";
-    for (const bool instrumented : {false, true}) {
-        EXPECT_EQ(runwith(script, instrumented), "7 7 1.5 1.500000 10 39 | ");
-    }
+    expectalikeonbothpaths(script, "7 7 1.5 1.500000 10 39 | ", script);
 }
 
 // Integer results written into an inner operation's fresh result: the limits of each
@@ -187,10 +195,8 @@ TEST(EvaluationFastPaths, ChainedIntegerOperationsGiveWhatFreshValuesWould) {
     for (const auto& entry : cases) {
         const std::string script = prologue + "try { println(" + entry.expression +
                                    "); } catch (var e) { println('<' + e.what + '>'); }";
-        for (const bool instrumented : {false, true}) {
-            EXPECT_EQ(runwith(script, instrumented), std::string("1 | ") + entry.expected + "\n")
-                << entry.expression << (instrumented ? " (instrumented)" : "");
-        }
+        expectalikeonbothpaths(script, std::string("1 | ") + entry.expected + "\n",
+                               entry.expression);
     }
     // A dividend written as a double makes a division by a fresh zero fatal: no catch runs.
     const std::string fatal =
@@ -217,11 +223,8 @@ TEST(EvaluationFastPaths, HeldNumbersIndexVectorsAsTheirTextsWould) {
         {"v[i + 99999999]", "t Line 1 Col 47 vector index too large"},
     };
     for (const auto& entry : cases) {
-        for (const bool instrumented : {false, true}) {
-            EXPECT_EQ(runwith(prologue + entry.script, instrumented),
-                      std::string(entry.expected) + " | ")
-                << entry.script << (instrumented ? " (instrumented)" : "");
-        }
+        expectalikeonbothpaths(prologue + entry.script, std::string(entry.expected) + " | ",
+                               entry.script);
     }
 }
 
@@ -245,10 +248,7 @@ TEST(EvaluationFastPaths, ReturnedLocalsGiveWhatTheirCopiesWould) {
         {"function f() { var y = 'a'; return y; } var v = [f(), f()]; v[0] = 'b'; v", "['b','a']"},
     };
     for (const auto& entry : cases) {
-        for (const bool instrumented : {false, true}) {
-            EXPECT_EQ(runwith(entry.script, instrumented), std::string(entry.expected) + " | ")
-                << entry.script << (instrumented ? " (instrumented)" : "");
-        }
+        expectalikeonbothpaths(entry.script, std::string(entry.expected) + " | ", entry.script);
     }
 }
 
