@@ -47,12 +47,13 @@ bool bindparameters(const UserFunction& function, OstrelObjectList& arguments, b
     if (function.markedstamps.size() != function.parameters.size()) {
         function.markedstamps.assign(function.parameters.size(), 0);
     }
+    const bool references = function.hasreferenceparameters();
     for (size_t i = 0; i < function.parameters.size(); ++i) {
         const std::string& parameter = function.parameters[i];
         bool bound = false;
         if (i >= arguments.size()) {
             bound = context.definevariable(parameter, nullptr, error, false);
-        } else if (i < function.byreference.size() && function.byreference[i]) {
+        } else if (references && i < function.byreference.size() && function.byreference[i]) {
             bound = context.bindvariable(parameter, arguments[i], error, false);
         } else {
             OstrelObjectPtr value = movefresh ? std::move(arguments[i]) : arguments[i];
@@ -81,6 +82,7 @@ bool bindparameters(const UserFunction& function, OstrelObjectList& arguments, b
 // variable too, for the debugger's watches.
 void markreferencechanges(const UserFunction& function, const OstrelObjectList& arguments,
                           OstrelContextBase& context) {
+    if (!function.hasreferenceparameters()) return;
     const size_t count = std::min(function.parameters.size(), arguments.size());
     for (size_t i = 0; i < count; ++i) {
         const std::string& parameter = function.parameters[i];

@@ -205,7 +205,10 @@ public:
         if (depth > 0 && scopes[depth - 1]->postexpressions.empty()) return;
         runqueuedpostexpressions(statement);
     }
-    void clearpostexpressions() { currentscope().postexpressions.clear(); }
+    void clearpostexpressions() {
+        ExpressionList& queued = currentscope().postexpressions;
+        if (!queued.empty()) queued.clear();
+    }
     // Queued postfix operations that have run, kept for the next ones: i++ in a loop then
     // queues without allocating.
     std::vector<std::shared_ptr<OstrelPostExpression>> sparepostexpressions;
@@ -368,5 +371,10 @@ void registerfunction(OstrelContextBase& context, const std::string& name,
                       const std::vector<std::string>& parameters,
                       const std::vector<bool>& byreference, bool variadic,
                       const ExpressionPtr& body);
+
+// Raises the fatal error of a goto whose label was never reached. Inline, as every call asks.
+inline void checkpendinggoto(OstrelContextBase& context) {
+    if (context.pendinggoto != nullptr) raisependinggoto(context);
+}
 
 }  // namespace ostrel

@@ -296,7 +296,7 @@ bool OstrelContextBase::takereturnedlocal(const OstrelObjectPtr& value) {
         const OstrelScope& scope = *scopes[i];
         if (isglobalscope(scope)) return false;
         if (scope.variables.holds(&object)) {
-            object.setname(std::string_view());
+            object.clearname();
             object.setlvalue(false);
             return true;
         }

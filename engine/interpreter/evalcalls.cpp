@@ -140,7 +140,13 @@ void OstrelFunctionCall::evaluate(OstrelObjectPtr& result, OstrelContextBase& co
         for (size_t i = 0; i < arguments.size(); ++i) {
             evaluatenode(arguments[i], values[i], context);
         }
-        context.runpostexpressions(arguments.empty() ? ExpressionPtr() : arguments.front());
+        // The front argument is passed as it is: a conditional with an empty pointer would
+        // copy it.
+        if (arguments.empty()) {
+            context.runpostexpressions(ExpressionPtr());
+        } else {
+            context.runpostexpressions(arguments.front());
+        }
         checkpendinggoto(context);
         result = callfunction(*this, values, frame);
     } catch (const OstrelErrorException&) {

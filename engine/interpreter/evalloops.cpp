@@ -260,7 +260,11 @@ void OstrelFunctionReturn::evaluate(OstrelObjectPtr& result, OstrelContextBase& 
     if (value) {
         OstrelObjectPtr returned;
         evaluatenode(value, returned, context);
-        if (context.takereturnedlocal(returned)) {
+        if (returned.use_count() == 1) {
+            // Held by nobody else, so by no variable of the scopes that go: no copy needed.
+            result = takervalueobject(std::move(returned));
+            context.runpostexpressions(value);
+        } else if (context.takereturnedlocal(returned)) {
             // Nothing was queued: the value is final.
             result = std::move(returned);
         } else {

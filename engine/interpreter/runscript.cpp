@@ -142,9 +142,8 @@ bool evaluatenodetruth(const ExpressionPtr& node, bool& truth, OstrelContextBase
     }
 }
 
-void checkpendinggoto(OstrelContextBase& context) {
+void raisependinggoto(OstrelContextBase& context) {
     const OstrelGotoStatement* jump = context.pendinggoto;
-    if (jump == nullptr) return;
     context.pendinggoto = nullptr;
     const std::string& label = jump->label;
     if (context.labelnames.count(label) != 0) {

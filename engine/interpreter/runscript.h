@@ -35,8 +35,9 @@ void evaluatenode(const ExpressionPtr& node, OstrelObjectPtr& result, OstrelCont
 // value would give. False when nothing was evaluated: the caller evaluates the node then.
 bool evaluatenodetruth(const ExpressionPtr& node, bool& truth, OstrelContextBase& context);
 
-// Raises the fatal error of a goto whose label was never reached.
-void checkpendinggoto(OstrelContextBase& context);
+// Raises the fatal error of the pending goto, whose label was never reached (the inline check
+// is checkpendinggoto, beside the context).
+void raisependinggoto(OstrelContextBase& context);
 
 // Pops scopes while the depth is above 1 and above the saved depth, then trims the debugger's
 // call stack to the saved size.

@@ -21,6 +21,19 @@ struct UserFunction {
     // the parameter's name changed: while it stands, the name is in that record already, and a
     // call of a script function binds its parameters without searching it.
     mutable std::vector<uint32_t> markedstamps;
+    // Whether a parameter is taken by reference: worked out on the first ask (-1 before), as
+    // every call asks it twice, and most functions have none.
+    mutable int8_t referenceparameters = -1;
+
+    bool hasreferenceparameters() const {
+        if (referenceparameters < 0) {
+            referenceparameters = 0;
+            for (const bool flag : byreference) {
+                if (flag) referenceparameters = 1;
+            }
+        }
+        return referenceparameters != 0;
+    }
 };
 
 }  // namespace ostrel

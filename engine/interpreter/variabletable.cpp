@@ -41,9 +41,11 @@ OstrelObjectPtr& VariableTable::assign(std::string_view name, OstrelObjectPtr va
     return add(name, std::move(value));
 }
 
-OstrelObjectPtr& VariableTable::add(std::string_view name, OstrelObjectPtr value) {
+OstrelObjectPtr& VariableTable::addindexed(std::string_view name, OstrelObjectPtr value) {
     countchange();
-    entries.push_back(Entry{std::string(name), std::move(value), 0});
+    Entry& entry = entries.emplace_back();
+    entry.name.assign(name);
+    entry.value = std::move(value);
     const size_t position = entries.size() - 1;
     if (!slots.empty()) {
         entries[position].hash = hashof(name);

@@ -53,8 +53,19 @@ public:
     OstrelObjectPtr& valueat(size_t entryposition) { return entries[entryposition].value; }
     // Stores the value under the name, replacing an earlier value; returns the slot.
     OstrelObjectPtr& assign(std::string_view name, OstrelObjectPtr value);
-    // assign for a name the caller knows is absent: no search first.
-    OstrelObjectPtr& add(std::string_view name, OstrelObjectPtr value);
+    // assign for a name the caller knows is absent: no search first. Inline while the table
+    // stays small: every call adds its parameters.
+    OstrelObjectPtr& add(std::string_view name, OstrelObjectPtr value) {
+        if (!slots.empty() || entries.size() >= indexthreshold) {
+            return addindexed(name, std::move(value));
+        }
+        countchange();
+        // Built in place: no temporary entry whose text and value would be moved in.
+        Entry& entry = entries.emplace_back();
+        entry.name.assign(name.data(), name.size());
+        entry.value = std::move(value);
+        return entry.value;
+    }
     // False when there was no such name.
     bool erase(std::string_view name);
     // Releases every value; keeps the capacity, so a reused scope does not allocate again.
@@ -86,6 +97,8 @@ private:
         return true;
     }
     static size_t hashof(std::string_view name);
+    // add for a table that is indexed or becomes indexed with this name.
+    OstrelObjectPtr& addindexed(std::string_view name, OstrelObjectPtr value);
     size_t locateindexed(std::string_view name) const;
     size_t slotofentry(size_t position) const;
     void buildindex(size_t slotcount);

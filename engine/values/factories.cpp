@@ -181,11 +181,7 @@ OstrelObjectPtr castrvalueobject(const OstrelObjectPtr& value) {
     return orthrow(built, std::move(result), error);
 }
 
-OstrelObjectPtr takervalueobject(OstrelObjectPtr&& value) {
-    if (value && value.use_count() == 1 && value->isunsharedplaintext()) {
-        value->setlvalue(false);
-        return std::move(value);
-    }
+OstrelObjectPtr takeothervalueobject(OstrelObjectPtr&& value) {
     if (value && value.use_count() == 1 && value->isunsharedplainvector()) {
         // A fresh vector (a function's result, say) keeps its handler; only its elements
         // that someone else holds are copied.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/values/datahandler.h"
+#include "engine/values/object.h"
 
 namespace ostrel {
 
@@ -61,8 +62,16 @@ OstrelObjectPtr castrvalueobject(const OstrelObjectPtr& value);
 // castrvalueobject of a value the caller hands over. A plain text that nobody else holds,
 // without a name, is its own copy: it is only marked as an r-value, and nothing is allocated.
 // A plain vector that nobody else holds, without a name, keeps its handler and the elements
-// that nobody else holds; the others are replaced by their copies.
-OstrelObjectPtr takervalueobject(OstrelObjectPtr&& value);
+// that nobody else holds; the others are replaced by their copies. The plain text's case is
+// inline: every call binds its arguments and returns its result through it.
+OstrelObjectPtr takeothervalueobject(OstrelObjectPtr&& value);
+inline OstrelObjectPtr takervalueobject(OstrelObjectPtr&& value) {
+    if (value && value.use_count() == 1 && value->isunsharedplaintext()) {
+        value->setlvalue(false);
+        return std::move(value);
+    }
+    return takeothervalueobject(std::move(value));
+}
 
 // The tostring of each value in order; empty pointers are skipped.
 std::string jointexts(const OstrelObjectList& values);

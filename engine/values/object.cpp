@@ -100,7 +100,12 @@ std::string& OstrelObject::namestorage() {
 
 void OstrelObject::setname(std::string_view newname) {
     changestamp = 0;
-    if (name || !newname.empty()) namestorage().assign(newname);
+    if (name) {
+        name->assign(newname);
+    } else if (!newname.empty()) {
+        // The first name: the block is made holding it, not made empty and then written.
+        name.reset(new (allocatevalueblock(sizeof(std::string))) std::string(newname));
+    }
 }
 
 void OstrelObject::setname(std::string&& newname) {

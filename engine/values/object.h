@@ -56,6 +56,11 @@ public:
     void setname(const std::string& newname) { setname(std::string_view(newname)); }
     void setname(const char* newname) { setname(std::string_view(newname)); }
     void setname(std::string&& newname);
+    // setname with an empty name: no call for what is mostly a check.
+    void clearname() {
+        changestamp = 0;
+        if (name) name->clear();
+    }
     // Which record of changed variable names already holds this value's name: set by the
     // context that records it, forgotten when the name changes (0: none).
     uint32_t getchangestamp() const { return changestamp; }
