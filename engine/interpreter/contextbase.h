@@ -23,11 +23,13 @@
 
 #include "engine/interpreter/debuggerbase.h"
 #include "engine/interpreter/extensioninterface.h"
+#include "engine/interpreter/largestack.h"
 #include "engine/interpreter/runscript.h"
 #include "engine/interpreter/scope.h"
 #include "engine/syntax/scriptsource.h"
 #include "engine/syntax/variablelookupcache.h"
 #include "engine/values/object.h"
+#include "engine/values/scripterror.h"
 
 namespace vivuzaderez {
 class vyunittest;
@@ -375,6 +377,48 @@ void registerfunction(OstrelContextBase& context, const std::string& name,
 // Raises the fatal error of a goto whose label was never reached. Inline, as every call asks.
 inline void checkpendinggoto(OstrelContextBase& context) {
     if (context.pendinggoto != nullptr) raisependinggoto(context);
+}
+
+// Evaluates a node into result (emptied first). While the context is instrumented
+// (isinstrumented) the evaluation goes through the context's hooks and is counted and timed;
+// an OstrelErrorException then still gets its time and the after-hook (with an empty value).
+// Otherwise only the index of the breakable node evaluated last is kept. Either way an error
+// without a position (the values' own errors, which do not know where in the script they
+// are) is raised again at this node. Raises the fatal "stack limit reached" when the thread's
+// stack is nearly used up. Inline: it is the step between any two nodes.
+inline void evaluatenode(const ExpressionPtr& node, OstrelObjectPtr& result,
+                         OstrelContextBase& context) {
+    result.reset();
+    if (!node) return;
+    if (isstacknearlyfull()) raisestacklimit(*node, context);
+    if (context.isinstrumented()) {
+        evaluateinstrumented(*node, result, context);
+        return;
+    }
+    // Nobody profiles or debugs: no clock, no hooks, only what the hooks would have kept.
+    context.notebreakablenodelater(*node);
+    try {
+        node->evaluate(result, context);
+    } catch (const OstrelErrorException& error) {
+        result.reset();
+        placeerror(*node, error, context);
+        throw;
+    }
+}
+
+// The truth of a condition, read without making its value where the node can (a comparison)
+// and nothing is instrumented: true with the truth, as evaluatenode and the truth test of its
+// value would give. False when nothing was evaluated: the caller evaluates the node then.
+inline bool evaluatenodetruth(const ExpressionPtr& node, bool& truth, OstrelContextBase& context) {
+    if (!node || context.isinstrumented()) return false;
+    if (isstacknearlyfull()) raisestacklimit(*node, context);
+    context.notebreakablenodelater(*node);
+    try {
+        return node->evaluatetruth(truth, context);
+    } catch (const OstrelErrorException& error) {
+        placeerror(*node, error, context);
+        throw;
+    }
 }
 
 }  // namespace ostrel

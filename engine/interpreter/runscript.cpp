@@ -78,10 +78,6 @@ void runscript(const ExpressionPtr& tree, OstrelObjectPtr& result, OstrelContext
     }
 }
 
-namespace {
-
-// The innermost node that sees an error without a position is the one that raised it: it
-// gives the position and the exception hook sees the error there.
 void placeerror(const OstrelExpressionBase& node, const OstrelErrorException& error,
                 OstrelContextBase& context) {
     if (error.line == 0 && error.column == 0) {
@@ -89,10 +85,8 @@ void placeerror(const OstrelExpressionBase& node, const OstrelErrorException& er
     }
 }
 
-// The evaluation with the hooks around it, counted and timed for the profile. Kept out of
-// evaluatenode, whose plain path then needs a smaller frame.
-[[gnu::noinline]] void evaluateinstrumented(OstrelExpressionBase& node, OstrelObjectPtr& result,
-                                            OstrelContextBase& context) {
+void evaluateinstrumented(OstrelExpressionBase& node, OstrelObjectPtr& result,
+                          OstrelContextBase& context) {
     context.beforeevaluate(node, context);
     const int64_t started = context.currentticks();
     ++node.evaluationcount;
@@ -109,37 +103,8 @@ void placeerror(const OstrelExpressionBase& node, const OstrelErrorException& er
     context.afterevaluate(node, result, context);
 }
 
-}  // namespace
-
-void evaluatenode(const ExpressionPtr& node, OstrelObjectPtr& result, OstrelContextBase& context) {
-    result.reset();
-    if (!node) return;
-    if (isstacknearlyfull()) node->raiseerror(&context, "stack limit reached", true);
-    if (context.isinstrumented()) {
-        evaluateinstrumented(*node, result, context);
-        return;
-    }
-    // Nobody profiles or debugs: no clock, no hooks, only what the hooks would have kept.
-    context.notebreakablenodelater(*node);
-    try {
-        node->evaluate(result, context);
-    } catch (const OstrelErrorException& error) {
-        result.reset();
-        placeerror(*node, error, context);
-        throw;
-    }
-}
-
-bool evaluatenodetruth(const ExpressionPtr& node, bool& truth, OstrelContextBase& context) {
-    if (!node || context.isinstrumented()) return false;
-    if (isstacknearlyfull()) node->raiseerror(&context, "stack limit reached", true);
-    context.notebreakablenodelater(*node);
-    try {
-        return node->evaluatetruth(truth, context);
-    } catch (const OstrelErrorException& error) {
-        placeerror(*node, error, context);
-        throw;
-    }
+void raisestacklimit(const OstrelExpressionBase& node, OstrelContextBase& context) {
+    node.raiseerror(&context, "stack limit reached", true);
 }
 
 void raisependinggoto(OstrelContextBase& context) {

@@ -13,6 +13,7 @@
 namespace ostrel {
 
 class OstrelPostExpression;
+class OstrelErrorException;
 
 // The context of the run in progress; null outside any run. Window callbacks run scripts in it.
 extern OstrelContextBase* currentcontext;
@@ -21,19 +22,19 @@ extern OstrelContextBase* currentcontext;
 // context the run gets a plain context of its own, released when the run ends.
 void runscript(const ExpressionPtr& tree, OstrelObjectPtr& result, OstrelContextBase* context);
 
-// Evaluates a node into result (emptied first). While the context is instrumented
-// (isinstrumented) the evaluation goes through the context's hooks and is counted and timed;
-// an OstrelErrorException then still gets its time and the after-hook (with an empty value).
-// Otherwise only the index of the breakable node evaluated last is kept. Either way an error
-// without a position (the values' own errors, which do not know where in the script they
-// are) is raised again at this node. Raises the fatal "stack limit reached" when the thread's
-// stack is nearly used up.
-void evaluatenode(const ExpressionPtr& node, OstrelObjectPtr& result, OstrelContextBase& context);
+// evaluatenode and evaluatenodetruth are inline beside the context (contextbase.h): they are
+// the step between any two nodes. These are their parts off the plain path.
 
-// The truth of a condition, read without making its value where the node can (a comparison)
-// and nothing is instrumented: true with the truth, as evaluatenode and the truth test of its
-// value would give. False when nothing was evaluated: the caller evaluates the node then.
-bool evaluatenodetruth(const ExpressionPtr& node, bool& truth, OstrelContextBase& context);
+// The evaluation with the hooks around it, counted and timed for the profile.
+void evaluateinstrumented(OstrelExpressionBase& node, OstrelObjectPtr& result,
+                          OstrelContextBase& context);
+// Raises the fatal "stack limit reached" at the node.
+[[noreturn]] void raisestacklimit(const OstrelExpressionBase& node, OstrelContextBase& context);
+// The innermost node that sees an error without a position is the one that raised it: raises
+// it again at the node, which gives the position and lets the exception hook see it there.
+// Returns when the error has a position.
+void placeerror(const OstrelExpressionBase& node, const OstrelErrorException& error,
+                OstrelContextBase& context);
 
 // Raises the fatal error of the pending goto, whose label was never reached (the inline check
 // is checkpendinggoto, beside the context).
