@@ -43,10 +43,6 @@ OstrelObjectPtr makeboolobject(bool value) {
     return makestringobject(std::string(1, value ? '1' : '0'), typetaglong);
 }
 
-OstrelObjectPtr makelongobject(int64_t value) {
-    return makevalue<OstrelObject>(value);
-}
-
 OstrelObjectPtr makeintegerobject(int64_t value) {
     return makelongobject(value);
 }

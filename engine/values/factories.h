@@ -21,7 +21,10 @@ OstrelObjectPtr makenullobject();
 OstrelObjectPtr makeemptyobject(ObjectKind kind);
 // The long value 1 or 0.
 OstrelObjectPtr makeboolobject(bool value);
-OstrelObjectPtr makelongobject(int64_t value);
+// Inline, as every operation with a whole-number result makes one.
+inline OstrelObjectPtr makelongobject(int64_t value) {
+    return makevalue<OstrelObject>(value);
+}
 OstrelObjectPtr makeintegerobject(int64_t value);
 // Six decimals, tag 5: 2.5 gives "2.500000".
 OstrelObjectPtr makedoubleobject(double value);

@@ -74,14 +74,8 @@ OstrelObject::OstrelObject(double value)
       datahandler(makevalue<OstrelObjectStringHandler>(vivuzaderez::doubleval2str(value, 6),
                                                        typetagdouble)) {}
 
-OstrelObject::OstrelObject(int64_t value)
-    : kind(kindsimple), datahandler(makevalue<OstrelObjectStringHandler>(value)) {}
-
 OstrelObject::OstrelObject(OstrelDataHandlerPtr handler)
     : kind(objectkindofhandler(handler.get())), datahandler(std::move(handler)) {}
-
-// Members go in reverse order: the handler first, then the name.
-OstrelObject::~OstrelObject() = default;
 
 void OstrelObject::NameRelease::operator()(std::string* text) const noexcept {
     text->~basic_string();

@@ -22,6 +22,7 @@
 
 #include "engine/values/datahandler.h"
 #include "engine/values/simplevalues.h"
+#include "engine/values/valueblocks.h"
 
 namespace ostrel {
 
@@ -42,13 +43,15 @@ public:
     explicit OstrelObject(std::string&& text);
     // The double in fixed notation with 6 decimals, tag 5.
     explicit OstrelObject(double value);
-    // The decimal text, tag 4.
-    explicit OstrelObject(int64_t value);
+    // The decimal text, tag 4. Inline, as every operation with a whole-number result makes one.
+    explicit OstrelObject(int64_t value)
+        : kind(kindsimple), datahandler(makevalue<OstrelObjectStringHandler>(value)) {}
     // Over the given handler, shared; the kind comes from the handler.
     explicit OstrelObject(OstrelDataHandlerPtr handler);
     OstrelObject(const OstrelObject&) = delete;
     OstrelObject& operator=(const OstrelObject&) = delete;
-    ~OstrelObject();
+    // Members go in reverse order: the handler first, then the name.
+    ~OstrelObject() = default;
 
     const std::string& getname() const { return name ? *name : nonamestring(); }
     bool hasname() const { return name && !name->empty(); }
