@@ -331,6 +331,10 @@ private:
     // A new object for the live variable of an extension, empty when there is none.
     OstrelObjectPtr makelivevariable(std::string_view name);
     OstrelObjectPtr findvariableuncached(std::string_view name, VariableLookupCache& cache);
+    // Whether every scope above index `index` is empty and has no name.
+    bool nothingabove(int32_t index) const;
+    // findvariableuncached's search when the variable is not where the cache had it.
+    OstrelObjectPtr searchvariable(std::string_view name, VariableLookupCache& cache);
     void changescopelayout() { ++lookupgeneration; }
     // A new scope at the top of the stack's storage, for a push beyond every earlier depth.
     void addscope(std::string_view scopename);

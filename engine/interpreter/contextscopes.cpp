@@ -127,15 +127,43 @@ OstrelObjectPtr OstrelContextBase::findvariable(std::string_view name, bool sear
     return {};
 }
 
+// Inline into the next, which then needs few registers: its search is out of line.
+[[gnu::always_inline]] inline bool OstrelContextBase::nothingabove(int32_t index) const {
+    for (int32_t i = depth - 1; i > index; --i) {
+        const OstrelScope& scope = *scopes[i];
+        if (!scope.variables.empty() || !scope.name.empty()) return false;
+    }
+    return true;
+}
+
 OstrelObjectPtr OstrelContextBase::findvariableuncached(std::string_view name,
                                                         VariableLookupCache& cache) {
-    // Inside a function every call's scopes are new, so the cache rarely holds and this is
-    // the read of nearly every variable there: locateforread for an unqualified name, with
-    // the search of the running function's own scopes inline.
-    const VariableLocation found =
-        !name.empty() && !isqualified(name) ? locateoutward(name) : locateforread(name, true);
-    if (found.scope < 0) return isqualified(name) ? OstrelObjectPtr() : makelivevariable(name);
-    if (cachevariablelookups) cache = {this, lookupgeneration, found.scope, found.position};
+    // Inside a function every call's scopes are new, so the generation rarely holds; but the
+    // variable is usually where the last call had it, as many scopes down from the innermost.
+    // While the scopes above it are empty and nameless (no function boundary), the search
+    // would find it nowhere else: its table holds a name once.
+    if (cache.context == this && cache.levels >= 0 && cache.levels < depth) {
+        const int32_t found = depth - 1 - cache.levels;
+        VariableTable& table = scopes[found]->variables;
+        if (nothingabove(found) && table.holdsnameat(cache.position, name)) {
+            cache.generation = lookupgeneration;
+            cache.scope = found;
+            return table.valueat(cache.position);
+        }
+    }
+    return searchvariable(name, cache);
+}
+
+OstrelObjectPtr OstrelContextBase::searchvariable(std::string_view name,
+                                                  VariableLookupCache& cache) {
+    // The search of the running function's own scopes inline, then the globals.
+    const bool plain = !name.empty() && !isqualified(name);
+    const VariableLocation found = plain ? locateoutward(name) : locateforread(name, true);
+    if (found.scope < 0) return plain ? makelivevariable(name) : OstrelObjectPtr();
+    if (cachevariablelookups) {
+        cache = {this, lookupgeneration, found.scope, plain ? depth - 1 - found.scope : -1,
+                 found.position};
+    }
     return valueat(found);
 }
 

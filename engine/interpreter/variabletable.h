@@ -49,6 +49,10 @@ public:
         }
         return npos;
     }
+    // Whether the entry at that position (any position) is the name's.
+    bool holdsnameat(size_t entryposition, std::string_view name) const {
+        return entryposition < entries.size() && samename(entries[entryposition].name, name);
+    }
     // The value at an entry position below size().
     OstrelObjectPtr& valueat(size_t entryposition) { return entries[entryposition].value; }
     // Stores the value under the name, replacing an earlier value; returns the slot.

@@ -11,11 +11,14 @@ namespace ostrel {
 class OstrelContextBase;
 
 // The scope's index in the stack and the entry's position in its table, valid while the
-// context's lookup generation is the one recorded.
+// context's lookup generation is the one recorded. Also how many scopes below the innermost
+// that scope was (-1 when the name was qualified): the next call of the same function lays
+// its scopes out alike, at another depth and under another generation.
 struct VariableLookupCache {
     const OstrelContextBase* context = nullptr;
     uint64_t generation = 0;
     int32_t scope = 0;
+    int32_t levels = -1;
     size_t position = 0;
 };
 

@@ -98,6 +98,17 @@ TEST(VariableCache, EdgeCasesGiveTheSameResultWithAndWithoutTheCache) {
              {"var v = 'G'; var d = 0; var out = ''; function g() { d += 1; if (d > 1) goto skip;"
               " var v = 'L'; skip: out += v; if (d == 1) g(); } g(); out;",
               "LG"},
+             // One function called where the caller's scopes differ, a read whose nearer scope
+             // holds a local in one call only, and a read after a block that held one.
+             {"function f(p) { return p; } var s = f('a'); for (var i = 0; i < 2; i++)"
+              " { var q = 'x'; s += f('b' + i); } s;",
+              "ab0b1"},
+             {"function g(n) { var s = ''; { if (n == 1) var p = 'in'; s += p; } return s; }"
+              " var p = 'g'; g(0) + g(1) + g(0);",
+              "ging"},
+             {"function h(n) { var r = n; if (n > 0) { var k = 1; r += h(n - 1); } return r; }"
+              " h(3) + h(0) + h(2);",
+              "9"},
              // Parameters shadow globals of their name in every frame.
              {"var p = 'g'; function f(p, n) { if (n > 0) return p + f(p + n, n - 1) + p;"
               " return p; } f('a', 2) + p;",
