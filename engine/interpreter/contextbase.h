@@ -214,7 +214,8 @@ public:
     // Queued postfix operations that have run, kept for the next ones: i++ in a loop then
     // queues without allocating.
     std::vector<std::shared_ptr<OstrelPostExpression>> sparepostexpressions;
-    // Emptied argument lists of finished calls, kept with their storage for the next calls.
+    // Argument lists of finished calls, their values released, kept with their storage for the
+    // next calls.
     std::vector<OstrelObjectList> spareargumentlists;
 
     // ---- Script functions ----

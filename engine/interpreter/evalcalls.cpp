@@ -104,7 +104,7 @@ OstrelObjectPtr callfunction(const OstrelFunctionCall& call, OstrelObjectList& a
 }
 
 // The argument values of one call, in a list taken from the context's spares and given back
-// emptied: a call then costs no allocation for its list.
+// with its values released: a call then costs no allocation for its list.
 class ArgumentValues {
 public:
     ArgumentValues(OstrelContextBase& context, size_t count) : context(context) {
@@ -112,12 +112,14 @@ public:
             values = std::move(context.spareargumentlists.back());
             context.spareargumentlists.pop_back();
         }
-        values.resize(count);
+        // A spare list keeps its length, mostly the count a call of the same kind needs.
+        if (values.size() != count) values.resize(count);
     }
     ArgumentValues(const ArgumentValues&) = delete;
     ArgumentValues& operator=(const ArgumentValues&) = delete;
     ~ArgumentValues() {
-        values.clear();
+        // The arguments go now, not when the list is next used.
+        for (OstrelObjectPtr& value : values) value.reset();
         // Enough for the calls nested in one another that one expression makes.
         if (context.spareargumentlists.size() < 64) {
             context.spareargumentlists.push_back(std::move(values));

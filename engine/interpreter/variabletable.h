@@ -39,7 +39,7 @@ public:
     // or erase.
     OstrelObjectPtr* find(std::string_view name);
     const OstrelObjectPtr* find(std::string_view name) const;
-    bool contains(std::string_view name) const { return find(name) != nullptr; }
+    bool contains(std::string_view name) const { return position(name) != npos; }
     // The entry position of the name, npos when absent; valid like a slot. The flat search
     // of a small table stays inline: it is the inner loop of every variable lookup.
     size_t position(std::string_view name) const {
