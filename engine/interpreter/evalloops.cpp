@@ -111,7 +111,12 @@ void OstrelIfThenElse::evaluate(OstrelObjectPtr& result, OstrelContextBase& cont
     if (statement) context.runpostexpressions(condition);
     const ExpressionPtr& chosen = truth ? thenbranch : elsebranch;
     if (!chosen) {
-        result = makelongobject(0);
+        // The 0 is only made where its reader may see it: the debugger's hooks see every value.
+        if (valueunused && !context.isinstrumented()) {
+            result.reset();
+        } else {
+            result = makelongobject(0);
+        }
         return;
     }
     evaluatenode(chosen, result, context);

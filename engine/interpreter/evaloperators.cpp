@@ -74,9 +74,10 @@ bool readlongcompared(const OstrelObjectPtr& value, int64_t& result, std::string
 // the IEEE operators (with a NaN everything but "!=" is false), texts by std::string, which
 // orders unsigned bytes with a prefix before the longer text.
 template <class Value>
-bool comparevalues(const Value& left, TokenType op, bool orequal, const Value& right,
-                   const OstrelExpressionBase& node, OstrelContextBase& context,
-                   const char* illegal) {
+[[gnu::always_inline]] inline bool comparevalues(const Value& left, TokenType op, bool orequal,
+                                                 const Value& right,
+                                                 const OstrelExpressionBase& node,
+                                                 OstrelContextBase& context, const char* illegal) {
     switch (op) {
     case '<': return orequal ? left <= right : left < right;
     case '>': return orequal ? left >= right : left > right;
@@ -297,7 +298,7 @@ void evaluateoperand(const ExpressionPtr& node, const OstrelObjectPtr& constant,
 
 // An operand that nobody else holds and that is nothing but a plain text: the fresh result of
 // an inner operation or call, which the operator may overwrite with its own result.
-bool isfreshoperand(const OstrelObjectPtr& value) {
+[[gnu::always_inline]] inline bool isfreshoperand(const OstrelObjectPtr& value) {
     return value && value.use_count() == 1 && value->isunsharedplaintext();
 }
 

@@ -1,7 +1,7 @@
 // The prepare pass over a tree before it runs: function definitions are registered and label
 // names collected wherever they stand, so both are known before the first statement runs, and
-// the postfix steps whose value nothing reads are marked, and cached variable lookups are
-// forgotten.
+// the postfix steps and if statements whose value nothing reads are marked, and cached
+// variable lookups are forgotten.
 #include <typeinfo>
 
 #include "engine/interpreter/contextbase.h"
@@ -13,9 +13,12 @@ namespace ostrel {
 namespace {
 
 void markvalueunused(const ExpressionPtr& node) {
-    // The class is final: comparing the dynamic type answers what a dynamic_cast would.
-    if (node && typeid(*node) == typeid(OstrelPostExpression)) {
+    // Only these very classes: comparing the dynamic type costs less than a dynamic_cast.
+    if (!node) return;
+    if (typeid(*node) == typeid(OstrelPostExpression)) {
         static_cast<OstrelPostExpression&>(*node).valueunused = true;
+    } else if (typeid(*node) == typeid(OstrelIfThenElse)) {
+        static_cast<OstrelIfThenElse&>(*node).valueunused = true;
     }
 }
 
@@ -32,7 +35,8 @@ void OstrelStatements::prepare(OstrelContextBase& context) {
 }
 
 // A loop keeps the value of its body only when the body returns, which a postfix step never
-// does: a body that is one such step has its value unused, like the step of a for loop.
+// does, nor an if statement that ran no branch: such a body has its value unused, like the
+// step of a for loop.
 void OstrelForLoop::prepare(OstrelContextBase& context) {
     markvalueunused(step);
     markvalueunused(body);

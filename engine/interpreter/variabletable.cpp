@@ -43,9 +43,7 @@ OstrelObjectPtr& VariableTable::assign(std::string_view name, OstrelObjectPtr va
 
 OstrelObjectPtr& VariableTable::addindexed(std::string_view name, OstrelObjectPtr value) {
     countchange();
-    Entry& entry = entries.emplace_back();
-    entry.name.assign(name);
-    entry.value = std::move(value);
+    entries.emplace_back(name, std::move(value));
     const size_t position = entries.size() - 1;
     if (!slots.empty()) {
         entries[position].hash = hashof(name);

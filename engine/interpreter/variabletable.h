@@ -26,6 +26,8 @@ namespace ostrel {
 class VariableTable {
 public:
     struct Entry {
+        Entry(std::string_view entryname, OstrelObjectPtr&& entryvalue)
+            : name(entryname), value(std::move(entryvalue)) {}
         std::string name;
         OstrelObjectPtr value;
         size_t hash = 0;  // kept only while the table is indexed
@@ -65,10 +67,7 @@ public:
         }
         countchange();
         // Built in place: no temporary entry whose text and value would be moved in.
-        Entry& entry = entries.emplace_back();
-        entry.name.assign(name.data(), name.size());
-        entry.value = std::move(value);
-        return entry.value;
+        return entries.emplace_back(name, std::move(value)).value;
     }
     // False when there was no such name.
     bool erase(std::string_view name);

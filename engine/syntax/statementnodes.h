@@ -72,6 +72,9 @@ public:
     ExpressionPtr condition;
     ExpressionPtr thenbranch;
     ExpressionPtr elsebranch;
+    // Set by the prepare pass where a statement after it replaces its value: an if statement
+    // without the branch it chose then needs no value of 0.
+    bool valueunused = false;
 };
 
 // for loops (keyword for) and while loops (keyword while, no init and no step).

@@ -252,5 +252,24 @@ TEST(EvaluationFastPaths, ReturnedLocalsGiveWhatTheirCopiesWould) {
     }
 }
 
+// An if statement that runs no branch gives 0, which the plain path makes only where a reader
+// may see it: not before another statement, which replaces it.
+TEST(EvaluationFastPaths, AnIfWithoutItsBranchGivesZeroWhereTheValueIsRead) {
+    const struct {
+        const char* script;
+        const char* expected;
+    } cases[] = {
+        {"function f() { if (0) 1; } function g(n) { if (n) 1; var a = 2; }"
+         " function k() { if (0) 1; ; } f() + ' ' + g(0) + ' ' + k()",
+         "0 2 0"},
+        {"var s = 0; for (var i = 0; i < 3; i++) if (i == 1) s += 5; s", "5"},
+        {"var s = 'a'; if (s == 'b') s = 'c'; ;", "0"},
+        {"var s = 'a'; if (s == 'b') s = 'c'; s", "a"},
+    };
+    for (const auto& entry : cases) {
+        expectalikeonbothpaths(entry.script, std::string(entry.expected) + " | ", entry.script);
+    }
+}
+
 }  // namespace
 }  // namespace ostrel
