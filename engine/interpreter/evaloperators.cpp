@@ -304,8 +304,9 @@ void evaluateoperand(const ExpressionPtr& node, const OstrelObjectPtr& constant,
 
 // The operand whose value an operator may take over for its result, null when neither is
 // fresh. The instrumented run takes the plain path, against which the tests compare this one.
-OstrelObjectPtr* freshoperand(OstrelObjectPtr& left, OstrelObjectPtr& right,
-                              const OstrelContextBase& context) {
+[[gnu::always_inline]] inline OstrelObjectPtr* freshoperand(OstrelObjectPtr& left,
+                                                            OstrelObjectPtr& right,
+                                                            const OstrelContextBase& context) {
     if (context.isinstrumented()) return nullptr;
     return isfreshoperand(left) ? &left : isfreshoperand(right) ? &right : nullptr;
 }
@@ -524,6 +525,22 @@ namespace {
         node.leftconstant = sharedconstant(node.leftoperand);
         node.rightconstant = sharedconstant(node.rightoperand);
     }
+    node.arithmetic = isarithmetic(node.op);
+    switch (node.op) {
+    case '<':
+    case '>':
+    case token::equal:
+    case token::notequal: node.compared = node.op; break;
+    case token::lessequal:
+        node.compared = '<';
+        node.orequal = true;
+        break;
+    case token::greaterequal:
+        node.compared = '>';
+        node.orequal = true;
+        break;
+    default: node.compared = 0;
+    }
     node.constantsknown = true;
 }
 
@@ -599,30 +616,14 @@ void OstrelBinaryExpression::evaluate(OstrelObjectPtr& result, OstrelContextBase
     OstrelObjectPtr right;
     evaluateoperand(rightoperand, rightconstant, right, context);
     checkoperand(op, right, *rightoperand, context);
-    if (isarithmetic(op) && exactlongoperation(op, left, right, result, context)) return;
+    if (arithmetic && exactlongoperation(op, left, right, result, context)) return;
     applyoperator(*this, left, right, result, context);
 }
 
 bool OstrelBinaryExpression::evaluatetruth(bool& truth, OstrelContextBase& context) {
-    TokenType compared = op;
-    bool orequal = false;
-    switch (op) {
-    case '<':
-    case '>':
-    case token::equal:
-    case token::notequal: break;
-    case token::lessequal:
-        compared = '<';
-        orequal = true;
-        break;
-    case token::greaterequal:
-        compared = '>';
-        orequal = true;
-        break;
-    default: return false;
-    }
-    // The general path raises the missing operand's error.
-    if (!leftoperand || !rightoperand || !constantsknown) return false;
+    // Before the first evaluation the general path prepares the node (and raises a missing
+    // operand's error); only a comparison has a truth of its own.
+    if (!constantsknown || compared == 0) return false;
     OstrelObjectPtr left;
     evaluateoperand(leftoperand, leftconstant, left, context);
     checkoperand(op, left, *leftoperand, context);

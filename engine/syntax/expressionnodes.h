@@ -71,6 +71,12 @@ public:
     OstrelObjectPtr leftconstant;
     OstrelObjectPtr rightconstant;
     bool constantsknown = false;
+    // Worked out with the constants, so that an evaluation does not decide them from the
+    // operator again: whether it is arithmetic, and for a comparison the operator it compares
+    // with ("<", ">", "==" or "!=", 0 for none) and whether equality also holds.
+    bool arithmetic = false;
+    bool orequal = false;
+    TokenType compared = 0;
 };
 
 // "=", "=&" and the compound assignments; the parser also builds one for prefix ++ and --.
