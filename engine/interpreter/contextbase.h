@@ -223,9 +223,16 @@ public:
     const UserFunction* findscopefunction(const OstrelScope& scope, std::string_view name,
                                           int32_t count) const;
     const UserFunction* findscriptfunction(std::string_view name, int32_t count);
-    // The same for a call site that asks with the same name and count again.
+    // The same for a call site that asks with the same name and count again: the record found
+    // last, while the root's functions are as they were (inline: every call asks).
     const UserFunction* findscriptfunction(std::string_view name, int32_t count,
-                                           FunctionLookupCache& cache);
+                                           FunctionLookupCache& cache) {
+        if (depth != 0 && cache.scope == scopes[0].get() &&
+            cache.version == scopes[0]->functionsversion) {
+            return static_cast<const UserFunction*>(cache.function);
+        }
+        return findscriptfunctionuncached(name, count, cache);
+    }
     bool isscriptfunctiondefined(std::string_view name, int32_t count);
     // The argument counts under which the name can be called, script functions and built-ins,
     // sorted ascending; false when there are none.
@@ -332,6 +339,8 @@ private:
     // A new object for the live variable of an extension, empty when there is none.
     OstrelObjectPtr makelivevariable(std::string_view name);
     OstrelObjectPtr findvariableuncached(std::string_view name, VariableLookupCache& cache);
+    const UserFunction* findscriptfunctionuncached(std::string_view name, int32_t count,
+                                                   FunctionLookupCache& cache);
     // Whether every scope above index `index` is empty and has no name.
     bool nothingabove(int32_t index) const;
     // findvariableuncached's search when the variable is not where the cache had it.

@@ -41,13 +41,11 @@ const UserFunction* OstrelContextBase::findscriptfunction(std::string_view name,
     return scopes[0]->findfunction(name, count);
 }
 
-const UserFunction* OstrelContextBase::findscriptfunction(std::string_view name, int32_t count,
-                                                          FunctionLookupCache& cache) {
+const UserFunction* OstrelContextBase::findscriptfunctionuncached(std::string_view name,
+                                                                  int32_t count,
+                                                                  FunctionLookupCache& cache) {
     if (depth == 0) return nullptr;
     const OstrelScope* root = scopes[0].get();
-    if (cache.scope == root && cache.version == root->functionsversion) {
-        return static_cast<const UserFunction*>(cache.function);
-    }
     const UserFunction* found = findscriptfunction(name, count);
     cache = {root, root->functionsversion, found};
     return found;

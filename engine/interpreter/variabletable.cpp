@@ -73,16 +73,10 @@ bool VariableTable::erase(std::string_view name) {
     return true;
 }
 
-void VariableTable::clear() {
+void VariableTable::releaseall() {
     if (!entries.empty()) countchange();
-    // A scope that once held many names does not keep that memory while it waits for reuse.
-    if (entries.capacity() > indexthreshold * 8) {
-        std::vector<Entry>().swap(entries);
-        std::vector<uint32_t>().swap(slots);
-        return;
-    }
-    entries.clear();
-    slots.clear();
+    std::vector<Entry>().swap(entries);
+    std::vector<uint32_t>().swap(slots);
 }
 
 bool VariableTable::holds(const OstrelObject* object) const {

@@ -72,7 +72,17 @@ public:
     // False when there was no such name.
     bool erase(std::string_view name);
     // Releases every value; keeps the capacity, so a reused scope does not allocate again.
-    void clear();
+    // Inline: every call's scopes are emptied when it returns.
+    void clear() {
+        // A scope that once held many names does not keep that memory while it waits for reuse.
+        if (entries.capacity() > indexthreshold * 8) {
+            releaseall();
+            return;
+        }
+        if (!entries.empty()) countchange();
+        entries.clear();
+        slots.clear();
+    }
 
     size_t size() const { return entries.size(); }
     bool empty() const { return entries.empty(); }
@@ -100,6 +110,8 @@ private:
         return true;
     }
     static size_t hashof(std::string_view name);
+    // clear for a table grown large: gives its memory back.
+    void releaseall();
     // add for a table that is indexed or becomes indexed with this name.
     OstrelObjectPtr& addindexed(std::string_view name, OstrelObjectPtr value);
     size_t locateindexed(std::string_view name) const;
