@@ -296,19 +296,15 @@ void evaluateoperand(const ExpressionPtr& node, const OstrelObjectPtr& constant,
     evaluatenode(node, value, context);
 }
 
-// An operand that nobody else holds and that is nothing but a plain text: the fresh result of
-// an inner operation or call, which the operator may overwrite with its own result.
-[[gnu::always_inline]] inline bool isfreshoperand(const OstrelObjectPtr& value) {
-    return value && value.use_count() == 1 && value->isunsharedplaintext();
-}
-
 // The operand whose value an operator may take over for its result, null when neither is
 // fresh. The instrumented run takes the plain path, against which the tests compare this one.
 [[gnu::always_inline]] inline OstrelObjectPtr* freshoperand(OstrelObjectPtr& left,
                                                             OstrelObjectPtr& right,
                                                             const OstrelContextBase& context) {
     if (context.isinstrumented()) return nullptr;
-    return isfreshoperand(left) ? &left : isfreshoperand(right) ? &right : nullptr;
+    // A fresh operand is the result of an inner operation or call, which the operator may
+    // overwrite with its own result.
+    return isfreshplaintext(left) ? &left : isfreshplaintext(right) ? &right : nullptr;
 }
 
 // The long result taken over by the fresh operand, which ends as a new long would be.

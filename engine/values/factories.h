@@ -68,8 +68,13 @@ OstrelObjectPtr castrvalueobject(const OstrelObjectPtr& value);
 // that nobody else holds; the others are replaced by their copies. The plain text's case is
 // inline: every call binds its arguments and returns its result through it.
 OstrelObjectPtr takeothervalueobject(OstrelObjectPtr&& value);
+// A value that nobody else holds and that is nothing but a plain text: its own r-value copy,
+// and what an operator may overwrite with its result.
+inline bool isfreshplaintext(const OstrelObjectPtr& value) {
+    return value && value.use_count() == 1 && value->isunsharedplaintext();
+}
 inline OstrelObjectPtr takervalueobject(OstrelObjectPtr&& value) {
-    if (value && value.use_count() == 1 && value->isunsharedplaintext()) {
+    if (isfreshplaintext(value)) {
         value->setlvalue(false);
         return std::move(value);
     }
