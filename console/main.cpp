@@ -1,6 +1,7 @@
 // The console program ostrel: its options and usage text, the settings file and the log file,
 // the settings of the run, the self-tests, and the choice between script text and a script
-// file, with the exit code of each way out.
+// file, with the exit code of each way out and the check that what the program wrote reached
+// standard output.
 //
 // The program's globals are built in this order and destroyed in the reverse one:
 //   1. the log file (globallogfile, utility/logfile.cpp): pinned first by its init priority, so
@@ -26,6 +27,7 @@
 
 #include "console/consolerun.h"
 #include "console/consoletranslator.h"
+#include "console/standardoutput.h"
 #include "console/suites/enginesuites.h"
 #include "console/suites/selftestfolder.h"
 #include "engine/ostrel.h"
@@ -238,10 +240,18 @@ int consolemain(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     vivuzaderez::keeplargeblocksinheap();
+    ostrel::StandardOutputWatch output;
+    int exitcode = 1;
     try {
-        return ostrel::consolemain(argc, argv);
+        exitcode = ostrel::consolemain(argc, argv);
     } catch (const std::exception& error) {
         std::cerr << "error: " << error.what() << '\n';
+    }
+    // Whatever way the program ends, what it wrote must have reached standard output.
+    std::string failure;
+    if (!output.finish(failure)) {
+        std::cerr << failure << '\n';
         return 1;
     }
+    return exitcode;
 }

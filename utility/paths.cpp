@@ -88,6 +88,10 @@ PathParts splitpath(const std::string& path) {
     return parts;
 }
 
+bool issystempath(std::string_view path) {
+    return path.find('\0') == std::string_view::npos;
+}
+
 void addtrailingseparator(std::string& text) {
     if (!text.empty() && !ispathseparator(text.back())) text += separatorfor(text);
 }

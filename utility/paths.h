@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vivuzaderez {
@@ -36,6 +37,9 @@ std::string stripfileextension(const std::string& path);
 PathParts splitpath(const std::string& path);
 
 // Joining and testing.
+// Whether the system can be given the text as a name: a NUL byte would end the name early there,
+// so that a call would act on a shorter name than the one given.
+bool issystempath(std::string_view path);
 void addtrailingseparator(std::string& text);
 void removetrailingseparator(std::string& text);
 bool isabsolutepath(const std::string& path);

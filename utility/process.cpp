@@ -158,6 +158,8 @@ bool shellopenfile(const std::string& file, std::string& error, const std::strin
         return false;
     };
     if (file.empty()) return failwith(shellfilenotfound);
+    // The system would end the name at a NUL byte and open a shorter one.
+    if (!issystempath(file)) return failwith(shellbadname);
 
     // A bare program name that is no file here is looked up along PATH, as
     // the shell finds programs by name; a URL goes to xdg-open as it is.

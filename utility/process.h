@@ -31,7 +31,8 @@ std::string lasterrortext();
 
 // Opens the file with its associated application (xdg-open), or starts it
 // with the parameters when it is an executable program. On failure the error
-// text says why, in the words of the "vyprocess" messages.
+// text says why, in the words of the "vyprocess" messages; a name with a NUL
+// byte is an invalid name.
 bool shellopenfile(const std::string& file, std::string& error, const std::string& parameters = "");
 
 // Starts the command line as a new process and does not wait for it. The

@@ -409,5 +409,32 @@ TEST(SelfTests, WithoutFilterRunEverything) {
     }
 }
 
+// A write to standard output that fails fails the program, whatever the run's own outcome;
+// a run that writes nothing there has nothing to fail.
+TEST(StandardOutput, AFailedWriteEndsTheProgramWithCodeOne) {
+    ScratchFolder folder;
+    folder.writefile("print.ostrel", "println('x');");
+    folder.writefile("many.ostrel", "for (var i = 0; i < 5000; i++) println('line ', i);");
+    folder.writefile("exits.ostrel", "println('x'); exit(3);");
+    folder.writefile("silent.ostrel", "var x = 1;");
+    const std::string failure = "error writing standard output: No space left on device\n";
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string error;
+        int exitcode;
+    };
+    const Case cases[] = {
+        {{"println(1)"}, failure, 1},  {{"print.ostrel"}, failure, 1},
+        {{"many.ostrel"}, failure, 1}, {{"exits.ostrel"}, failure, 1},
+        {{"-help"}, failure, 1},       {{"silent.ostrel"}, "", 0},
+    };
+    for (const Case& testcase : cases) {
+        const ProgramOutcome outcome =
+            runprogramwithoutput(folder, testcase.arguments, "/dev/full");
+        EXPECT_EQ(outcome.error, testcase.error) << testcase.arguments.front();
+        EXPECT_EQ(outcome.exitcode, testcase.exitcode) << testcase.arguments.front();
+    }
+}
+
 }  // namespace
 }  // namespace ostrel::testing

@@ -49,6 +49,49 @@ std::vector<std::string> runenvironment(const std::string& root,
     return entries;
 }
 
+// Runs the program in the folder and waits for it; standard output goes to outputpath, or is
+// kept in the outcome when that is empty.
+ProgramOutcome spawnprogram(const std::string& program, const std::string& root,
+                            const std::vector<std::string>& arguments, const std::string& input,
+                            const std::vector<std::string>& environment,
+                            const std::string& outputpath) {
+    const std::string streams = root + "/tmp/stream-";
+    std::ofstream(streams + "in", std::ios::binary) << input;
+
+    std::vector<std::string> argumenttexts = {program};
+    argumenttexts.insert(argumenttexts.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& text : argumenttexts) argv.push_back(text.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> environmenttexts = runenvironment(root, environment);
+    std::vector<char*> envp;
+    for (std::string& text : environmenttexts) envp.push_back(text.data());
+    envp.push_back(nullptr);
+
+    const bool keepsoutput = outputpath.empty();
+    const std::string output = keepsoutput ? streams + "out" : outputpath;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, (streams + "in").c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_addopen(&actions, 2, (streams + "err").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addchdir_np(&actions, root.c_str());
+    pid_t child = 0;
+    ProgramOutcome outcome;
+    const int started =
+        posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (started != 0) return outcome;
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {}
+    if (WIFEXITED(status)) outcome.exitcode = WEXITSTATUS(status);
+    if (keepsoutput) outcome.output = readwhole(output);
+    outcome.error = readwhole(streams + "err");
+    return outcome;
+}
+
 }  // namespace
 
 ScratchFolder::ScratchFolder() {
@@ -83,40 +126,13 @@ ProgramOutcome runprogram(const ScratchFolder& folder, const std::vector<std::st
 ProgramOutcome runprogramfile(const std::string& program, const ScratchFolder& folder,
                               const std::vector<std::string>& arguments, const std::string& input,
                               const std::vector<std::string>& environment) {
-    const std::string root = folder.path();
-    const std::string streams = root + "/tmp/stream-";
-    std::ofstream(streams + "in", std::ios::binary) << input;
+    return spawnprogram(program, folder.path(), arguments, input, environment, std::string());
+}
 
-    std::vector<std::string> argumenttexts = {program};
-    argumenttexts.insert(argumenttexts.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& text : argumenttexts) argv.push_back(text.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> environmenttexts = runenvironment(root, environment);
-    std::vector<char*> envp;
-    for (std::string& text : environmenttexts) envp.push_back(text.data());
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, (streams + "in").c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, (streams + "out").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, (streams + "err").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addchdir_np(&actions, root.c_str());
-    pid_t child = 0;
-    ProgramOutcome outcome;
-    const int started =
-        posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (started != 0) return outcome;
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0) {}
-    if (WIFEXITED(status)) outcome.exitcode = WEXITSTATUS(status);
-    outcome.output = readwhole(streams + "out");
-    outcome.error = readwhole(streams + "err");
-    return outcome;
+ProgramOutcome runprogramwithoutput(const ScratchFolder& folder,
+                                    const std::vector<std::string>& arguments,
+                                    const std::string& outputpath) {
+    return spawnprogram(OSTREL_PROGRAM, folder.path(), arguments, {}, {}, outputpath);
 }
 
 }  // namespace ostrel::testing

@@ -47,5 +47,10 @@ ProgramOutcome runprogramfile(const std::string& program, const ScratchFolder& f
                               const std::vector<std::string>& arguments,
                               const std::string& input = {},
                               const std::vector<std::string>& environment = {});
+// As runprogram, with standard output going to the given file (such as /dev/full) instead of
+// being kept; the outcome's output stays empty.
+ProgramOutcome runprogramwithoutput(const ScratchFolder& folder,
+                                    const std::vector<std::string>& arguments,
+                                    const std::string& outputpath);
 
 }  // namespace ostrel::testing

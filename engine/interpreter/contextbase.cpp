@@ -164,6 +164,8 @@ bool isinsidefolder(const std::filesystem::path& path, const std::filesystem::pa
 }  // namespace
 
 bool OstrelContextBase::checkfileaccess(const std::string& path, char mode) {
+    // The question must be about the name the system would get: it would stop at a NUL byte.
+    if (!vivuzaderez::issystempath(path)) return false;
     if (mode == 'r' || mode == 'i') return true;
     if (path.empty()) return false;
     return isinsidefolder(normalisedpath(path), normalisedpath(vivuzaderez::gettemppath("")));

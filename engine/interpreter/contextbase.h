@@ -50,7 +50,8 @@ public:
     virtual void writelog(const std::string& text);
     // May the script access the path? mode 'r' read, 'i' read an include file or information
     // about a file, 'w' write (create, replace, move, delete), 'a' append. The base lets a
-    // script read anywhere and write only under the temporary folder.
+    // script read anywhere and write only under the temporary folder, and refuses any path
+    // with a NUL byte.
     virtual bool checkfileaccess(const std::string& path, char mode);
     // May the script start the command? The base refuses every command.
     virtual bool checkexecutecommand(const std::string& command, std::string& error);

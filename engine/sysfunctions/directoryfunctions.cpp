@@ -1,9 +1,11 @@
 // Directories and file attributes. Creating and removing ask the context for "w", everything else
-// for "i"; every message names the path right after its text. The folder work is the utility's.
+// for "i"; every message names the path right after its text. A path no file can have is asked
+// nothing and fails as a missing one would. The folder work is the utility's.
 #include "engine/sysfunctions/directoryfunctions.h"
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,12 +26,12 @@ constexpr const char* nolisting = "no permission to access file information from
 constexpr const char* nocreate = "no permission to create directory ";
 constexpr const char* noremove = "no permission to remove directory ";
 constexpr const char* noinformation = "no permission to access directory information ";
+constexpr uint32_t noattributes = 0xFFFFFFFFu;
 
 // The path argument, then the access asked for it; the refusal names the path.
-bool folderpath(SystemFunctionCall& call, size_t argument, char mode, const char* refusal,
-                std::string& path) {
-    return valuetostring(call.argument(argument), path, call.error) &&
-           askfileaccess(call, path, mode, refusal, path);
+PathArgument folderpath(SystemFunctionCall& call, size_t argument, char mode, const char* refusal,
+                        std::string& path) {
+    return pathwithaccess(call, argument, mode, refusal, path, true);
 }
 
 bool failedwith(SystemFunctionCall& call, const char* message, const std::string& path) {
@@ -39,9 +41,10 @@ bool failedwith(SystemFunctionCall& call, const char* message, const std::string
 
 bool readdirectoryentry(SystemFunctionCall& call) {
     std::string path;
-    if (!folderpath(call, 0, 'i', nolisting, path)) return false;
+    const PathArgument read = folderpath(call, 0, 'i', nolisting, path);
+    if (read == PathArgument::failed) return false;
     std::vector<DirectoryEntry> entries;
-    listfolder(path, entries);
+    if (read == PathArgument::ready) listfolder(path, entries);
     std::vector<std::string> paths;
     paths.reserve(entries.size());
     for (DirectoryEntry& entry : entries) paths.push_back(std::move(entry.path));
@@ -53,8 +56,9 @@ bool readdirectoryentry(SystemFunctionCall& call) {
 // Exactly this folder: an existing one or a missing parent is a failure.
 bool createdirectoryentry(SystemFunctionCall& call) {
     std::string path;
-    if (!folderpath(call, 0, 'w', nocreate, path)) return false;
-    if (path.empty() || ::mkdir(path.c_str(), 0777) != 0) {
+    const PathArgument read = folderpath(call, 0, 'w', nocreate, path);
+    if (read == PathArgument::failed) return false;
+    if (read == PathArgument::unusable || path.empty() || ::mkdir(path.c_str(), 0777) != 0) {
         return failedwith(call, "failed to create directory ", path);
     }
     return resultbool(call, true);
@@ -62,35 +66,46 @@ bool createdirectoryentry(SystemFunctionCall& call) {
 
 bool createdirectoriesentry(SystemFunctionCall& call) {
     std::string path;
-    if (!folderpath(call, 0, 'w', nocreate, path)) return false;
-    if (!createfoldertree(path)) return failedwith(call, "failed to create directory ", path);
+    const PathArgument read = folderpath(call, 0, 'w', nocreate, path);
+    if (read == PathArgument::failed) return false;
+    if (read == PathArgument::unusable || !createfoldertree(path)) {
+        return failedwith(call, "failed to create directory ", path);
+    }
     return resultbool(call, true);
 }
 
 bool deletedirectoryentry(SystemFunctionCall& call) {
     std::string path;
-    if (!folderpath(call, 0, 'w', noremove, path)) return false;
-    if (!removefolder(path)) return failedwith(call, "failed to delete directory ", path);
+    const PathArgument read = folderpath(call, 0, 'w', noremove, path);
+    if (read == PathArgument::failed) return false;
+    if (read == PathArgument::unusable || !removefolder(path)) {
+        return failedwith(call, "failed to delete directory ", path);
+    }
     return resultbool(call, true);
 }
 
 bool directoryexistsentry(SystemFunctionCall& call) {
     std::string path;
-    if (!folderpath(call, 0, 'i', noinformation, path)) return false;
-    return resultbool(call, folderexists(path));
+    const PathArgument read = folderpath(call, 0, 'i', noinformation, path);
+    if (read == PathArgument::failed) return false;
+    return resultbool(call, read == PathArgument::ready && folderexists(path));
 }
 
 bool fileattributesentry(SystemFunctionCall& call) {
     std::string path;
-    if (!folderpath(call, 0, 'i', noinformation, path)) return false;
+    const PathArgument read = folderpath(call, 0, 'i', noinformation, path);
+    if (read == PathArgument::failed) return false;
     if (path.empty()) return failedwith(call, "cannot get file attributes for ", path);
-    return resultlong(call, getfileattributes(path));
+    return resultlong(call, read == PathArgument::ready ? getfileattributes(path) : noattributes);
 }
 
 // Each path in turn: converted, asked for, and it must name an existing file.
 bool existingfile(SystemFunctionCall& call, size_t argument, std::string& path) {
-    if (!folderpath(call, argument, 'i', noinformation, path)) return false;
-    if (!isexistingfile(path)) return failedwith(call, "file not found ", path);
+    const PathArgument read = folderpath(call, argument, 'i', noinformation, path);
+    if (read == PathArgument::failed) return false;
+    if (read == PathArgument::unusable || !isexistingfile(path)) {
+        return failedwith(call, "file not found ", path);
+    }
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/interpreter/scriptfile.h"
 #include "engine/syntax/scriptparser.h"
 #include "engine/sysfunctions/dispatcher.h"
+#include "engine/sysfunctions/fileaccess.h"
 #include "engine/values/conversions.h"
 #include "engine/values/factories.h"
 #include "engine/values/scripterror.h"
@@ -107,13 +108,14 @@ bool evalhandler(const OstrelObjectPtr& code, OstrelContextBase& context, Ostrel
 bool ostrelexecutehandler(const OstrelObjectPtr& scriptpath, OstrelContextBase& context,
                           OstrelObjectPtr& result, std::string& error) {
     std::string path;
-    if (!valuetostring(scriptpath, path, error)) return false;
-    if (!context.checkfileaccess(path, 'i')) {
+    const PathArgument read = valuetopath(scriptpath, path, error);
+    if (read == PathArgument::failed) return false;
+    if (read == PathArgument::ready && !context.checkfileaccess(path, 'i')) {
         error = TranslatableText("no permission to read script file", "interpreter") + ": " + path;
         return false;
     }
     std::string text;
-    if (!readscriptfile(path, text)) {
+    if (read == PathArgument::unusable || !readscriptfile(path, text)) {
         error = TranslatableText("error reading script file", "interpreter") + ": " + path;
         return false;
     }

@@ -4,6 +4,7 @@
 #include "engine/interpreter/contextbase.h"
 #include "engine/values/conversions.h"
 #include "engine/values/factories.h"
+#include "utility/paths.h"
 #include "utility/translatable.h"
 
 namespace ostrel {
@@ -19,10 +20,27 @@ bool askfileaccess(SystemFunctionCall& call, const std::string& path, char mode,
     return false;
 }
 
-bool pathwithaccess(SystemFunctionCall& call, size_t argument, char mode, const char* refusal,
-                    std::string& path) {
-    return valuetostring(call.argument(argument), path, call.error) &&
-           askfileaccess(call, path, mode, refusal);
+PathArgument valuetopath(const OstrelObjectPtr& value, std::string& path, std::string& error) {
+    if (!valuetostring(value, path, error)) return PathArgument::failed;
+    return vivuzaderez::issystempath(path) ? PathArgument::ready : PathArgument::unusable;
+}
+
+PathArgument bothpaths(SystemFunctionCall& call, size_t first, std::string& firstpath,
+                       size_t second, std::string& secondpath) {
+    const PathArgument one = valuetopath(call.argument(first), firstpath, call.error);
+    if (one == PathArgument::failed) return one;
+    const PathArgument other = valuetopath(call.argument(second), secondpath, call.error);
+    return other == PathArgument::ready ? one : other;
+}
+
+PathArgument pathwithaccess(SystemFunctionCall& call, size_t argument, char mode,
+                            const char* refusal, std::string& path, bool namespath) {
+    const PathArgument read = valuetopath(call.argument(argument), path, call.error);
+    if (read == PathArgument::ready &&
+        !askfileaccess(call, path, mode, refusal, namespath ? path : std::string())) {
+        return PathArgument::failed;
+    }
+    return read;
 }
 
 bool resulttext(SystemFunctionCall& call, std::string text) {

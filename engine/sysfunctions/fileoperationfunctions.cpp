@@ -1,7 +1,8 @@
 // File tests, copies, moves, deletion and backups. Every handler converts its path arguments
 // first (a source before its destination), then asks the context for each in turn, and only then
 // touches a file; the file work itself is the utility's. Failures of the file system are results
-// (false, 0 or an empty text), not errors.
+// (false, 0 or an empty text), not errors, and so is a path no file can have, which is asked
+// nothing.
 #include "engine/sysfunctions/fileoperationfunctions.h"
 
 #include <sys/stat.h>
@@ -28,6 +29,8 @@ constexpr const char* noread = "no permission to read file";
 constexpr const char* nowrite = "no permission to write file";
 constexpr const char* nomove = "no permission to move file";
 constexpr const char* nodelete = "no permission to delete file";
+constexpr const char* nosource = "error: copybinaryfile src file not existing";
+constexpr const char* nopart = "error: copybinaryfile copy part from this position failed";
 
 int64_t descriptorsize(const OstrelOpenFile& file) {
     struct stat status;
@@ -37,54 +40,67 @@ int64_t descriptorsize(const OstrelOpenFile& file) {
 
 bool fileexistsentry(SystemFunctionCall& call) {
     std::string path;
-    if (!pathwithaccess(call, 0, 'i', noinformation, path)) return false;
-    return resultbool(call, isexistingfile(path));
+    const PathArgument read = pathwithaccess(call, 0, 'i', noinformation, path);
+    if (read == PathArgument::failed) return false;
+    return resultbool(call, read == PathArgument::ready && isexistingfile(path));
 }
 
 bool equalfilesentry(SystemFunctionCall& call) {
     std::string first, second;
-    if (!valuetostring(call.argument(0), first, call.error) ||
-        !valuetostring(call.argument(1), second, call.error) ||
-        !askfileaccess(call, first, 'r', noread) || !askfileaccess(call, second, 'r', noread)) {
+    const PathArgument read = bothpaths(call, 0, first, 1, second);
+    if (read == PathArgument::failed) return false;
+    if (read == PathArgument::unusable) return resultbool(call, false);
+    if (!askfileaccess(call, first, 'r', noread) || !askfileaccess(call, second, 'r', noread)) {
         return false;
     }
     return resultbool(call, equalfilecontents(first, second));
 }
 
-// The source (argument 1) and the destination (argument 0), converted and asked for in that order.
-bool sourceanddestination(SystemFunctionCall& call, const char* sourcerefusal,
-                          const char* destinationrefusal, std::string& source,
-                          std::string& destination) {
-    return valuetostring(call.argument(1), source, call.error) &&
-           valuetostring(call.argument(0), destination, call.error) &&
-           askfileaccess(call, source, 'r', sourcerefusal) &&
-           askfileaccess(call, destination, 'w', destinationrefusal);
+// The source (argument 1) and the destination (argument 0), converted and asked for in that
+// order; only paths the system gets whole are asked for.
+PathArgument sourceanddestination(SystemFunctionCall& call, const char* sourcerefusal,
+                                  const char* destinationrefusal, std::string& source,
+                                  std::string& destination) {
+    const PathArgument read = bothpaths(call, 1, source, 0, destination);
+    if (read == PathArgument::ready &&
+        (!askfileaccess(call, source, 'r', sourcerefusal) ||
+         !askfileaccess(call, destination, 'w', destinationrefusal))) {
+        return PathArgument::failed;
+    }
+    return read;
 }
 
 bool copyfileentry(SystemFunctionCall& call) {
     std::string source, destination;
-    if (!sourceanddestination(call, noread, nowrite, source, destination)) return false;
-    return resultbool(call, copyfilecontents(source, destination));
+    const PathArgument read = sourceanddestination(call, noread, nowrite, source, destination);
+    if (read == PathArgument::failed) return false;
+    return resultbool(call, read == PathArgument::ready && copyfilecontents(source, destination));
 }
 
 bool movefileentry(SystemFunctionCall& call) {
     std::string source, destination;
-    if (!sourceanddestination(call, nomove, nomove, source, destination)) return false;
-    return resultbool(call, movefilebycopy(source, destination));
+    const PathArgument read = sourceanddestination(call, nomove, nomove, source, destination);
+    if (read == PathArgument::failed) return false;
+    return resultbool(call, read == PathArgument::ready && movefilebycopy(source, destination));
 }
 
-// copybinaryfile(destpath, destwritepos, srcpath, srcpos[, copysize]).
+bool failed(SystemFunctionCall& call, const char* message) {
+    call.error = message;
+    return false;
+}
+
+// copybinaryfile(destpath, destwritepos, srcpath, srcpos[, copysize]). A source no file can have
+// is missing, a destination no file can have cannot take the copy.
 bool copybinaryfileentry(SystemFunctionCall& call) {
     std::string source, destination;
-    if (!valuetostring(call.argument(2), source, call.error) ||
-        !valuetostring(call.argument(0), destination, call.error) ||
-        !askfileaccess(call, source, 'r', noread)) {
-        return false;
-    }
-    if (!isexistingfile(source)) {
-        call.error = "error: copybinaryfile src file not existing";
-        return false;
-    }
+    const PathArgument sourceread = valuetopath(call.argument(2), source, call.error);
+    if (sourceread == PathArgument::failed) return false;
+    const PathArgument destinationread = valuetopath(call.argument(0), destination, call.error);
+    if (destinationread == PathArgument::failed) return false;
+    if (sourceread == PathArgument::unusable) return failed(call, nosource);
+    if (destinationread == PathArgument::unusable) return failed(call, nopart);
+    if (!askfileaccess(call, source, 'r', noread)) return false;
+    if (!isexistingfile(source)) return failed(call, nosource);
     if (!askfileaccess(call, destination, 'w', nowrite)) return false;
     const int64_t sourcesize = getfilesize(source);
     const int64_t destinationsize = getfilesize(destination);
@@ -100,26 +116,31 @@ bool copybinaryfileentry(SystemFunctionCall& call) {
         count = sourcesize - sourceposition;
     }
     if (!copyfilepart(source, destination, destinationposition, sourceposition, count)) {
-        call.error = "error: copybinaryfile copy part from this position failed";
-        return false;
+        return failed(call, nopart);
     }
     return resultbool(call, true);
 }
 
-// Nothing to delete is success at once, without a question to the context.
+// Nothing to delete is success at once, without a question to the context; a path no file can
+// have is no such thing, since the system would delete a file of a shorter name.
 template <bool (*remove)(const std::string&)>
 bool deleteentry(SystemFunctionCall& call) {
     std::string path;
-    if (!valuetostring(call.argument(0), path, call.error)) return false;
+    const PathArgument read = valuetopath(call.argument(0), path, call.error);
+    if (read == PathArgument::failed) return false;
+    if (read == PathArgument::unusable) return resultbool(call, false);
     if (path.empty() || !isexistingfile(path)) return resultbool(call, true);
     if (!askfileaccess(call, path, 'w', nodelete)) return false;
     remove(path);
     return resultbool(call, !isexistingfile(path));
 }
 
+// A path no file can have is not put on the list: it would stand for a shorter name there.
 bool deletefilelaterentry(SystemFunctionCall& call) {
     std::string path;
-    if (!valuetostring(call.argument(0), path, call.error)) return false;
+    const PathArgument read = valuetopath(call.argument(0), path, call.error);
+    if (read == PathArgument::failed) return false;
+    if (read == PathArgument::unusable) return resultbool(call, false);
     if (path.empty()) return resultbool(call, true);
     const std::string settings = call.context.getsettingspath();
     if (settings.empty()) {
@@ -136,10 +157,11 @@ bool deletefilelaterentry(SystemFunctionCall& call) {
 
 bool createfilebackupentry(SystemFunctionCall& call) {
     std::string source, folder;
-    if (!valuetostring(call.argument(0), source, call.error)) return false;
-    if (call.arguments.size() > 1 && !valuetostring(call.argument(1), folder, call.error)) {
-        return false;
-    }
+    const PathArgument read = call.arguments.size() > 1
+                                  ? bothpaths(call, 0, source, 1, folder)
+                                  : valuetopath(call.argument(0), source, call.error);
+    if (read == PathArgument::failed) return false;
+    if (read == PathArgument::unusable) return resulttext(call, std::string());
     if (!askfileaccess(call, source, 'r', noread)) return false;
     OstrelContextBase& context = call.context;
     const auto maywrite = [&context](const std::string& path) {
@@ -181,8 +203,9 @@ bool filesizeentry(SystemFunctionCall& call) {
         return resultlong(call, descriptorsize(*file));
     }
     std::string path;
-    if (!pathwithaccess(call, 0, 'i', noinformation, path)) return false;
-    return resultlong(call, getfilesize(path));
+    const PathArgument read = pathwithaccess(call, 0, 'i', noinformation, path);
+    if (read == PathArgument::failed) return false;
+    return resultlong(call, read == PathArgument::ready ? getfilesize(path) : 0);
 }
 
 std::span<const SystemFunctionRow> fileoperationfunctionrows() {

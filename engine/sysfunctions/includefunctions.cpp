@@ -1,12 +1,14 @@
 // include, uselibrary, setlibrarypath and getlibrarysummary. Finding, reading and running include
 // files, loading modules and the library folders are the context's; these handlers fix the order
-// of the steps and what each call gives back.
+// of the steps and what each call gives back. A name with a NUL byte is not looked for: the
+// system would find a shorter one.
 #include "engine/sysfunctions/includefunctions.h"
 
 #include "engine/interpreter/contextbase.h"
 #include "engine/interpreter/runscript.h"
 #include "engine/syntax/scriptsource.h"
 #include "engine/sysfunctions/dispatcher.h"
+#include "engine/sysfunctions/fileaccess.h"
 #include "engine/values/conversions.h"
 #include "engine/values/factories.h"
 #include "utility/paths.h"
@@ -17,7 +19,12 @@ bool includehandler(const OstrelObjectPtr& filename, OstrelContextBase& context,
                     const ScriptPosition* position, OstrelObjectPtr& result, std::string& error) {
     result.reset();
     std::string name;
-    if (!valuetostring(filename, name, error)) return false;
+    const PathArgument read = valuetopath(filename, name, error);
+    if (read == PathArgument::failed) return false;
+    if (read == PathArgument::unusable) {
+        error = interpreterphrase("include file not found in include path") + ": " + name;
+        return false;
+    }
     // The file that makes the call is where its include files are looked for first.
     const std::string folder = position != nullptr && !position->filename.empty()
                                    ? vivuzaderez::extractfolder(position->filename)
@@ -36,7 +43,12 @@ bool setlibrarypathhandler(const OstrelObjectList& folders, OstrelContextBase& c
     result.reset();
     for (const OstrelObjectPtr& argument : folders) {
         std::string folder;
-        if (!valuetostring(argument, folder, error)) return false;
+        const PathArgument read = valuetopath(argument, folder, error);
+        if (read == PathArgument::failed) return false;
+        if (read == PathArgument::unusable) {
+            error = "library folder does not found";
+            return false;
+        }
         if (!addlibraryfolder(folder, error, context)) return false;
     }
     error.clear();
@@ -48,7 +60,12 @@ bool uselibraryhandler(const OstrelObjectList& names, OstrelContextBase& context
     result.reset();
     for (const OstrelObjectPtr& argument : names) {
         std::string name;
-        if (!valuetostring(argument, name, error)) return false;
+        const PathArgument read = valuetopath(argument, name, error);
+        if (read == PathArgument::failed) return false;
+        if (read == PathArgument::unusable) {
+            error = interpreterphrase("library not found") + ": " + name;
+            return false;
+        }
         if (!uselibrarymodule(error, context, name)) return false;
     }
     error.clear();

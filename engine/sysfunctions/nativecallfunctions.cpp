@@ -1,5 +1,6 @@
 // loadlibrary, freelibrary and calllibrary: prototypes parsed into type codes, the five shapes
-// of call, and the context's table of opened libraries.
+// of call, and the context's table of opened libraries. A library path with a NUL byte is asked
+// nothing and loads nothing: the system would load a shorter name.
 #include "engine/sysfunctions/nativecallfunctions.h"
 
 #include <dlfcn.h>
@@ -9,6 +10,7 @@
 
 #include "engine/interpreter/contextbase.h"
 #include "engine/sysfunctions/dispatcher.h"
+#include "engine/sysfunctions/fileaccess.h"
 #include "engine/values/conversions.h"
 #include "engine/values/factories.h"
 #include "utility/splitjoin.h"
@@ -72,8 +74,9 @@ bool librarytocall(const OstrelObjectPtr& libraryorhandle, OstrelContextBase& co
         return true;
     }
     std::string path;
-    if (!valuetostring(libraryorhandle, path, error)) return false;
-    library = openlibrary(path);
+    const PathArgument read = valuetopath(libraryorhandle, path, error);
+    if (read == PathArgument::failed) return false;
+    if (read == PathArgument::ready) library = openlibrary(path);
     if (!library) return fail(error, "loading library failed: " + path);
     return true;
 }
@@ -185,7 +188,9 @@ bool parselibraryprototype(std::string& error, std::string& returntype,
 bool loadlibraryhandler(const OstrelObjectPtr& path, OstrelContextBase& context,
                         OstrelObjectPtr& result, std::string& error) {
     std::string name;
-    if (!valuetostring(path, name, error)) return false;
+    const PathArgument read = valuetopath(path, name, error);
+    if (read == PathArgument::failed) return false;
+    if (read == PathArgument::unusable) return fail(error, "loading library failed: " + name);
     if (!context.checkexecutecommand(name, error)) return false;
     std::shared_ptr<void> library = openlibrary(name);
     if (!library) return fail(error, "loading library failed: " + name);

@@ -28,9 +28,19 @@ namespace {
 constexpr size_t readblock = 1024;
 constexpr int64_t readlimit = int64_t(1) << 31;
 
+// Every open needs read permission, one that may write needs write permission first.
+bool mayopen(SystemFunctionCall& call, const std::string& path, const std::string& mode) {
+    if (mode.find_first_of("wa+") != std::string::npos &&
+        !askfileaccess(call, path, 'w', "file output is not permitted", ": " + path)) {
+        return false;
+    }
+    return askfileaccess(call, path, 'r', "file input is not permitted", ": " + path);
+}
+
 bool fileopenentry(SystemFunctionCall& call) {
     std::string path, mode;
-    if (!valuetostring(call.argument(0), path, call.error)) return false;
+    const PathArgument read = valuetopath(call.argument(0), path, call.error);
+    if (read == PathArgument::failed) return false;
     if (path.empty()) {
         call.error = interpreterphrase("fileopen missing file name argument");
         return false;
@@ -38,12 +48,8 @@ bool fileopenentry(SystemFunctionCall& call) {
     const OstrelObjectPtr& modeargument = call.argument(1);
     if (modeargument) mode = modeargument->tostring();
     if (mode.empty()) mode = "r";
-    // Every open needs read permission, one that may write needs write permission first.
-    if (mode.find_first_of("wa+") != std::string::npos &&
-        !askfileaccess(call, path, 'w', "file output is not permitted", ": " + path)) {
-        return false;
-    }
-    if (!askfileaccess(call, path, 'r', "file input is not permitted", ": " + path)) return false;
+    // A path no file can have is asked nothing: opening refuses it before the system sees it.
+    if (read == PathArgument::ready && !mayopen(call, path, mode)) return false;
     OstrelObjectPtr file = OstrelOpenFile::open(path, mode, call.error);
     if (!file) return false;
     call.result = std::move(file);

@@ -1,6 +1,7 @@
 // Pictures and colours for scripts. A picture is an integer handle into the process's picture
 // table; it outlives the run and goes only with picturedestroy. Loading asks the context's read
-// permission and saving its write permission for the file. Colours are laid out 0xAABBGGRR; only
+// permission and saving its write permission for the file; a path no file can have is asked
+// nothing and fails as a missing or unwritable file would. Colours are laid out 0xAABBGGRR; only
 // red is reduced to a byte, so green, blue and alpha beyond 255 run into the next byte.
 #include "engine/sysfunctions/picturefunctions.h"
 
@@ -9,6 +10,7 @@
 
 #include "engine/interpreter/contextbase.h"
 #include "engine/sysfunctions/dispatcher.h"
+#include "engine/sysfunctions/fileaccess.h"
 #include "engine/values/conversions.h"
 #include "engine/values/factories.h"
 #include "utility/fileops.h"
@@ -57,9 +59,12 @@ bool returnpicture(SystemFunctionCall& call) {
 
 bool pictureloadentry(SystemFunctionCall& call) {
     std::string path;
-    if (!valuetostring(call.argument(0), path, call.error)) return false;
-    if (!permitted(call.context, path, 'r', call.error)) return false;
-    if (path.empty() || !vivuzaderez::isexistingfile(path)) {
+    const PathArgument read = valuetopath(call.argument(0), path, call.error);
+    if (read == PathArgument::failed) return false;
+    if (read == PathArgument::ready && !permitted(call.context, path, 'r', call.error)) {
+        return false;
+    }
+    if (read == PathArgument::unusable || path.empty() || !vivuzaderez::isexistingfile(path)) {
         call.error = "pictureload(filename) file not found: " + path;
         return false;
     }
@@ -93,17 +98,28 @@ bool picturecreateentry(SystemFunctionCall& call) {
     return true;
 }
 
+// The picture, the path and the format (when the form has one) of a save, read in that order,
+// then the write permission asked for the path.
+PathArgument savetarget(SystemFunctionCall& call, int64_t& handle, std::string& path,
+                        std::string& format) {
+    if (!readpicture(call, saverequirespicture, handle)) return PathArgument::failed;
+    const PathArgument read = valuetopath(call.argument(1), path, call.error);
+    if (read == PathArgument::failed ||
+        (call.argument(2) && !valuetostring(call.argument(2), format, call.error)) ||
+        (read == PathArgument::ready && !permitted(call.context, path, 'w', call.error))) {
+        return PathArgument::failed;
+    }
+    return read;
+}
+
 bool picturesaveentry(SystemFunctionCall& call) {
     int64_t handle = 0;
     std::string path;
     std::string format;
-    if (!readpicture(call, saverequirespicture, handle) ||
-        !valuetostring(call.argument(1), path, call.error) ||
-        (call.argument(2) && !valuetostring(call.argument(2), format, call.error)) ||
-        !permitted(call.context, path, 'w', call.error)) {
-        return false;
-    }
-    if (!BitmapDIBUncompressed32Bit(handle).savewithformat(format, path)) {
+    const PathArgument read = savetarget(call, handle, path, format);
+    if (read == PathArgument::failed) return false;
+    if (read == PathArgument::unusable ||
+        !BitmapDIBUncompressed32Bit(handle).savewithformat(format, path)) {
         call.error = "picturesave(picture,filename,format) failed";
         return false;
     }
@@ -113,12 +129,10 @@ bool picturesaveentry(SystemFunctionCall& call) {
 bool picturesavebpmentry(SystemFunctionCall& call) {
     int64_t handle = 0;
     std::string path;
-    if (!readpicture(call, saverequirespicture, handle) ||
-        !valuetostring(call.argument(1), path, call.error) ||
-        !permitted(call.context, path, 'w', call.error)) {
-        return false;
-    }
-    if (!BitmapDIBUncompressed32Bit(handle).writebmpfile(path)) {
+    std::string format;
+    const PathArgument read = savetarget(call, handle, path, format);
+    if (read == PathArgument::failed) return false;
+    if (read == PathArgument::unusable || !BitmapDIBUncompressed32Bit(handle).writebmpfile(path)) {
         call.error = "picturesave(picture,filename) failed";
         return false;
     }

@@ -2,9 +2,12 @@
 // checkexecutecommand first. A command line is never handed to a shell to be started: its
 // arguments are split by the Windows rules and exactly the program that was checked is started,
 // so "allowed; other command" cannot smuggle in a second command. Only runprocess, whose job is a
-// shell command line, runs /bin/sh, and it asks with the whole line.
+// shell command line, runs /bin/sh, and it asks with the whole line. A program name or command
+// line with a NUL byte is asked nothing and starts nothing: the system would run a shorter one
+// than the one asked about.
 #include "engine/sysfunctions/processfunctions.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <string>
 
@@ -25,12 +28,13 @@ using namespace vivuzaderez;
 
 bool findapplicationentry(SystemFunctionCall& call) {
     std::string name, found;
-    if (!valuetostring(call.argument(0), name, call.error)) return false;
+    const PathArgument read = valuetopath(call.argument(0), name, call.error);
+    if (read == PathArgument::failed) return false;
     if (name.empty()) {
         call.error = interpreterphrase("function findapplication requires argument appname");
         return false;
     }
-    findprograminpath(name, found);
+    if (read == PathArgument::ready) findprograminpath(name, found);
     return resulttext(call, std::move(found));
 }
 
@@ -54,10 +58,15 @@ std::string checkedprogram(const std::string& name) {
 
 bool shellexecutecommandentry(SystemFunctionCall& call) {
     std::string commandline;
-    if (!valuetostring(call.argument(0), commandline, call.error)) return false;
+    const PathArgument read = valuetopath(call.argument(0), commandline, call.error);
+    if (read == PathArgument::failed) return false;
     const std::string program = extractcommandprogram(commandline);
     if (program.empty()) {
         call.error = interpreterphrase("command line missing program name");
+        return false;
+    }
+    if (read == PathArgument::unusable) {
+        call.error = systemerrortext(EINVAL);
         return false;
     }
     const bool builtin = isinterpreterbuiltin(program);
@@ -70,21 +79,28 @@ bool shellexecutecommandentry(SystemFunctionCall& call) {
 
 bool shellexecuteentry(SystemFunctionCall& call) {
     std::string program, parameters;
-    if (!valuetostring(call.argument(0), program, call.error)) return false;
+    const PathArgument read = valuetopath(call.argument(0), program, call.error);
+    if (read == PathArgument::failed) return false;
     if (call.arguments.size() > 1 && !valuetostring(call.argument(1), parameters, call.error)) {
         return false;
     }
-    if (!call.context.checkexecutecommand(program, call.error)) return false;
+    // Opening refuses a name no file can have before the system sees it.
+    if (read == PathArgument::ready && !call.context.checkexecutecommand(program, call.error)) {
+        return false;
+    }
     if (!shellopenfile(program, call.error, parameters)) return false;
     return resultnone(call);
 }
 
 bool runprocessentry(SystemFunctionCall& call) {
     std::string commandline, output;
-    if (!valuetostring(call.argument(0), commandline, call.error)) return false;
-    if (!call.context.checkexecutecommand(commandline, call.error)) return false;
+    const PathArgument read = valuetopath(call.argument(0), commandline, call.error);
+    if (read == PathArgument::failed) return false;
+    if (read == PathArgument::ready && !call.context.checkexecutecommand(commandline, call.error)) {
+        return false;
+    }
     int32_t exitcode = 0;
-    if (!runandcaptureoutput(exitcode, output, commandline)) {
+    if (read == PathArgument::unusable || !runandcaptureoutput(exitcode, output, commandline)) {
         call.error = interpreterphrase("starting command failed");
         return false;
     }

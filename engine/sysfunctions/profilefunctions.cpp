@@ -1,12 +1,14 @@
 // Ini-profile functions over the utility library's ini profiles. The context's file
 // permissions decide as for every other file a script touches ('r' to read, 'w' to write), and
-// a write that does not reach the file fails the call rather than passing unnoticed.
+// a write that does not reach the file fails the call rather than passing unnoticed. A path no
+// file can have is asked nothing: reading it gives the default, writing it fails.
 #include "engine/sysfunctions/profilefunctions.h"
 
 #include <string>
 
 #include "engine/interpreter/contextbase.h"
 #include "engine/sysfunctions/dispatcher.h"
+#include "engine/sysfunctions/fileaccess.h"
 #include "engine/values/conversions.h"
 #include "engine/values/factories.h"
 #include "utility/iniprofile.h"
@@ -24,10 +26,14 @@ struct ProfilePlace {
     std::string section;
     std::string key;
 
-    bool read(const OstrelObjectPtr& pathvalue, const OstrelObjectPtr& sectionvalue,
-              const OstrelObjectPtr& keyvalue, std::string& error) {
-        return valuetostring(pathvalue, path, error) &&
-               valuetostring(sectionvalue, section, error) && valuetostring(keyvalue, key, error);
+    PathArgument read(const OstrelObjectPtr& pathvalue, const OstrelObjectPtr& sectionvalue,
+                      const OstrelObjectPtr& keyvalue, std::string& error) {
+        const PathArgument read = valuetopath(pathvalue, path, error);
+        if (read == PathArgument::failed || !valuetostring(sectionvalue, section, error) ||
+            !valuetostring(keyvalue, key, error)) {
+            return PathArgument::failed;
+        }
+        return read;
     }
 
     bool permitted(OstrelContextBase& context, char mode, std::string& error) const {
@@ -63,13 +69,17 @@ bool getdefaultprofilepathhandler(const OstrelContextBase& context, OstrelObject
 bool writeprofilestringhandler(SystemFunctionCall& call) {
     ProfilePlace place;
     std::string value;
-    if (!place.read(call.argument(0), call.argument(1), call.argument(2), call.error) ||
-        !valuetostring(call.argument(3), value, call.error) ||
-        !place.permitted(call.context, 'w', call.error)) {
+    const PathArgument read =
+        place.read(call.argument(0), call.argument(1), call.argument(2), call.error);
+    if (read == PathArgument::failed || !valuetostring(call.argument(3), value, call.error)) {
+        return false;
+    }
+    if (read == PathArgument::ready && !place.permitted(call.context, 'w', call.error)) {
         return false;
     }
     return place.written(
-        vivuzaderez::storeprofilestring(place.key, place.section, place.path, value, true),
+        read == PathArgument::ready &&
+            vivuzaderez::storeprofilestring(place.key, place.section, place.path, value, true),
         call.error);
 }
 
@@ -77,40 +87,46 @@ bool writeprofilestringhandler(SystemFunctionCall& call) {
 bool getprofilestringhandler(SystemFunctionCall& call) {
     ProfilePlace place;
     std::string defaultvalue;
-    if (!place.read(call.argument(0), call.argument(1), call.argument(2), call.error)) return false;
+    const PathArgument read =
+        place.read(call.argument(0), call.argument(1), call.argument(2), call.error);
+    if (read == PathArgument::failed) return false;
     if (call.argument(3) && !valuetostring(call.argument(3), defaultvalue, call.error))
         return false;
+    if (read == PathArgument::unusable) return resulttext(call, std::move(defaultvalue));
     if (!place.permitted(call.context, 'r', call.error)) return false;
-    call.result = makestringobject(
-        vivuzaderez::readprofilestring(place.section, place.key, place.path, defaultvalue, true),
-        typetagnone);
-    call.error.clear();
-    return true;
+    return resulttext(call, vivuzaderez::readprofilestring(place.section, place.key, place.path,
+                                                           defaultvalue, true));
 }
 
 bool writeprofileboolhandler(SystemFunctionCall& call) {
     ProfilePlace place;
     bool value = false;
-    if (!place.read(call.argument(0), call.argument(1), call.argument(2), call.error) ||
-        !valuetobool(call.argument(3), value, call.error) ||
-        !place.permitted(call.context, 'w', call.error)) {
+    const PathArgument read =
+        place.read(call.argument(0), call.argument(1), call.argument(2), call.error);
+    if (read == PathArgument::failed || !valuetobool(call.argument(3), value, call.error)) {
         return false;
     }
-    return place.written(vivuzaderez::storeprofilebool(place.section, place.key, place.path, value),
-                         call.error);
+    if (read == PathArgument::ready && !place.permitted(call.context, 'w', call.error)) {
+        return false;
+    }
+    return place.written(
+        read == PathArgument::ready &&
+            vivuzaderez::storeprofilebool(place.section, place.key, place.path, value),
+        call.error);
 }
 
 // The short form reads with false as its default.
 bool getprofileboolhandler(SystemFunctionCall& call) {
     ProfilePlace place;
     bool defaultvalue = false;
-    if (!place.read(call.argument(0), call.argument(1), call.argument(2), call.error)) return false;
+    const PathArgument read =
+        place.read(call.argument(0), call.argument(1), call.argument(2), call.error);
+    if (read == PathArgument::failed) return false;
     if (call.argument(3) && !valuetobool(call.argument(3), defaultvalue, call.error)) return false;
+    if (read == PathArgument::unusable) return resultbool(call, defaultvalue);
     if (!place.permitted(call.context, 'r', call.error)) return false;
-    call.result = makeboolobject(
-        vivuzaderez::readprofilebool(place.section, place.key, place.path, defaultvalue));
-    call.error.clear();
-    return true;
+    return resultbool(
+        call, vivuzaderez::readprofilebool(place.section, place.key, place.path, defaultvalue));
 }
 
 constexpr SystemFunctionRow rows[] = {

@@ -8,6 +8,7 @@
 
 #include "engine/interpreter/contextbase.h"
 #include "engine/sysfunctions/dispatcher.h"
+#include "engine/sysfunctions/fileaccess.h"
 #include "engine/values/casts.h"
 #include "engine/values/conversions.h"
 #include "engine/values/factories.h"
@@ -140,17 +141,26 @@ void filecheck(vyunittest& unittest, const std::string& name, bool holds, const 
     }
 }
 
+// A path no file can have names no file: the check fails.
 bool fileexistsentry(SystemFunctionCall& call) {
-    std::string texts[2];
-    if (!argumenttexts(call, texts)) return false;
-    filecheck(tests(call), texts[1], vivuzaderez::isexistingfile(texts[0]), "file does not exist");
+    std::string path, name;
+    const PathArgument read = valuetopath(call.argument(0), path, call.error);
+    if (read == PathArgument::failed || !valuetostring(call.argument(1), name, call.error)) {
+        return false;
+    }
+    filecheck(tests(call), name, read == PathArgument::ready && vivuzaderez::isexistingfile(path),
+              "file does not exist");
     return checked(call);
 }
 
 bool arefilecontentsequalentry(SystemFunctionCall& call) {
-    std::string texts[3];
-    if (!argumenttexts(call, texts)) return false;
-    filecheck(tests(call), texts[2], vivuzaderez::equalfilecontents(texts[0], texts[1]),
+    std::string first, second, name;
+    const PathArgument read = bothpaths(call, 0, first, 1, second);
+    if (read == PathArgument::failed || !valuetostring(call.argument(2), name, call.error)) {
+        return false;
+    }
+    filecheck(tests(call), name,
+              read == PathArgument::ready && vivuzaderez::equalfilecontents(first, second),
               "file contents are not equal");
     return checked(call);
 }

@@ -23,30 +23,45 @@ using namespace vivuzaderez;
 constexpr const char* noread = "no permission to read file";
 constexpr const char* nowrite = "no permission to write file";
 
+constexpr const char* readfailure = "error reading from file";
+constexpr const char* writefailure = "error writing to file";
+
 bool failed(SystemFunctionCall& call, const char* message) {
     call.error = interpreterphrase(message);
     return false;
 }
 
+// The path argument with the access asked for it; a path no file can have fails as reading or
+// writing the file would.
+bool filepath(SystemFunctionCall& call, char mode, std::string& path) {
+    const bool reads = mode == 'r';
+    switch (pathwithaccess(call, 0, mode, reads ? noread : nowrite, path)) {
+    case PathArgument::ready: return true;
+    case PathArgument::unusable: return failed(call, reads ? readfailure : writefailure);
+    case PathArgument::failed: break;
+    }
+    return false;
+}
+
 bool readtextentry(SystemFunctionCall& call) {
     std::string path, text;
-    if (!pathwithaccess(call, 0, 'r', noread, path)) return false;
-    if (!readtextfile(path, text)) return failed(call, "error reading from file");
+    if (!filepath(call, 'r', path)) return false;
+    if (!readtextfile(path, text)) return failed(call, readfailure);
     return resulttext(call, std::move(text));
 }
 
 bool readbinaryentry(SystemFunctionCall& call) {
     std::string path, bytes;
-    if (!pathwithaccess(call, 0, 'r', noread, path)) return false;
-    if (!readwholefile(bytes, path)) return failed(call, "error reading from file");
+    if (!filepath(call, 'r', path)) return false;
+    if (!readwholefile(bytes, path)) return failed(call, readfailure);
     return resulttext(call, std::move(bytes));
 }
 
 bool readlinesentry(SystemFunctionCall& call) {
     std::string path, ignored;
     std::vector<std::string> lines;
-    if (!pathwithaccess(call, 0, 'r', noread, path)) return false;
-    if (!readtextlines(lines, path, ignored)) return failed(call, "error reading from file");
+    if (!filepath(call, 'r', path)) return false;
+    if (!readtextlines(lines, path, ignored)) return failed(call, readfailure);
     call.result = makestringvectorobject(lines);
     call.error.clear();
     return true;
@@ -56,34 +71,33 @@ bool readlinesentry(SystemFunctionCall& call) {
 template <char mode>
 bool writetextentry(SystemFunctionCall& call) {
     std::string path;
-    if (!pathwithaccess(call, 0, mode, nowrite, path)) return false;
+    if (!filepath(call, mode, path)) return false;
     const OstrelObjectPtr& text = call.argument(1);
     if (!writetextfile(std::string(1, mode) + "t", text ? text->tostring() : std::string(), path)) {
-        return failed(call, "error writing to file");
+        return failed(call, writefailure);
     }
     return resultnone(call);
 }
 
 bool writebinaryentry(SystemFunctionCall& call) {
     std::string path;
-    if (!pathwithaccess(call, 0, 'w', nowrite, path)) return false;
+    if (!filepath(call, 'w', path)) return false;
     const OstrelObjectPtr& buffer = call.argument(1);
     if (!buffer) {
         call.error = "closedfilewritebinary(filename,&buffer) requires a string buffer";
         return false;
     }
-    if (!writebinaryfile(buffer->tostring(), path)) return failed(call, "error writing to file");
+    if (!writebinaryfile(buffer->tostring(), path)) return failed(call, writefailure);
     return resultnone(call);
 }
 
 bool writelinesentry(SystemFunctionCall& call) {
     std::string path;
     std::vector<std::string> lines;
-    if (!pathwithaccess(call, 0, 'w', nowrite, path) ||
-        !valuetostringlist(call.argument(1), lines, call.error)) {
+    if (!filepath(call, 'w', path) || !valuetostringlist(call.argument(1), lines, call.error)) {
         return false;
     }
-    if (!writetextlines(path, lines)) return failed(call, "error writing to file");
+    if (!writetextlines(path, lines)) return failed(call, writefailure);
     return resultbool(call, true);
 }
 

@@ -14,6 +14,7 @@
 #include "engine/values/object.h"
 #include "utility/fileops.h"
 #include "utility/numbertext.h"
+#include "utility/paths.h"
 #include "utility/translatable.h"
 
 namespace ostrel {
@@ -109,7 +110,7 @@ OstrelObjectPtr OstrelOpenFile::open(const std::string& path, const std::string&
     const bool writes = empties || appends || updates;
 
     // A name with a zero byte would silently open a shorter name.
-    if (path.find('\0') != std::string::npos) return openfailed(path, EINVAL, error);
+    if (!vivuzaderez::issystempath(path)) return openfailed(path, EINVAL, error);
 
     int flags = O_CLOEXEC;
     if (updates || (reads && writes)) {

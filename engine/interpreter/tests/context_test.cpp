@@ -113,6 +113,7 @@ TEST(Context, WritesAreAllowedOnlyInsideTheTemporaryFolder) {
     const std::string sibling = temp.substr(0, temp.size() - 1) + "sibling/x";
     const std::string link = scratch.path("escape");
     std::filesystem::create_directory_symlink("/", link);
+    const std::string nul(1, '\0');
     struct Case {
         std::string path;
         char mode;
@@ -130,6 +131,12 @@ TEST(Context, WritesAreAllowedOnlyInsideTheTemporaryFolder) {
         {"/etc/passwd", 'i', true},
         {temp, 'w', false},
         {"", 'w', false},
+        // The system would stop at the NUL byte: inside the folder by the whole text, outside
+        // by what the system gets, or anywhere.
+        {"/etc/outside.txt" + nul + "/../../.." + temp + "y", 'w', false},
+        {temp + "file.txt" + nul + "x", 'w', false},
+        {temp + "file.txt" + nul + "x", 'r', false},
+        {"/etc/passwd" + nul, 'i', false},
     };
     for (const Case& testcase : cases) {
         EXPECT_EQ(context.checkfileaccess(testcase.path, testcase.mode), testcase.allowed)
