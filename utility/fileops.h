@@ -5,6 +5,11 @@
 // Text mode: a file opened for writing without 'b' in its mode gets every LF written as CR LF,
 // so files and byte counts are the same on every machine a script runs on.
 // Text reading accepts CR LF and LF.
+//
+// Every write of a whole file, or of a part of one, is all or nothing: the new content goes to a
+// temporary file beside the file, which replaces the file only once every byte is on the disk
+// (an append that fails is cut back instead). A link is written through; a device, FIFO or socket
+// is written in place, never replaced.
 #pragma once
 
 #include <cstdint>
@@ -41,7 +46,9 @@ bool writetexttostream(const std::string& text, FILE* stream);
 // Copying and moving. Two names of one file (the same path, "./a" and "a", a link) are one
 // file: copying it onto itself changes nothing and succeeds, moving it has nothing to do.
 bool copyfilecontents(const std::string& source, const std::string& destination);
-// Renames where it can, copies across devices; false when the source could not be removed.
+// Renames a regular file where it can; copies across devices, into what is not a regular file,
+// and from a link (which is then removed, the file it names staying). False when the source
+// could not be removed.
 bool movefilebycopy(const std::string& source, const std::string& destination);
 bool equalfilecontents(const std::string& a, const std::string& b);
 // Copies count bytes from sourceposition of the source over the destination's bytes from
