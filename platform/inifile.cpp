@@ -146,7 +146,7 @@ bool readinifile(const std::string& file, std::string& content) {
     content.clear();
     int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return errno == ENOENT || errno == ENOTDIR;
-    bool ok = readtoend(fd, content);
+    bool ok = readtoend(fd, content, wholereadlimit(fd));
     ::close(fd);
     return ok;
 }
@@ -247,7 +247,9 @@ bool updateinifile(const std::string& file, bool create,
             return fail(systemerror("cannot write " + target));
         }
         std::string content;
-        if (!readtoend(fd.get(), content)) return fail(systemerror("cannot read " + target));
+        if (!readtoend(fd.get(), content, wholereadlimit(fd.get()))) {
+            return fail(systemerror("cannot read " + target));
+        }
         if (!change(content)) {
             if (created) ::unlink(target.c_str());
             return true;

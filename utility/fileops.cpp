@@ -8,9 +8,11 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <memory>
 
 #include "platform/atomicfile.h"
+#include "platform/descriptorio.h"
 #include "platform/trash.h"
 #include "utility/numbertext.h"
 #include "utility/paths.h"
@@ -105,6 +107,45 @@ constexpr size_t copyblocksize = 65536;
 constexpr size_t compareblocksize = 16384;
 constexpr size_t readblocksize = 8192;
 
+enum class LineRead { line, end, toolong };
+
+// readline that takes at most left bytes, counted down over the lines of one read.
+LineRead readlinewithin(std::string& line, FILE* stream, int64_t& left) {
+    line.clear();
+    int c;
+    while ((c = getc_unlocked(stream)) != EOF) {
+        if (left-- <= 0) return LineRead::toolong;
+        line += static_cast<char>(c);
+        if (c == '\n') return LineRead::line;
+    }
+    return line.empty() ? LineRead::end : LineRead::line;
+}
+
+// Reads to the end, false (toolong) when that passes limit bytes. Line by line CR LF would become
+// LF; a CR LF pair never spans two lines, so the whole rest can be converted at once.
+bool readtextwithin(FILE* stream, std::string& text, int64_t limit, bool& toolong) {
+    text.clear();
+    toolong = false;
+    if (!stream) return false;
+    char buffer[readblocksize];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, stream)) > 0) {
+        if (static_cast<int64_t>(got) > limit - static_cast<int64_t>(text.size())) {
+            toolong = true;
+            text.clear();
+            return false;
+        }
+        text.append(buffer, got);
+    }
+    if (text.empty()) return false;
+    text = replaceall(text, "\r\n", "\n");
+    return true;
+}
+
+int64_t readlimit(FILE* stream, int64_t devicelimit) {
+    return ostrel::platform::wholereadlimit(::fileno(stream), devicelimit);
+}
+
 }  // namespace
 
 int64_t copystreambytes(FILE* source, FILE* destination, int64_t count) {
@@ -156,13 +197,8 @@ int64_t streamsize(FILE* stream) {
 
 bool readline(std::string& line, FILE* stream) {
     line.clear();
-    if (!stream) return false;
-    int c;
-    while ((c = getc_unlocked(stream)) != EOF) {
-        line += static_cast<char>(c);
-        if (c == '\n') return true;
-    }
-    return !line.empty();
+    int64_t left = std::numeric_limits<int64_t>::max();
+    return stream && readlinewithin(line, stream, left) == LineRead::line;
 }
 
 bool readstreambytes(FILE* stream, std::string& text, int64_t count) {
@@ -184,17 +220,10 @@ bool readwholestream(FILE* stream, std::string& text) {
     return readstreambytes(stream, text, streamsize(stream));
 }
 
-// Line by line CR LF would become LF; a CR LF pair never spans two lines, so the whole rest of
-// the stream can be converted at once.
 bool readtextstream(FILE* stream, std::string& text) {
-    text.clear();
-    if (!stream) return false;
-    char buffer[readblocksize];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, stream)) > 0) text.append(buffer, got);
-    if (text.empty()) return false;
-    text = replaceall(text, "\r\n", "\n");
-    return true;
+    bool toolong = false;
+    return readtextwithin(
+        stream, text, stream ? readlimit(stream, ostrel::platform::largestwholeread) : 0, toolong);
 }
 
 bool writetexttostream(const std::string& text, FILE* stream) {
@@ -345,6 +374,11 @@ uint32_t getfileattributes(const std::string& path) {
 }
 
 bool readtextlines(std::vector<std::string>& lines, const std::string& path, std::string& error) {
+    return readtextlines(lines, path, error, ostrel::platform::largestwholeread);
+}
+
+bool readtextlines(std::vector<std::string>& lines, const std::string& path, std::string& error,
+                   int64_t devicelimit) {
     lines.clear();
     if (path.empty()) {
         error = "filename is empty";
@@ -356,10 +390,17 @@ bool readtextlines(std::vector<std::string>& lines, const std::string& path, std
         return false;
     }
     std::string line;
-    while (readline(line, file.get())) {
+    int64_t left = readlimit(file.get(), devicelimit);
+    LineRead read;
+    while ((read = readlinewithin(line, file.get(), left)) == LineRead::line) {
         chomp(line);
         trim(line, false, true);
         lines.push_back(line);
+    }
+    if (read == LineRead::toolong) {
+        lines.clear();
+        error = "error reading from file";
+        return false;
     }
     error.clear();
     return true;
@@ -383,11 +424,16 @@ bool readwholefile(std::string& text, const std::string& path) {
 }
 
 bool readtextfile(const std::string& path, std::string& text) {
+    return readtextfile(path, text, ostrel::platform::largestwholeread);
+}
+
+bool readtextfile(const std::string& path, std::string& text, int64_t devicelimit) {
     text.clear();
     FilePointer file = openforreading(path);
     if (!file) return false;
-    readtextstream(file.get(), text);
-    return !std::ferror(file.get());
+    bool toolong = false;
+    readtextwithin(file.get(), text, readlimit(file.get(), devicelimit), toolong);
+    return !toolong && !std::ferror(file.get());
 }
 
 bool writetextfile(const std::string& mode, const std::string& text, const std::string& path) {

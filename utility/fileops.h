@@ -9,7 +9,8 @@
 // Every write of a whole file, or of a part of one, is all or nothing: the new content goes to a
 // temporary file beside the file, which replaces the file only once every byte is on the disk
 // (an append that fails is cut back instead). A link is written through; a device, FIFO or socket
-// is written in place, never replaced.
+// is written in place, never replaced. Whole-file reads of what is not a regular file fail once
+// they pass 2^31 bytes, so that an endless device such as /dev/zero cannot fill the memory.
 #pragma once
 
 #include <cstdint>
@@ -71,11 +72,14 @@ bool isfileolder(const std::string& a, const std::string& b);
 // names nothing.
 uint32_t getfileattributes(const std::string& path);
 
-// Whole files.
+// Whole files. devicelimit replaces the limit of a read of what is not a regular file.
 bool readtextlines(std::vector<std::string>& lines, const std::string& path, std::string& error);
+bool readtextlines(std::vector<std::string>& lines, const std::string& path, std::string& error,
+                   int64_t devicelimit);
 bool writetextlines(const std::string& path, const std::vector<std::string>& lines);
 bool readwholefile(std::string& text, const std::string& path);
 bool readtextfile(const std::string& path, std::string& text);
+bool readtextfile(const std::string& path, std::string& text, int64_t devicelimit);
 bool writetextfile(const std::string& mode, const std::string& text, const std::string& path);
 bool writebinaryfile(const std::string& path, size_t size, const void* bytes);
 bool writebinaryfile(const std::string& text, const std::string& path);

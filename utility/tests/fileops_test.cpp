@@ -116,6 +116,46 @@ TEST(TextFiles, ReadingLinesAndText) {
     std::fclose(stream);
 }
 
+TEST(TextFiles, ReadsOfWhatIsNoRegularFileStopAtTheLimit) {
+    ScratchFolder scratch;
+    constexpr int64_t limit = 1 << 16;
+    std::string text;
+    std::vector<std::string> lines;
+    std::string error;
+    EXPECT_FALSE(readtextfile("/dev/zero", text, limit));
+    EXPECT_FALSE(readtextlines(lines, "/dev/zero", error, limit));
+    EXPECT_EQ(error, "error reading from file");
+    EXPECT_TRUE(lines.empty());
+
+    // A pipe (as /dev/stdin may be) still reads, up to and including the limit's last byte.
+    const std::string piped = "a\r\nb\n";
+    for (int64_t allowed : {int64_t(piped.size()), int64_t(piped.size() - 1)}) {
+        for (bool aslines : {false, true}) {
+            int ends[2];
+            ASSERT_EQ(::pipe(ends), 0);
+            ASSERT_EQ(::write(ends[1], piped.data(), piped.size()), ssize_t(piped.size()));
+            ::close(ends[1]);
+            const std::string name = "/proc/self/fd/" + std::to_string(ends[0]);
+            const bool whole = allowed == int64_t(piped.size());
+            if (aslines) {
+                EXPECT_EQ(readtextlines(lines, name, error, allowed), whole) << allowed;
+                if (whole) EXPECT_EQ(lines, (std::vector<std::string>{"a", "b"}));
+            } else {
+                EXPECT_EQ(readtextfile(name, text, allowed), whole) << allowed;
+                if (whole) EXPECT_EQ(text, "a\nb\n");
+            }
+            ::close(ends[0]);
+        }
+    }
+
+    // A regular file knows its size: the limit is not its business.
+    putfile(scratch.file("regular"), "line 1\nline 2\n");
+    EXPECT_TRUE(readtextfile(scratch.file("regular"), text, 2));
+    EXPECT_EQ(text, "line 1\nline 2\n");
+    EXPECT_TRUE(readtextlines(lines, scratch.file("regular"), error, 2));
+    EXPECT_EQ(lines.size(), 2u);
+}
+
 TEST(BinaryFiles, BytesRoundTripAndStreamsCopyAndCompare) {
     ScratchFolder scratch;
     const std::string file = scratch.file("bytes.bin");
