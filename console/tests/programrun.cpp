@@ -2,6 +2,7 @@
 #include "console/tests/programrun.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -80,11 +81,18 @@ ProgramOutcome runprogram(const ScratchFolder& folder, const std::vector<std::st
     return runprogramfile(OSTREL_PROGRAM, folder, arguments, input, environment);
 }
 
-ProgramOutcome runprogramfile(const std::string& program, const ScratchFolder& folder,
-                              const std::vector<std::string>& arguments, const std::string& input,
-                              const std::vector<std::string>& environment) {
+namespace {
+
+std::string streamsof(const ScratchFolder& folder) {
+    return folder.path() + "/tmp/stream-";
+}
+
+pid_t spawnprogram(const std::string& program, const ScratchFolder& folder,
+                   const std::vector<std::string>& arguments, const std::string& input,
+                   const std::vector<std::string>& environment,
+                   const posix_spawnattr_t* attributes) {
     const std::string root = folder.path();
-    const std::string streams = root + "/tmp/stream-";
+    const std::string streams = streamsof(folder);
     std::ofstream(streams + "in", std::ios::binary) << input;
 
     std::vector<std::string> argumenttexts = {program};
@@ -106,17 +114,46 @@ ProgramOutcome runprogramfile(const std::string& program, const ScratchFolder& f
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addchdir_np(&actions, root.c_str());
     pid_t child = 0;
-    ProgramOutcome outcome;
     const int started =
-        posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+        posix_spawn(&child, program.c_str(), &actions, attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    if (started != 0) return outcome;
+    return started == 0 ? child : -1;
+}
+
+}  // namespace
+
+ProgramOutcome waitforprogram(const ScratchFolder& folder, pid_t child) {
+    ProgramOutcome outcome;
+    if (child < 0) return outcome;
     int status = 0;
     while (waitpid(child, &status, 0) < 0) {}
     if (WIFEXITED(status)) outcome.exitcode = WEXITSTATUS(status);
-    outcome.output = readwhole(streams + "out");
-    outcome.error = readwhole(streams + "err");
+    if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
+    outcome.output = readwhole(streamsof(folder) + "out");
+    outcome.error = readwhole(streamsof(folder) + "err");
     return outcome;
+}
+
+ProgramOutcome runprogramfile(const std::string& program, const ScratchFolder& folder,
+                              const std::vector<std::string>& arguments, const std::string& input,
+                              const std::vector<std::string>& environment) {
+    return waitforprogram(folder,
+                          spawnprogram(program, folder, arguments, input, environment, nullptr));
+}
+
+// Whoever runs the tests may have started them with SIGINT ignored (a background job).
+pid_t startprogram(const ScratchFolder& folder, const std::vector<std::string>& arguments) {
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGINT);
+    sigaddset(&defaults, SIGTERM);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    const pid_t child = spawnprogram(OSTREL_PROGRAM, folder, arguments, {}, {}, &attributes);
+    posix_spawnattr_destroy(&attributes);
+    return child;
 }
 
 }  // namespace ostrel::testing
