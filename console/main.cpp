@@ -18,6 +18,11 @@
 //   21.-22. the option parser's state and the settings-file path (utility/options.cpp).
 // The console keeps no globals of its own: main hands the run its settings in one
 // ConsoleRunSettings and gets the exit code back in the run's result.
+//
+// SIGINT and SIGTERM end the program as they would anyway, but only after the file writes in
+// progress are undone, so that no temporary file of theirs is left behind.
+#include <signal.h>
+
 #include <cstdint>
 #include <exception>
 #include <iostream>
@@ -31,6 +36,7 @@
 #include "console/suites/enginesuites.h"
 #include "console/suites/selftestfolder.h"
 #include "engine/ostrel.h"
+#include "platform/unfinishedwrites.h"
 #include "utility/fileops.h"
 #include "utility/iniprofile.h"
 #include "utility/largepages.h"
@@ -234,12 +240,33 @@ int consolemain(int argc, char** argv) {
     return runfile(settings, positional.front(), languagecode);
 }
 
+// The handler is reset to the default on entry and the signal not blocked, so that raising it
+// again ends the program with that signal.
+void endafterunfinishedwrites(int signal) {
+    platform::undounfinishedwrites();
+    ::raise(signal);
+}
+
+// A signal that the program was started to ignore stays ignored.
+void undowritesonsignals() {
+    for (int signal : {SIGINT, SIGTERM}) {
+        struct sigaction current {};
+        if (::sigaction(signal, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) continue;
+        struct sigaction action {};
+        action.sa_handler = endafterunfinishedwrites;
+        action.sa_flags = SA_RESETHAND | SA_NODEFER;
+        ::sigemptyset(&action.sa_mask);
+        ::sigaction(signal, &action, nullptr);
+    }
+}
+
 }  // namespace
 
 }  // namespace ostrel
 
 int main(int argc, char** argv) {
     vivuzaderez::keeplargeblocksinheap();
+    ostrel::undowritesonsignals();
     ostrel::StandardOutputWatch output;
     int exitcode = 1;
     try {

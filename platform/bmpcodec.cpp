@@ -45,9 +45,8 @@ std::vector<uint8_t> bmpheaders(const PixelImage& image) {
 
 }  // namespace
 
-bool savebmpfile(const std::string& path, const PixelImage& image) {
-    std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "wb"),
-                                                            &std::fclose);
+bool savebmpfile(int fd, const PixelImage& image) {
+    std::unique_ptr<std::FILE, decltype(&std::fclose)> file(openwritestream(fd), &std::fclose);
     if (!file) return false;
     const std::vector<uint8_t> header = bmpheaders(image);
     bool written = std::fwrite(header.data(), 1, header.size(), file.get()) == header.size();

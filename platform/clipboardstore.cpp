@@ -6,10 +6,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
+#include "platform/atomicfile.h"
+#include "platform/descriptorio.h"
 #include "platform/process.h"
 
 namespace ostrel::platform {
@@ -46,22 +47,8 @@ bool makestorefolder(const std::string& path) {
 bool writestorefile(const std::string& text) {
     std::string path = clipboardfilepath();
     if (path.empty() || !makestorefolder(path)) return false;
-    std::string temporary = path + ".XXXXXX";
-    std::vector<char> name(temporary.begin(), temporary.end());
-    name.push_back('\0');
-    int fd = mkstemp(name.data());  // mode 0600
-    if (fd < 0) return false;
-    size_t written = 0;
-    while (written < text.size()) {
-        ssize_t n = write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        written += static_cast<size_t>(n);
-    }
-    bool ok = close(fd) == 0 && written == text.size();
-    if (ok) ok = rename(name.data(), path.c_str()) == 0;
-    if (!ok) unlink(name.data());
-    return ok;
+    AtomicFileWrite file(path, {.newmode = 0600, .inplaceallowed = false});
+    return file.isopen() && writeall(file.descriptor(), text.data(), text.size()) && file.commit();
 }
 
 bool readstorefile(std::string& text) {

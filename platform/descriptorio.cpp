@@ -1,19 +1,32 @@
 // Descriptor reads and writes that do not stop at partial transfers or EINTR.
 #include "platform/descriptorio.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <limits>
 
 namespace ostrel::platform {
 
-bool readtoend(int fd, std::string& content) {
+int64_t wholereadlimit(int fd, int64_t devicelimit) {
+    struct stat status;
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+        return std::numeric_limits<int64_t>::max();
+    }
+    return devicelimit;
+}
+
+bool readtoend(int fd, std::string& content, int64_t limit) {
     char buffer[65536];
+    int64_t left = limit;
     for (;;) {
         ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return false;
         if (got == 0) return true;
+        if (got > left) return false;
+        left -= got;
         content.append(buffer, static_cast<size_t>(got));
     }
 }

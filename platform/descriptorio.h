@@ -3,12 +3,22 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace ostrel::platform {
 
-// Appends everything up to the end of the file to content; false on a read error.
-bool readtoend(int fd, std::string& content);
+// The most bytes a whole-file read takes from what is not a regular file: a device such as
+// /dev/zero never ends, so such a read fails once it passes this.
+inline constexpr int64_t largestwholeread = int64_t(1) << 31;
+
+// How many bytes a whole-file read of the open file may take: no limit for a regular file,
+// whose size is known, else devicelimit.
+int64_t wholereadlimit(int fd, int64_t devicelimit = largestwholeread);
+
+// Appends everything up to the end of the file to content; false on a read error, or when more
+// than limit bytes would be appended.
+bool readtoend(int fd, std::string& content, int64_t limit);
 
 // Writes all size bytes; false when the system takes fewer.
 bool writeall(int fd, const char* data, size_t size);

@@ -29,7 +29,7 @@ struct DesktopModule {
     std::unique_ptr<MidiOutBackend> (*makemidiout)();
     std::unique_ptr<DebuggerView> (*makedebuggerview)(bool useconsole, DebuggerViewEvents events);
     bool (*loadimage)(ImageFormat format, const std::string& path, PixelImage& image);
-    bool (*saveimage)(ImageFormat format, const std::string& path, const PixelImage& image);
+    bool (*saveimage)(ImageFormat format, int fd, const PixelImage& image);
     bool (*drawtextlines)(PixelImage& image, int64_t left, int64_t top, int64_t right,
                           int64_t bottom, const std::u32string& text, uint32_t color);
 };

@@ -7,6 +7,9 @@
 #include <memory>
 #include <string_view>
 
+#include <unistd.h>
+
+#include "platform/atomicfile.h"
 #include "platform/desktopmodule.h"
 #include "platform/imagecodecs.h"
 
@@ -109,22 +112,40 @@ bool loadimagefile(const std::string& path, PixelImage& image) {
     return true;
 }
 
-bool saveimagefile(const std::string& path, const PixelImage& image, ImageFormat format) {
-    if (path.empty() ||
-        image.pixels.size() != static_cast<size_t>(image.width) * image.height * 4) {
-        return false;
-    }
+namespace {
+
+bool encodeimage(int fd, const PixelImage& image, ImageFormat format) {
     switch (format) {
-    case ImageFormat::bmp: return savebmpfile(path, image);
+    case ImageFormat::bmp: return savebmpfile(fd, image);
     case ImageFormat::png:
     case ImageFormat::jpeg:
     case ImageFormat::gif:
     case ImageFormat::tiff:
-        return callindesktopmodule(&DesktopModule::saveimage, format, path, image);
+        return callindesktopmodule(&DesktopModule::saveimage, format, fd, image);
     case ImageFormat::emf:
     case ImageFormat::none: break;
     }
     return false;
+}
+
+}  // namespace
+
+// A format that cannot be saved touches no file; every other failure leaves the file as it was.
+bool saveimagefile(const std::string& path, const PixelImage& image, ImageFormat format) {
+    if (path.empty() || format == ImageFormat::emf || format == ImageFormat::none ||
+        image.pixels.size() != static_cast<size_t>(image.width) * image.height * 4) {
+        return false;
+    }
+    AtomicFileWrite file(path);
+    return file.isopen() && encodeimage(file.descriptor(), image, format) && file.commit();
+}
+
+std::FILE* openwritestream(int fd) {
+    const int copy = ::dup(fd);
+    if (copy < 0) return nullptr;
+    std::FILE* stream = ::fdopen(copy, "wb");
+    if (stream == nullptr) ::close(copy);
+    return stream;
 }
 
 bool drawtextlines(PixelImage& image, int64_t left, int64_t top, int64_t right, int64_t bottom,

@@ -1,6 +1,7 @@
 // Ini-file engine: a line scanner over the file's bytes, and a locked read-modify-replace cycle.
 #include "platform/inifile.h"
 
+#include "platform/atomicfile.h"
 #include "platform/descriptorio.h"
 
 #include <fcntl.h>
@@ -9,8 +10,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string_view>
@@ -147,7 +146,7 @@ bool readinifile(const std::string& file, std::string& content) {
     content.clear();
     int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return errno == ENOENT || errno == ENOTDIR;
-    bool ok = readtoend(fd, content);
+    bool ok = readtoend(fd, content, wholereadlimit(fd));
     ::close(fd);
     return ok;
 }
@@ -178,38 +177,23 @@ private:
     int fd_;
 };
 
-// A link is followed, so the file it names is updated and the link stays.
-std::string updatetarget(const std::string& file) {
-    struct stat status;
-    if (::lstat(file.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
-        char resolved[PATH_MAX];
-        if (::realpath(file.c_str(), resolved)) return resolved;
+// Writes the new content beside the file and renames it over the file, keeping the mode. Never
+// in place: a reader must see the old file or the new one.
+bool replacefile(const std::string& target, const std::string& content, std::string& error) {
+    AtomicFileWrite file(target, {.inplaceallowed = false});
+    std::string failure;
+    if (!file.isopen()) {
+        failure = "cannot create a temporary file beside " + target;
+    } else if (!writeall(file.descriptor(), content.data(), content.size())) {
+        failure = "cannot write " + target;
+    } else if (!file.commit()) {
+        failure = "cannot replace " + target;
+    } else {
+        return true;
     }
-    return file;
-}
-
-// Writes the new content beside the file and renames it over the file, keeping the mode.
-bool replacefile(const std::string& target, const std::string& content, mode_t mode,
-                 std::string& error) {
-    std::string temporary = target + ".XXXXXX";
-    int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) {
-        error = systemerror("cannot create a temporary file beside " + target);
-        return false;
-    }
-    bool ok = ::fchmod(fd, mode & 07777) == 0 && writeall(fd, content.data(), content.size()) &&
-              ::fsync(fd) == 0;
-    if (!ok) error = systemerror("cannot write " + temporary);
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        error = systemerror("cannot write " + temporary);
-    }
-    if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) {
-        ok = false;
-        error = systemerror("cannot replace " + target);
-    }
-    if (!ok) ::unlink(temporary.c_str());
-    return ok;
+    errno = file.error() != 0 ? file.error() : errno;
+    error = systemerror(failure);
+    return false;
 }
 
 // The locked read-modify-replace cycle. The change edits the content and tells whether it
@@ -218,10 +202,11 @@ bool replacefile(const std::string& target, const std::string& content, mode_t m
 bool updateinifile(const std::string& file, bool create,
                    const std::function<bool(std::string&)>& change, std::string& error) {
     error.clear();
-    const std::string target = updatetarget(file);
+    const std::string target = followlinks(file);
     for (int attempt = 0; attempt < 1000; ++attempt) {
         bool created = false;
-        int opened = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+        // Not blocking: a FIFO is refused below instead of waiting for a writer.
+        int opened = ::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (opened < 0 && errno == ENOENT && create) {
             opened = ::open(target.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (opened < 0 && errno == EEXIST) continue;
@@ -233,6 +218,11 @@ bool updateinifile(const std::string& file, bool create,
             return false;
         }
         Descriptor fd(opened);
+        struct stat opentype;
+        if (::fstat(fd.get(), &opentype) == 0 && !S_ISREG(opentype.st_mode)) {
+            error = "cannot replace " + target + ": not a regular file";
+            return false;
+        }
         while (::flock(fd.get(), LOCK_EX) != 0) {
             if (errno != EINTR) {
                 error = systemerror("cannot lock " + target);
@@ -257,13 +247,15 @@ bool updateinifile(const std::string& file, bool create,
             return fail(systemerror("cannot write " + target));
         }
         std::string content;
-        if (!readtoend(fd.get(), content)) return fail(systemerror("cannot read " + target));
+        if (!readtoend(fd.get(), content, wholereadlimit(fd.get()))) {
+            return fail(systemerror("cannot read " + target));
+        }
         if (!change(content)) {
             if (created) ::unlink(target.c_str());
             return true;
         }
         std::string replaceerror;
-        if (!replacefile(target, content, locked.st_mode, replaceerror)) return fail(replaceerror);
+        if (!replacefile(target, content, replaceerror)) return fail(replaceerror);
         return true;
     }
     error = "cannot lock " + target + ": it keeps being replaced";

@@ -8,8 +8,11 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <memory>
 
+#include "platform/atomicfile.h"
+#include "platform/descriptorio.h"
 #include "platform/trash.h"
 #include "utility/numbertext.h"
 #include "utility/paths.h"
@@ -41,13 +44,39 @@ FilePointer openforreading(const std::string& path) {
     return file;
 }
 
-// The runtime's text mode is ours to do on Linux: 't' is dropped for fopen, and a mode without
-// 'b' writes every LF as CR LF.
-FilePointer openforwriting(const std::string& path, const std::string& mode) {
-    if (path.empty()) return nullptr;
-    std::string stdiomode = mode;
-    stdiomode.erase(std::remove(stdiomode.begin(), stdiomode.end(), 't'), stdiomode.end());
-    return FilePointer(std::fopen(path.c_str(), stdiomode.c_str()));
+using ostrel::platform::AtomicFileWrite;
+using ostrel::platform::WriteKind;
+
+// Writes the file through a stream, all or nothing: the write function's bytes replace the file
+// (or are added to it) only when every one of them arrived; otherwise the file is as it was.
+// update hands the write function whether it writes a replacement, which must get the old
+// content first.
+bool writefile(const std::string& path, WriteKind kind,
+               const std::function<bool(FILE*, bool replaces)>& write) {
+    AtomicFileWrite file(path, {.kind = kind});
+    if (!file.isopen()) return false;
+    const int copy = ::dup(file.descriptor());
+    if (copy < 0) return false;
+    FilePointer stream(::fdopen(copy, "wb"));
+    if (!stream) {
+        ::close(copy);
+        return false;
+    }
+    const bool written = write(stream.get(), file.replaces());
+    return closefile(stream) && written && file.commit();
+}
+
+// The destination's present bytes, the start of a replacement that changes only some of them.
+bool copyoldcontent(const std::string& path, FILE* out) {
+    FilePointer old = openforreading(path);
+    const int64_t size = old ? streamsize(old.get()) : -1;
+    return size >= 0 && copystreambytes(old.get(), out, size) == size;
+}
+
+// The runtime's text mode is ours to do on Linux: 'a' appends, and a mode without 'b' writes
+// every LF as CR LF.
+WriteKind writekindofmode(const std::string& mode) {
+    return mode.find('a') == std::string::npos ? WriteKind::replace : WriteKind::append;
 }
 
 bool istextmode(const std::string& mode) {
@@ -77,6 +106,45 @@ void reportfailedmove(const std::string& source, const std::string& destination)
 constexpr size_t copyblocksize = 65536;
 constexpr size_t compareblocksize = 16384;
 constexpr size_t readblocksize = 8192;
+
+enum class LineRead { line, end, toolong };
+
+// readline that takes at most left bytes, counted down over the lines of one read.
+LineRead readlinewithin(std::string& line, FILE* stream, int64_t& left) {
+    line.clear();
+    int c;
+    while ((c = getc_unlocked(stream)) != EOF) {
+        if (left-- <= 0) return LineRead::toolong;
+        line += static_cast<char>(c);
+        if (c == '\n') return LineRead::line;
+    }
+    return line.empty() ? LineRead::end : LineRead::line;
+}
+
+// Reads to the end, false (toolong) when that passes limit bytes. Line by line CR LF would become
+// LF; a CR LF pair never spans two lines, so the whole rest can be converted at once.
+bool readtextwithin(FILE* stream, std::string& text, int64_t limit, bool& toolong) {
+    text.clear();
+    toolong = false;
+    if (!stream) return false;
+    char buffer[readblocksize];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, stream)) > 0) {
+        if (static_cast<int64_t>(got) > limit - static_cast<int64_t>(text.size())) {
+            toolong = true;
+            text.clear();
+            return false;
+        }
+        text.append(buffer, got);
+    }
+    if (text.empty()) return false;
+    text = replaceall(text, "\r\n", "\n");
+    return true;
+}
+
+int64_t readlimit(FILE* stream, int64_t devicelimit) {
+    return ostrel::platform::wholereadlimit(::fileno(stream), devicelimit);
+}
 
 }  // namespace
 
@@ -129,13 +197,8 @@ int64_t streamsize(FILE* stream) {
 
 bool readline(std::string& line, FILE* stream) {
     line.clear();
-    if (!stream) return false;
-    int c;
-    while ((c = getc_unlocked(stream)) != EOF) {
-        line += static_cast<char>(c);
-        if (c == '\n') return true;
-    }
-    return !line.empty();
+    int64_t left = std::numeric_limits<int64_t>::max();
+    return stream && readlinewithin(line, stream, left) == LineRead::line;
 }
 
 bool readstreambytes(FILE* stream, std::string& text, int64_t count) {
@@ -157,17 +220,10 @@ bool readwholestream(FILE* stream, std::string& text) {
     return readstreambytes(stream, text, streamsize(stream));
 }
 
-// Line by line CR LF would become LF; a CR LF pair never spans two lines, so the whole rest of
-// the stream can be converted at once.
 bool readtextstream(FILE* stream, std::string& text) {
-    text.clear();
-    if (!stream) return false;
-    char buffer[readblocksize];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, stream)) > 0) text.append(buffer, got);
-    if (text.empty()) return false;
-    text = replaceall(text, "\r\n", "\n");
-    return true;
+    bool toolong = false;
+    return readtextwithin(
+        stream, text, stream ? readlimit(stream, ostrel::platform::largestwholeread) : 0, toolong);
 }
 
 bool writetexttostream(const std::string& text, FILE* stream) {
@@ -182,30 +238,41 @@ bool copyfilecontents(const std::string& source, const std::string& destination)
     struct stat sourcestatus, destinationstatus;
     if (::fstat(::fileno(in.get()), &sourcestatus) == 0 &&
         statusof(destination, destinationstatus) && samefile(sourcestatus, destinationstatus)) {
-        return true;  // opening the destination for writing would empty the source
+        return true;  // one file under two names: nothing to copy
     }
-    FilePointer out = openforwriting(destination, "wb");
-    if (!out) return false;
-    int64_t size = streamsize(in.get());
-    bool ok = size >= 0 && ::fseeko(in.get(), 0, SEEK_SET) == 0 &&
-              copystreambytes(in.get(), out.get(), size) == size;
-    return closefile(out) && ok;
+    const int64_t size = streamsize(in.get());
+    return size >= 0 && ::fseeko(in.get(), 0, SEEK_SET) == 0 &&
+           writefile(destination, WriteKind::replace,
+                     [&](FILE* out, bool) { return copystreambytes(in.get(), out, size) == size; });
 }
 
+// A regular file (no link) is renamed onto the file the destination names, unless that is a
+// device or the like, which only a copy may write to; a link is moved by copying the contents of
+// the file it names and removing the link.
 bool movefilebycopy(const std::string& source, const std::string& destination) {
     if (source == destination) return true;
     struct stat sourcestatus, destinationstatus;
     bool sourceexists = statusof(source, sourcestatus);
-    if (sourceexists && statusof(destination, destinationstatus) &&
-        samefile(sourcestatus, destinationstatus)) {
+    const bool destinationexists = statusof(destination, destinationstatus);
+    if (sourceexists && destinationexists && samefile(sourcestatus, destinationstatus)) {
         return true;
     }
     if (!sourceexists || !S_ISREG(sourcestatus.st_mode)) {
         reportfailedmove(source, destination);
         return false;
     }
-    if (::rename(source.c_str(), destination.c_str()) == 0) return true;
-    if (errno != EXDEV || !copyfilecontents(source, destination)) {
+    struct stat link;
+    const bool renames = ::lstat(source.c_str(), &link) == 0 && S_ISREG(link.st_mode) &&
+                         (!destinationexists || S_ISREG(destinationstatus.st_mode));
+    if (renames) {
+        const std::string target = ostrel::platform::followlinks(destination);
+        if (::rename(source.c_str(), target.c_str()) == 0) return true;
+        if (errno != EXDEV) {
+            reportfailedmove(source, destination);
+            return false;
+        }
+    }
+    if (!copyfilecontents(source, destination)) {
         reportfailedmove(source, destination);
         return false;
     }
@@ -222,15 +289,15 @@ bool copyfilepart(const std::string& source, const std::string& destination,
     }
     FilePointer in = openforreading(source);
     if (!in) return false;
-    FilePointer out(std::fopen(destination.c_str(), destinationexists ? "rb+" : "wb"));
-    if (!out) return false;
-    bool ok = ::fseeko(in.get(), sourceposition, SEEK_SET) == 0 &&
-              ::fseeko(out.get(), destinationposition, SEEK_SET) == 0 &&
-              ::ftello(in.get()) == sourceposition && ::ftello(out.get()) == destinationposition &&
-              copystreambytes(in.get(), out.get(), count) == count &&
-              ::ftello(in.get()) == sourceposition + count &&
-              ::ftello(out.get()) == destinationposition + count;
-    return closefile(out) && ok;
+    return writefile(destination, WriteKind::update, [&](FILE* out, bool replaces) {
+        return (!replaces || !destinationexists || copyoldcontent(destination, out)) &&
+               ::fseeko(in.get(), sourceposition, SEEK_SET) == 0 &&
+               ::fseeko(out, destinationposition, SEEK_SET) == 0 &&
+               ::ftello(in.get()) == sourceposition && ::ftello(out) == destinationposition &&
+               copystreambytes(in.get(), out, count) == count &&
+               ::ftello(in.get()) == sourceposition + count &&
+               ::ftello(out) == destinationposition + count;
+    });
 }
 
 bool equalfilecontents(const std::string& a, const std::string& b) {
@@ -307,6 +374,11 @@ uint32_t getfileattributes(const std::string& path) {
 }
 
 bool readtextlines(std::vector<std::string>& lines, const std::string& path, std::string& error) {
+    return readtextlines(lines, path, error, ostrel::platform::largestwholeread);
+}
+
+bool readtextlines(std::vector<std::string>& lines, const std::string& path, std::string& error,
+                   int64_t devicelimit) {
     lines.clear();
     if (path.empty()) {
         error = "filename is empty";
@@ -318,24 +390,31 @@ bool readtextlines(std::vector<std::string>& lines, const std::string& path, std
         return false;
     }
     std::string line;
-    while (readline(line, file.get())) {
+    int64_t left = readlimit(file.get(), devicelimit);
+    LineRead read;
+    while ((read = readlinewithin(line, file.get(), left)) == LineRead::line) {
         chomp(line);
         trim(line, false, true);
         lines.push_back(line);
+    }
+    if (read == LineRead::toolong) {
+        lines.clear();
+        error = "error reading from file";
+        return false;
     }
     error.clear();
     return true;
 }
 
 bool writetextlines(const std::string& path, const std::vector<std::string>& lines) {
-    FilePointer file = openforwriting(path, "wt");
-    if (!file) return false;
-    bool ok = true;
-    for (const std::string& line : lines) {
-        bool ended = !line.empty() && line.back() == '\n';
-        if (!writetexttostream(ended ? line : line + "\n", file.get())) ok = false;
-    }
-    return closefile(file) && ok;
+    return writefile(path, WriteKind::replace, [&](FILE* file, bool) {
+        bool ok = true;
+        for (const std::string& line : lines) {
+            bool ended = !line.empty() && line.back() == '\n';
+            if (!writetexttostream(ended ? line : line + "\n", file)) ok = false;
+        }
+        return ok;
+    });
 }
 
 bool readwholefile(std::string& text, const std::string& path) {
@@ -345,27 +424,29 @@ bool readwholefile(std::string& text, const std::string& path) {
 }
 
 bool readtextfile(const std::string& path, std::string& text) {
+    return readtextfile(path, text, ostrel::platform::largestwholeread);
+}
+
+bool readtextfile(const std::string& path, std::string& text, int64_t devicelimit) {
     text.clear();
     FilePointer file = openforreading(path);
     if (!file) return false;
-    readtextstream(file.get(), text);
-    return !std::ferror(file.get());
+    bool toolong = false;
+    readtextwithin(file.get(), text, readlimit(file.get(), devicelimit), toolong);
+    return !toolong && !std::ferror(file.get());
 }
 
 bool writetextfile(const std::string& mode, const std::string& text, const std::string& path) {
-    FilePointer file = openforwriting(path, mode);
-    if (!file) return false;
     std::string bytes = mode.find('t') != std::string::npos ? replaceall(text, "\r\n", "\n") : text;
     if (istextmode(mode)) bytes = astextmodebytes(bytes);
-    bool ok = writerecord(bytes, file.get());
-    return closefile(file) && ok;
+    return writefile(path, writekindofmode(mode),
+                     [&](FILE* file, bool) { return writerecord(bytes, file); });
 }
 
 bool writebinaryfile(const std::string& path, size_t size, const void* bytes) {
-    FilePointer file = openforwriting(path, "wb");
-    if (!file) return false;
-    bool ok = size == 0 || (bytes && std::fwrite(bytes, size, 1, file.get()) == 1);
-    return closefile(file) && ok;
+    return writefile(path, WriteKind::replace, [&](FILE* file, bool) {
+        return size == 0 || (bytes && std::fwrite(bytes, size, 1, file) == 1);
+    });
 }
 
 bool writebinaryfile(const std::string& text, const std::string& path) {

@@ -5,6 +5,12 @@
 // Text mode: a file opened for writing without 'b' in its mode gets every LF written as CR LF,
 // so files and byte counts are the same on every machine a script runs on.
 // Text reading accepts CR LF and LF.
+//
+// Every write of a whole file, or of a part of one, is all or nothing: the new content goes to a
+// temporary file beside the file, which replaces the file only once every byte is on the disk
+// (an append that fails is cut back instead). A link is written through; a device, FIFO or socket
+// is written in place, never replaced. Whole-file reads of what is not a regular file fail once
+// they pass 2^31 bytes, so that an endless device such as /dev/zero cannot fill the memory.
 #pragma once
 
 #include <cstdint>
@@ -41,7 +47,9 @@ bool writetexttostream(const std::string& text, FILE* stream);
 // Copying and moving. Two names of one file (the same path, "./a" and "a", a link) are one
 // file: copying it onto itself changes nothing and succeeds, moving it has nothing to do.
 bool copyfilecontents(const std::string& source, const std::string& destination);
-// Renames where it can, copies across devices; false when the source could not be removed.
+// Renames a regular file where it can; copies across devices, into what is not a regular file,
+// and from a link (which is then removed, the file it names staying). False when the source
+// could not be removed.
 bool movefilebycopy(const std::string& source, const std::string& destination);
 bool equalfilecontents(const std::string& a, const std::string& b);
 // Copies count bytes from sourceposition of the source over the destination's bytes from
@@ -64,11 +72,14 @@ bool isfileolder(const std::string& a, const std::string& b);
 // names nothing.
 uint32_t getfileattributes(const std::string& path);
 
-// Whole files.
+// Whole files. devicelimit replaces the limit of a read of what is not a regular file.
 bool readtextlines(std::vector<std::string>& lines, const std::string& path, std::string& error);
+bool readtextlines(std::vector<std::string>& lines, const std::string& path, std::string& error,
+                   int64_t devicelimit);
 bool writetextlines(const std::string& path, const std::vector<std::string>& lines);
 bool readwholefile(std::string& text, const std::string& path);
 bool readtextfile(const std::string& path, std::string& text);
+bool readtextfile(const std::string& path, std::string& text, int64_t devicelimit);
 bool writetextfile(const std::string& mode, const std::string& text, const std::string& path);
 bool writebinaryfile(const std::string& path, size_t size, const void* bytes);
 bool writebinaryfile(const std::string& text, const std::string& path);

@@ -2,11 +2,13 @@
 #include "console/tests/programrun.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -49,49 +51,6 @@ std::vector<std::string> runenvironment(const std::string& root,
     return entries;
 }
 
-// Runs the program in the folder and waits for it; standard output goes to outputpath, or is
-// kept in the outcome when that is empty.
-ProgramOutcome spawnprogram(const std::string& program, const std::string& root,
-                            const std::vector<std::string>& arguments, const std::string& input,
-                            const std::vector<std::string>& environment,
-                            const std::string& outputpath) {
-    const std::string streams = root + "/tmp/stream-";
-    std::ofstream(streams + "in", std::ios::binary) << input;
-
-    std::vector<std::string> argumenttexts = {program};
-    argumenttexts.insert(argumenttexts.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& text : argumenttexts) argv.push_back(text.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> environmenttexts = runenvironment(root, environment);
-    std::vector<char*> envp;
-    for (std::string& text : environmenttexts) envp.push_back(text.data());
-    envp.push_back(nullptr);
-
-    const bool keepsoutput = outputpath.empty();
-    const std::string output = keepsoutput ? streams + "out" : outputpath;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, (streams + "in").c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    posix_spawn_file_actions_addopen(&actions, 2, (streams + "err").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addchdir_np(&actions, root.c_str());
-    pid_t child = 0;
-    ProgramOutcome outcome;
-    const int started =
-        posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (started != 0) return outcome;
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0) {}
-    if (WIFEXITED(status)) outcome.exitcode = WEXITSTATUS(status);
-    if (keepsoutput) outcome.output = readwhole(output);
-    outcome.error = readwhole(streams + "err");
-    return outcome;
-}
-
 }  // namespace
 
 ScratchFolder::ScratchFolder() {
@@ -123,16 +82,90 @@ ProgramOutcome runprogram(const ScratchFolder& folder, const std::vector<std::st
     return runprogramfile(OSTREL_PROGRAM, folder, arguments, input, environment);
 }
 
+namespace {
+
+std::string streamsof(const ScratchFolder& folder) {
+    return folder.path() + "/tmp/stream-";
+}
+
+// Starts the program in the folder; standard output goes to outputpath, or to the folder's
+// stream file, which waitforprogram reads, when that is empty.
+pid_t spawnprogram(const std::string& program, const ScratchFolder& folder,
+                   const std::vector<std::string>& arguments, const std::string& input,
+                   const std::vector<std::string>& environment, const posix_spawnattr_t* attributes,
+                   const std::string& outputpath = {}) {
+    const std::string root = folder.path();
+    const std::string streams = streamsof(folder);
+    std::ofstream(streams + "in", std::ios::binary) << input;
+
+    std::vector<std::string> argumenttexts = {program};
+    argumenttexts.insert(argumenttexts.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& text : argumenttexts) argv.push_back(text.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> environmenttexts = runenvironment(root, environment);
+    std::vector<char*> envp;
+    for (std::string& text : environmenttexts) envp.push_back(text.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, (streams + "in").c_str(), O_RDONLY, 0);
+    const std::string output = outputpath.empty() ? streams + "out" : outputpath;
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_addopen(&actions, 2, (streams + "err").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addchdir_np(&actions, root.c_str());
+    pid_t child = 0;
+    const int started =
+        posix_spawn(&child, program.c_str(), &actions, attributes, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return started == 0 ? child : -1;
+}
+
+}  // namespace
+
+ProgramOutcome waitforprogram(const ScratchFolder& folder, pid_t child) {
+    ProgramOutcome outcome;
+    if (child < 0) return outcome;
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {}
+    if (WIFEXITED(status)) outcome.exitcode = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
+    outcome.output = readwhole(streamsof(folder) + "out");
+    outcome.error = readwhole(streamsof(folder) + "err");
+    return outcome;
+}
+
 ProgramOutcome runprogramfile(const std::string& program, const ScratchFolder& folder,
                               const std::vector<std::string>& arguments, const std::string& input,
                               const std::vector<std::string>& environment) {
-    return spawnprogram(program, folder.path(), arguments, input, environment, std::string());
+    return waitforprogram(folder,
+                          spawnprogram(program, folder, arguments, input, environment, nullptr));
+}
+
+// Whoever runs the tests may have started them with SIGINT ignored (a background job).
+pid_t startprogram(const ScratchFolder& folder, const std::vector<std::string>& arguments) {
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGINT);
+    sigaddset(&defaults, SIGTERM);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    const pid_t child = spawnprogram(OSTREL_PROGRAM, folder, arguments, {}, {}, &attributes);
+    posix_spawnattr_destroy(&attributes);
+    return child;
 }
 
 ProgramOutcome runprogramwithoutput(const ScratchFolder& folder,
                                     const std::vector<std::string>& arguments,
                                     const std::string& outputpath) {
-    return spawnprogram(OSTREL_PROGRAM, folder.path(), arguments, {}, {}, outputpath);
+    std::remove((streamsof(folder) + "out").c_str());
+    return waitforprogram(
+        folder, spawnprogram(OSTREL_PROGRAM, folder, arguments, {}, {}, nullptr, outputpath));
 }
 
 }  // namespace ostrel::testing

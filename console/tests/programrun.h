@@ -4,6 +4,8 @@
 // exit code.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +16,7 @@ struct ProgramOutcome {
     std::string output;  // standard output
     std::string error;   // standard error
     int exitcode = -1;   // -1 when the program did not end normally
+    int signal = 0;      // the signal that ended it, 0 when none did
 };
 
 // A folder of its own under $TMPDIR, removed with everything in it when the object goes.
@@ -42,6 +45,12 @@ inline constexpr const char* settingsfilename = "home/Documents/ostrel.ini";
 ProgramOutcome runprogram(const ScratchFolder& folder, const std::vector<std::string>& arguments,
                           const std::string& input = {},
                           const std::vector<std::string>& environment = {});
+// Starts ostrel as runprogram does, with SIGINT and SIGTERM at their default actions, and does
+// not wait for it: its process id, or -1 when it cannot be started.
+pid_t startprogram(const ScratchFolder& folder, const std::vector<std::string>& arguments);
+// Waits for a program that startprogram started and gives what it did.
+ProgramOutcome waitforprogram(const ScratchFolder& folder, pid_t child);
+
 // As runprogram, with the program file given (a copy of the program elsewhere).
 ProgramOutcome runprogramfile(const std::string& program, const ScratchFolder& folder,
                               const std::vector<std::string>& arguments,

@@ -18,12 +18,12 @@ bool loadcodedimage(ImageFormat format, const std::string& path, PixelImage& ima
     }
 }
 
-bool savecodedimage(ImageFormat format, const std::string& path, const PixelImage& image) {
+bool savecodedimage(ImageFormat format, int fd, const PixelImage& image) {
     switch (format) {
-    case ImageFormat::png: return savepngfile(path, image);
-    case ImageFormat::jpeg: return savejpegfile(path, image);
-    case ImageFormat::gif: return savegiffile(path, image);
-    case ImageFormat::tiff: return savetifffile(path, image);
+    case ImageFormat::png: return savepngfile(fd, image);
+    case ImageFormat::jpeg: return savejpegfile(fd, image);
+    case ImageFormat::gif: return savegiffile(fd, image);
+    case ImageFormat::tiff: return savetifffile(fd, image);
     default: return false;
     }
 }

@@ -5,6 +5,7 @@
 
 #if defined(OSTREL_HAVE_GIF)
 #include <gif_lib.h>
+#include <unistd.h>
 
 #include <map>
 #include <memory>
@@ -196,14 +197,20 @@ bool writegif(GifFileType* file, const PixelImage& image, const Palette& palette
 
 }  // namespace
 
-bool savegiffile(const std::string& path, const PixelImage& image) {
+bool savegiffile(int fd, const PixelImage& image) {
     // GIF sizes are 16-bit.
     if (image.width > 0xFFFF || image.height > 0xFFFF) return false;
     Palette palette;
     if (!exactpalette(image, palette)) cubepalette(image, palette);
     int error = 0;
-    GifFileType* file = EGifOpenFileName(path.c_str(), false, &error);
-    if (file == nullptr) return false;
+    // The library closes the descriptor it is given.
+    const int copy = ::dup(fd);
+    if (copy < 0) return false;
+    GifFileType* file = EGifOpenFileHandle(copy, &error);
+    if (file == nullptr) {
+        ::close(copy);
+        return false;
+    }
     const bool written = writegif(file, image, palette);
     return EGifCloseFile(file, &error) == GIF_OK && written;
 }
@@ -214,7 +221,7 @@ bool loadgiffile(const std::string&, PixelImage&) {
     return false;
 }
 
-bool savegiffile(const std::string&, const PixelImage&) {
+bool savegiffile(int, const PixelImage&) {
     return false;
 }
 

@@ -104,8 +104,8 @@ bool loadjpegfile(const std::string& path, PixelImage& image) {
     return done;
 }
 
-bool savejpegfile(const std::string& path, const PixelImage& image) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+bool savejpegfile(int fd, const PixelImage& image) {
+    std::FILE* file = openwritestream(fd);
     if (file == nullptr) return false;
     const bool encoded = encode(file, image);
     return std::fclose(file) == 0 && encoded;
@@ -117,7 +117,7 @@ bool loadjpegfile(const std::string&, PixelImage&) {
     return false;
 }
 
-bool savejpegfile(const std::string&, const PixelImage&) {
+bool savejpegfile(int, const PixelImage&) {
     return false;
 }
 

@@ -6,6 +6,7 @@
 #include <png.h>
 
 #include <cstring>
+#include <memory>
 #endif
 
 namespace ostrel::platform {
@@ -39,13 +40,17 @@ bool loadpngfile(const std::string& path, PixelImage& image) {
     return true;
 }
 
-bool savepngfile(const std::string& path, const PixelImage& image) {
+bool savepngfile(int fd, const PixelImage& image) {
+    std::unique_ptr<std::FILE, decltype(&std::fclose)> file(openwritestream(fd), &std::fclose);
+    if (!file) return false;
     PngImage png;
     png.image.width = static_cast<png_uint_32>(image.width);
     png.image.height = static_cast<png_uint_32>(image.height);
     png.image.format = PNG_FORMAT_BGR;
     const std::vector<uint8_t> bgr = bgrpixels(image);
-    return png_image_write_to_file(&png.image, path.c_str(), 0, bgr.data(), 0, nullptr) != 0;
+    const bool written =
+        png_image_write_to_stdio(&png.image, file.get(), 0, bgr.data(), 0, nullptr) != 0;
+    return std::fclose(file.release()) == 0 && written;
 }
 
 #else
@@ -54,7 +59,7 @@ bool loadpngfile(const std::string&, PixelImage&) {
     return false;
 }
 
-bool savepngfile(const std::string&, const PixelImage&) {
+bool savepngfile(int, const PixelImage&) {
     return false;
 }
 

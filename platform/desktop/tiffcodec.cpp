@@ -4,6 +4,7 @@
 
 #if defined(OSTREL_HAVE_TIFF)
 #include <tiffio.h>
+#include <unistd.h>
 #endif
 
 namespace ostrel::platform {
@@ -54,10 +55,16 @@ bool loadtifffile(const std::string& path, PixelImage& image) {
     return true;
 }
 
-bool savetifffile(const std::string& path, const PixelImage& image) {
+bool savetifffile(int fd, const PixelImage& image) {
     silencelibrary();
-    Tiff tiff(TIFFOpen(path.c_str(), "w"));
-    if (tiff.file == nullptr) return false;
+    // The library closes the descriptor it is given, once it has taken it.
+    const int copy = ::dup(fd);
+    if (copy < 0) return false;
+    Tiff tiff(TIFFFdOpen(copy, "picture", "w"));
+    if (tiff.file == nullptr) {
+        ::close(copy);
+        return false;
+    }
     TIFFSetField(tiff.file, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(image.width));
     TIFFSetField(tiff.file, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(image.height));
     TIFFSetField(tiff.file, TIFFTAG_SAMPLESPERPIXEL, 3);
@@ -86,7 +93,7 @@ bool loadtifffile(const std::string&, PixelImage&) {
     return false;
 }
 
-bool savetifffile(const std::string&, const PixelImage&) {
+bool savetifffile(int, const PixelImage&) {
     return false;
 }
 

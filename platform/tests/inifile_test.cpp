@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <filesystem>
 #include <thread>
@@ -179,6 +180,31 @@ TEST(IniFile, ReplaceKeepsModeFollowsLinksAndRespectsReadOnlyFiles) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.path()),
                             std::filesystem::directory_iterator()),
               2);
+}
+
+TEST(IniFile, WhatIsNoRegularFileIsNeverWritten) {
+    ScratchFolder scratch;
+    OpenFifo fifo(scratch.file("fifo.ini"));
+    std::vector<std::string> names = {"fifo.ini"};
+    std::vector<std::string> targets = {scratch.file("fifo.ini")};
+    // A node of /dev/null, where one can be made.
+    const std::string null = scratch.file("null.ini");
+    if (::mknod(null.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0) {
+        names.push_back("null.ini");
+        targets.push_back(null);
+    }
+    for (const std::string& target : targets) {
+        std::string error;
+        EXPECT_FALSE(iniwrite(target, "S", "k", "v", error)) << target;
+        EXPECT_EQ(error, "cannot replace " + target + ": not a regular file");
+        EXPECT_FALSE(inideletekey(target, "S", "k", error)) << target;
+    }
+    EXPECT_TRUE(fifo.isfifo());
+    EXPECT_EQ(fifo.drain(), "");
+    struct stat status;
+    EXPECT_TRUE(names.size() == 1 ||
+                (::lstat(null.c_str(), &status) == 0 && S_ISCHR(status.st_mode)));
+    EXPECT_EQ(foldernames(scratch.path()), names);
 }
 
 TEST(IniFile, ConcurrentWritersLoseNothing) {

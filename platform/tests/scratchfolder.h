@@ -2,15 +2,20 @@
 // afterwards; plus small helpers to put and look at files there.
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace ostrel::testing {
 
@@ -57,6 +62,72 @@ inline bool pathexists(const std::string& path) {
     struct stat status;
     return ::lstat(path.c_str(), &status) == 0;
 }
+
+// The names in a folder, sorted: what a write left behind.
+inline std::vector<std::string> foldernames(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Files of this process may not grow past the given size while the object lives: a write past
+// it fails with EFBIG (SIGXFSZ is ignored meanwhile) as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::sigaction(SIGXFSZ, nullptr, &previousaction_);
+        ::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &previous_);
+        struct rlimit limited = previous_;
+        limited.rlim_cur = bytes;
+        EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &previous_);
+        ::sigaction(SIGXFSZ, &previousaction_, nullptr);
+    }
+
+private:
+    struct rlimit previous_ {};
+    struct sigaction previousaction_ {};
+};
+
+// A FIFO in the folder, kept open for reading (without waiting for a writer) while the object
+// lives, so that a writer can open it at once; what arrives stays in the pipe.
+class OpenFifo {
+public:
+    explicit OpenFifo(const std::string& path) : path_(path) {
+        EXPECT_EQ(::mkfifo(path.c_str(), 0644), 0) << path;
+        reader_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+        EXPECT_GE(reader_, 0) << path;
+    }
+    OpenFifo(const OpenFifo&) = delete;
+    OpenFifo& operator=(const OpenFifo&) = delete;
+    ~OpenFifo() {
+        if (reader_ >= 0) ::close(reader_);
+    }
+    // Reads what is in the pipe now.
+    std::string drain() {
+        std::string bytes;
+        char buffer[4096];
+        ssize_t got;
+        while ((got = ::read(reader_, buffer, sizeof buffer)) > 0) bytes.append(buffer, got);
+        return bytes;
+    }
+    bool isfifo() const {
+        struct stat status;
+        return ::lstat(path_.c_str(), &status) == 0 && S_ISFIFO(status.st_mode);
+    }
+
+private:
+    std::string path_;
+    int reader_ = -1;
+};
 
 // Runs a test body with the current folder set to a given folder, restoring it afterwards.
 class CurrentFolderScope {

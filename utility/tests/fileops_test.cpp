@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <ctime>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/tests/scratchfolder.h"
 #include "utility/paths.h"
@@ -111,6 +114,46 @@ TEST(TextFiles, ReadingLinesAndText) {
     EXPECT_EQ(streamsize(stream), 8);
     EXPECT_EQ(std::ftell(stream), 8);  // the size leaves the position alone
     std::fclose(stream);
+}
+
+TEST(TextFiles, ReadsOfWhatIsNoRegularFileStopAtTheLimit) {
+    ScratchFolder scratch;
+    constexpr int64_t limit = 1 << 16;
+    std::string text;
+    std::vector<std::string> lines;
+    std::string error;
+    EXPECT_FALSE(readtextfile("/dev/zero", text, limit));
+    EXPECT_FALSE(readtextlines(lines, "/dev/zero", error, limit));
+    EXPECT_EQ(error, "error reading from file");
+    EXPECT_TRUE(lines.empty());
+
+    // A pipe (as /dev/stdin may be) still reads, up to and including the limit's last byte.
+    const std::string piped = "a\r\nb\n";
+    for (int64_t allowed : {int64_t(piped.size()), int64_t(piped.size() - 1)}) {
+        for (bool aslines : {false, true}) {
+            int ends[2];
+            ASSERT_EQ(::pipe(ends), 0);
+            ASSERT_EQ(::write(ends[1], piped.data(), piped.size()), ssize_t(piped.size()));
+            ::close(ends[1]);
+            const std::string name = "/proc/self/fd/" + std::to_string(ends[0]);
+            const bool whole = allowed == int64_t(piped.size());
+            if (aslines) {
+                EXPECT_EQ(readtextlines(lines, name, error, allowed), whole) << allowed;
+                if (whole) EXPECT_EQ(lines, (std::vector<std::string>{"a", "b"}));
+            } else {
+                EXPECT_EQ(readtextfile(name, text, allowed), whole) << allowed;
+                if (whole) EXPECT_EQ(text, "a\nb\n");
+            }
+            ::close(ends[0]);
+        }
+    }
+
+    // A regular file knows its size: the limit is not its business.
+    putfile(scratch.file("regular"), "line 1\nline 2\n");
+    EXPECT_TRUE(readtextfile(scratch.file("regular"), text, 2));
+    EXPECT_EQ(text, "line 1\nline 2\n");
+    EXPECT_TRUE(readtextlines(lines, scratch.file("regular"), error, 2));
+    EXPECT_EQ(lines.size(), 2u);
 }
 
 TEST(BinaryFiles, BytesRoundTripAndStreamsCopyAndCompare) {
@@ -262,6 +305,134 @@ TEST(CopyAndMove, MovesAcrossDevicesByCopying) {
     EXPECT_EQ(filebytes(other), "across");
     ::unlink(other.c_str());
     ::rmdir(pattern);
+}
+
+TEST(CopyAndMove, MovingALinkMovesWhatItNamesAndWritesThroughTargetLinks) {
+    ScratchFolder scratch;
+    CurrentFolderScope inside(scratch.path());
+    ASSERT_TRUE(createfoldertree("one") && createfoldertree("two"));
+    putfile("one/file", "named");
+    ASSERT_EQ(::symlink("file", "one/link"), 0);  // relative: dangling anywhere else
+    EXPECT_TRUE(movefilebycopy("one/link", "two/moved"));
+    EXPECT_EQ(filebytes("two/moved"), "named");
+    struct stat status;
+    ASSERT_EQ(::lstat("two/moved", &status), 0);
+    EXPECT_TRUE(S_ISREG(status.st_mode));
+    EXPECT_FALSE(pathexists("one/link"));
+    EXPECT_EQ(filebytes("one/file"), "named");
+
+    // A destination that is a link stays one; the file it names gets the content.
+    ASSERT_EQ(::symlink("one/file", "target"), 0);
+    putfile("source", "moved in");
+    EXPECT_TRUE(movefilebycopy("source", "target"));
+    ASSERT_EQ(::lstat("target", &status), 0);
+    EXPECT_TRUE(S_ISLNK(status.st_mode));
+    EXPECT_EQ(filebytes("one/file"), "moved in");
+    EXPECT_FALSE(pathexists("source"));
+    ASSERT_TRUE(writetextfile("w", "written", "target"));
+    ASSERT_EQ(::lstat("target", &status), 0);
+    EXPECT_TRUE(S_ISLNK(status.st_mode));
+    EXPECT_EQ(filebytes("one/file"), "written");
+}
+
+// Each way of writing a file, from the source file where it copies one.
+struct FileWriter {
+    const char* name;
+    std::function<bool(const std::string& source, const std::string& target)> write;
+};
+
+const std::string bigtext(64 * 1024, 'n');
+
+std::vector<FileWriter> filewriters() {
+    return {
+        {"writetextfile w", [](auto&, auto& t) { return writetextfile("w", bigtext, t); }},
+        {"writetextfile a", [](auto&, auto& t) { return writetextfile("a", bigtext, t); }},
+        {"writebinaryfile", [](auto&, auto& t) { return writebinaryfile(bigtext, t); }},
+        {"writetextlines",
+         [](auto&, auto& t) {
+             return writetextlines(t, {bigtext, bigtext});
+         }},
+        {"copyfilecontents", [](auto& s, auto& t) { return copyfilecontents(s, t); }},
+        {"copyfilepart", [](auto& s, auto& t) { return copyfilepart(s, t, 2, 0, 60000); }},
+        {"movefilebycopy", [](auto& s, auto& t) { return movefilebycopy(s, t); }},
+    };
+}
+
+TEST(SafeWrites, AWriteThatFailsPartWayLeavesTheOldFileWhole) {
+    ScratchFolder scratch;
+    const std::string target = scratch.file("target");
+    // The source is a link, so that a move copies it as well.
+    putfile(scratch.file("big"), bigtext);
+    ASSERT_EQ(::symlink("big", scratch.file("source").c_str()), 0);
+    const std::vector<std::string> names = {"big", "source", "target"};
+    for (const FileWriter& writer : filewriters()) {
+        putfile(target, "old content");
+        {
+            FileSizeLimit limit(16 * 1024);
+            ::testing::internal::CaptureStderr();
+            EXPECT_FALSE(writer.write(scratch.file("source"), target)) << writer.name;
+            ::testing::internal::GetCapturedStderr();
+        }
+        const std::string content = filebytes(target);
+        EXPECT_TRUE(content == "old content") << writer.name << ": " << content.size() << " bytes";
+        EXPECT_EQ(foldernames(scratch.path()), names) << writer.name;
+    }
+
+    // No backup is left under a backup's name.
+    {
+        FileSizeLimit limit(16 * 1024);
+        EXPECT_EQ(makebackupcopy(scratch.file("big"), ""), "");
+    }
+    EXPECT_EQ(foldernames(scratch.path()), names);
+}
+
+TEST(SafeWrites, ReplacedFilesKeepTheirModeAndNewOnesGetTheUmasks) {
+    ScratchFolder scratch;
+    const std::string file = scratch.file("file");
+    putfile(file, "old");
+    ASSERT_EQ(::chmod(file.c_str(), 0604), 0);
+    ASSERT_TRUE(writetextfile("w", "new", file));
+    struct stat status;
+    ASSERT_EQ(::stat(file.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0604u);
+
+    const mode_t mask = ::umask(022);
+    ASSERT_TRUE(writebinaryfile("new", scratch.file("fresh")));
+    ::umask(mask);
+    ASSERT_EQ(::stat(scratch.file("fresh").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0644u);
+}
+
+TEST(SafeWrites, AFifoIsWrittenInPlaceAndNeverReplaced) {
+    ScratchFolder scratch;
+    putfile(scratch.file("source"), "copied");
+    OpenFifo fifo(scratch.file("fifo"));
+    const std::vector<std::string> names = {"fifo", "source"};
+    struct Case {
+        const char* name;
+        std::function<bool()> write;
+        std::string arrives;  // nothing: the write fails (a pipe cannot seek)
+    };
+    const std::string source = scratch.file("source"), target = scratch.file("fifo");
+    const Case cases[] = {
+        {"writetextfile w", [&] { return writetextfile("w", "a\n", target); }, "a\r\n"},
+        {"writetextfile a", [&] { return writetextfile("a", "b", target); }, "b"},
+        {"writebinaryfile", [&] { return writebinaryfile("c", target); }, "c"},
+        {"writetextlines", [&] { return writetextlines(target, {"d"}); }, "d\r\n"},
+        {"copyfilecontents", [&] { return copyfilecontents(source, target); }, "copied"},
+        {"copyfilepart", [&] { return copyfilepart(source, target, 0, 1, 2); }, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.write(), !c.arrives.empty()) << c.name;
+        EXPECT_EQ(fifo.drain(), c.arrives) << c.name;
+        EXPECT_TRUE(fifo.isfifo()) << c.name;
+        EXPECT_EQ(foldernames(scratch.path()), names) << c.name;
+    }
+    // A move into a FIFO copies into it and removes the source.
+    EXPECT_TRUE(movefilebycopy(source, target));
+    EXPECT_EQ(fifo.drain(), "copied");
+    EXPECT_TRUE(fifo.isfifo());
+    EXPECT_EQ(foldernames(scratch.path()), std::vector<std::string>{"fifo"});
 }
 
 TEST(Delete, PermanentlyAndIntoTheTrash) {

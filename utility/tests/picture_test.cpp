@@ -3,6 +3,8 @@
 #include "utility/picture.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <cstdlib>
 #include <initializer_list>
@@ -17,6 +19,8 @@ namespace vivuzaderez {
 namespace {
 
 using ostrel::testing::filebytes;
+using ostrel::testing::FileSizeLimit;
+using ostrel::testing::foldernames;
 using ostrel::testing::putfile;
 using ostrel::testing::ScratchFolder;
 
@@ -28,6 +32,21 @@ BitmapDIBUncompressed32Bit patterned(int32_t width, int32_t height) {
             const uint32_t color = uint32_t(x * 6 % 256) | uint32_t(y * 5 % 256) << 8 |
                                    uint32_t((x + y) * 3 % 256) << 16;
             fillpicturerect(handle, x, y, 1, 1, color);
+        }
+    }
+    BitmapDIBUncompressed32Bit picture(handle);
+    destroypicture(handle);
+    return picture;
+}
+
+// A picture of pixels without a pattern to compress, so that every format's file is large.
+BitmapDIBUncompressed32Bit noise(int32_t width, int32_t height) {
+    const PictureHandle handle = BitmapDIBUncompressed32Bit(width, height).createhbitmap();
+    uint32_t state = 12345;
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            state = state * 1103515245u + 12345u;
+            fillpicturerect(handle, x, y, 1, 1, state >> 8 & 0xFFFFFF);
         }
     }
     BitmapDIBUncompressed32Bit picture(handle);
@@ -166,6 +185,53 @@ TEST(Picture, FormatsThatCannotBeSaved) {
     EXPECT_FALSE(picture.savewithformat("png", scratch.file("missing/a.png")));
     EXPECT_FALSE(picture.savewithformat("png", ""));
     EXPECT_FALSE(BitmapDIBUncompressed32Bit().savewithformat("png", scratch.file("b.png")));
+}
+
+const char* const savedformats[] = {"BMP", "PNG", "GIF", "TIFF", "JPEG"};
+
+TEST(Picture, EveryFormatIsSavedWithTheSameMode) {
+    ScratchFolder scratch;
+    BitmapDIBUncompressed32Bit picture = patterned(4, 3);
+    const mode_t mask = ::umask(022);
+    for (const char* format : savedformats) {
+        const std::string path = scratch.file(std::string("new.") + format);
+        EXPECT_TRUE(picture.savewithformat(format, path)) << format;
+        struct stat status;
+        ASSERT_EQ(::stat(path.c_str(), &status), 0) << format;
+        EXPECT_EQ(status.st_mode & 0777, 0644u) << format;
+    }
+    ::umask(mask);
+}
+
+TEST(Picture, AFailedSaveLeavesWhatThePathNamed) {
+    ScratchFolder scratch;
+    BitmapDIBUncompressed32Bit picture = noise(100, 100);
+    const std::string target = scratch.file("old.pic");
+    putfile(target, "old picture");
+    for (const char* format : savedformats) {
+        {
+            FileSizeLimit limit(4096);
+            EXPECT_FALSE(picture.savewithformat(format, target)) << format;
+        }
+        const std::string content = filebytes(target);
+        EXPECT_TRUE(content == "old picture") << format << ": " << content.size() << " bytes";
+        EXPECT_EQ(foldernames(scratch.path()), std::vector<std::string>{"old.pic"}) << format;
+    }
+    {
+        FileSizeLimit limit(4096);
+        EXPECT_FALSE(picture.writebmpfile(target));
+    }
+    EXPECT_TRUE(filebytes(target) == "old picture");
+
+    // A device that takes no byte (a node of /dev/full, where one can be made) stays.
+    const std::string full = scratch.file("full");
+    if (::mknod(full.c_str(), S_IFCHR | 0666, ::makedev(1, 7)) != 0) return;
+    for (const char* format : savedformats) {
+        EXPECT_FALSE(picture.savewithformat(format, full)) << format;
+        struct stat status;
+        ASSERT_EQ(::lstat(full.c_str(), &status), 0) << format;
+        EXPECT_TRUE(S_ISCHR(status.st_mode)) << format;
+    }
 }
 
 TEST(Picture, AFailedLoadLeavesThePicture) {
