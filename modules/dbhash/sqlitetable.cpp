@@ -299,8 +299,9 @@ bool VyStringMap::containskey(const std::string& key) {
     return code == SQLITE_DONE && found;
 }
 
-bool VyStringMap::getvalue(const std::string& key, std::string& value) {
+bool VyStringMap::lookupvalue(const std::string& key, std::string& value, bool& found) {
     value.clear();
+    found = false;
     if (database == nullptr) return false;
     Statement statement;
     if (database->preparestatement("Select MapValue from " + tablename + " where (MapKey = ?1)",
@@ -308,13 +309,17 @@ bool VyStringMap::getvalue(const std::string& key, std::string& value) {
         !bindtext(statement.get(), 1, key)) {
         return false;
     }
-    bool found = false;
     int code = SQLITE_ROW;
     while ((code = database->stepstatement(statement.get())) == SQLITE_ROW) {
         value = columnblob(statement.get());
         found = true;
     }
-    return code == SQLITE_DONE && found;
+    return code == SQLITE_DONE;
+}
+
+bool VyStringMap::getvalue(const std::string& key, std::string& value) {
+    bool found = false;
+    return lookupvalue(key, value, found) && found;
 }
 
 bool VyStringMap::setvalue(const std::string& value, const std::string& key) {

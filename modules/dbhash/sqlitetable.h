@@ -88,6 +88,8 @@ public:
     bool checktable(std::string& error) override;
 
     bool containskey(const std::string& key);
+    // True when the lookup ran, found telling whether the key is there.
+    bool lookupvalue(const std::string& key, std::string& value, bool& found);
     bool getvalue(const std::string& key, std::string& value);
     bool setvalue(const std::string& value, const std::string& key);
     bool deletekey(const std::string& key);

@@ -120,6 +120,23 @@ TEST_F(StringMapFile, ValuesKeepEveryByte) {
     EXPECT_FALSE(map.containskey(key));
 }
 
+// The lookup tells a key that is not there from a lookup that could not run.
+TEST_F(StringMapFile, ALookupTellsAMissingKeyFromAFailure) {
+    ASSERT_TRUE(db.open(error, path)) << error;
+    ASSERT_TRUE(map.setvalue("", "empty"));
+    std::string value = "junk";
+    bool found = false;
+    EXPECT_TRUE(map.lookupvalue("empty", value, found));
+    EXPECT_TRUE(found);
+    EXPECT_EQ(value, "");
+    EXPECT_TRUE(map.lookupvalue("missing", value, found));
+    EXPECT_FALSE(found);
+    db.close();
+    found = true;
+    EXPECT_FALSE(map.lookupvalue("empty", value, found));
+    EXPECT_FALSE(found);
+}
+
 // Another connection holds the write lock for a while. A store that meets it waits, and gets in
 // within milliseconds of the release, not a long sleep later.
 TEST_F(StringMapFile, AStoreGetsInSoonAfterAHeldLockIsReleased) {
