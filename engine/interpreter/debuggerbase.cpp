@@ -310,7 +310,14 @@ bool OstrelDebuggerBase::evaluatedebuggerexpressiontext(OstrelContextBase& conte
                                                         std::string& error) {
     OstrelObjectPtr value;
     const bool evaluated = evaluatedebuggerexpression(value, text, &context, error);
-    valuetext = value ? value->tostring() : std::string();
+    try {
+        valuetext = value ? value->tostring() : std::string();
+    } catch (const OstrelErrorException& failure) {
+        // A live value whose read fails: the failure is the answer, not the stopped run's end.
+        valuetext.clear();
+        error = failure.getfulltext();
+        return false;
+    }
     return evaluated;
 }
 

@@ -38,12 +38,32 @@ constexpr std::array replaceoptionmembers = {
     ReplaceOptionMember{"encodenotascii", &vivuzaderez::VyReplaceOptions::encodenotascii},
 };
 
+// The member of that name, or an empty result when the structure has none. Structures that
+// refuse to read a missing member (a module's map, say) leave the default as plain ones do; a
+// member that is there but cannot be read, or members that cannot be listed, fail the call.
+bool readoptionmember(const OstrelObject& options, const char* name, OstrelObjectPtr& value,
+                      std::string& error) {
+    if (options.getstructuremember(name, value, error)) return true;
+    const OstrelDataHandlerPtr& handler = options.getdatahandler();
+    if (!handler) return false;
+    bool found = false;
+    std::string listerror;
+    if (!handler->hasstructurefield(name, found, listerror)) {
+        error = listerror;
+        return false;
+    }
+    if (found) return false;
+    value.reset();
+    error.clear();
+    return true;
+}
+
 bool readreplaceoptions(const OstrelObjectPtr& options, vivuzaderez::VyReplaceOptions& flags,
                         std::string& error) {
     if (!options || options->getkind() != kindstructure) return true;
     for (const ReplaceOptionMember& member : replaceoptionmembers) {
         OstrelObjectPtr value;
-        if (!options->getstructuremember(member.name, value, error)) return false;
+        if (!readoptionmember(*options, member.name, value, error)) return false;
         if (value && !valuetobool(value, flags.*member.flag, error)) return false;
     }
     return true;

@@ -102,6 +102,8 @@ public:
 
     void normalize();
     std::string debuginfo() const;
+    // The text of a live simple value (one a module keeps) is read afresh; a read that fails
+    // throws OstrelErrorException with the read's error instead of giving a text.
     std::string tostring() const;
     std::string toliteral() const;
     // The text read as one boolean token; anything but blanks behind it is false.

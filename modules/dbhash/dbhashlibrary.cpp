@@ -22,6 +22,11 @@ namespace {
 
 const char* const dbhashfunctions[] = {"dbhash::open(filepath)", "dbhash::close(&dbhash)", ""};
 
+// A key that is not in the map reads as a missing member of any structure does.
+std::string missingfield(const std::string& key) {
+    return "structure does not contain field " + key;
+}
+
 // The connection and its table. The map value and every element read from it share it, so an
 // element kept after its map is gone still reads and writes an open file.
 struct DBHashStore {
@@ -50,13 +55,20 @@ public:
         return makeobjectfromhandler(std::make_shared<LiveDBHashElement>(owner, key));
     }
     bool getstring(std::string& text, std::string& error) override {
-        if (owner && !key.empty() && owner->map.getvalue(key, text)) {
-            error.clear();
-            return true;
+        bool found = false;
+        if (owner && !key.empty() && owner->map.lookupvalue(key, text, found)) {
+            error = found ? std::string() : missingfield(key);
+            return found;
         }
         text.clear();
         error = "dbhash does not contain element: " + key;
         return false;
+    }
+    // A read that fails gives no text: its error must never pass for the value.
+    std::string tostring() override {
+        std::string text;
+        std::string error;
+        return getstring(text, error) ? text : std::string();
     }
     bool setstring(const std::string& text, std::string& error) override {
         if (owner && !key.empty() && owner->map.setvalue(text, key)) {
@@ -96,7 +108,7 @@ public:
                             std::string& error) override {
         if (store->map.containskey(name)) return accessstructuremember(name, result, error);
         result = makenullobject();
-        error = "structure does not contain field " + name;
+        error = missingfield(name);
         return false;
     }
     bool getstructurefields(std::vector<std::string>& names, std::string& error) override {

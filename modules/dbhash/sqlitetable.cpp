@@ -1,5 +1,6 @@
 // The SQLite table layer under the dbhash module: opening or creating the database file,
-// checking the table of an existing file, and the string map's statements.
+// checking the table of an existing file, the string map's statements, and the wait for a lock
+// another connection holds.
 #include "modules/dbhash/sqlitetable.h"
 
 #include <sqlite3.h>
@@ -7,6 +8,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <thread>
 
 #include "utility/stringbasics.h"
 
@@ -16,7 +18,13 @@ namespace {
 
 // Every wait for another connection's lock ends here; past it the call answers SQLITE_BUSY
 // instead of waiting on, and no retry loop ever spins.
-constexpr int busytimeoutms = 5000;
+constexpr std::chrono::milliseconds busybound{5000};
+constexpr std::chrono::milliseconds busypoll{1};
+
+// SQLite's busy handler: another try after each millisecond of the operation's wait.
+int waitforlock(void* wait, int /*tries*/) {
+    return static_cast<BusyWait*>(wait)->waitonce() ? 1 : 0;
+}
 
 // Finalizes the statement on every path out.
 class Statement {
@@ -37,9 +45,9 @@ bool isexistingfile(const std::string& path) {
     return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0;
 }
 
-int openconnection(const std::string& path, int flags, sqlite3** connection) {
+int openconnection(const std::string& path, int flags, BusyWait& wait, sqlite3** connection) {
     int code = sqlite3_open_v2(path.c_str(), connection, flags, nullptr);
-    if (code == SQLITE_OK) sqlite3_busy_timeout(*connection, busytimeoutms);
+    if (code == SQLITE_OK) sqlite3_busy_handler(*connection, waitforlock, &wait);
     return code;
 }
 
@@ -88,6 +96,16 @@ std::string readword(const std::string& text, size_t& at) {
 
 }  // namespace
 
+void BusyWait::restart() {
+    deadline = std::chrono::steady_clock::now() + busybound;
+}
+
+bool BusyWait::waitonce() {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(busypoll);
+    return true;
+}
+
 bool VySqlite3TableBase::schemaequal(const std::string& actual, const std::string& expected) {
     return vivuzaderez::isequalnocase(actual, expected);
 }
@@ -105,7 +123,9 @@ bool VySqlite3TableBase::verifytable(const std::string& name, const std::string&
     bool found = false;
     std::string signature;
     if (!findtableschema(*database, name, found, signature)) {
-        error.clear();
+        // A lock that stayed held says nothing about the table: it is named, so that it is not
+        // taken for a table of the wrong shape.
+        error = database->lastfailurebusy() ? sqlite3_errmsg(database->connection) : "";
         return false;
     }
     if (!found) {
@@ -135,7 +155,7 @@ bool VySqlite3Db::open(std::string& error, const std::string& path) {
         return false;
     }
     const bool existing = isexistingfile(path);
-    if (openconnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &connection) !=
+    if (openconnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, busy, &connection) !=
         SQLITE_OK) {
         error = std::string("Can not open the database: ") + sqlite3_errmsg(connection);
         closeconnection(connection);
@@ -143,6 +163,8 @@ bool VySqlite3Db::open(std::string& error, const std::string& path) {
     }
     opened = true;
     for (VySqlite3TableBase* table : tables) table->database = this;
+    // Creating a table waits for the lock within the open's own bound.
+    busy.restart();
     for (VySqlite3TableBase* table : tables) {
         if (existing) {
             std::string message;
@@ -162,7 +184,7 @@ bool VySqlite3Db::open(std::string& error, const std::string& path) {
         return false;
     }
     closeconnection(connection);
-    if (openconnection(path, SQLITE_OPEN_READWRITE, &connection) != SQLITE_OK) {
+    if (openconnection(path, SQLITE_OPEN_READWRITE, busy, &connection) != SQLITE_OK) {
         for (VySqlite3TableBase* table : tables) table->onclosed();
         closeconnection(connection);
         opened = false;
@@ -180,14 +202,28 @@ void VySqlite3Db::close() {
     opened = false;
 }
 
+// The busy handler waits for most locks; SQLite answers busy without asking it where waiting
+// could deadlock, and those answers are retried here, within the same bound.
 int VySqlite3Db::preparestatement(const std::string& sql, sqlite3_stmt** statement) {
     if (connection == nullptr) return SQLITE_MISUSE;
-    return sqlite3_prepare_v2(connection, sql.c_str(), -1, statement, nullptr);
+    busy.restart();
+    int code = sqlite3_prepare_v2(connection, sql.c_str(), -1, statement, nullptr);
+    while (code == SQLITE_BUSY && busy.waitonce()) {
+        code = sqlite3_prepare_v2(connection, sql.c_str(), -1, statement, nullptr);
+    }
+    return code;
 }
 
 int VySqlite3Db::stepstatement(sqlite3_stmt* statement) {
     if (statement == nullptr) return SQLITE_MISUSE;
-    return sqlite3_step(statement);
+    busy.restart();
+    int code = sqlite3_step(statement);
+    while (code == SQLITE_BUSY && busy.waitonce()) code = sqlite3_step(statement);
+    return code;
+}
+
+bool VySqlite3Db::lastfailurebusy() const {
+    return connection != nullptr && sqlite3_errcode(connection) == SQLITE_BUSY;
 }
 
 std::string schemasignature(const std::string& createtext) {
@@ -263,8 +299,9 @@ bool VyStringMap::containskey(const std::string& key) {
     return code == SQLITE_DONE && found;
 }
 
-bool VyStringMap::getvalue(const std::string& key, std::string& value) {
+bool VyStringMap::lookupvalue(const std::string& key, std::string& value, bool& found) {
     value.clear();
+    found = false;
     if (database == nullptr) return false;
     Statement statement;
     if (database->preparestatement("Select MapValue from " + tablename + " where (MapKey = ?1)",
@@ -272,13 +309,17 @@ bool VyStringMap::getvalue(const std::string& key, std::string& value) {
         !bindtext(statement.get(), 1, key)) {
         return false;
     }
-    bool found = false;
     int code = SQLITE_ROW;
     while ((code = database->stepstatement(statement.get())) == SQLITE_ROW) {
         value = columnblob(statement.get());
         found = true;
     }
-    return code == SQLITE_DONE && found;
+    return code == SQLITE_DONE;
+}
+
+bool VyStringMap::getvalue(const std::string& key, std::string& value) {
+    bool found = false;
+    return lookupvalue(key, value, found) && found;
 }
 
 bool VyStringMap::setvalue(const std::string& value, const std::string& key) {

@@ -3,6 +3,7 @@
 // VyStringMap the one concrete table, text keys mapped to byte-string values.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,21 @@ struct sqlite3_stmt;
 namespace ostrel {
 
 class VySqlite3Db;
+
+// One operation's wait for a lock another connection holds: a new try every millisecond, until
+// five seconds have passed since the operation began. Short polls matter: writers that each hold
+// the lock for a moment get their turn between the others', where a waiter that sleeps longer
+// would find the lock taken again each time it looks.
+class BusyWait {
+public:
+    // The operation that follows may wait its own five seconds.
+    void restart();
+    // Sleeps a millisecond and answers true; false, without sleeping, once the time is up.
+    bool waitonce();
+
+private:
+    std::chrono::steady_clock::time_point deadline{};
+};
 
 class VySqlite3TableBase {
 public:
@@ -44,15 +60,19 @@ public:
 
     bool open(std::string& error, const std::string& path);
     void close();
-    // Both wait for a lock another connection holds, within the connection's one bound; past
-    // it they answer SQLITE_BUSY.
+    // Both wait for a lock another connection holds, each call for at most five seconds; past
+    // that they answer SQLITE_BUSY.
     int preparestatement(const std::string& sql, sqlite3_stmt** statement);
     int stepstatement(sqlite3_stmt* statement);
+    // Whether the last failure on the connection was a lock that stayed held.
+    bool lastfailurebusy() const;
 
     sqlite3* connection = nullptr;
     std::string filename;
     std::vector<VySqlite3TableBase*> tables;
     bool opened = false;
+    // The connection's busy handler waits through it; every operation restarts it.
+    BusyWait busy;
 };
 
 // The columns a CREATE TABLE text declares, as "name;type" pairs joined by "|".
@@ -68,6 +88,8 @@ public:
     bool checktable(std::string& error) override;
 
     bool containskey(const std::string& key);
+    // True when the lookup ran, found telling whether the key is there.
+    bool lookupvalue(const std::string& key, std::string& value, bool& found);
     bool getvalue(const std::string& key, std::string& value);
     bool setvalue(const std::string& value, const std::string& key);
     bool deletekey(const std::string& key);

@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/extensions/blockvalues.h"
-#include "engine/extensions/modulelibrary.h"
-#include "engine/testsupport/scriptrun.h"
+#include "engine/extensions/tests/openedmodule.h"
 #include "engine/values/factories.h"
 
 namespace ostrel {
 namespace {
 
-using testing::CapturingContext;
+using testing::blocktext;
+using testing::LoadingContext;
+using testing::OpenedModule;
 using testing::runtestscript;
 
 const std::string modulepath = OSTREL_TESTLIBRARY;
@@ -85,53 +85,31 @@ TEST(TestLibraryModule, ExportsOnlyTheInterface) {
 // The module opened by the test itself; its exports are called as the program calls them.
 class ModuleExportsTest : public ::testing::Test {
 protected:
-    ModuleExportsTest() : handle(dlopen(modulepath.c_str(), RTLD_NOW | RTLD_LOCAL)) {}
-    ~ModuleExportsTest() override {
-        if (handle != nullptr) {
-            find<decltype(::module_exit)>("module_exit")();
-            dlclose(handle);
-        }
-    }
-
-    template <class Function>
-    Function* find(const char* name) {
-        return reinterpret_cast<Function*>(dlsym(handle, name));
-    }
-
-    std::string text(LibraryValueBlock block) {
-        std::string read = "<no text>";
-        if (!readstringblock(read, block)) return "<no text>";
-        return read;
-    }
-
     // The users list as the module hands it out; the test releases it.
     int64_t users() {
         BlockHolder name(stringtoblock("users"));
-        BlockHolder object(
-            find<decltype(::livevariable_create)>("livevariable_create")(name.get()));
+        BlockHolder object(MODULE_EXPORT(livevariable_create)(name.get()));
         EXPECT_EQ(blockmoduleid(object.get()), moduleid);
         return blockobjectid(object.get());
     }
 
     const int64_t moduleid = 0x5150;
-    void* handle;
+    OpenedModule module{modulepath};
 };
 
-#define MODULE_EXPORT(function) find<decltype(::function)>(#function)
-
 TEST_F(ModuleExportsTest, LibraryExports) {
-    ASSERT_NE(handle, nullptr) << dlerror();
+    ASSERT_NE(module.handle, nullptr) << dlerror();
     ASSERT_TRUE(MODULE_EXPORT(module_init)(moduleid));
 
     BlockHolder constantname(stringtoblock("MYLIBCONSTANT"));
     BlockHolder constant;
     EXPECT_TRUE(MODULE_EXPORT(getconstantvalue)(constantname.get(), constant.out()));
-    EXPECT_EQ(text(constant.get()), "my lib value");
+    EXPECT_EQ(blocktext(constant.get()), "my lib value");
 
     BlockHolder functionname(stringtoblock("multiply"));
     BlockHolder prototype;
     EXPECT_TRUE(MODULE_EXPORT(finduserfunction)(functionname.get(), 3, prototype.out()));
-    EXPECT_EQ(text(prototype.get()), "multiply(a,b,...)");
+    EXPECT_EQ(blocktext(prototype.get()), "multiply(a,b,...)");
     BlockHolder none;
     EXPECT_FALSE(MODULE_EXPORT(finduserfunction)(nullptr, 0, none.out()));
     EXPECT_EQ(none.get(), nullptr);
@@ -144,15 +122,15 @@ TEST_F(ModuleExportsTest, LibraryExports) {
     BlockHolder error;
     EXPECT_TRUE(MODULE_EXPORT(calluserfunction)(sum.get(), arguments.get(), result.out(),
                                                 error.out(), nullptr));
-    EXPECT_EQ(text(result.get()), "3.500000");
-    EXPECT_EQ(text(error.get()), "");  // an empty error still comes as a text block
+    EXPECT_EQ(blocktext(result.get()), "3.500000");
+    EXPECT_EQ(blocktext(error.get()), "");  // an empty error still comes as a text block
 
     BlockHolder badarguments(argumentstoblock({makestringobject("six", typetagnone)}, 0));
     BlockHolder noresult;
     BlockHolder failure;
     EXPECT_FALSE(MODULE_EXPORT(calluserfunction)(sum.get(), badarguments.get(), noresult.out(),
                                                  failure.out(), nullptr));
-    EXPECT_EQ(text(failure.get()), "double value expected");
+    EXPECT_EQ(blocktext(failure.get()), "double value expected");
 
     // A name that is no text and a missing argument list end the call before the library.
     BlockHolder vectorname(newvectorblock({}, 0));
@@ -168,11 +146,11 @@ TEST_F(ModuleExportsTest, LibraryExports) {
     // After module_exit the next export works on a fresh library object.
     MODULE_EXPORT(module_exit)();
     BlockHolder summary(MODULE_EXPORT(getsummary)());
-    EXPECT_NE(text(summary.get()).find("newuser()"), std::string::npos);
+    EXPECT_NE(blocktext(summary.get()).find("newuser()"), std::string::npos);
 }
 
 TEST_F(ModuleExportsTest, ObjectsAreNamedByIdsTheModuleHandedOut) {
-    ASSERT_NE(handle, nullptr) << dlerror();
+    ASSERT_NE(module.handle, nullptr) << dlerror();
     ASSERT_TRUE(MODULE_EXPORT(module_init)(moduleid));
     const int64_t list = users();
     ASSERT_NE(list, 0);
@@ -196,7 +174,7 @@ TEST_F(ModuleExportsTest, ObjectsAreNamedByIdsTheModuleHandedOut) {
     BlockHolder texterror;
     EXPECT_TRUE(MODULE_EXPORT(datahandler_getstring)(blockobjectid(field.get()), fieldtext.out(),
                                                      texterror.out()));
-    EXPECT_EQ(text(fieldtext.get()), "muerbel");
+    EXPECT_EQ(blocktext(fieldtext.get()), "muerbel");
     // A text with zero bytes goes in and comes back whole.
     const std::string zeros("a\0b\0", 4);
     BlockHolder newname(stringtoblock(zeros));
@@ -207,7 +185,7 @@ TEST_F(ModuleExportsTest, ObjectsAreNamedByIdsTheModuleHandedOut) {
     BlockHolder readerror;
     EXPECT_TRUE(MODULE_EXPORT(datahandler_getstring)(blockobjectid(field.get()), readback.out(),
                                                      readerror.out()));
-    EXPECT_EQ(text(readback.get()), zeros);
+    EXPECT_EQ(blocktext(readback.get()), zeros);
 
     // Ids of no object, and ids the module never handed out, are refused without a write.
     for (const int64_t stranger : {int64_t{0}, list + 1, int64_t{1} << 32}) {
@@ -225,14 +203,6 @@ TEST_F(ModuleExportsTest, ObjectsAreNamedByIdsTheModuleHandedOut) {
     EXPECT_TRUE(MODULE_EXPORT(datahandler_isvector)(list));
     MODULE_EXPORT(datahandler_destroy)(list);
 }
-
-// A context that loads modules from files, as the console's does.
-class LoadingContext final : public CapturingContext {
-public:
-    bool loadlibrarymodule(const std::string& path, std::string& error) override {
-        return ostrel::loadlibrarymodule(error, *this, path);
-    }
-};
 
 TEST(TestLibraryScripts, ValuesCrossBothWays) {
     LoadingContext context;

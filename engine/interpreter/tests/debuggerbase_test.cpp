@@ -10,6 +10,7 @@
 #include "engine/interpreter/tests/testsupport.h"
 #include "engine/values/factories.h"
 #include "engine/values/scripterror.h"
+#include "engine/values/tests/testhandlers.h"
 #include "utility/logfile.h"
 
 namespace ostrel::testing {
@@ -247,6 +248,9 @@ TEST(DebuggerExpression, EvaluationLeavesTheStoppedContextAsItWas) {
     std::string defineerror;
     ASSERT_TRUE(
         context.definevariable("x", makestringobject("41", typetagnone), defineerror, false));
+    auto gone = std::make_shared<LiveText>("");
+    gone->gone = true;
+    ASSERT_TRUE(context.definevariable("gone", makeobjectfromhandler(gone), defineerror, false));
 
     struct Case {
         const char* text;
@@ -262,6 +266,8 @@ TEST(DebuggerExpression, EvaluationLeavesTheStoppedContextAsItWas) {
         {"y;", false, "Line 1 Col 1 "},
         // The expression can change the stopped script's variables.
         {"x = 7;", true, "7"},
+        // A value whose text cannot be read answers with the failure.
+        {"gone", false, "text is gone"},
     };
     for (const Case& testcase : cases) {
         std::string value;

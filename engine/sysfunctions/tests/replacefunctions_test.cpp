@@ -10,7 +10,9 @@
 #include <utility>
 
 #include "engine/sysfunctions/tests/systemcall.h"
+#include "engine/values/factories.h"
 #include "engine/values/object.h"
+#include "engine/values/structurehandler.h"
 
 using namespace ostrel;
 
@@ -74,6 +76,63 @@ TEST(ReplaceFunctions, ReplaceWithOptions) {
         {"replace",
          {text("abc"), text("("), text("x"), record({{"regularexpressions", number(1)}})},
          "regular expression error",
+         true},
+    });
+}
+
+// Options in a structure that refuses to read a member it does not have, as a module's map
+// does; one that cannot list its members cannot tell a missing member from a broken one.
+class RefusingOptions final : public OstrelObjectStructureHandlerAbstractBase {
+public:
+    RefusingOptions(OstrelObjectMap members, bool listable)
+        : members(std::move(members)), listable(listable) {}
+    OstrelObjectPtr duplicate() override { return nullptr; }
+    bool accessstructuremember(const std::string& name, OstrelObjectPtr& result,
+                               std::string& error) override {
+        return getstructuremember(name, result, error);
+    }
+    // A member listed with no value is one that cannot be read.
+    bool getstructuremember(const std::string& name, OstrelObjectPtr& result,
+                            std::string& error) override {
+        const auto found = members.find(name);
+        result = found != members.end() ? found->second : nullptr;
+        error = result ? "" : "no member " + name;
+        return result != nullptr;
+    }
+    bool getstructurefields(std::vector<std::string>& names, std::string& error) override {
+        names.clear();
+        error = listable ? "" : "members cannot be listed";
+        for (const auto& member : members) names.push_back(member.first);
+        return listable;
+    }
+    bool removestructuremember(const std::string&, std::string& error) override {
+        error = "not allowed";
+        return false;
+    }
+
+private:
+    OstrelObjectMap members;
+    bool listable;
+};
+
+OstrelObjectPtr refusing(OstrelObjectMap members, bool listable = true) {
+    return makeobjectfromrawhandler(new RefusingOptions(std::move(members), listable));
+}
+
+TEST(ReplaceFunctions, OptionsFromAStructureThatRefusesMissingMembers) {
+    expectcalls({
+        {"replace", {text("aBa"), text("b"), text("x"), refusing({})}, "aBa"},
+        {"replace",
+         {text("aBab"), text("b"), text("x"), refusing({{"ignorecase", number(1)}})},
+         "axax"},
+        {"replace",
+         {text("aBab"), text("b"), text("x"), refusing({{"ignorecase", number(1)}}, false)},
+         "members cannot be listed",
+         true},
+        {"replace",
+         {text("aBab"), text("b"), text("x"),
+          refusing({{"ignorecase", number(1)}, {"wordsonly", nullptr}})},
+         "no member wordsonly",
          true},
     });
 }

@@ -1,5 +1,5 @@
-// The script value: constructors, kind checks, debug text, boolean and number
-// tests, setstring, and the assignment and reference rules.
+// The script value: constructors, kind checks, debug text, text forms, boolean
+// and number tests, setstring, and the assignment and reference rules.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,6 +12,7 @@ namespace ostrel {
 namespace {
 
 using testing::LiveLong;
+using testing::LiveText;
 using testing::SharedRecord;
 using testing::textof;
 
@@ -112,6 +113,24 @@ TEST(ObjectKindChecks, MessagesPerOperation) {
     EXPECT_TRUE(null.duplicate()->isnull());
     EXPECT_FALSE(null.vectorsize(size, error));
     EXPECT_EQ(error, "vector expected");
+}
+
+// A live text is read afresh; when the read fails the failure is an error, never a text that
+// could be taken for the value.
+TEST(ObjectText, ALiveTextThatCannotBeReadIsAnError) {
+    auto handler = std::make_shared<LiveText>("kept");
+    const OstrelObject value(handler);
+    EXPECT_EQ(value.tostring(), "kept");
+    handler->text = "changed";
+    EXPECT_EQ(value.tostring(), "changed");
+    handler->gone = true;
+    try {
+        (void)value.tostring();
+        ADD_FAILURE() << "no exception";
+    } catch (const OstrelErrorException& failure) {
+        EXPECT_STREQ(failure.what(), "text is gone");
+    }
+    EXPECT_THROW((void)value.getbool(), OstrelErrorException);
 }
 
 TEST(ObjectBool, TokenWithOnlyBlanksBehind) {

@@ -1,10 +1,12 @@
 // Small handlers for the value-layer tests: a live integer (like a window
 // attribute), a record that is shared on assignment (like an open file or a
-// caught error), and a bare handler that keeps every default.
+// caught error), a live text (like a module's map value) and a bare handler
+// that keeps every default.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/values/factories.h"
@@ -72,6 +74,28 @@ public:
         return false;
     }
     bool refusecopy;
+};
+
+// A text kept elsewhere (as a module keeps a map's values), read afresh each time; once `gone`
+// is set its read fails, as that of a key removed from the map does.
+class LiveText final : public OstrelObjectStringHandlerAbstractBase {
+public:
+    explicit LiveText(std::string initial) : text(std::move(initial)) {}
+    bool islive() const override { return true; }
+    OstrelObjectPtr duplicate() override { return makeobjectfromrawhandler(new LiveText(text)); }
+    bool getstring(std::string& value, std::string& error) override {
+        value = gone ? std::string() : text;
+        error = gone ? "text is gone" : "";
+        return !gone;
+    }
+    bool setstring(const std::string& value, std::string& error) override {
+        text = value;
+        gone = false;
+        error.clear();
+        return true;
+    }
+    std::string text;
+    bool gone = false;
 };
 
 // Implements only what is pure: every other operation answers its default.

@@ -1,16 +1,19 @@
 // The SQLite table layer on real database files in a scratch folder: new and existing files,
-// the table check, the signature of a CREATE text and the byte-exact values of the map.
+// the table check, the signature of a CREATE text, the byte-exact values of the map and the wait
+// for a lock another connection holds.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "modules/dbhash/sqlitetable.h"
+#include "modules/dbhash/tests/testfolder.h"
 
 namespace ostrel {
 namespace {
@@ -18,12 +21,7 @@ namespace {
 class StringMapFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* tmp = std::getenv("TMPDIR");
-        folder = std::filesystem::path(tmp != nullptr ? tmp : ".") /
-                 ("sqlitetable-" +
-                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
+        folder = testing::makefreshtestfolder("sqlitetable-");
         path = (folder / "map.db").string();
         map.tablename = "STRINGMAP";
         db.tables.push_back(&map);
@@ -120,6 +118,48 @@ TEST_F(StringMapFile, ValuesKeepEveryByte) {
     EXPECT_TRUE(map.deletekey("missing"));
     EXPECT_TRUE(map.deletekey(key));
     EXPECT_FALSE(map.containskey(key));
+}
+
+// The lookup tells a key that is not there from a lookup that could not run.
+TEST_F(StringMapFile, ALookupTellsAMissingKeyFromAFailure) {
+    ASSERT_TRUE(db.open(error, path)) << error;
+    ASSERT_TRUE(map.setvalue("", "empty"));
+    std::string value = "junk";
+    bool found = false;
+    EXPECT_TRUE(map.lookupvalue("empty", value, found));
+    EXPECT_TRUE(found);
+    EXPECT_EQ(value, "");
+    EXPECT_TRUE(map.lookupvalue("missing", value, found));
+    EXPECT_FALSE(found);
+    db.close();
+    found = true;
+    EXPECT_FALSE(map.lookupvalue("empty", value, found));
+    EXPECT_FALSE(found);
+}
+
+// Another connection holds the write lock for a while. A store that meets it waits, and gets in
+// within milliseconds of the release, not a long sleep later.
+TEST_F(StringMapFile, AStoreGetsInSoonAfterAHeldLockIsReleased) {
+    using namespace std::chrono_literals;
+    using clock = std::chrono::steady_clock;
+    ASSERT_TRUE(db.open(error, path)) << error;
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    clock::time_point released;
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(450ms);
+        EXPECT_EQ(sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        released = clock::now();
+    });
+    const clock::time_point started = clock::now();
+    const bool stored = map.setvalue("v", "k");
+    const clock::time_point done = clock::now();
+    releaser.join();
+    sqlite3_close(holder);
+    EXPECT_TRUE(stored);
+    EXPECT_GE(done - started, 400ms);
+    EXPECT_LT(done - released, 30ms);
 }
 
 }  // namespace
