@@ -162,6 +162,23 @@ const CliCase kCases[] = {
      .arguments = {"-maxrec=65535", "1"},
      .expectedoutput = "invalid number for option -maxrecursioncount\n"
                        "<error> invalid number for option -maxrecursioncount\n"},
+    // Include, eval and ostrelexecute nested in themselves count like calls.
+    {.name = "FileIncludingItselfStopsAtTheRecursionLimit",
+     .arguments = {"self.ostrel"},
+     .expectedoutput = "self.ostrel Line 1 Col 1 too many recursive calls: include\n",
+     .exitcode = 1,
+     .files = {{"self.ostrel", "include('self.ostrel');"}}},
+    {.name = "IncludeCycleStopsAtTheRecursionLimit",
+     .arguments = {"a.ostrel"},
+     .expectedoutput = "a.ostrel Line 1 Col 1 too many recursive calls: include\n",
+     .exitcode = 1,
+     .files = {{"a.ostrel", "include('b.ostrel');"}, {"b.ostrel", "include('a.ostrel');"}}},
+    {.name = "TextEvaluatingItselfStopsAtTheRecursionLimit",
+     .arguments = {"var s = 'eval(s);'; eval(s)"},
+     .expectedoutput = "<evalerror> Line 1 Col 1 too many recursive calls: eval\n"},
+    {.name = "NestedEvalsCountAgainstMaxrecursions",
+     .arguments = {"-maxrec=10", "var d = 0; var s = 'd++; eval(s);'; eval(s); d"},
+     .expectedoutput = "9\n"},
 
     // Translations: "ge" is German; the files are looked up beside the script file.
     {.name = "LangGeSelectsGerman",

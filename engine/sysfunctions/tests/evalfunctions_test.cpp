@@ -1,6 +1,7 @@
 // eval and ostrelexecute: values and the text results of errors inside eval, nested eval, the
-// eval depth after a failure, fatal errors that pass through, the bounded parse cache, and
-// script files run in a scope of their own, failing with the file's error.
+// eval depth after a failure, fatal errors that pass through, the bounded parse cache, script
+// files run in a scope of their own, failing with the file's error, and both nested in
+// themselves up to the recursion limit.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -51,6 +52,26 @@ TEST(EvalFunctions, FatalErrorsPassThrough) {
     });
     const testing::ScriptRun run = runtestscript("eval('a: goto a;')");
     EXPECT_TRUE(run.fatal);
+}
+
+// Text that evaluates itself nests like a recursive call and stops at the same limit, the
+// innermost eval giving the error as its result; every eval in progress counts as one level.
+TEST(EvalFunctions, NestedEvalsStopAtTheRecursionLimit) {
+    const auto run = [](const std::string& script, int32_t limit) {
+        return runtestscript(script, {.setup =
+                                          [limit](OstrelContextBase& context) {
+                                              context.maxrecursions = limit;
+                                          }})
+            .result;
+    };
+    const std::string counting = "var d = 0; var s = 'd++; eval(s);'; eval(s); d";
+    EXPECT_EQ(run("var s = 'eval(s);'; eval(s)", 100),
+              "<evalerror> Line 1 Col 1 too many recursive calls: eval");
+    EXPECT_EQ(run(counting, 100), "99");
+    EXPECT_EQ(run(counting, 10), "9");
+    EXPECT_EQ(run(counting, 2), "1");
+    // A function that evaluates a call of itself: two scopes and one eval a level.
+    EXPECT_EQ(run("var d = 0; function f() { d++; eval('f()'); } f(); d", 100), "33");
 }
 
 TEST(EvalFunctions, QuittingTheDebuggerInsideEvalEndsTheRun) {
@@ -104,6 +125,16 @@ TEST(EvalFunctions, ExecutedFilesRunInAScopeOfTheirOwn) {
     EXPECT_TRUE(fatal.fatal);
     EXPECT_EQ(fatal.error,
               "t Line 1 Col 7 " + loops + " " + loops + " Line 1 Col 4 goto loop never ending");
+}
+
+TEST(EvalFunctions, ExecutedFilesNestedInOneAnotherStopAtTheRecursionLimit) {
+    const testing::ScratchFolder scratch;
+    const std::string self = scratch.path("self.ostrel");
+    scratch.write("self.ostrel", "n++; ostrelexecute('" + self + "');");
+    const testing::ScriptRun run =
+        runtestscript("var n = 0; try { ostrelexecute('" + self + "'); } catch (var e) { } n",
+                      {.setup = [](OstrelContextBase& context) { context.maxrecursions = 10; }});
+    EXPECT_EQ(run.result, "5");
 }
 
 class NoFileAccess : public testing::CapturingContext {
