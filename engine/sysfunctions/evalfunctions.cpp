@@ -3,6 +3,7 @@
 // how errors come back.
 #include "engine/sysfunctions/evalfunctions.h"
 
+#include "engine/interpreter/abstractdebugger.h"
 #include "engine/interpreter/contextbase.h"
 #include "engine/interpreter/runscript.h"
 #include "engine/interpreter/scriptfile.h"
@@ -96,9 +97,10 @@ bool evalhandler(const OstrelObjectPtr& code, OstrelContextBase& context, Ostrel
         ++context.evaldepth;
         runscript(tree, result, &context);
     } catch (const OstrelErrorException& failure) {
-        // A fatal error (the debugger's abort, a goto loop, a broken regular expression) must
-        // end the whole run, not become a text the script could ignore.
-        if (failure.fatal) throw;
+        // Whatever goes wrong in the text is the caller's to look at, a fatal error too (a goto
+        // loop, the stack limit, a broken regular expression): only the user's quit in the
+        // debugger, which must end the whole run, passes on.
+        if (failure.fatal && context.lastcommandresult.action == action_quit) throw;
         return failed(failure);
     }
     return true;

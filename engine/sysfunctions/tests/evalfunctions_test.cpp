@@ -1,7 +1,7 @@
-// eval and ostrelexecute: values and the text results of errors inside eval, nested eval, the
-// eval depth after a failure, fatal errors that pass through, the bounded parse cache, script
-// files run in a scope of their own, failing with the file's error, and both nested in
-// themselves up to the recursion limit.
+// eval and ostrelexecute: values and the text results of errors inside eval, fatal ones too,
+// nested eval, the eval depth after a failure, the debugger's quit that passes through, the
+// bounded parse cache, script files run in a scope of their own, failing with the file's error,
+// and both nested in themselves up to the recursion limit.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -43,15 +43,23 @@ TEST(EvalFunctions, ValuesAndErrorTexts) {
     });
 }
 
-TEST(EvalFunctions, FatalErrorsPassThrough) {
+TEST(EvalFunctions, FatalErrorsBecomeTheResultToo) {
     testing::expectscripts({
-        {"t", "var n = 0; eval('a: n++; goto a;'); 'went on'",
-         "<error> Line 1 Col 9 goto loop never ending"},
-        {"t", "var r = 'no'; try { eval(\"match('a', '(')\"); } catch (var e) { r = e.what; } r",
-         "<error> Line 1 Col 1 exception occured: regular expression error"},
+        {"t", "var n = 0; var r = eval('a: n++; goto a;'); r + '|went on'",
+         "<evalerror> Line 1 Col 9 goto loop never ending|went on"},
+        {"t",
+         "var r = 'no'; try { r = eval(\"match('a', '(')\"); } catch (var e) { r = e.what; } r",
+         "<evalerror> Line 1 Col 1 exception occured: regular expression error"},
     });
     const testing::ScriptRun run = runtestscript("eval('a: goto a;')");
-    EXPECT_TRUE(run.fatal);
+    EXPECT_FALSE(run.failed);
+    // Allowed to nest deeper than the stack goes, the innermost eval gives the stack limit.
+    const std::string deep =
+        runtestscript("var s = 'eval(s);'; eval(s)",
+                      {.setup = [](OstrelContextBase& context) { context.maxrecursions = 65534; }})
+            .result;
+    EXPECT_TRUE(deep.starts_with("<evalerror> Line 1 Col ")) << deep;
+    EXPECT_TRUE(deep.ends_with(" stack limit reached")) << deep;
 }
 
 // Text that evaluates itself nests like a recursive call and stops at the same limit, the
@@ -108,10 +116,10 @@ TEST(EvalFunctions, ExecutedFilesRunInAScopeOfTheirOwn) {
 
     EXPECT_EQ(run("var globalvar = 13; ostrelexecute('" + usesglobal + "')"), "156");
     // The functions it defines stay (called through eval, which the pre-check of called
-    // functions does not look into); its variables are gone, and reading one is fatal.
+    // functions does not look into); its variables are gone.
     EXPECT_EQ(run("var r = ostrelexecute('" + defines + "'); r + '|' + eval('f()')"), "10|7");
     EXPECT_EQ(run("ostrelexecute('" + defines + "'); eval('x')"),
-              "<error> Line 1 Col 1 variable not defined: x");
+              "<evalerror> Line 1 Col 1 variable not defined: x");
     EXPECT_EQ(run("ostrelexecute('" + fails + "')"),
               "<error> t Line 1 Col 1 " + fails + " " + fails + " Line 2 Col 11 division by 0");
     EXPECT_EQ(
