@@ -179,6 +179,19 @@ const CliCase kCases[] = {
     {.name = "NestedEvalsCountAgainstMaxrecursions",
      .arguments = {"-maxrec=10", "var d = 0; var s = 'd++; eval(s);'; eval(s); d"},
      .expectedoutput = "9\n"},
+    // A fatal error of a file run by ostrelexecute stands where that file has it.
+    {.name = "ExecutedFileSyntaxErrorAtItsOwnPosition",
+     .arguments = {"main.ostrel"},
+     .expectedoutput = "syn.ostrel Line 1 Col 11 invalid syntax: unexpected token ;\n",
+     .exitcode = 1,
+     .files = {{"main.ostrel", "1;\nvar r = ostrelexecute('syn.ostrel');\n"},
+               {"syn.ostrel", "var x = 1+;\n"}}},
+    {.name = "ExecutedFileRunTimeErrorAtItsOwnPosition",
+     .arguments = {"main.ostrel"},
+     .expectedoutput = "rt.ostrel Line 2 Col 7 variable not defined: b\n",
+     .exitcode = 1,
+     .files = {{"main.ostrel", "1;\nvar r = ostrelexecute('rt.ostrel');\n"},
+               {"rt.ostrel", "var a = 1;\n  a = b;\n"}}},
 
     // Translations: "ge" is German; the files are looked up beside the script file.
     {.name = "LangGeSelectsGerman",

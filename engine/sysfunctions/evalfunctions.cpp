@@ -125,8 +125,12 @@ bool ostrelexecutehandler(const OstrelObjectPtr& scriptpath, OstrelContextBase& 
     } catch (const OstrelErrorException& failure) {
         error = path + " " + failure.getfulltext();
         result = makestringobject(error, typetagnone);
-        // The position is already in the text; the calling script ends too.
-        if (failure.fatal) throw OstrelErrorException(error, "", 0, 0, true);
+        if (failure.fatal) {
+            // The calling script ends too, with the error where the executed file has it: an
+            // error with a position is never placed again at the call.
+            if (failure.line != 0 || failure.column != 0) throw;
+            throw OstrelErrorException(error, "", 0, 0, true);
+        }
         return false;
     }
     error.clear();

@@ -20,7 +20,7 @@ bool evalhandler(const OstrelObjectPtr& code, OstrelContextBase& context, Ostrel
                  std::string& error);
 // The value of the script file. A file that cannot be read fails with "error reading script
 // file: PATH"; an error of the script fails with the path, a blank and its full text, and a
-// fatal one passes on as a fatal error of that text.
+// fatal one passes on as it is (one without a position as a fatal error of that text).
 bool ostrelexecutehandler(const OstrelObjectPtr& scriptpath, OstrelContextBase& context,
                           OstrelObjectPtr& result, std::string& error);
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "engine/interpreter/tests/scriptedfrontend.h"
 #include "engine/interpreter/tests/testsupport.h"
@@ -127,12 +128,23 @@ TEST(EvalFunctions, ExecutedFilesRunInAScopeOfTheirOwn) {
         "caught");
     EXPECT_EQ(run("ostrelexecute('" + missing + "')"),
               "<error> t Line 1 Col 1 error reading script file: " + missing);
-    // A fatal error of the file ends the calling script too, past its try.
-    const testing::ScriptRun fatal =
-        runtestscript("try { ostrelexecute('" + loops + "'); } catch (var e) { 'caught' }");
-    EXPECT_TRUE(fatal.fatal);
-    EXPECT_EQ(fatal.error,
-              "t Line 1 Col 7 " + loops + " " + loops + " Line 1 Col 4 goto loop never ending");
+    // A fatal error of the file ends the calling script too, past its try, where the file has
+    // it: the call's position does not come in front.
+    const std::string syntax = scratch.write("syntax.ostrel", "1;\nvar x = 1 + ;");
+    const std::string undefined = scratch.write("undefined.ostrel", "var a = 1;\n  a = b;");
+    const std::string nested = scratch.write("nested.ostrel", "ostrelexecute('" + syntax + "');");
+    const std::pair<std::string, std::string> fatals[] = {
+        {loops, loops + " Line 1 Col 4 goto loop never ending"},
+        {syntax, syntax + " Line 2 Col 13 invalid syntax: unexpected token ;"},
+        {undefined, undefined + " Line 2 Col 7 variable not defined: b"},
+        {nested, syntax + " Line 2 Col 13 invalid syntax: unexpected token ;"},
+    };
+    for (const auto& [file, error] : fatals) {
+        const testing::ScriptRun fatal =
+            runtestscript("1;\ntry { ostrelexecute('" + file + "'); } catch (var e) { 'caught' }");
+        EXPECT_TRUE(fatal.fatal);
+        EXPECT_EQ(fatal.error, error);
+    }
 }
 
 TEST(EvalFunctions, ExecutedFilesNestedInOneAnotherStopAtTheRecursionLimit) {
