@@ -45,6 +45,22 @@ const char* const kGermanTranslation =
     "[interpreter]\n"
     "variable not defined = Variable nicht definiert\n";
 
+// Sixteen translation files of the languages "xa" to "xp", each naming the next one four
+// times; the last one translates a message.
+std::vector<std::pair<std::string, std::string>> fanouttranslations() {
+    const auto name = [](int i) {
+        return "ostrel_v1.0_x" + std::string(1, static_cast<char>('a' + i)) + ".translation";
+    };
+    std::vector<std::pair<std::string, std::string>> files;
+    for (int i = 0; i < 16; ++i) {
+        std::string text = "[INIT]\nlanguage = L\n[include]\n";
+        for (int n = 0; i < 15 && n < 4; ++n) text += name(i + 1) + "\n";
+        if (i == 15) text += "[interpreter]\nvariable not defined = Variable nicht definiert\n";
+        files.emplace_back(name(i), text);
+    }
+    return files;
+}
+
 struct CliCase {
     const char* name;
     std::vector<std::string> arguments;  // "{dir}" stands for the run's folder
@@ -209,6 +225,11 @@ const CliCase kCases[] = {
      .expectedoutput = "console Line 1 Col 1 Variable nicht definiert: nosuch\n"
                        "<error> console Line 1 Col 1 Variable nicht definiert: nosuch\n",
      .files = {{"ostrel_v1.0_de.translation", kGermanTranslation}}},
+    {.name = "TranslationsNamingEachOtherOftenStartAtOnce",
+     .arguments = {"-lang=xa", "nosuch"},
+     .expectedoutput = "console Line 1 Col 1 Variable nicht definiert: nosuch\n"
+                       "<error> console Line 1 Col 1 Variable nicht definiert: nosuch\n",
+     .files = fanouttranslations()},
 
     // Self-tests: run before the check for a positional argument.
     {.name = "TestsAlone",
