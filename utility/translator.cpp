@@ -21,6 +21,10 @@ namespace {
 // Includes nest at most this deep; a file that includes itself, directly or
 // through others, is refused as soon as it comes round again.
 constexpr int32_t maxincludedepth = 16;
+// One load reads at most this many files. Each is read once, however many
+// files name it: files that name each other many times over would otherwise
+// be read a number of times that grows with every level.
+constexpr size_t maxloadfiles = 256;
 
 // Reads decimal digits into value; false on overflow.
 bool readdigits(const std::string& text, size_t& position, int32_t& value) {
@@ -147,18 +151,27 @@ void VyTranslateStd::resetlanguage() {
 bool VyTranslateStd::loadtranslationfile(const std::string& path, const std::string& sectionfilter,
                                          bool clearfirst) {
     if (clearfirst) resetlanguage();
-    std::set<std::string> reading;
-    return loadfile(path, sectionfilter, 0, reading);
+    LoadScan scan;
+    return loadfile(path, sectionfilter, 0, scan);
+}
+
+bool VyTranslateStd::includefile(const std::string& included, const std::string& sectionfilter,
+                                 int32_t depth, LoadScan& scan) {
+    const std::string key = includekey(included);
+    if (scan.read.count(key) != 0) return true;
+    return depth + 1 < maxincludedepth && scan.reading.count(key) == 0 &&
+           scan.count < maxloadfiles && loadfile(included, sectionfilter, depth + 1, scan);
 }
 
 bool VyTranslateStd::loadfile(const std::string& path, const std::string& sectionfilter,
-                              int32_t depth, std::set<std::string>& reading) {
+                              int32_t depth, LoadScan& scan) {
     std::string code;
     if (path.empty() || !languagecodeoffile(path, code)) return false;
     std::vector<std::string> lines;
     if (!readtextlines(path, lines)) return false;
     const std::string key = includekey(path);
-    reading.insert(key);
+    scan.reading.insert(key);
+    ++scan.count;
 
     std::string section;
     for (const std::string& line : lines) {
@@ -182,9 +195,9 @@ bool VyTranslateStd::loadfile(const std::string& path, const std::string& sectio
             if (name.empty()) continue;
             std::string included = wstring2utf8(name);
             if (!isabsolutepath(included)) included = combinepath(extractfolder(path), included);
-            bool loaded = depth + 1 < maxincludedepth && !reading.count(includekey(included)) &&
-                          loadfile(included, sectionfilter, depth + 1, reading);
-            if (!loaded) logline("Error including " + included, false);
+            if (!includefile(included, sectionfilter, depth, scan)) {
+                logline("Error including " + included, false);
+            }
             continue;
         }
         if (!sectionfilter.empty() && section != sectionfilter) continue;
@@ -206,7 +219,8 @@ bool VyTranslateStd::loadfile(const std::string& path, const std::string& sectio
         trim(ignored, true);
         if (!ignored.empty()) logline("ignore line: " + wstring2utf8(ignored), false);
     }
-    reading.erase(key);
+    scan.reading.erase(key);
+    scan.read.insert(key);
 
     currentlanguage_.file = path;
     currentlanguage_.code = code;

@@ -82,8 +82,18 @@ public:
     std::map<std::string, std::string>& extrafiles() { return extrafiles_; }
 
 private:
+    // The files one load has met so far, by their resolved path.
+    struct LoadScan {
+        std::set<std::string> reading;  // open at the moment: including one again is a cycle
+        std::set<std::string> read;     // finished: their entries are in the store already
+        size_t count = 0;               // files opened, the first one too
+    };
+
     bool loadfile(const std::string& path, const std::string& sectionfilter, int32_t depth,
-                  std::set<std::string>& reading);
+                  LoadScan& scan);
+    // Follows one line of an [include] section; false when the file is not loaded.
+    bool includefile(const std::string& included, const std::string& sectionfilter, int32_t depth,
+                     LoadScan& scan);
 
     TranslationLanguage currentlanguage_;
     std::vector<TranslationLanguage> languages_;

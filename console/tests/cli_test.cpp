@@ -45,6 +45,22 @@ const char* const kGermanTranslation =
     "[interpreter]\n"
     "variable not defined = Variable nicht definiert\n";
 
+// Sixteen translation files of the languages "xa" to "xp", each naming the next one four
+// times; the last one translates a message.
+std::vector<std::pair<std::string, std::string>> fanouttranslations() {
+    const auto name = [](int i) {
+        return "ostrel_v1.0_x" + std::string(1, static_cast<char>('a' + i)) + ".translation";
+    };
+    std::vector<std::pair<std::string, std::string>> files;
+    for (int i = 0; i < 16; ++i) {
+        std::string text = "[INIT]\nlanguage = L\n[include]\n";
+        for (int n = 0; i < 15 && n < 4; ++n) text += name(i + 1) + "\n";
+        if (i == 15) text += "[interpreter]\nvariable not defined = Variable nicht definiert\n";
+        files.emplace_back(name(i), text);
+    }
+    return files;
+}
+
 struct CliCase {
     const char* name;
     std::vector<std::string> arguments;  // "{dir}" stands for the run's folder
@@ -162,6 +178,36 @@ const CliCase kCases[] = {
      .arguments = {"-maxrec=65535", "1"},
      .expectedoutput = "invalid number for option -maxrecursioncount\n"
                        "<error> invalid number for option -maxrecursioncount\n"},
+    // Include, eval and ostrelexecute nested in themselves count like calls.
+    {.name = "FileIncludingItselfStopsAtTheRecursionLimit",
+     .arguments = {"self.ostrel"},
+     .expectedoutput = "self.ostrel Line 1 Col 1 too many recursive calls: include\n",
+     .exitcode = 1,
+     .files = {{"self.ostrel", "include('self.ostrel');"}}},
+    {.name = "IncludeCycleStopsAtTheRecursionLimit",
+     .arguments = {"a.ostrel"},
+     .expectedoutput = "a.ostrel Line 1 Col 1 too many recursive calls: include\n",
+     .exitcode = 1,
+     .files = {{"a.ostrel", "include('b.ostrel');"}, {"b.ostrel", "include('a.ostrel');"}}},
+    {.name = "TextEvaluatingItselfStopsAtTheRecursionLimit",
+     .arguments = {"var s = 'eval(s);'; eval(s)"},
+     .expectedoutput = "<evalerror> Line 1 Col 1 too many recursive calls: eval\n"},
+    {.name = "NestedEvalsCountAgainstMaxrecursions",
+     .arguments = {"-maxrec=10", "var d = 0; var s = 'd++; eval(s);'; eval(s); d"},
+     .expectedoutput = "9\n"},
+    // A fatal error of a file run by ostrelexecute stands where that file has it.
+    {.name = "ExecutedFileSyntaxErrorAtItsOwnPosition",
+     .arguments = {"main.ostrel"},
+     .expectedoutput = "syn.ostrel Line 1 Col 11 invalid syntax: unexpected token ;\n",
+     .exitcode = 1,
+     .files = {{"main.ostrel", "1;\nvar r = ostrelexecute('syn.ostrel');\n"},
+               {"syn.ostrel", "var x = 1+;\n"}}},
+    {.name = "ExecutedFileRunTimeErrorAtItsOwnPosition",
+     .arguments = {"main.ostrel"},
+     .expectedoutput = "rt.ostrel Line 2 Col 7 variable not defined: b\n",
+     .exitcode = 1,
+     .files = {{"main.ostrel", "1;\nvar r = ostrelexecute('rt.ostrel');\n"},
+               {"rt.ostrel", "var a = 1;\n  a = b;\n"}}},
 
     // Translations: "ge" is German; the files are looked up beside the script file.
     {.name = "LangGeSelectsGerman",
@@ -179,6 +225,11 @@ const CliCase kCases[] = {
      .expectedoutput = "console Line 1 Col 1 Variable nicht definiert: nosuch\n"
                        "<error> console Line 1 Col 1 Variable nicht definiert: nosuch\n",
      .files = {{"ostrel_v1.0_de.translation", kGermanTranslation}}},
+    {.name = "TranslationsNamingEachOtherOftenStartAtOnce",
+     .arguments = {"-lang=xa", "nosuch"},
+     .expectedoutput = "console Line 1 Col 1 Variable nicht definiert: nosuch\n"
+                       "<error> console Line 1 Col 1 Variable nicht definiert: nosuch\n",
+     .files = fanouttranslations()},
 
     // Self-tests: run before the check for a positional argument.
     {.name = "TestsAlone",

@@ -309,10 +309,16 @@ public:
     std::unique_ptr<vivuzaderez::vyunittest> unittest;
     // The most passes of one loop (and jumps in one statement list).
     int64_t maxloopcount = 10000;
-    // A call is refused when the scope stack holds this many scopes.
+    // A call is refused when the nesting depth (nestingdepth) has reached this.
     int32_t maxrecursions = 100;
     // How many runs of this context are in progress; the outermost one is 1.
     int32_t runnesting = 0;
+    // How deep the running code is nested, as the recursion limit counts it: the scopes on the
+    // stack, and one more for every run nested in another (an included file, eval's text, a file
+    // run by ostrelexecute, an expression the debugger evaluates). Such runs push no scope of
+    // their own, yet a file that includes itself or a text that evaluates itself nests as deep
+    // as a recursive call and must stop as soon.
+    int32_t nestingdepth() { return scopedepth() + (runnesting > 1 ? runnesting - 1 : 0); }
 
 private:
     void runqueuedpostexpressions(const ExpressionPtr& statement);

@@ -72,7 +72,7 @@ public:
 OstrelObjectPtr callfunction(const OstrelFunctionCall& call, OstrelObjectList& arguments,
                              CallFrame& frame) {
     OstrelContextBase& context = frame.context;
-    if (context.scopedepth() >= context.maxrecursions) {
+    if (context.nestingdepth() >= context.maxrecursions) {
         frame.unwind();
         call.raiseerror(
             &context,

@@ -3,11 +3,21 @@
 
 #include <pthread.h>
 
+#include "utility/sanitizers.h"
 #include "utility/stackthread.h"
 
 namespace ostrel {
 
 thread_local constinit uintptr_t stackfloor = 0;
+
+namespace {
+
+// AddressSanitizer leaves the stack's shadow as it was behind an exception thrown with more
+// than 64 MB of the stack in use, and reports errors that are none afterwards: a sanitized
+// build stops evaluation before that much is used.
+constexpr size_t sanitizedstackuse = size_t{56} << 20;
+
+}  // namespace
 
 uintptr_t learnstackfloor() {
     uintptr_t floor = 1;
@@ -17,6 +27,9 @@ uintptr_t learnstackfloor() {
         size_t size = 0;
         if (pthread_attr_getstack(&attributes, &lowest, &size) == 0 && size > stackreserve) {
             floor = reinterpret_cast<uintptr_t>(lowest) + stackreserve;
+            if (vivuzaderez::sanitizedbuild && size > sanitizedstackuse + stackreserve) {
+                floor = reinterpret_cast<uintptr_t>(lowest) + size - sanitizedstackuse;
+            }
         }
         pthread_attr_destroy(&attributes);
     }

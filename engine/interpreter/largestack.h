@@ -23,7 +23,8 @@ void runonlargestack(const std::function<void()>& work);
 // The address below which this thread's stack has less than stackreserve left; 0 until the
 // thread first asks. Read on every node evaluation, so it is a plain thread-local.
 extern thread_local constinit uintptr_t stackfloor;
-// Learns this thread's floor (1 when the thread's stack cannot be told: no guard then).
+// Learns this thread's floor (1 when the thread's stack cannot be told: no guard then). In a
+// sanitized build the floor lies at most 56 MB below the top of the stack, however large it is.
 uintptr_t learnstackfloor();
 
 // The current stack position. The frame address would do, but asking for it gives every

@@ -3,6 +3,7 @@
 // how errors come back.
 #include "engine/sysfunctions/evalfunctions.h"
 
+#include "engine/interpreter/abstractdebugger.h"
 #include "engine/interpreter/contextbase.h"
 #include "engine/interpreter/runscript.h"
 #include "engine/interpreter/scriptfile.h"
@@ -97,9 +98,10 @@ bool evalhandler(const OstrelObjectPtr& code, OstrelContextBase& context, Ostrel
         ++context.evaldepth;
         runscript(tree, result, &context);
     } catch (const OstrelErrorException& failure) {
-        // A fatal error (the debugger's abort, a goto loop, a broken regular expression) must
-        // end the whole run, not become a text the script could ignore.
-        if (failure.fatal) throw;
+        // Whatever goes wrong in the text is the caller's to look at, a fatal error too (a goto
+        // loop, the stack limit, a broken regular expression): only the user's quit in the
+        // debugger, which must end the whole run, passes on.
+        if (failure.fatal && context.lastcommandresult.action == action_quit) throw;
         return failed(failure);
     }
     return true;
@@ -125,8 +127,12 @@ bool ostrelexecutehandler(const OstrelObjectPtr& scriptpath, OstrelContextBase& 
     } catch (const OstrelErrorException& failure) {
         error = path + " " + failure.getfulltext();
         result = makestringobject(error, typetagnone);
-        // The position is already in the text; the calling script ends too.
-        if (failure.fatal) throw OstrelErrorException(error, "", 0, 0, true);
+        if (failure.fatal) {
+            // The calling script ends too, with the error where the executed file has it: an
+            // error with a position is never placed again at the call.
+            if (failure.line != 0 || failure.column != 0) throw;
+            throw OstrelErrorException(error, "", 0, 0, true);
+        }
         return false;
     }
     error.clear();

@@ -14,13 +14,13 @@ class OstrelContextBase;
 struct SystemFunctionRow;
 
 // The value of the text; an error raised while it is parsed or run becomes the text result
-// "<evalerror> " and the error's full text, except a fatal one, which passes on. The eval
-// depth is what it was at entry whichever way the call ends.
+// "<evalerror> " and the error's full text, a fatal one too, except the debugger's quit, which
+// passes on. The eval depth is what it was at entry whichever way the call ends.
 bool evalhandler(const OstrelObjectPtr& code, OstrelContextBase& context, OstrelObjectPtr& result,
                  std::string& error);
 // The value of the script file. A file that cannot be read fails with "error reading script
 // file: PATH"; an error of the script fails with the path, a blank and its full text, and a
-// fatal one passes on as a fatal error of that text.
+// fatal one passes on as it is (one without a position as a fatal error of that text).
 bool ostrelexecutehandler(const OstrelObjectPtr& scriptpath, OstrelContextBase& context,
                           OstrelObjectPtr& result, std::string& error);
 

@@ -218,6 +218,49 @@ TEST_F(Translator, DeepIncludeChainsStop) {
     EXPECT_EQ(log(), "Error including " + scratch.file("c16_v1.0_de.translation") + "\r\n");
 }
 
+// Sixteen languages, each of whose files names the next one's four times: read
+// as often as they are named, the first file alone would take 4^15 readings.
+TEST_F(Translator, FilesNamedManyTimesAreReadOncePerLoad) {
+    const auto name = [](int i) {
+        return "ostrel_v1.0_x" + std::string(1, static_cast<char>('a' + i)) + ".translation";
+    };
+    for (int i = 0; i < 16; ++i) {
+        std::string text = "[INIT]\nlanguage = L" + std::to_string(i) + "\n[w]\nw" +
+                           std::to_string(i) + " = t\n[include]\n";
+        for (int n = 0; i < 15 && n < 4; ++n) text += name(i + 1) + "\n";
+        scratch.write(name(i), text);
+    }
+    VyTranslateStd store;
+    ASSERT_TRUE(store.findlanguages(scratch.path(), "ostrel", "1.0"));
+    EXPECT_EQ(store.languages().size(), 17u);
+    ASSERT_TRUE(store.setlanguage("xa"));
+    EXPECT_EQ(store.currentlanguage().name, "L0");
+    EXPECT_EQ(store.entries().size(), 32u);
+    EXPECT_EQ(store.lookuptranslation("w15", "w"), "t");
+    EXPECT_EQ(log(), "");
+}
+
+TEST_F(Translator, OneLoadReadsAtMost256Files) {
+    std::string text = "[include]\n";
+    for (int i = 1; i <= 300; ++i) {
+        const std::string part = "p" + std::to_string(i) + "_v1.0_de.translation";
+        scratch.write(part, "[x]\nw" + std::to_string(i) + " = t\n");
+        text += part + "\n";
+    }
+    VyTranslateStd store;
+    ASSERT_TRUE(
+        store.loadtranslationfile(scratch.write("all_v1.0_de.translation", text), "", true));
+    EXPECT_EQ(store.entries().size(), 255u);
+    EXPECT_EQ(store.lookuptranslation("w255", "x"), "t");
+    EXPECT_EQ(store.lookuptranslation("w256", "x"), "w256");
+    std::string expected;
+    for (int i = 256; i <= 300; ++i) {
+        expected +=
+            "Error including " + scratch.file("p" + std::to_string(i)) + "_v1.0_de.translation\r\n";
+    }
+    EXPECT_EQ(log(), expected);
+}
+
 TEST_F(Translator, FailsWithoutVersionAndCodeOrFile) {
     VyTranslateStd store;
     std::string plain = scratch.write("plain.translation", "a = b\n");

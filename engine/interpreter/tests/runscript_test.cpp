@@ -15,6 +15,7 @@
 #include "engine/syntax/expressionnodes.h"
 #include "engine/syntax/scriptparser.h"
 #include "engine/syntax/statementnodes.h"
+#include "engine/testsupport/scriptrun.h"
 #include "engine/values/scripterror.h"
 #include "utility/unittest.h"
 
@@ -244,6 +245,22 @@ TEST(StackGuard, DeepRecursionEndsInAScriptErrorAndTheLargeStackGoesDeeper) {
     EXPECT_EQ(large, std::make_pair(ordinary * 4, false));
     EXPECT_THROW(runonlargestack([] { throw OstrelErrorException("from the thread"); }),
                  OstrelErrorException);
+}
+
+// A script allowed to recurse as deep as any limit allows ends in a script error however far
+// the stack reaches, and the error unwinds cleanly from where it was raised, also in a build
+// whose sanitizer follows the stack.
+TEST(StackGuard, TheDeepestRecursionOnTheLargeStackEndsInAScriptError) {
+    testing::ScriptRun run;
+    runonlargestack([&run] {
+        run = testing::runtestscript(
+            "function f() { f(); } f()",
+            {.setup = [](OstrelContextBase& context) { context.maxrecursions = 65534; }});
+    });
+    EXPECT_TRUE(run.failed);
+    EXPECT_TRUE(run.error.ends_with(" stack limit reached") ||
+                run.error.ends_with(" too many recursive calls: f"))
+        << run.error;
 }
 
 TEST(IncludedText, ErrorsComeBackByMessageAndFatalOnesStayFatal) {

@@ -1,9 +1,11 @@
-// eval and ostrelexecute: values and the text results of errors inside eval, nested eval, the
-// eval depth after a failure, fatal errors that pass through, the bounded parse cache, and
-// script files run in a scope of their own, failing with the file's error.
+// eval and ostrelexecute: values and the text results of errors inside eval, fatal ones too,
+// nested eval, the eval depth after a failure, the debugger's quit that passes through, the
+// bounded parse cache, script files run in a scope of their own, failing with the file's error,
+// and both nested in themselves up to the recursion limit.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "engine/interpreter/tests/scriptedfrontend.h"
 #include "engine/interpreter/tests/testsupport.h"
@@ -42,15 +44,43 @@ TEST(EvalFunctions, ValuesAndErrorTexts) {
     });
 }
 
-TEST(EvalFunctions, FatalErrorsPassThrough) {
+TEST(EvalFunctions, FatalErrorsBecomeTheResultToo) {
     testing::expectscripts({
-        {"t", "var n = 0; eval('a: n++; goto a;'); 'went on'",
-         "<error> Line 1 Col 9 goto loop never ending"},
-        {"t", "var r = 'no'; try { eval(\"match('a', '(')\"); } catch (var e) { r = e.what; } r",
-         "<error> Line 1 Col 1 exception occured: regular expression error"},
+        {"t", "var n = 0; var r = eval('a: n++; goto a;'); r + '|went on'",
+         "<evalerror> Line 1 Col 9 goto loop never ending|went on"},
+        {"t",
+         "var r = 'no'; try { r = eval(\"match('a', '(')\"); } catch (var e) { r = e.what; } r",
+         "<evalerror> Line 1 Col 1 exception occured: regular expression error"},
     });
     const testing::ScriptRun run = runtestscript("eval('a: goto a;')");
-    EXPECT_TRUE(run.fatal);
+    EXPECT_FALSE(run.failed);
+    // Allowed to nest deeper than the stack goes, the innermost eval gives the stack limit.
+    const std::string deep =
+        runtestscript("var s = 'eval(s);'; eval(s)",
+                      {.setup = [](OstrelContextBase& context) { context.maxrecursions = 65534; }})
+            .result;
+    EXPECT_TRUE(deep.starts_with("<evalerror> Line 1 Col ")) << deep;
+    EXPECT_TRUE(deep.ends_with(" stack limit reached")) << deep;
+}
+
+// Text that evaluates itself nests like a recursive call and stops at the same limit, the
+// innermost eval giving the error as its result; every eval in progress counts as one level.
+TEST(EvalFunctions, NestedEvalsStopAtTheRecursionLimit) {
+    const auto run = [](const std::string& script, int32_t limit) {
+        return runtestscript(script, {.setup =
+                                          [limit](OstrelContextBase& context) {
+                                              context.maxrecursions = limit;
+                                          }})
+            .result;
+    };
+    const std::string counting = "var d = 0; var s = 'd++; eval(s);'; eval(s); d";
+    EXPECT_EQ(run("var s = 'eval(s);'; eval(s)", 100),
+              "<evalerror> Line 1 Col 1 too many recursive calls: eval");
+    EXPECT_EQ(run(counting, 100), "99");
+    EXPECT_EQ(run(counting, 10), "9");
+    EXPECT_EQ(run(counting, 2), "1");
+    // A function that evaluates a call of itself: two scopes and one eval a level.
+    EXPECT_EQ(run("var d = 0; function f() { d++; eval('f()'); } f(); d", 100), "33");
 }
 
 TEST(EvalFunctions, QuittingTheDebuggerInsideEvalEndsTheRun) {
@@ -87,10 +117,10 @@ TEST(EvalFunctions, ExecutedFilesRunInAScopeOfTheirOwn) {
 
     EXPECT_EQ(run("var globalvar = 13; ostrelexecute('" + usesglobal + "')"), "156");
     // The functions it defines stay (called through eval, which the pre-check of called
-    // functions does not look into); its variables are gone, and reading one is fatal.
+    // functions does not look into); its variables are gone.
     EXPECT_EQ(run("var r = ostrelexecute('" + defines + "'); r + '|' + eval('f()')"), "10|7");
     EXPECT_EQ(run("ostrelexecute('" + defines + "'); eval('x')"),
-              "<error> Line 1 Col 1 variable not defined: x");
+              "<evalerror> Line 1 Col 1 variable not defined: x");
     EXPECT_EQ(run("ostrelexecute('" + fails + "')"),
               "<error> t Line 1 Col 1 " + fails + " " + fails + " Line 2 Col 11 division by 0");
     EXPECT_EQ(
@@ -98,12 +128,33 @@ TEST(EvalFunctions, ExecutedFilesRunInAScopeOfTheirOwn) {
         "caught");
     EXPECT_EQ(run("ostrelexecute('" + missing + "')"),
               "<error> t Line 1 Col 1 error reading script file: " + missing);
-    // A fatal error of the file ends the calling script too, past its try.
-    const testing::ScriptRun fatal =
-        runtestscript("try { ostrelexecute('" + loops + "'); } catch (var e) { 'caught' }");
-    EXPECT_TRUE(fatal.fatal);
-    EXPECT_EQ(fatal.error,
-              "t Line 1 Col 7 " + loops + " " + loops + " Line 1 Col 4 goto loop never ending");
+    // A fatal error of the file ends the calling script too, past its try, where the file has
+    // it: the call's position does not come in front.
+    const std::string syntax = scratch.write("syntax.ostrel", "1;\nvar x = 1 + ;");
+    const std::string undefined = scratch.write("undefined.ostrel", "var a = 1;\n  a = b;");
+    const std::string nested = scratch.write("nested.ostrel", "ostrelexecute('" + syntax + "');");
+    const std::pair<std::string, std::string> fatals[] = {
+        {loops, loops + " Line 1 Col 4 goto loop never ending"},
+        {syntax, syntax + " Line 2 Col 13 invalid syntax: unexpected token ;"},
+        {undefined, undefined + " Line 2 Col 7 variable not defined: b"},
+        {nested, syntax + " Line 2 Col 13 invalid syntax: unexpected token ;"},
+    };
+    for (const auto& [file, error] : fatals) {
+        const testing::ScriptRun fatal =
+            runtestscript("1;\ntry { ostrelexecute('" + file + "'); } catch (var e) { 'caught' }");
+        EXPECT_TRUE(fatal.fatal);
+        EXPECT_EQ(fatal.error, error);
+    }
+}
+
+TEST(EvalFunctions, ExecutedFilesNestedInOneAnotherStopAtTheRecursionLimit) {
+    const testing::ScratchFolder scratch;
+    const std::string self = scratch.path("self.ostrel");
+    scratch.write("self.ostrel", "n++; ostrelexecute('" + self + "');");
+    const testing::ScriptRun run =
+        runtestscript("var n = 0; try { ostrelexecute('" + self + "'); } catch (var e) { } n",
+                      {.setup = [](OstrelContextBase& context) { context.maxrecursions = 10; }});
+    EXPECT_EQ(run.result, "5");
 }
 
 class NoFileAccess : public testing::CapturingContext {

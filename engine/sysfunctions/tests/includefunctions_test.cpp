@@ -51,6 +51,32 @@ TEST(IncludeFunctions, IncludedFilesRunInTheCallingContext) {
               "<error> " + scratch.path("x.ostrel") + " Line 2 Col 3 division by 0");
 }
 
+// A file that includes itself, or two that include each other, nest like a recursive call and
+// stop at the same limit; every include in progress counts as one level.
+TEST(IncludeFunctions, NestedIncludesStopAtTheRecursionLimit) {
+    const testing::ScratchFolder scratch;
+    const std::string self = scratch.write("self.ostrel", "d++; include('self.ostrel');");
+    const std::string first = scratch.write("a.ostrel", "d++; include('b.ostrel');");
+    scratch.write("b.ostrel", "d++; include('a.ostrel');");
+    const auto run = [](const std::string& file, int32_t limit) {
+        return runtestscript(
+                   "var d = 0; var r = include('" + file + "'); r + d",
+                   {.setup =
+                        [limit](OstrelContextBase& context) { context.maxrecursions = limit; }})
+            .result;
+    };
+    const std::string stopped = "<error> t Line 1 Col 20 too many recursive calls: include";
+    EXPECT_EQ(run(self, 100), stopped);
+    EXPECT_EQ(run(first, 100), stopped);
+    const std::string counted = "var d = 0; try { include('" + self + "'); } catch (var e) { } d";
+    EXPECT_EQ(runtestscript(counted).result, "99");
+    EXPECT_EQ(
+        runtestscript(counted,
+                      {.setup = [](OstrelContextBase& context) { context.maxrecursions = 10; }})
+            .result,
+        "9");
+}
+
 TEST(IncludeFunctions, LibraryFolders) {
     const testing::ScratchFolder scratch;
     scratch.write("one/x", "");
