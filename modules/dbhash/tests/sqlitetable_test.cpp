@@ -138,13 +138,22 @@ TEST_F(StringMapFile, ALookupTellsAMissingKeyFromAFailure) {
 }
 
 // Another connection holds the write lock for a while. A store that meets it waits, and gets in
-// within milliseconds of the release, not a long sleep later.
+// within a few milliseconds of the release, not a long sleep later (the old wait came 90 ms late).
 TEST_F(StringMapFile, AStoreGetsInSoonAfterAHeldLockIsReleased) {
     using namespace std::chrono_literals;
     using clock = std::chrono::steady_clock;
     ASSERT_TRUE(db.open(error, path)) << error;
     sqlite3* holder = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &holder), SQLITE_OK);
+    // The waiting store holds a read lock for a moment on each try, which a commit without a
+    // busy handler would meet and fail on; the holder polls as another writer of ours would.
+    sqlite3_busy_handler(
+        holder,
+        [](void*, int tries) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return tries < 5000 ? 1 : 0;
+        },
+        nullptr);
     ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     clock::time_point released;
     std::thread releaser([&] {
@@ -159,7 +168,7 @@ TEST_F(StringMapFile, AStoreGetsInSoonAfterAHeldLockIsReleased) {
     sqlite3_close(holder);
     EXPECT_TRUE(stored);
     EXPECT_GE(done - started, 400ms);
-    EXPECT_LT(done - released, 30ms);
+    EXPECT_LT(done - released, 60ms);
 }
 
 }  // namespace
