@@ -18,6 +18,7 @@
 #include <cstdlib>
 
 #include "platform/desktop/fltktoolkit.h"
+#include "platform/textencoding.h"
 #endif
 
 namespace ostrel::platform {
@@ -111,7 +112,7 @@ public:
         : Fl_Double_Window(rect.left, rect.top, std::max(rect.width, 1), std::max(rect.height, 1)),
           id_(id),
           queue_(queue) {
-        copy_label(title.c_str());
+        copy_label(desktoptext(title).c_str());
         // The scripts' windows paint their background white.
         color(FL_WHITE);
         end();
@@ -227,14 +228,15 @@ public:
     }
 
     bool settext(intptr_t window, const std::string& text) override {
+        const std::string shown = desktoptext(text);
         return use(window, [&](Fl_Widget& found) {
             if (auto* input = dynamic_cast<Fl_Input*>(&found)) {
-                input->value(text.c_str(), static_cast<int>(text.size()));
+                input->value(shown.c_str(), static_cast<int>(shown.size()));
             } else if (Fl_Window* top = found.as_window()) {
                 // Not virtual: only the window's own copy_label reaches the title bar.
-                top->copy_label(text.c_str());
+                top->copy_label(shown.c_str());
             } else {
-                found.copy_label(text.c_str());
+                found.copy_label(shown.c_str());
                 found.redraw();
             }
         });
