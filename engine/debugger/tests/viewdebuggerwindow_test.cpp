@@ -349,5 +349,28 @@ TEST(ViewDebugSession, ListingsAndQuitFromTheToolbar) {
     EXPECT_NE(view->source.find(">3 total = total * 2;"), std::string::npos) << view->source;
 }
 
+// An unknown function is reported before the first statement runs; the window still shows
+// where it is called.
+TEST(ViewDebugSession, AnErrorBeforeTheRunShowsItsLine) {
+    FakeView* view = nullptr;
+    auto window =
+        std::make_unique<ViewDebuggerWindow>([&](bool, platform::DebuggerViewEvents events) {
+            auto made = std::make_unique<FakeView>();
+            made->handlers = std::move(events);
+            made->actions = {[](FakeView& v) { v.handlers.toolbar("q"); }};
+            view = made.get();
+            return made;
+        });
+    std::ostringstream output, error;
+    OstrelContextBase context;
+    context.setdebugger(new OstrelWin32Debugger(std::move(window), false, output, error), context);
+    context.setrunmode(runmode_stepinto);
+    const testing::ScriptRun run = testing::runtestscript(
+        context, "var a = 1;\nnosuchfunction(a);\n", {.name = "u.ostrel", .cachesource = true});
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(run.failed);
+    EXPECT_NE(view->source.find(">2 nosuchfunction(a);"), std::string::npos) << view->source;
+}
+
 }  // namespace
 }  // namespace ostrel
