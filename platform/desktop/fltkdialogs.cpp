@@ -18,6 +18,7 @@
 #include <cstdlib>
 
 #include "platform/desktop/fltkenterbutton.h"
+#include "platform/desktop/fltkfilefilter.h"
 #include "platform/desktop/fltkinputbox.h"
 #include "platform/desktop/fltkplaintext.h"
 #include "platform/desktop/fltktoolkit.h"
@@ -171,25 +172,6 @@ public:
     ChooserOutcome filechooser(const FileChooserRequest& request,
                                std::vector<std::string>& paths) override;
 };
-
-// FLTK's patterns for one file type: "*.txt;*.md" becomes "{*.txt,*.md}".
-std::string fltkpatterns(const std::string& patterns) {
-    if (patterns.find(';') == std::string::npos) return patterns;
-    std::string alternatives = patterns;
-    std::replace(alternatives.begin(), alternatives.end(), ';', ',');
-    return "{" + alternatives + "}";
-}
-
-std::string fltkfilter(const std::vector<FileType>& types) {
-    std::string filter;
-    for (const FileType& type : types) {
-        // A type without patterns (as the default filter's last) offers nothing to choose.
-        if (type.patterns.empty()) continue;
-        if (!filter.empty()) filter += '\n';
-        filter += type.name + "\t" + fltkpatterns(type.patterns);
-    }
-    return filter;
-}
 
 int choosertype(const FileChooserRequest& request) {
     if (request.flags & chooser_pickfolders) {
