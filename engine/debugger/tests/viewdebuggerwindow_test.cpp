@@ -320,21 +320,27 @@ TEST(ViewDebuggerWindow, TheTooltipShowsTheButtonUnderTheCursor) {
     EXPECT_EQ(tick(310, 110), "Continue till next break@306,69 46x32");
 }
 
+// A debugger window whose view, once made, plays the actions; view is set to that view.
+std::unique_ptr<ViewDebuggerWindow> playingwindow(
+    FakeView*& view, std::deque<std::function<void(FakeView&)>> actions) {
+    return std::make_unique<ViewDebuggerWindow>(
+        [&view, actions](bool, platform::DebuggerViewEvents events) {
+            auto made = std::make_unique<FakeView>();
+            made->handlers = std::move(events);
+            made->actions = actions;
+            view = made.get();
+            return made;
+        });
+}
+
 // Variables lists at once and keeps the pending command for OK; Quit ends the run.
 TEST(ViewDebugSession, ListingsAndQuitFromTheToolbar) {
     const auto press = [](const std::string& button) {
         return [button](FakeView& v) { v.handlers.toolbar(button); };
     };
     FakeView* view = nullptr;
-    auto window =
-        std::make_unique<ViewDebuggerWindow>([&](bool, platform::DebuggerViewEvents events) {
-            auto made = std::make_unique<FakeView>();
-            made->handlers = std::move(events);
-            made->actions = {press("s"), press("variables"), [](FakeView& v) { v.handlers.ok(); },
-                             press("q")};
-            view = made.get();
-            return made;
-        });
+    auto window = playingwindow(
+        view, {press("s"), press("variables"), [](FakeView& v) { v.handlers.ok(); }, press("q")});
     std::ostringstream output, error;
     OstrelContextBase context;
     context.setdebugger(new OstrelWin32Debugger(std::move(window), false, output, error), context);
@@ -353,14 +359,7 @@ TEST(ViewDebugSession, ListingsAndQuitFromTheToolbar) {
 // where it is called.
 TEST(ViewDebugSession, AnErrorBeforeTheRunShowsItsLine) {
     FakeView* view = nullptr;
-    auto window =
-        std::make_unique<ViewDebuggerWindow>([&](bool, platform::DebuggerViewEvents events) {
-            auto made = std::make_unique<FakeView>();
-            made->handlers = std::move(events);
-            made->actions = {[](FakeView& v) { v.handlers.toolbar("q"); }};
-            view = made.get();
-            return made;
-        });
+    auto window = playingwindow(view, {[](FakeView& v) { v.handlers.toolbar("q"); }});
     std::ostringstream output, error;
     OstrelContextBase context;
     context.setdebugger(new OstrelWin32Debugger(std::move(window), false, output, error), context);
