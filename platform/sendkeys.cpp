@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/desktopmodule.h"
+#include "platform/messagequeue.h"
 
 namespace ostrel::platform {
 
@@ -131,6 +132,16 @@ bool parsegroup(std::string_view text, KeyStep& step, std::size_t& position) {
     return true;
 }
 
+// Without a display nothing takes the keys, yet a script that asked for a
+// delay still expects the time to pass.
+class HeadlessKeySink final : public RecordingKeySink {
+public:
+    void delay(int milliseconds) override {
+        RecordingKeySink::delay(milliseconds);
+        messagequeue().wait(milliseconds);
+    }
+};
+
 void press(KeySink& sink, int code, bool up) {
     sink.key(code, up);
     sink.wait(eventwait);
@@ -193,7 +204,7 @@ bool parsekeysequence(std::vector<KeyStep>& steps, std::string_view text) {
 }
 
 void sendkeystep(const KeyStep& step, KeySink& sink) {
-    if (step.delay > 0) sink.wait(step.delay);
+    if (step.delay > 0) sink.delay(step.delay);
     if (step.virtualkey < 0) return;
     const std::array<std::pair<bool, int>, 3> modifiers{
         {{step.shift, shiftkey}, {step.ctrl, ctrlkey}, {step.alt, altkey}}};
@@ -217,7 +228,7 @@ bool sendkeys(std::string_view text, KeySink& sink) {
 KeySink& keysink() {
     static const std::unique_ptr<KeySink> chosen = [] {
         std::unique_ptr<KeySink> display = callindesktopmodule(&DesktopModule::makekeysink);
-        return display ? std::move(display) : std::make_unique<RecordingKeySink>();
+        return display ? std::move(display) : std::make_unique<HeadlessKeySink>();
     }();
     return *chosen;
 }

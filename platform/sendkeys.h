@@ -22,12 +22,13 @@ struct KeyStep {
 
 // Where keystrokes go. Each press or release is one call of `key`, and the
 // sender calls `wait` between events, so a recorder can note waits without
-// sleeping.
+// sleeping; a delay the text asks for goes to `delay`.
 class KeySink {
 public:
     virtual ~KeySink() = default;
     virtual void key(int virtualkey, bool up) = 0;
     virtual void wait(int milliseconds) = 0;
+    virtual void delay(int milliseconds) { wait(milliseconds); }
 };
 
 // Notes every event as text: "+41" a press, "-41" a release (hexadecimal,
@@ -63,7 +64,8 @@ std::unique_ptr<KeySink> makedisplaykeysink();
 
 // Where the program's keys go, chosen at the first call: the display's key
 // events when the toolkit runs on one (start the window system first), else
-// the process's recorder, which keeps them in memory without waiting.
+// the process's recorder, which keeps them in memory without waiting between
+// events but lets the delays the text asks for pass.
 KeySink& keysink();
 
 }  // namespace ostrel::platform

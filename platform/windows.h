@@ -46,6 +46,9 @@ enum WindowMessage : uint32_t {
 constexpr uint32_t style_child = 0x40000000;
 constexpr uint32_t style_minimized = 0x20000000;
 constexpr uint32_t style_visible = 0x10000000;
+// Either lets the user size a top-level window.
+constexpr uint32_t style_sizingborder = 0x00040000;
+constexpr uint32_t style_maximizebox = 0x00010000;
 
 // The buttons held during a mouse message, in its wparam.
 constexpr uintptr_t mouse_left = 0x0001;
@@ -124,7 +127,8 @@ public:
     bool show(intptr_t window, bool visible);
     virtual bool visible(intptr_t window, bool& visible) = 0;
     bool minimize(intptr_t window);
-    // Gives the window the keyboard.
+    // Gives the window the keyboard; false when it cannot have it (on a desktop, one that is not
+    // on the screen).
     virtual bool focus(intptr_t window) = 0;
     // The window that has the keyboard; 0 when none of ours has.
     virtual intptr_t focused() = 0;

@@ -1,24 +1,21 @@
-// The dialogs over the platform's dialog back end, which takes UTF-8: message and input box
-// texts are converted from and to the program's code page; the file chooser's request is made
-// from the script's option words, filter and initial path.
+// The dialogs over the platform's dialog back end, which takes UTF-8: a script's text that is
+// UTF-8 already is shown as it is, any other as Windows-1252, and what the user typed comes back
+// as UTF-8, as the chooser's paths do; the file chooser's request is made from the script's
+// option words, filter and initial path.
 #include "utility/dialogs.h"
 
 #include <set>
 
 #include "platform/desktopdialogs.h"
+#include "platform/textencoding.h"
 #include "utility/paths.h"
 #include "utility/splitjoin.h"
-#include "utility/textconversions.h"
 
 namespace vivuzaderez {
 
 namespace platform = ostrel::platform;
 
 namespace {
-
-std::string toutf8(const std::string& text) {
-    return wstring2utf8(ansi2wstring(text));
-}
 
 struct OptionWord {
     const char* word;
@@ -71,13 +68,15 @@ platform::FileChooserRequest chooserrequest(const FileChooserAsk& ask) {
 }  // namespace
 
 int32_t showmessagebox(const std::string& text, const std::string& caption, uint32_t style) {
-    return platform::desktopdialogs().messagebox(toutf8(text), toutf8(caption), style);
+    return platform::desktopdialogs().messagebox(platform::desktoptext(text),
+                                                 platform::desktoptext(caption), style);
 }
 
 bool inputbox(const std::string& title, const std::string& prompt, std::string& text) {
-    std::string edited = toutf8(text);
-    const bool ok = platform::desktopdialogs().inputbox(toutf8(title), toutf8(prompt), edited);
-    text = ok ? wstring2ansi(utf82wstring(edited)) : std::string();
+    std::string edited = platform::desktoptext(text);
+    const bool ok = platform::desktopdialogs().inputbox(platform::desktoptext(title),
+                                                        platform::desktoptext(prompt), edited);
+    text = ok ? edited : std::string();
     return ok;
 }
 

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/imagefiles.h"
+#include "platform/textencoding.h"
 #include "utility/stringbasics.h"
 #include "utility/textconversions.h"
 
@@ -179,8 +180,7 @@ bool drawpicturetext(PictureHandle handle, int64_t x, int64_t y, int64_t width, 
                      const std::string& text, uint32_t color) {
     platform::PixelImage* image = findpicture(handle);
     if (image == nullptr) return false;
-    const std::u16string wide = ansi2wstring(text);
-    const std::u32string codepoints(wide.begin(), wide.end());
+    const std::u32string codepoints = platform::desktopcharacters(text);
     // Like any failure of the drawing, a missing font is not reported.
     platform::drawtextlines(*image, x, y, saturatedsum(x, width), saturatedsum(y, height),
                             codepoints, color);

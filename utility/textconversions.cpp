@@ -2,6 +2,7 @@
 // trimming, and hexadecimal code listings.
 #include "utility/textconversions.h"
 
+#include "platform/textencoding.h"
 #include "utility/numbertext.h"
 #include "utility/stringbasics.h"
 
@@ -11,17 +12,11 @@
 
 namespace vivuzaderez {
 
+namespace platform = ostrel::platform;
+
 namespace {
 
 constexpr char16_t replacementcharacter = 0xFFFD;
-
-// Windows-1252 differs from Latin-1 only in 80..9F. The five bytes Windows leaves undefined
-// there (81, 8D, 8F, 90, 9D) map to the C1 controls of the same value, as Windows maps them.
-constexpr char16_t cp1252high[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
 
 std::string_view beforenul(const std::string& text) {
     return std::string_view(text).substr(0, text.find('\0'));
@@ -48,37 +43,19 @@ void appendutf16(std::u16string& output, char32_t codepoint) {
     }
 }
 
-void appendutf8(std::string& output, char32_t codepoint) {
-    if (codepoint < 0x80) {
-        output += static_cast<char>(codepoint);
-    } else if (codepoint < 0x800) {
-        output += static_cast<char>(0xC0 | (codepoint >> 6));
-        output += static_cast<char>(0x80 | (codepoint & 0x3F));
-    } else if (codepoint < 0x10000) {
-        output += static_cast<char>(0xE0 | (codepoint >> 12));
-        output += static_cast<char>(0x80 | ((codepoint >> 6) & 0x3F));
-        output += static_cast<char>(0x80 | (codepoint & 0x3F));
-    } else {
-        output += static_cast<char>(0xF0 | (codepoint >> 18));
-        output += static_cast<char>(0x80 | ((codepoint >> 12) & 0x3F));
-        output += static_cast<char>(0x80 | ((codepoint >> 6) & 0x3F));
-        output += static_cast<char>(0x80 | (codepoint & 0x3F));
-    }
-}
-
 void ansitowide(std::string_view text, std::u16string& output) {
     output.reserve(text.size());
     for (char c : text) {
-        unsigned char byte = static_cast<unsigned char>(c);
-        output += (byte >= 0x80 && byte < 0xA0) ? cp1252high[byte - 0x80] : char16_t(byte);
+        output += platform::windows1252character(static_cast<unsigned char>(c));
     }
 }
 
 char widetoansibyte(char32_t codepoint) {
     if (codepoint < 0x80 || (codepoint >= 0xA0 && codepoint <= 0xFF))
         return static_cast<char>(codepoint);
-    for (unsigned i = 0; i < 32; ++i)
-        if (cp1252high[i] == codepoint) return static_cast<char>(0x80 + i);
+    for (unsigned byte = 0x80; byte < 0xA0; ++byte)
+        if (platform::windows1252character(static_cast<unsigned char>(byte)) == codepoint)
+            return static_cast<char>(byte);
     return '?';
 }
 
@@ -99,60 +76,19 @@ void widetoansi(std::u16string_view text, std::string& output) {
 
 void widetoutf8(std::u16string_view text, std::string& output) {
     output.reserve(text.size());
-    for (size_t i = 0; i < text.size();) appendutf8(output, nextcodepoint(text, i));
+    for (size_t i = 0; i < text.size();) platform::appendutf8(output, nextcodepoint(text, i));
 }
 
-// Each maximal piece of an ill-formed sequence (a byte that cannot start a character, or a
-// start with the continuation bytes that were still possible) becomes one U+FFFD. Overlong
-// forms, surrogates and values above U+10FFFF are ill-formed by the ranges of the second byte.
+// Each maximal piece of an ill-formed sequence becomes one U+FFFD.
 void utf8towide(std::string_view text, std::u16string& output) {
     output.reserve(text.size());
-    size_t i = 0;
-    while (i < text.size()) {
-        unsigned char lead = static_cast<unsigned char>(text[i]);
-        if (lead < 0x80) {
-            output += char16_t(lead);
-            ++i;
-            continue;
-        }
-        int32_t follow;
-        unsigned char low = 0x80, high = 0xBF;
-        char32_t codepoint;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            follow = 1;
-            codepoint = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            follow = 2;
-            codepoint = lead & 0x0F;
-            if (lead == 0xE0) low = 0xA0;
-            if (lead == 0xED) high = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            follow = 3;
-            codepoint = lead & 0x07;
-            if (lead == 0xF0) low = 0x90;
-            if (lead == 0xF4) high = 0x8F;
-        } else {
-            output += replacementcharacter;
-            ++i;
-            continue;
-        }
-        ++i;
-        bool complete = true;
-        for (int32_t k = 0; k < follow; ++k) {
-            unsigned char byte = i < text.size() ? static_cast<unsigned char>(text[i]) : 0;
-            if (i == text.size() || byte < low || byte > high) {
-                complete = false;
-                break;
-            }
-            codepoint = (codepoint << 6) | (byte & 0x3F);
-            ++i;
-            low = 0x80;
-            high = 0xBF;
-        }
-        if (complete)
-            appendutf16(output, codepoint);
+    for (size_t i = 0; i < text.size();) {
+        const platform::Utf8Step step = platform::readutf8(text, i);
+        if (step.wellformed)
+            appendutf16(output, step.character);
         else
             output += replacementcharacter;
+        i += step.length;
     }
 }
 

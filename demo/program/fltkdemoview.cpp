@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "platform/desktopdialogs.h"
-#include "platform/process.h"
 #include "utility/process.h"
 
 namespace ostrel {
@@ -143,16 +142,10 @@ void FltkDemoView::messagebox(const std::string& text, const std::string& captio
                                           uint32_t{platform::messagebox_ok} | iconstyle);
 }
 
-// Started and left alone: the desktop's program for the file may well stay open.
+// xdg-open's exit status tells whether the desktop has a program for the file; a program that
+// it started is left running.
 bool FltkDemoView::openfile(const std::string& path, std::string& error) {
-    std::string opener;
-    if (!vivuzaderez::findprograminpath("xdg-open", opener)) {
-        error = "xdg-open not found";
-        return false;
-    }
-    const int code = platform::startdetached(opener, {"xdg-open", path});
-    error = platform::errortext(code);
-    return code == 0;
+    return vivuzaderez::shellopenfile(path, error);
 }
 
 void FltkDemoView::setrunning(bool running) {

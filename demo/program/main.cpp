@@ -19,7 +19,7 @@
 
 int main() {
     vivuzaderez::keeplargeblocksinheap();
-    if (!ostrel::platform::starttoolkit()) {
+    if (!ostrel::platform::starttoolkit("ostreldemo")) {
         std::cerr << "ostreldemo: no display (DISPLAY is not set or cannot be opened)\n";
         return 1;
     }

@@ -26,6 +26,7 @@ RenderedSource rendersource(const std::string& text, const std::set<int32_t>& br
     const int32_t digits = digitsfor(lines.size());
     RenderedSource rendered;
     rendered.numbercolumnwidth = digits + 2;
+    rendered.linecount = static_cast<int32_t>(lines.size());
     int32_t number = 0;
     for (const std::string& line : lines) {
         ++number;

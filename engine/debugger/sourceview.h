@@ -17,6 +17,7 @@ struct RenderedSource {
     std::string text;
     // The mark and number columns: two marks and the digits; clicks left of it toggle.
     int32_t numbercolumnwidth = 3;
+    int32_t linecount = 0;
 };
 
 // Each line: "B" or a blank, ">" or a blank, the number padded right to the digits of the last

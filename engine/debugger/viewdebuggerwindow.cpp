@@ -89,10 +89,16 @@ platform::DialogPlacement ViewDebuggerWindow::placement(const std::string& name)
     return placement;
 }
 
+void ViewDebuggerWindow::alert(const std::string& text) {
+    const TooltipPause pause(tooltip);
+    view->message(text);
+}
+
 void ViewDebuggerWindow::showsourceposition(const ScriptPosition& position,
                                             OstrelContextBase& context) {
     shownposition = position;
     const RenderedSource rendered = sourceviewtext(position, context);
+    shownlines = rendered.linecount;
     view->setsource(rendered.text, rendered.numbercolumnwidth);
 }
 
@@ -133,10 +139,10 @@ void ViewDebuggerWindow::cancel() {
 }
 
 void ViewDebuggerWindow::togglebreakpointatline(int32_t line) {
-    if (context == nullptr || line <= 0) return;
+    if (context == nullptr || line <= 0 || line > shownlines) return;
     int32_t index = -1;
     if (!context->findbreakablenodeatline(index, line, shownposition.filename)) {
-        view->message("Cannot break at this line");
+        alert("Cannot break at this line");
         return;
     }
     const ExpressionPtr node = context->breakablenodes[static_cast<size_t>(index)];
@@ -194,7 +200,7 @@ void ViewDebuggerWindow::editbreakpoints() {
         pendingcommand = command;
         waiting = false;
     } else if (outcome != breakpoint_nothing) {
-        view->message(breakpointdialogmessage(outcome));
+        alert(breakpointdialogmessage(outcome));
     }
 }
 

@@ -73,11 +73,15 @@ public:
 
 private:
     platform::DialogPlacement placement(const std::string& name);
+    // A message box, with the toolbar's tip out of its way.
+    void alert(const std::string& text);
     // One tooltip area per toolbar button that has a help text.
     void addtooltips();
 
     DebuggerViewMaker maker;
     std::unique_ptr<platform::DebuggerView> view;
+    // The lines of the source shown; a click below the last one is no click on a line.
+    int32_t shownlines = 0;
     ViewTooltipSurface surface{view};
     // Asked by the view's 500 ms timer.
     DebuggerTooltip tooltip{surface};

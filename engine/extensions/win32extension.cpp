@@ -282,8 +282,9 @@ bool windowfunction(const std::string& functionname, const OstrelObjectPtr& argu
     const int32_t handle = window->handle;
     bool answer = false;
     if (functionname == "win32::SetFocusWindow") {
-        answer = windows.focused() != 0;
-        windows.focus(handle);
+        // Whether a window had the focus before, and none when the focus could not be given.
+        const bool hadfocus = windows.focused() != 0;
+        answer = windows.focus(handle) && hadfocus;
     } else if (functionname == "win32::ShowWindow" || functionname == "win32::HideWindow") {
         windows.visible(handle, answer);
         windows.show(handle, functionname == "win32::ShowWindow");

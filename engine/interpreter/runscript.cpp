@@ -63,8 +63,9 @@ void runscript(const ExpressionPtr& tree, OstrelObjectPtr& result, OstrelContext
     RunScope run(*context);
     context->pendinggoto = nullptr;
     if (context->evaldepth == 0) {
-        if (!containsincludecall(tree)) checkunknownfunctions(tree, *context);
+        // A debugger shows an unknown function's call by its breakable node.
         collectbreakablenodes(tree, context->breakablenodes);
+        if (!containsincludecall(tree)) checkunknownfunctions(tree, *context);
     }
     tree->prepare(*context);
     evaluatenode(tree, result, *context);

@@ -46,6 +46,7 @@ public:
             const int position = xy_to_position(Fl::event_x(), Fl::event_y(), CHARACTER_POS);
             const int start = buffer()->line_start(position);
             if (position - start < numbercolumnwidth) {
+                if (isbelowtext()) return 1;
                 if (events.numberclick) events.numberclick(buffer()->count_lines(0, start) + 1);
                 return 1;
             }
@@ -57,6 +58,12 @@ public:
     int32_t topline() const { return mTopLineNum; }
 
 private:
+    // Below the last line a click still finds that line's end, yet it is on no line.
+    bool isbelowtext() const {
+        int x = 0, y = 0;
+        return position_to_xy(buffer()->length(), &x, &y) != 0 && Fl::event_y() >= y + mMaxsize;
+    }
+
     const DebuggerViewEvents& events;
 };
 
@@ -117,6 +124,18 @@ void placedialogwindow(Fl_Window& dialog, const Fl_Window& main, const DialogPla
     dialog.resize(own.left, own.top, own.width(), own.height());
 }
 
+// The toolkit's message boxes end with "Close"; the debugger's are acknowledged with OK.
+class OkButton {
+public:
+    OkButton() : saved(fl_close) { fl_close = fl_ok; }
+    OkButton(const OkButton&) = delete;
+    OkButton& operator=(const OkButton&) = delete;
+    ~OkButton() { fl_close = saved; }
+
+private:
+    const char* saved;
+};
+
 // The close box keeps the dialog's rectangle first; Escape, which reaches the same callback, is
 // Cancel alone.
 void keepclosedrectangle(const Fl_Window& dialog, const DialogPlacement& placement) {
@@ -157,6 +176,10 @@ public:
         abort->callback(cancelpressed, this);
         window.callback(cancelpressed, this);
         window.resizable(source);
+        // Narrower, the toolbar's buttons would run into each other; lower, the source view
+        // would vanish under the boxes below it.
+        constexpr int minimumsource = 120;
+        window.size_range(x - 2 + margin, 520 - (sourcebottom - top) + minimumsource);
         window.end();
         Fl::add_timeout(0.5, ticked, this);
     }
@@ -199,7 +222,11 @@ public:
         source->scroll(std::max(1, line + 1), 0);
     }
     void beep() override { fl_beep(FL_BEEP_ERROR); }
-    void message(const std::string& text) override { fl_alert("%s", text.c_str()); }
+    void message(const std::string& text) override {
+        const OkButton ok;
+        fl_message_title(window.label());
+        fl_alert("%s", text.c_str());
+    }
     std::string getselectedtext() override {
         char* selected = sourcebuffer.selection_text();
         std::string text = selected != nullptr ? selected : "";

@@ -17,6 +17,8 @@
 #include <clocale>
 #include <cstdlib>
 
+#include "platform/desktop/fltkenterbutton.h"
+#include "platform/desktop/fltkfilefilter.h"
 #include "platform/desktop/fltkinputbox.h"
 #include "platform/desktop/fltkplaintext.h"
 #include "platform/desktop/fltktoolkit.h"
@@ -96,6 +98,16 @@ constexpr int buttonwidth = 90;
 constexpr int buttonheight = 25;
 constexpr int iconsize = 50;
 constexpr int widesttext = 500;
+// What a title bar holds beside the title: the window's icon and its buttons.
+constexpr int titlebarextras = 4 * buttonheight;
+
+// Wide enough for the caption in a title bar, as far as the screen allows.
+int titlewidth(const std::string& caption) {
+    fl_font(FL_HELVETICA_BOLD, FL_NORMAL_SIZE);
+    const int width = static_cast<int>(fl_width(caption.c_str())) + titlebarextras;
+    fl_font(FL_HELVETICA, FL_NORMAL_SIZE);
+    return std::min(width, Fl::w());
+}
 
 void runmodal(Fl_Window& window) {
     window.position((Fl::w() - window.w()) / 2, (Fl::h() - window.h()) / 2);
@@ -118,7 +130,8 @@ public:
         fl_measure(text.c_str(), textwidth, textheight, 0);
         textwidth = std::max(textwidth, 1);
         const int buttonsize = static_cast<int>(set.buttons.size()) * (buttonwidth + margin);
-        const int width = std::max(textleft + textwidth + margin, buttonsize + margin);
+        const int width =
+            std::max({textleft + textwidth + margin, buttonsize + margin, titlewidth(caption)});
         const int top = std::max(textheight, icon != nullptr ? iconsize : 0) + 2 * margin;
         BoxState state;
         Fl_Double_Window window(width, top + buttonheight + margin, caption.c_str());
@@ -136,8 +149,11 @@ public:
         std::vector<ButtonData> data(set.buttons.size());
         int x = width - buttonsize;
         for (size_t i = 0; i < set.buttons.size(); ++i) {
-            Fl_Button* button = i == 0 ? new Fl_Return_Button(x, top, buttonwidth, buttonheight)
-                                       : new Fl_Button(x, top, buttonwidth, buttonheight);
+            Fl_Button* button = nullptr;
+            if (i == 0)
+                button = new DefaultButton(x, top, buttonwidth, buttonheight);
+            else
+                button = new EnterButton(x, top, buttonwidth, buttonheight);
             button->label(set.buttons[i].label);
             data[i] = {&state, set.buttons[i].answer};
             button->callback(buttonpressed, &data[i]);
@@ -156,25 +172,6 @@ public:
     ChooserOutcome filechooser(const FileChooserRequest& request,
                                std::vector<std::string>& paths) override;
 };
-
-// FLTK's patterns for one file type: "*.txt;*.md" becomes "{*.txt,*.md}".
-std::string fltkpatterns(const std::string& patterns) {
-    if (patterns.find(';') == std::string::npos) return patterns;
-    std::string alternatives = patterns;
-    std::replace(alternatives.begin(), alternatives.end(), ';', ',');
-    return "{" + alternatives + "}";
-}
-
-std::string fltkfilter(const std::vector<FileType>& types) {
-    std::string filter;
-    for (const FileType& type : types) {
-        // A type without patterns (as the default filter's last) offers nothing to choose.
-        if (type.patterns.empty()) continue;
-        if (!filter.empty()) filter += '\n';
-        filter += type.name + "\t" + fltkpatterns(type.patterns);
-    }
-    return filter;
-}
 
 int choosertype(const FileChooserRequest& request) {
     if (request.flags & chooser_pickfolders) {

@@ -12,6 +12,7 @@
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Return_Button.H>
 
+#include "platform/desktop/fltkenterbutton.h"
 #include "platform/desktop/fltkplaintext.h"
 
 namespace ostrel::platform {
@@ -75,6 +76,12 @@ public:
         redraw();
     }
 
+    int handle(int event) override {
+        // FLTK would move the focus on; the user's next keys belong in the edit line.
+        if (event == FL_KEYBOARD && isenterkey() && !ok.active()) return 1;
+        return Fl_Double_Window::handle(event);
+    }
+
     void focusedit() { edit.take_focus(); }
 
     bool accepted = false;
@@ -95,8 +102,8 @@ private:
     std::string titletext;
     Fl_Input edit;
     PlainTextBox promptbox;
-    Fl_Return_Button ok;
-    Fl_Button cancel;
+    DefaultButton ok;
+    EnterButton cancel;
 };
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <cstdlib>
 
 #include "platform/desktop/fltktoolkit.h"
+#include "platform/textencoding.h"
 #endif
 
 namespace ostrel::platform {
@@ -105,13 +106,21 @@ ButtonMessages buttonmessages(int button) {
     }
 }
 
+// The least client area the user can size a sizable window to; one the program made smaller
+// keeps that size as its least.
+constexpr int leastwidth = 100;
+constexpr int leastheight = 30;
+
 class ScriptWindow final : public Fl_Double_Window {
 public:
-    ScriptWindow(intptr_t id, MessageQueue& queue, const WindowRect& rect, const std::string& title)
-        : Fl_Double_Window(rect.left, rect.top, std::max(rect.width, 1), std::max(rect.height, 1)),
+    ScriptWindow(intptr_t id, MessageQueue& queue, const WindowRequest& request)
+        : Fl_Double_Window(request.rect.left, request.rect.top, std::max(request.rect.width, 1),
+                           std::max(request.rect.height, 1)),
           id_(id),
-          queue_(queue) {
-        copy_label(title.c_str());
+          queue_(queue),
+          sizable_((request.style & (style_sizingborder | style_maximizebox)) != 0) {
+        copy_label(desktoptext(request.text).c_str());
+        allowsizing();
         // The scripts' windows paint their background white.
         color(FL_WHITE);
         end();
@@ -131,9 +140,15 @@ private:
         queue_.post({id_, message, wparam, lparam});
     }
     int key(uint32_t message);
+    // Lets the user size a sizable window, without an upper bound, so that it can be
+    // maximised; the toolkit fixes a window's size to the program's for all others.
+    void allowsizing() {
+        if (sizable_) size_range(std::min(w(), leastwidth), std::min(h(), leastheight));
+    }
 
     intptr_t id_;
     MessageQueue& queue_;
+    bool sizable_;
 };
 
 int ScriptWindow::handle(int event) {
@@ -182,6 +197,8 @@ void ScriptWindow::resize(int x, int y, int width, int height) {
     const bool moved = x != this->x() || y != this->y();
     const bool sized = width != w() || height != h();
     Fl_Double_Window::resize(x, y, width, height);
+    // The toolkit fixes the size range at every size the program sets.
+    if (sized) allowsizing();
     if (!shown()) return;
     if (moved) post(message_move, 0, pointparam(x, y));
     if (sized) post(message_size, 0, pointparam(width, height));
@@ -227,14 +244,15 @@ public:
     }
 
     bool settext(intptr_t window, const std::string& text) override {
+        const std::string shown = desktoptext(text);
         return use(window, [&](Fl_Widget& found) {
             if (auto* input = dynamic_cast<Fl_Input*>(&found)) {
-                input->value(text.c_str(), static_cast<int>(text.size()));
+                input->value(shown.c_str(), static_cast<int>(shown.size()));
             } else if (Fl_Window* top = found.as_window()) {
                 // Not virtual: only the window's own copy_label reaches the title bar.
-                top->copy_label(text.c_str());
+                top->copy_label(shown.c_str());
             } else {
-                found.copy_label(text.c_str());
+                found.copy_label(shown.c_str());
                 found.redraw();
             }
         });
@@ -318,8 +336,7 @@ std::unique_ptr<Fl_Widget> FltkWindows::makecontrol(intptr_t window, const Windo
 
 bool FltkWindows::makewindow(intptr_t window, const WindowRequest& request) {
     if ((request.style & style_child) == 0) {
-        widgets_[window] =
-            std::make_unique<ScriptWindow>(window, queue_, request.rect, request.text);
+        widgets_[window] = std::make_unique<ScriptWindow>(window, queue_, request);
         return true;
     }
     auto owner = widgets_.find(request.parent);
@@ -332,17 +349,39 @@ bool FltkWindows::makewindow(intptr_t window, const WindowRequest& request) {
     return true;
 }
 
+// Whether the window is on the screen, waited for a while: a window manager maps a new window
+// some time after the program asked, and the server refuses the keyboard to an unmapped one.
+bool awaitviewable(Fl_Window& top) {
+    using clock = std::chrono::steady_clock;
+    const clock::time_point deadline = clock::now() + std::chrono::seconds(2);
+    for (;;) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(fl_display, fl_xid(&top), &attributes) != 0 &&
+            attributes.map_state == IsViewable) {
+            return true;
+        }
+        if (clock::now() >= deadline) return false;
+        Fl::wait(0.02);
+    }
+}
+
 bool FltkWindows::focus(intptr_t window) {
-    return use(window, [](Fl_Widget& found) {
+    bool focused = false;
+    use(window, [&](Fl_Widget& found) {
         Fl_Window* top = found.as_window() != nullptr ? found.as_window() : found.window();
-        if (top == nullptr || !top->shown()) return;
+        if (top == nullptr || !top->shown() || !top->visible() || !awaitviewable(*top)) return;
+        // Even a viewable window may be gone from the screen by the time the server gets to it.
+        const XRequestCheck check;
         XSetInputFocus(fl_display, fl_xid(top), RevertToParent, CurrentTime);
+        if (check.failed()) return;
         if (&found == top) {
             Fl::focus(top);
         } else {
             found.take_focus();
         }
+        focused = true;
     });
+    return focused;
 }
 
 intptr_t FltkWindows::focused() {

@@ -1,6 +1,6 @@
 // Keys sent as synthetic key events to the X display the toolkit opened, through the XTest
-// extension: each virtual-key code becomes the keysym of the same key on a US keyboard, and the
-// key of that keysym in the display's keymap is pressed or released. Between events the toolkit
+// extension: each virtual-key code becomes the keysym of the same key on a US keyboard (the
+// keypad's digits those of the main row), and the key of that keysym in the display's keymap is pressed or released. Between events the toolkit
 // runs, so that the program's own windows take the keys while they are sent.
 #include "platform/sendkeys.h"
 
@@ -48,7 +48,9 @@ constexpr KeySymbol keysymbols[] = {
 KeySym keysymbol(int virtualkey) {
     if (virtualkey >= 0x41 && virtualkey <= 0x5A) return XK_a + (virtualkey - 0x41);
     if (virtualkey >= 0x30 && virtualkey <= 0x39) return XK_0 + (virtualkey - 0x30);
-    if (virtualkey >= 0x60 && virtualkey <= 0x69) return XK_KP_0 + (virtualkey - 0x60);
+    // The keypad's own digit keys type a digit only while NumLock is on, which the sender
+    // cannot know; the digits of the main row type one whatever its state.
+    if (virtualkey >= 0x60 && virtualkey <= 0x69) return XK_0 + (virtualkey - 0x60);
     if (virtualkey >= 0x70 && virtualkey <= 0x7B) return XK_F1 + (virtualkey - 0x70);
     for (const KeySymbol& entry : keysymbols) {
         if (entry.virtualkey == virtualkey) return entry.symbol;

@@ -1,7 +1,8 @@
-// The FLTK windows on a real X server (scripts/gui-windows-test runs this under a virtual one;
-// without a display it is skipped): a window is found by its title, clicked, typed into and
-// resized from outside with xdotool and closed with the close box, and each of these arrives in
-// the message queue.
+// The FLTK windows on a real X server (scripts/gui-windows-test runs this under a virtual one,
+// with and without a window manager; without a display it is skipped): a window is found by its
+// title, clicked, typed into and resized from outside with xdotool and closed with the close
+// box, and each of these arrives in the message queue. The size hints that the desktop gets
+// follow the window's style, and a failed X request ends nothing.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,7 +11,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/desktop/fltktoolkit.h"
 #include "platform/windows.h"
+
+// Last: Xlib's macros would change the names in the headers above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 using namespace ostrel::platform;
 
@@ -57,6 +64,98 @@ bool run(const std::string& command) {
     return std::system(command.c_str()) == 0;
 }
 
+// The test's own connection to the display, to read what the windows tell the desktop.
+struct XConnection {
+    XConnection() : display(XOpenDisplay(nullptr)) {}
+    ~XConnection() {
+        if (display != nullptr) XCloseDisplay(display);
+    }
+    XConnection(const XConnection&) = delete;
+    XConnection& operator=(const XConnection&) = delete;
+
+    // Whether a window manager runs on the display.
+    bool managed() const {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long left = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(display, DefaultRootWindow(display),
+                           XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False), 0, 1, False,
+                           XA_WINDOW, &type, &format, &count, &left, &data);
+        if (data != nullptr) XFree(data);
+        return count == 1;
+    }
+
+    // Asks the window manager to maximise the window, as its maximise box does.
+    void maximize(Window window) const {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = 1;
+        event.xclient.data.l[1] =
+            static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+        event.xclient.data.l[2] =
+            static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+        event.xclient.data.l[3] = 1;
+        XSendEvent(display, DefaultRootWindow(display), False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &event);
+        XFlush(display);
+    }
+
+    Display* display;
+};
+
+// The least and the largest size the window lets the desktop give it; 0 for no bound.
+struct SizeBounds {
+    int leastwidth = 0;
+    int leastheight = 0;
+    int mostwidth = 0;
+    int mostheight = 0;
+};
+
+SizeBounds sizebounds(const XConnection& x, Window window) {
+    XSizeHints hints{};
+    long supplied = 0;
+    SizeBounds bounds;
+    if (XGetWMNormalHints(x.display, window, &hints, &supplied) == 0) return bounds;
+    if ((hints.flags & PMinSize) != 0) bounds = {hints.min_width, hints.min_height, 0, 0};
+    if ((hints.flags & PMaxSize) != 0) {
+        bounds.mostwidth = hints.max_width;
+        bounds.mostheight = hints.max_height;
+    }
+    return bounds;
+}
+
+// The toolkit on the display, with a window class whose procedure leaves all to the default.
+class FltkWindowsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        if (display == nullptr || *display == '\0') GTEST_SKIP() << "no display";
+        windows = makefltkwindows();
+        ASSERT_NE(windows, nullptr) << "the toolkit did not start on " << display;
+        ASSERT_TRUE(windows->registerclass("sizetest", [this](const QueuedMessage& message) {
+            return windows->defaultprocedure(message);
+        }));
+        ASSERT_NE(x.display, nullptr);
+    }
+
+    // A shown window of the style, 200 by 150, and its X window found by its title.
+    intptr_t show(uint32_t style, const std::string& title, Window& xid) {
+        const intptr_t window = windows->create(
+            {.classname = "sizetest", .text = title, .style = style, .rect = {40, 40, 200, 150}});
+        if (window == 0 || !windows->show(window, true)) return 0;
+        xid = std::strtoul(findwindow(title).c_str(), nullptr, 10);
+        return xid != 0 ? window : 0;
+    }
+
+    std::unique_ptr<WindowSystem> windows;
+    XConnection x;
+};
+
 }  // namespace
 
 TEST(FltkWindows, ClicksKeysAndSizesFromTheServerArriveAsMessages) {
@@ -77,10 +176,14 @@ TEST(FltkWindows, ClicksKeysAndSizesFromTheServerArriveAsMessages) {
     ASSERT_TRUE(windows->registerclass("testwindow", [&](const QueuedMessage& message) {
         return windows->defaultprocedure(message);
     }));
-    const intptr_t window = windows->create(
-        {.classname = "testwindow", .text = "ostrel window test", .rect = {50, 60, 200, 150}});
+    const intptr_t window = windows->create({.classname = "testwindow",
+                                             .text = "ostrel window test",
+                                             .style = style_sizingborder | style_maximizebox,
+                                             .rect = {50, 60, 200, 150}});
     ASSERT_NE(window, 0);
     ASSERT_TRUE(windows->show(window, true));
+    // At once: a window manager has not mapped the window yet.
+    EXPECT_TRUE(windows->focus(window));
     const std::string xid = findwindow("ostrel window test");
     ASSERT_FALSE(xid.empty()) << "no window with the title";
     bool shown = false;
@@ -126,4 +229,92 @@ TEST(FltkWindows, ClicksKeysAndSizesFromTheServerArriveAsMessages) {
     MessageQueue* fltkqueue = &messagequeue();
     windows.reset();
     EXPECT_NE(&messagequeue(), fltkqueue);
+}
+
+// A sizing border or a maximise box, each alone, lets the window be sized down to a least size
+// and up without bound, also after the program has sized it; without either the size is fixed.
+TEST_F(FltkWindowsTest, TheStyleDecidesWhetherTheUserCanSizeTheWindow) {
+    const struct {
+        uint32_t style;
+        bool sizable;
+    } cases[] = {
+        {0, false},
+        {style_sizingborder, true},
+        {style_maximizebox, true},
+        {0x10CF0000, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("style " + std::to_string(c.style));
+        const std::string title = "ostrel sizing " + std::to_string(c.style);
+        Window xid = 0;
+        const intptr_t window = show(c.style, title, xid);
+        ASSERT_NE(window, 0);
+        ASSERT_TRUE(windows->setrect(window, {40, 40, 260, 170}));
+        messagequeue().wait(200);
+        const SizeBounds bounds = sizebounds(x, xid);
+        if (c.sizable) {
+            EXPECT_GT(bounds.leastwidth, 0);
+            EXPECT_LT(bounds.leastwidth, 260);
+            EXPECT_GT(bounds.leastheight, 0);
+            EXPECT_LT(bounds.leastheight, 170);
+            EXPECT_EQ(bounds.mostwidth, 0);
+            EXPECT_EQ(bounds.mostheight, 0);
+        } else {
+            EXPECT_EQ(bounds.leastwidth, 260);
+            EXPECT_EQ(bounds.mostwidth, 260);
+            EXPECT_EQ(bounds.leastheight, 170);
+            EXPECT_EQ(bounds.mostheight, 170);
+        }
+        EXPECT_TRUE(windows->destroy(window));
+    }
+}
+
+// Where a window manager runs, a sizable window takes the whole screen when maximised.
+TEST_F(FltkWindowsTest, ASizableWindowCanBeMaximised) {
+    if (!x.managed()) GTEST_SKIP() << "no window manager on the display";
+    Window xid = 0;
+    const intptr_t window = show(style_sizingborder | style_maximizebox, "ostrel maximise", xid);
+    ASSERT_NE(window, 0);
+    x.maximize(xid);
+    const int screenwidth = DisplayWidth(x.display, DefaultScreen(x.display));
+    WindowRect rect;
+    for (clock::time_point end = clock::now() + patience; clock::now() < end;) {
+        messagequeue().wait(100);
+        ASSERT_TRUE(windows->rect(window, rect));
+        if (rect.width > screenwidth / 2) break;
+    }
+    EXPECT_GT(rect.width, screenwidth / 2);
+    EXPECT_TRUE(windows->destroy(window));
+}
+
+// The windows tell the desktop whose they are.
+TEST_F(FltkWindowsTest, WindowsBelongToTheProgramsClass) {
+    Window xid = 0;
+    const intptr_t window = show(0, "ostrel class", xid);
+    ASSERT_NE(window, 0);
+    XClassHint hint{};
+    ASSERT_NE(XGetClassHint(x.display, xid, &hint), 0);
+    EXPECT_STREQ(hint.res_name, "ostrel");
+    EXPECT_STREQ(hint.res_class, "Ostrel");
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    EXPECT_TRUE(windows->destroy(window));
+}
+
+// A hidden window cannot take the keyboard, and a request the server refuses is a failure the
+// caller sees, not the end of the process.
+TEST_F(FltkWindowsTest, FailuresOfTheServerAreTheCallsFailures) {
+    Window xid = 0;
+    const intptr_t window = show(0, "ostrel hidden", xid);
+    ASSERT_NE(window, 0);
+    ASSERT_TRUE(windows->show(window, false));
+    EXPECT_FALSE(windows->focus(window));
+
+    const XRequestCheck none;
+    EXPECT_FALSE(none.failed());
+    const XRequestCheck check;
+    XSetInputFocus(x.display, static_cast<Window>(-2) & 0x1FFFFFFF, RevertToParent, CurrentTime);
+    XSync(x.display, False);
+    EXPECT_TRUE(check.failed());
+    EXPECT_TRUE(windows->destroy(window));
 }

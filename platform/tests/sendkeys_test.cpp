@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,20 @@ TEST(SendKeys, EveryEventIsFollowedByAWait) {
     ASSERT_TRUE(sendkeys("{SHIFT+F1}", sink));
     const std::vector<std::string> expected{"+10", "w25", "+70", "w25", "-70", "w25", "-10", "w25"};
     EXPECT_EQ(sink.events(), expected);
+}
+
+// Without a display the keys go nowhere and the 25 ms between events are only noted, but a
+// delay the text asks for passes.
+TEST(SendKeys, TheProcessSinkWithoutADisplayWaitsOnlyForDelays) {
+    using clock = std::chrono::steady_clock;
+    const auto elapsed = [](std::string_view text) {
+        const clock::time_point start = clock::now();
+        EXPECT_TRUE(sendkeys(text, keysink())) << text;
+        return std::chrono::duration_cast<std::chrono::milliseconds>(clock::now() - start).count();
+    };
+    EXPECT_GE(elapsed("{DELAY=300}"), 300);
+    // 40 events, which a display would take a second for.
+    EXPECT_LT(elapsed("abcdefghij"), 300);
 }
 
 TEST(SendKeys, ParsedSteps) {

@@ -340,6 +340,23 @@ TEST(Picture, TextChangesPixelsInsideItsRectangleOnly) {
     EXPECT_GT(reddish, 10);
 }
 
+// The pixels of a white-backed picture with the text drawn on it.
+std::vector<uint8_t> drawn(const std::string& text) {
+    const PictureHandle handle = BitmapDIBUncompressed32Bit(80, 20).createhbitmap();
+    EXPECT_TRUE(drawpicturetext(handle, 0, 0, 80, 20, text, 0));
+    const BitmapDIBUncompressed32Bit picture(handle);
+    destroypicture(handle);
+    return picture.getpixels();
+}
+
+TEST(Picture, TextInUtf8DrawsAsTheSameTextInWindows1252) {
+    const std::vector<uint8_t> windows1252 = drawn("\xC4rger \x80");
+    EXPECT_EQ(drawn("\xC3\x84rger \xE2\x82\xAC"), windows1252);
+    // Not well-formed as a whole: every byte is a Windows-1252 character.
+    EXPECT_EQ(drawn("\xC3\x84rger \x80"), drawn("\xC3\x83\xE2\x80\x9Erger \xE2\x82\xAC"));
+    EXPECT_NE(drawn("\xC3\x84rger \x80"), windows1252);
+}
+
 // An interlaced GIF of 4 x 8 pixels: its rows come in the order 0, 4, 2, 6, 1, 3, 5, 7, and row
 // r has colour r % 4. The codes are 3 bits wide, a clear code before every two pixels keeps
 // them from growing.

@@ -38,7 +38,13 @@ public:
     int32_t firstvisibleindex() const override { return firstvisible; }
     void scrollby(int32_t lines) override { events += "scroll " + std::to_string(lines) + ";"; }
     void beep() override { events += "beep;"; }
-    void message(const std::string& text) override { events += text + ";"; }
+    // The tip while a message box is open, after a tick of the timer.
+    std::string tipovermessage = "none";
+    void message(const std::string& text) override {
+        events += text + ";";
+        handlers.timer();
+        tipovermessage = tip;
+    }
     // Each pump is one user action.
     std::deque<std::function<void(FakeView&)>> actions;
     bool pump() override {
@@ -181,6 +187,34 @@ TEST(ViewDebuggerWindow, ClicksInTheNumberColumnToggleBreakpoints) {
     EXPECT_FALSE(context.getbreakpointcondition("w.ostrel", 3, condition));
     EXPECT_TRUE(fixture.window.waiting);
     EXPECT_EQ(fixture.window.pendingcommand, "");
+    // Below the last line is no line: no message and no breakpoint.
+    fixture.view->events.clear();
+    fixture.window.togglebreakpointatline(4);
+    EXPECT_EQ(fixture.view->events, "");
+}
+
+// The tip of the button under the cursor would stay over the message box.
+TEST(ViewDebuggerWindow, MessagesHideTheTooltip) {
+    Fixture fixture;
+    FakeView& view = *fixture.view;
+    OstrelContextBase context;
+    testing::runtestscript(context, "var a = 1;\n\nvar b = 2;\n",
+                           {.name = "w.ostrel", .cachesource = true});
+    fixture.window.context = &context;
+    fixture.window.showsourceposition({1, 1, 0, "w.ostrel"}, context);
+    view.cursorx = 310;
+    view.cursory = 110;
+    view.handlers.timer();
+    ASSERT_NE(view.tip, "");
+    fixture.window.togglebreakpointatline(2);
+    EXPECT_EQ(view.events, "Cannot break at this line;");
+    EXPECT_EQ(view.tipovermessage, "");
+    view.breakpointanswer = platform::BreakpointDialogRequest{"0", "", "", true, false, {}};
+    view.tipovermessage = "none";
+    view.handlers.timer();
+    fixture.window.toolbar("breakpoints");
+    EXPECT_EQ(view.events, "Cannot break at this line;Invalid line number;");
+    EXPECT_EQ(view.tipovermessage, "");
 }
 
 TEST(ViewDebuggerWindow, ScrollsOnlyForLinesOutOfView) {
@@ -286,21 +320,27 @@ TEST(ViewDebuggerWindow, TheTooltipShowsTheButtonUnderTheCursor) {
     EXPECT_EQ(tick(310, 110), "Continue till next break@306,69 46x32");
 }
 
+// A debugger window whose view, once made, plays the actions; view is set to that view.
+std::unique_ptr<ViewDebuggerWindow> playingwindow(
+    FakeView*& view, std::deque<std::function<void(FakeView&)>> actions) {
+    return std::make_unique<ViewDebuggerWindow>(
+        [&view, actions](bool, platform::DebuggerViewEvents events) {
+            auto made = std::make_unique<FakeView>();
+            made->handlers = std::move(events);
+            made->actions = actions;
+            view = made.get();
+            return made;
+        });
+}
+
 // Variables lists at once and keeps the pending command for OK; Quit ends the run.
 TEST(ViewDebugSession, ListingsAndQuitFromTheToolbar) {
     const auto press = [](const std::string& button) {
         return [button](FakeView& v) { v.handlers.toolbar(button); };
     };
     FakeView* view = nullptr;
-    auto window =
-        std::make_unique<ViewDebuggerWindow>([&](bool, platform::DebuggerViewEvents events) {
-            auto made = std::make_unique<FakeView>();
-            made->handlers = std::move(events);
-            made->actions = {press("s"), press("variables"), [](FakeView& v) { v.handlers.ok(); },
-                             press("q")};
-            view = made.get();
-            return made;
-        });
+    auto window = playingwindow(
+        view, {press("s"), press("variables"), [](FakeView& v) { v.handlers.ok(); }, press("q")});
     std::ostringstream output, error;
     OstrelContextBase context;
     context.setdebugger(new OstrelWin32Debugger(std::move(window), false, output, error), context);
@@ -313,6 +353,22 @@ TEST(ViewDebugSession, ListingsAndQuitFromTheToolbar) {
     EXPECT_NE(run.error.find("aborted by user"), std::string::npos) << run.error;
     EXPECT_NE(view->output.find("total"), std::string::npos) << view->output;
     EXPECT_NE(view->source.find(">3 total = total * 2;"), std::string::npos) << view->source;
+}
+
+// An unknown function is reported before the first statement runs; the window still shows
+// where it is called.
+TEST(ViewDebugSession, AnErrorBeforeTheRunShowsItsLine) {
+    FakeView* view = nullptr;
+    auto window = playingwindow(view, {[](FakeView& v) { v.handlers.toolbar("q"); }});
+    std::ostringstream output, error;
+    OstrelContextBase context;
+    context.setdebugger(new OstrelWin32Debugger(std::move(window), false, output, error), context);
+    context.setrunmode(runmode_stepinto);
+    const testing::ScriptRun run = testing::runtestscript(
+        context, "var a = 1;\nnosuchfunction(a);\n", {.name = "u.ostrel", .cachesource = true});
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(run.failed);
+    EXPECT_NE(view->source.find(">2 nosuchfunction(a);"), std::string::npos) << view->source;
 }
 
 }  // namespace

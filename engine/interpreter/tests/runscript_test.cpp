@@ -107,6 +107,8 @@ TEST(RunScript, ChecksCallsOnlyInTopLevelRuns) {
     OstrelObjectPtr result;
     EXPECT_THROW(runscript(tree, result, &hookcontext), OstrelErrorException);
     EXPECT_EQ(hookcontext.seen, "Line 1 Col 1 function doesnotexist() not existing;");
+    // The top-level run collected them before its check, for a debugger to show the call.
+    hookcontext.breakablenodes.clear();
     hookcontext.evaldepth = 1;
     runscript(tree, result, &hookcontext);
     ASSERT_TRUE(result);

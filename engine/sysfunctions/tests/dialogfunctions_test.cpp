@@ -65,13 +65,27 @@ TEST_F(DialogFunctions, InputBoxSetsTheVariable) {
                             "var v = getinputlinebox('p', 't', name);"
                             "r + ':' + s + ':' + e + ':' + u + ':' + w + ':' + v + ':' + name")
                   .text(),
-              "1:0::1::1:\xE4");
+              "1:0::1::1:\xC3\xA4");
     // The initial text is the variable's, in UTF-8 for the desktop.
     EXPECT_EQ(log(),
               "inputbox\tInput\tName:\tabc\n"
               "inputbox\tt\tp\tedited\n"
               "inputbox\tt\tp\tx\n"
               "inputbox\tt\tp\t\n");
+}
+
+// What the user typed comes back as UTF-8; a script's text reaches the desktop as it is when it
+// is UTF-8, else read as Windows-1252.
+TEST_F(DialogFunctions, DesktopTextIsUtf8) {
+    answer("yes\nok \xC3\xBC\n");
+    EXPECT_EQ(runtestscript("var r = messagebox('\xC3\x84rger', '\xC4rger', 'YesNo');"
+                            "var t = '\xC4'; var k = getinputlinebox('\xE2\x82\xAC', '\x80', t);"
+                            "r + ':' + k + ':' + t")
+                  .text(),
+              "yes:1:\xC3\xBC");
+    EXPECT_EQ(log(),
+              "messagebox\t\xC3\x84rger\t\xC3\x84rger\t4\n"
+              "inputbox\t\xE2\x82\xAC\t\xE2\x82\xAC\t\xC3\x84\n");
 }
 
 TEST_F(DialogFunctions, InputBoxIntoAConstantFails) {

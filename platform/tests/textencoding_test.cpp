@@ -1,0 +1,61 @@
+// How a script's text becomes desktop text: well-formed UTF-8 stays, anything else is read as
+// Windows-1252, at the edges of what UTF-8 allows.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/textencoding.h"
+
+using namespace ostrel::platform;
+
+namespace {
+
+struct Case {
+    const char* name;
+    std::string text;
+    std::string shown;
+};
+
+TEST(TextEncoding, DesktopTextKeepsUtf8AndReadsAnythingElseAsWindows1252) {
+    const Case cases[] = {
+        {"empty", "", ""},
+        {"ascii", "plain 7-bit text\t~", "plain 7-bit text\t~"},
+        {"utf8", "\xC3\x84rger", "\xC3\x84rger"},
+        {"smallest two bytes", "\xC2\x80", "\xC2\x80"},
+        {"largest three bytes", "\xEF\xBF\xBF", "\xEF\xBF\xBF"},
+        {"before surrogates", "\xED\x9F\xBF", "\xED\x9F\xBF"},
+        {"after surrogates", "\xEE\x80\x80", "\xEE\x80\x80"},
+        {"largest character", "\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},
+        {"windows1252", "\xC4rger \x80", "\xC3\x84rger \xE2\x82\xAC"},
+        {"undefined byte", "\x81", "\xC2\x81"},
+        {"overlong two bytes", "\xC1\xBF", "\xC3\x81\xC2\xBF"},
+        {"overlong three bytes", "\xE0\x9F\xBF", "\xC3\xA0\xC5\xB8\xC2\xBF"},
+        {"surrogate", "\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},
+        {"above largest", "\xF4\x90\x80\x80", "\xC3\xB4\xC2\x90\xE2\x82\xAC\xE2\x82\xAC"},
+        {"cut at the end", "ab\xE2\x82", "ab\xC3\xA2\xE2\x80\x9A"},
+        {"lone continuation", "\xBF", "\xC2\xBF"},
+        // One stray byte makes the whole text Windows-1252, its UTF-8 part too.
+        {"mixed", "\xC3\x84\xFF", "\xC3\x83\xE2\x80\x9E\xC3\xBF"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(desktoptext(c.text), c.shown) << c.name;
+        EXPECT_EQ(iswellformedutf8(c.text), c.text == c.shown) << c.name;
+    }
+}
+
+TEST(TextEncoding, DesktopCharactersAreWholeCharacters) {
+    EXPECT_EQ(desktopcharacters("\xF0\x9F\x98\x80"), U"\U0001F600");
+    EXPECT_EQ(desktopcharacters("a\xC4 \x80"), U"a\u00C4 \u20AC");
+    EXPECT_EQ(desktopcharacters(""), U"");
+}
+
+TEST(TextEncoding, IllFormedPiecesAreAsLongAsTheyCouldStillHaveBeenRight) {
+    EXPECT_EQ(readutf8("\xE2\x82x", 0).length, 2u);
+    EXPECT_FALSE(readutf8("\xE2\x82x", 0).wellformed);
+    EXPECT_EQ(readutf8("\xE0\x80", 0).length, 1u);
+    EXPECT_EQ(readutf8("\xF0\x9F\x98", 0).length, 3u);
+    EXPECT_EQ(readutf8("\xF0\x9F\x98\x80", 0).length, 4u);
+    EXPECT_EQ(readutf8("x\xF0\x9F\x98\x80", 1).character, U'\U0001F600');
+}
+
+}  // namespace
