@@ -139,10 +139,14 @@ TEST(TextFiles, ReadsOfWhatIsNoRegularFileStopAtTheLimit) {
             const bool whole = allowed == int64_t(piped.size());
             if (aslines) {
                 EXPECT_EQ(readtextlines(lines, name, error, allowed), whole) << allowed;
-                if (whole) EXPECT_EQ(lines, (std::vector<std::string>{"a", "b"}));
+                if (whole) {
+                    EXPECT_EQ(lines, (std::vector<std::string>{"a", "b"}));
+                }
             } else {
                 EXPECT_EQ(readtextfile(name, text, allowed), whole) << allowed;
-                if (whole) EXPECT_EQ(text, "a\nb\n");
+                if (whole) {
+                    EXPECT_EQ(text, "a\nb\n");
+                }
             }
             ::close(ends[0]);
         }
