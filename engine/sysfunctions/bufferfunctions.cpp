@@ -4,6 +4,7 @@
 // fails with a message instead of exhausting memory.
 #include "engine/sysfunctions/bufferfunctions.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <new>
 #include <string>
@@ -13,6 +14,7 @@
 #include "engine/values/conversions.h"
 #include "engine/values/factories.h"
 #include "engine/values/object.h"
+#include "engine/values/simplevalues.h"
 #include "utility/stringbasics.h"
 
 namespace ostrel {
@@ -21,16 +23,43 @@ namespace {
 
 constexpr int64_t maxbuffersize = int64_t{1} << 31;
 
-// The buffer's bytes, for a present simple value; otherwise the function's own message.
-bool readbuffer(const OstrelObjectPtr& buffer, std::string_view signature, std::string& bytes,
-                std::string& error) {
-    if (!buffer || buffer->getkind() != kindsimple) {
-        error =
-            std::string(signature) + " requires a reference to a string buffer as first argument";
-        return false;
+// The bytes of a buffer argument. A plain text is read and changed where it lives, so a call
+// costs what it touches, not the buffer's length. Any other simple value (a live value, one a
+// module keeps) is read through its handler's getstring into a copy that is written back whole
+// with setstring.
+class ByteBuffer {
+public:
+    // False, with the function's own message or the failed read's, for anything but a simple
+    // value.
+    bool open(const OstrelObjectPtr& value, std::string_view signature, std::string& error) {
+        if (!value || value->getkind() != kindsimple) {
+            error = std::string(signature) +
+                    " requires a reference to a string buffer as first argument";
+            return false;
+        }
+        buffer = value;
+        // Held: converting the other arguments may run a module's code.
+        handler = value->getdatahandler();
+        plain = asplainstringhandler(handler.get());
+        return plain != nullptr || handler->getstring(copy, error);
     }
-    return buffer->getdatahandler()->getstring(bytes, error);
-}
+    const std::string& bytes() const { return plain ? plain->textref() : copy; }
+    // The bytes to change: only once every check has passed, as nothing is written back before.
+    std::string& writable() { return plain ? plain->mutabletext() : copy; }
+    // Writes the change back (a copy only) and gives the buffer itself as the result.
+    bool finish(OstrelObjectPtr& result, std::string& error) {
+        if (!plain && !handler->setstring(copy, error)) return false;
+        result = buffer;
+        error.clear();
+        return true;
+    }
+
+private:
+    OstrelObjectPtr buffer;
+    OstrelDataHandlerPtr handler;
+    OstrelObjectStringHandler* plain = nullptr;
+    std::string copy;
+};
 
 // Whether a buffer may grow to end bytes; end is checked before it is added up, so no sum
 // overflows.
@@ -45,21 +74,14 @@ bool isbytevalue(int64_t value) {
     return static_cast<uint64_t>(value) < 256;
 }
 
-bool writebuffer(const OstrelObjectPtr& buffer, const std::string& bytes, OstrelObjectPtr& result,
-                 std::string& error) {
-    if (!buffer->getdatahandler()->setstring(bytes, error)) return false;
-    result = buffer;
-    error.clear();
-    return true;
-}
-
-bool buffergetbytehandler(const OstrelObjectPtr& buffer, const OstrelObjectPtr& position,
+bool buffergetbytehandler(const OstrelObjectPtr& argument, const OstrelObjectPtr& position,
                           OstrelObjectPtr& result, std::string& error) {
     constexpr std::string_view signature = "buffergetbyte(&buffer,pos)";
-    std::string bytes;
+    ByteBuffer buffer;
     int64_t at = 0;
-    if (!readbuffer(buffer, signature, bytes, error)) return false;
+    if (!buffer.open(argument, signature, error)) return false;
     if (!valuetolong(position, at, error)) return false;
+    const std::string& bytes = buffer.bytes();
     if (at < 0 || at >= static_cast<int64_t>(bytes.size())) {
         error = "invalid pos argument in buffergetbyte(&buffer,pos)";
         return false;
@@ -69,14 +91,14 @@ bool buffergetbytehandler(const OstrelObjectPtr& buffer, const OstrelObjectPtr& 
     return true;
 }
 
-bool buffersetbytehandler(const OstrelObjectPtr& buffer, const OstrelObjectPtr& position,
+bool buffersetbytehandler(const OstrelObjectPtr& argument, const OstrelObjectPtr& position,
                           const OstrelObjectPtr& value, OstrelObjectPtr& result,
                           std::string& error) {
     constexpr std::string_view signature = "buffersetbyte(&buffer,pos,value)";
-    std::string bytes;
+    ByteBuffer buffer;
     int64_t at = 0;
     int64_t byte = 0;
-    if (!readbuffer(buffer, signature, bytes, error)) return false;
+    if (!buffer.open(argument, signature, error)) return false;
     if (!valuetolong(position, at, error)) return false;
     if (at < 0) {
         error = "invalid pos argument in buffersetbyte(&buffer,pos,value)";
@@ -88,20 +110,21 @@ bool buffersetbytehandler(const OstrelObjectPtr& buffer, const OstrelObjectPtr& 
         return false;
     }
     if (!withinlimit(at, 1, signature, error)) return false;
+    std::string& bytes = buffer.writable();
     if (at >= static_cast<int64_t>(bytes.size())) bytes.resize(static_cast<size_t>(at) + 1, '\0');
     bytes[static_cast<size_t>(at)] = static_cast<char>(byte);
-    return writebuffer(buffer, bytes, result, error);
+    return buffer.finish(result, error);
 }
 
-bool bufferfillbyteshandler(const OstrelObjectPtr& buffer, const OstrelObjectPtr& position,
+bool bufferfillbyteshandler(const OstrelObjectPtr& argument, const OstrelObjectPtr& position,
                             const OstrelObjectPtr& length, const OstrelObjectPtr& value,
                             OstrelObjectPtr& result, std::string& error) {
     constexpr std::string_view signature = "bufferfillbytes(&buffer,pos,len,value)";
-    std::string bytes;
+    ByteBuffer buffer;
     int64_t at = 0;
     int64_t count = 0;
     int64_t byte = 0;
-    if (!readbuffer(buffer, signature, bytes, error)) return false;
+    if (!buffer.open(argument, signature, error)) return false;
     if (!valuetolong(position, at, error)) return false;
     if (at < 0) {
         error = "invalid pos argument in bufferfillbytes(&buffer,pos,len,value)";
@@ -118,11 +141,11 @@ bool bufferfillbyteshandler(const OstrelObjectPtr& buffer, const OstrelObjectPtr
     }
     if (!withinlimit(at, count, signature, error)) return false;
     // Growing fills every new byte, also those before the position.
+    std::string& bytes = buffer.writable();
     const auto end = static_cast<size_t>(at + count);
     if (bytes.size() < end) bytes.resize(end, static_cast<char>(byte));
-    bytes.replace(static_cast<size_t>(at), static_cast<size_t>(count), static_cast<size_t>(count),
-                  static_cast<char>(byte));
-    return writebuffer(buffer, bytes, result, error);
+    std::fill_n(bytes.begin() + at, count, static_cast<char>(byte));
+    return buffer.finish(result, error);
 }
 
 using Shortening = std::string (*)(std::string_view text, int64_t maxlength,

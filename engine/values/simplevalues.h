@@ -65,6 +65,15 @@ public:
         if (textpending) writetext();
         return text;
     }
+    // The text itself, to change a few bytes of a long text (a byte buffer) where a copy out
+    // and back through setstring would cost its whole length. The tag stays; what was known
+    // about the old text is forgotten here, so the caller finishes its change before it asks
+    // the handler anything else.
+    std::string& mutabletext() {
+        if (textpending) writetext();
+        forget();
+        return text;
+    }
     ValueTypeTag tagvalue() const { return typetag; }
     // The number whose canonical decimal text the text is, when the handler holds it; false
     // says nothing about the text.
