@@ -109,7 +109,7 @@ int64_t BufferedDescriptor::write(const char* bytes, size_t size) {
     if (!slot.claimed() || size >= capacity) return writeall(fd, bytes, size);
     std::memcpy(data.get() + pending, bytes, size);
     pending += size;
-    slot.publish(pending);
+    slot.publish(data.get(), pending);
     return static_cast<int64_t>(size);
 }
 
@@ -191,8 +191,13 @@ bool BufferedDescriptor::settled(int& errnumber) {
 }
 
 void BufferedDescriptor::prepare() {
-    if (!data) data = std::make_unique<char[]>(capacity);
-    if (!slot.claimed() && fd >= 0) slot.claim(*this, fd, data.get());
+    // What a pipe read ahead stays where it is.
+    if (begin != end) return;
+    if (!slot.claimed() && fd >= 0) slot.claim(*this, fd);
+    const size_t wanted = slot.claimed() ? capacity : smallestfill;
+    if (room >= wanted) return;
+    data = std::make_unique<char[]>(wanted);
+    room = wanted;
 }
 
 bool BufferedDescriptor::flush(int& errnumber) {
@@ -201,7 +206,7 @@ bool BufferedDescriptor::flush(int& errnumber) {
     const bool whole = writeall(fd, data.get(), pending) == static_cast<int64_t>(pending);
     if (!whole) errnumber = errno;
     pending = 0;
-    slot.publish(0);
+    slot.publish(data.get(), 0);
     return whole;
 }
 
@@ -214,7 +219,7 @@ void BufferedDescriptor::giveback() {
 
 ssize_t BufferedDescriptor::fill(size_t wanted) {
     begin = end = 0;
-    const size_t size = std::min(capacity, std::max(fillsize, wanted));
+    const size_t size = std::min(room, std::max(fillsize, wanted));
     ssize_t got;
     do got = ::read(fd, data.get(), size);
     while (got < 0 && errno == EINTR);

@@ -68,7 +68,8 @@ private:
     bool towriting(int& errnumber);
     bool settled(int& errnumber);
 
-    // Makes the buffer and claims its place in the registry when it has none yet.
+    // Claims the file's place in the registry when it has none yet, and makes the buffer: a
+    // full one with a place, a small one to read a line through without.
     void prepare();
     bool flush(int& errnumber);
     void giveback();
@@ -80,6 +81,7 @@ private:
     int fd;
     bool writable = false;
     std::unique_ptr<char[]> data;
+    size_t room = 0;
     // Read ahead: the bytes [begin, end) lie before the descriptor's position.
     size_t begin = 0, end = 0;
     // The next block read: small after a give-back, growing while a file is read through.

@@ -94,7 +94,7 @@ bool takeforhandler(Slot& slot) {
 
 }  // namespace
 
-bool FileBufferSlot::claim(BufferedDescriptor& owner, int descriptor, const char* data) {
+bool FileBufferSlot::claim(BufferedDescriptor& owner, int descriptor) {
     release();
     SignalsHeld signals;
     for (int i = 0; i < slotcount; ++i) {
@@ -102,7 +102,7 @@ bool FileBufferSlot::claim(BufferedDescriptor& owner, int descriptor, const char
         if (!slots[i].state.compare_exchange_strong(expected, held)) continue;
         Slot& slot = slots[i];
         slot.descriptor = descriptor;
-        slot.data = data;
+        slot.data = nullptr;
         slot.pending.store(0, std::memory_order_relaxed);
         slot.owner = &owner;
         slot.state.store(idle, std::memory_order_release);
@@ -121,8 +121,10 @@ void FileBufferSlot::release() {
     index = -1;
 }
 
-void FileBufferSlot::publish(size_t pending) {
-    if (index >= 0) slots[index].pending.store(pending, std::memory_order_release);
+void FileBufferSlot::publish(const char* data, size_t pending) {
+    if (index < 0) return;
+    slots[index].data = data;
+    slots[index].pending.store(pending, std::memory_order_release);
 }
 
 FileBufferSlot::WriteOut::WriteOut(FileBufferSlot& slot) : index(slot.index) {

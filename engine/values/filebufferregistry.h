@@ -22,14 +22,13 @@ public:
     FileBufferSlot& operator=(const FileBufferSlot&) = delete;
     ~FileBufferSlot() { release(); }
 
-    // A place for the owner, whose bytes waiting to be written lie at the start of data; false
-    // when every place is taken.
-    bool claim(BufferedDescriptor& owner, int descriptor, const char* data);
+    // A place for the owner; false when every place is taken.
+    bool claim(BufferedDescriptor& owner, int descriptor);
     // Must come before the descriptor is closed.
     void release();
     bool claimed() const { return index >= 0; }
-    // The count of bytes at data waiting to be written, once they are all there.
-    void publish(size_t pending);
+    // The bytes waiting to be written, at the start of data, once they are all there.
+    void publish(const char* data, size_t pending);
 
     // Held while the owner writes its bytes out itself: a signal waits until that is over, and
     // the handler does not write them a second time.
