@@ -101,12 +101,12 @@ int64_t BufferedDescriptor::write(const char* bytes, size_t size) {
         errno = errnumber;
         return -1;
     }
-    if (pending + size > capacity && !flush(errnumber)) {
+    if (pending + size > room && !flush(errnumber)) {
         errno = errnumber;
         return -1;
     }
     // A block as large as the buffer gains nothing from it.
-    if (!slot.claimed() || size >= capacity) return writeall(fd, bytes, size);
+    if (!slot.claimed() || size >= room) return writeall(fd, bytes, size);
     std::memcpy(data.get() + pending, bytes, size);
     pending += size;
     slot.publish(data.get(), pending);
