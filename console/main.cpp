@@ -20,7 +20,8 @@
 // ConsoleRunSettings and gets the exit code back in the run's result.
 //
 // SIGINT and SIGTERM end the program as they would anyway, but only after the file writes in
-// progress are undone, so that no temporary file of theirs is left behind.
+// progress are undone, so that no temporary file of theirs is left behind, and what the script's
+// open files hold in their buffers is written, so that every line the script wrote is there.
 #include <signal.h>
 
 #include <cstdint>
@@ -36,6 +37,7 @@
 #include "console/suites/enginesuites.h"
 #include "console/suites/selftestfolder.h"
 #include "engine/ostrel.h"
+#include "engine/values/filebufferregistry.h"
 #include "platform/unfinishedwrites.h"
 #include "utility/fileops.h"
 #include "utility/iniprofile.h"
@@ -243,6 +245,7 @@ int consolemain(int argc, char** argv) {
 // The handler is reset to the default on entry and the signal not blocked, so that raising it
 // again ends the program with that signal.
 void endafterunfinishedwrites(int signal) {
+    writeoutbufferedfiles();
     platform::undounfinishedwrites();
     ::raise(signal);
 }

@@ -10,6 +10,7 @@
 #include "engine/interpreter/treewalk.h"
 #include "engine/syntax/expressionnodes.h"
 #include "engine/syntax/statementnodes.h"
+#include "engine/values/filebufferregistry.h"
 #include "engine/values/scripterror.h"
 #include "utility/translatable.h"
 #include "utility/unittest.h"
@@ -23,7 +24,8 @@ OstrelContextBase* currentcontext = nullptr;
 namespace {
 
 // Makes a context the current one for one run and counts the run, undoing both however the
-// run ends.
+// run ends. When the outermost run ends, what the script's open files hold in their buffers is
+// written: a script need not close its files, and a program may keep the context to its end.
 class RunScope {
 public:
     explicit RunScope(OstrelContextBase& context) : context(context), previous(currentcontext) {
@@ -33,7 +35,7 @@ public:
     RunScope(const RunScope&) = delete;
     RunScope& operator=(const RunScope&) = delete;
     ~RunScope() {
-        --context.runnesting;
+        if (--context.runnesting == 0) settlebufferedfiles();
         currentcontext = previous;
     }
 

@@ -4,6 +4,7 @@
 #include "engine/interpreter/contextbase.h"
 #include "engine/values/conversions.h"
 #include "engine/values/factories.h"
+#include "engine/values/filebufferregistry.h"
 #include "utility/paths.h"
 #include "utility/translatable.h"
 
@@ -22,7 +23,11 @@ bool askfileaccess(SystemFunctionCall& call, const std::string& path, char mode,
 
 PathArgument valuetopath(const OstrelObjectPtr& value, std::string& path, std::string& error) {
     if (!valuetostring(value, path, error)) return PathArgument::failed;
-    return vivuzaderez::issystempath(path) ? PathArgument::ready : PathArgument::unusable;
+    if (!vivuzaderez::issystempath(path)) return PathArgument::unusable;
+    // Whatever the system does with the path (a file read, written or listed, a program
+    // started) sees what the script's open files hold.
+    settlebufferedfiles();
+    return PathArgument::ready;
 }
 
 PathArgument bothpaths(SystemFunctionCall& call, size_t first, std::string& firstpath,

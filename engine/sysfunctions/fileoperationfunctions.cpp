@@ -5,8 +5,6 @@
 // nothing.
 #include "engine/sysfunctions/fileoperationfunctions.h"
 
-#include <sys/stat.h>
-
 #include <string>
 
 #include "engine/interpreter/contextbase.h"
@@ -31,12 +29,6 @@ constexpr const char* nomove = "no permission to move file";
 constexpr const char* nodelete = "no permission to delete file";
 constexpr const char* nosource = "error: copybinaryfile src file not existing";
 constexpr const char* nopart = "error: copybinaryfile copy part from this position failed";
-
-int64_t descriptorsize(const OstrelOpenFile& file) {
-    struct stat status;
-    if (file.getdescriptor() < 0 || ::fstat(file.getdescriptor(), &status) != 0) return -1;
-    return static_cast<int64_t>(status.st_size);
-}
 
 bool fileexistsentry(SystemFunctionCall& call) {
     std::string path;
@@ -200,7 +192,7 @@ bool filesizeentry(SystemFunctionCall& call) {
     OstrelOpenFile* file = nullptr;
     std::string ignored;
     if (valuetoopenfile(call.argument(0), file, ignored)) {
-        return resultlong(call, descriptorsize(*file));
+        return resultlong(call, file->buffered().size());
     }
     std::string path;
     const PathArgument read = pathwithaccess(call, 0, 'i', noinformation, path);

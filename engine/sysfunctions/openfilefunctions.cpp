@@ -1,12 +1,11 @@
 // Open-file objects. The permission is asked once, when the file is opened; later operations
-// trust the open value. They work on its descriptor with 64-bit positions; positions, sizes,
-// seeks and writes report a failure as the result -1, not as an error.
+// trust the open value. They work through its buffered descriptor with 64-bit positions;
+// positions, sizes, seeks and writes report a failure as the result -1, not as an error.
 #include "engine/sysfunctions/openfilefunctions.h"
 
 #include <sys/types.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <string>
@@ -25,7 +24,6 @@ namespace ostrel {
 
 namespace {
 
-constexpr size_t readblock = 1024;
 constexpr int64_t readlimit = int64_t(1) << 31;
 
 // Every open needs read permission, one that may write needs write permission first.
@@ -57,31 +55,37 @@ bool fileopenentry(SystemFunctionCall& call) {
     return true;
 }
 
-// The descriptor of the open-file value in the first argument (-1 once closed).
-bool descriptorof(SystemFunctionCall& call, int& descriptor) {
+// The buffered descriptor of the open-file value in the first argument (closed once closed).
+bool bufferof(SystemFunctionCall& call, BufferedDescriptor*& buffered) {
     OstrelOpenFile* file = nullptr;
     if (!valuetoopenfile(call.argument(0), file, call.error)) return false;
-    descriptor = file->getdescriptor();
+    buffered = &file->buffered();
     return true;
 }
 
 // origin is SEEK_SET, SEEK_CUR or SEEK_END; a form without a position moves by 0.
 template <int origin>
 bool seekentry(SystemFunctionCall& call) {
-    int descriptor = -1;
+    BufferedDescriptor* file = nullptr;
     int64_t position = 0;
-    if (!descriptorof(call, descriptor)) return false;
+    if (!bufferof(call, file)) return false;
     if (call.argument(1) && !valuetolong(call.argument(1), position, call.error)) return false;
-    return resultlong(call, ::lseek(descriptor, static_cast<off_t>(position), origin));
+    return resultlong(call, file->seek(position, origin));
+}
+
+bool positionentry(SystemFunctionCall& call) {
+    BufferedDescriptor* file = nullptr;
+    if (!bufferof(call, file)) return false;
+    return resultlong(call, file->position());
 }
 
 bool changesizeentry(SystemFunctionCall& call) {
-    int descriptor = -1;
+    BufferedDescriptor* file = nullptr;
     int64_t size = 0;
-    if (!descriptorof(call, descriptor) || !valuetolong(call.argument(1), size, call.error)) {
-        return false;
-    }
-    if (::ftruncate(descriptor, static_cast<off_t>(size)) != 0) {
+    if (!bufferof(call, file) || !valuetolong(call.argument(1), size, call.error)) return false;
+    int errnumber = 0;
+    if (!file->changesize(size, errnumber)) {
+        errno = errnumber;
         call.error = "openfilechangesize failed: " + vivuzaderez::lasterrortext();
         return false;
     }
@@ -89,27 +93,19 @@ bool changesizeentry(SystemFunctionCall& call) {
 }
 
 bool readbinaryentry(SystemFunctionCall& call) {
-    int descriptor = -1;
+    BufferedDescriptor* file = nullptr;
     int64_t size = 0;
-    if (!descriptorof(call, descriptor)) return false;
+    if (!bufferof(call, file)) return false;
     std::string ignored;
     if (!valuetolong(call.argument(1), size, ignored) || size < 0 || size >= readlimit) {
         call.error = "size must be a positive number";
         return false;
     }
     std::string bytes;
-    char block[readblock];
-    while (static_cast<int64_t>(bytes.size()) < size) {
-        const size_t wanted =
-            static_cast<size_t>(std::min<int64_t>(size - int64_t(bytes.size()), readblock));
-        const ssize_t got = ::read(descriptor, block, wanted);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            call.error = "openfilereadbinary(file,size) failed";
-            return false;
-        }
-        if (got == 0) break;
-        bytes.append(block, static_cast<size_t>(got));
+    int errnumber = 0;
+    if (!file->read(static_cast<size_t>(size), bytes, errnumber)) {
+        call.error = "openfilereadbinary(file,size) failed";
+        return false;
     }
     return resulttext(call, std::move(bytes));
 }
@@ -123,28 +119,16 @@ bool readlineentry(SystemFunctionCall& call) {
     return resulttext(call, std::move(line));
 }
 
-// The bytes written (what the system took before a failure), -1 when nothing could be written.
-int64_t writeall(int descriptor, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t put = ::write(descriptor, bytes.data() + done, bytes.size() - done);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return done == 0 ? -1 : static_cast<int64_t>(done);
-        done += static_cast<size_t>(put);
-    }
-    return static_cast<int64_t>(done);
-}
-
 // Text turns every CR LF, lone CR and lone LF into CR LF; binary writes the bytes as they are.
 template <bool text>
 bool writeentry(SystemFunctionCall& call) {
-    int descriptor = -1;
+    BufferedDescriptor* file = nullptr;
     std::string bytes;
-    if (!descriptorof(call, descriptor) || !valuetostring(call.argument(1), bytes, call.error)) {
+    if (!bufferof(call, file) || !valuetostring(call.argument(1), bytes, call.error)) {
         return false;
     }
     if (text) bytes = vivuzaderez::convertnewlines(bytes, "\r\n");
-    return resultlong(call, bytes.empty() ? 0 : writeall(descriptor, bytes));
+    return resultlong(call, bytes.empty() ? 0 : file->write(bytes.data(), bytes.size()));
 }
 
 constexpr SystemFunctionEntry openentry = &fileopenentry;
@@ -162,7 +146,7 @@ constexpr SystemFunctionRow rows[] = {
          }
          return resultnone(call);
      }},
-    {"openfilepos(file)", &seekentry<SEEK_CUR>},
+    {"openfilepos(file)", &positionentry},
     {"openfilesize(file)", &filesizeentry},
     {"openfileseekbegin(file)", seekbeginentry},
     {"openfileseekbegin(file,pos)", seekbeginentry},

@@ -23,7 +23,6 @@ namespace {
 
 using vivuzaderez::TranslatableText;
 
-constexpr size_t readlineblock = 1024;
 constexpr size_t maxsystemtext = 99;
 
 // Both flavours of strerror_r: the GNU one returns the text (which need not
@@ -90,16 +89,12 @@ OstrelObjectPtr openfailed(const std::string& path, int errnumber, std::string& 
 }  // namespace
 
 OstrelOpenFile::OstrelOpenFile(int32_t descriptor, std::string path)
-    : record(std::make_shared<DescriptorRecord>(descriptor)), filepath(std::move(path)) {}
+    : record(std::make_shared<BufferedDescriptor>(descriptor)), filepath(std::move(path)) {}
 
-OstrelOpenFile::OstrelOpenFile(std::shared_ptr<DescriptorRecord> shared, std::string path)
+OstrelOpenFile::OstrelOpenFile(std::shared_ptr<BufferedDescriptor> shared, std::string path)
     : record(std::move(shared)), filepath(std::move(path)) {}
 
 OstrelOpenFile::~OstrelOpenFile() = default;
-
-OstrelOpenFile::DescriptorRecord::~DescriptorRecord() {
-    if (descriptor >= 0) ::close(descriptor);
-}
 
 OstrelObjectPtr OstrelOpenFile::open(const std::string& path, const std::string& mode,
                                      std::string& error) {
@@ -148,41 +143,20 @@ OstrelObjectPtr OstrelOpenFile::open(const std::string& path, const std::string&
 }
 
 bool OstrelOpenFile::readline(std::string& line, std::string& error) {
-    line.clear();
-    const int fd = record->descriptor;
-    const off_t start = ::lseek(fd, 0, SEEK_CUR);
-    char block[readlineblock];
-    for (;;) {
-        const ssize_t got = ::read(fd, block, sizeof block);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            error = "openfilereadline failed\n" + systemtext(errno);
-            return false;
-        }
-        if (got == 0) break;
-        // By length: a zero byte in the line is kept like any other byte.
-        const auto* linefeed = static_cast<const char*>(std::memchr(block, '\n', size_t(got)));
-        if (!linefeed) {
-            line.append(block, size_t(got));
-            continue;
-        }
-        line.append(block, size_t(linefeed - block) + 1);
-        // Give back what was read beyond the line.
-        if (start >= 0) ::lseek(fd, start + off_t(line.size()), SEEK_SET);
-        break;
+    int errnumber = 0;
+    if (!record->readline(line, errnumber)) {
+        error = "openfilereadline failed\n" + systemtext(errnumber);
+        return false;
     }
     error.clear();
     return true;
 }
 
 bool OstrelOpenFile::close(std::string& error) {
-    const int fd = record->descriptor;
-    record->descriptor = -1;
+    int errnumber = 0;
     error.clear();
-    // On Linux the descriptor is gone even when close reports EINTR, so it is
-    // never closed twice.
-    if (fd < 0 || ::close(fd) == 0 || errno == EINTR) return true;
-    error = systemtext(errno);
+    if (record->close(errnumber)) return true;
+    error = systemtext(errnumber);
     return false;
 }
 
@@ -206,7 +180,7 @@ bool OstrelOpenFile::getstructuremember(const std::string& name, OstrelObjectPtr
     if (name == "filepath") {
         result = makestringobject(filepath, typetagnone);
     } else if (name == "filehandle") {
-        result = makelongobject(record->descriptor);
+        result = makelongobject(record->descriptor());
     } else {
         error = "exception has no structure member " + name;
         return false;
@@ -228,7 +202,7 @@ bool OstrelOpenFile::removestructuremember(const std::string&, std::string& erro
 
 std::string OstrelOpenFile::debuginfo() {
     return "OPENFILE filepath=" + filepath +
-           " filehandle=" + vivuzaderez::val2str(record->descriptor);
+           " filehandle=" + vivuzaderez::val2str(record->descriptor());
 }
 
 std::string OstrelOpenFile::tostring() {

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/values/filebuffer.h"
 #include "engine/values/structurehandler.h"
 
 namespace ostrel {
@@ -39,12 +40,16 @@ public:
     // return before it) kept; the position ends behind the line feed. At the
     // end of the file: true with what was left, maybe the empty text.
     bool readline(std::string& line, std::string& error);
+    // Reads, writes, positions and sizes through the buffer that every copy
+    // shares.
+    BufferedDescriptor& buffered() { return *record; }
 
     // The descriptor, -1 once closed through any copy.
-    int32_t getdescriptor() const { return record->descriptor; }
+    int32_t getdescriptor() const { return record->descriptor(); }
     const std::string& getfilepath() const { return filepath; }
-    // Closes the descriptor for every copy. Closing a closed file succeeds;
-    // a failing close still leaves the file closed and reports the system text.
+    // Writes out what is buffered and closes the descriptor for every copy.
+    // Closing a closed file succeeds; a failing close still leaves the file
+    // closed and reports the system text.
     bool close(std::string& error);
 
     bool copyreference() const override { return true; }
@@ -65,18 +70,11 @@ public:
     std::string tostring() override;
 
 private:
-    // The one cell every copy of a value shares; the last copy to go closes it.
-    struct DescriptorRecord {
-        explicit DescriptorRecord(int32_t descriptor) : descriptor(descriptor) {}
-        ~DescriptorRecord();
-        DescriptorRecord(const DescriptorRecord&) = delete;
-        DescriptorRecord& operator=(const DescriptorRecord&) = delete;
-        int32_t descriptor;
-    };
+    OstrelOpenFile(std::shared_ptr<BufferedDescriptor> shared, std::string path);
 
-    OstrelOpenFile(std::shared_ptr<DescriptorRecord> shared, std::string path);
-
-    std::shared_ptr<DescriptorRecord> record;
+    // The one descriptor every copy of a value shares; the last copy to go
+    // closes it.
+    std::shared_ptr<BufferedDescriptor> record;
     std::string filepath;
 };
 

@@ -1,6 +1,7 @@
 // Open-file objects: the mode letters and what they may create, the permission asked before the
 // open, lines read with their line end and the position right after them, reads and writes of
-// bytes and of text, seeks, size changes, closing, and the descriptor going with the last copy.
+// bytes and of text, seeks, size changes, closing, the descriptor going with the last copy, what
+// the script wrote being there for everything else, and failing writes.
 #include "engine/sysfunctions/openfilefunctions.h"
 
 #include <fcntl.h>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "engine/sysfunctions/tests/filescratch.h"
+#include "platform/tests/scratchfolder.h"
 
 using namespace ostrel;
 using namespace ostrel::filetest;
@@ -195,6 +197,72 @@ TEST(OpenFileFunctions, TheLastCopyClosesTheDescriptor) {
     EXPECT_EQ(runscript(scratch, Regime::base,
                         "for (var i = 0; i < 3000; i++) { var f = fileopen('{D}/d'); } 'done'"),
               "done");
+}
+
+TEST(OpenFileFunctions, WhatTheScriptWroteIsThereForEverythingElse) {
+    ScratchFolder scratch;
+    scratch.write("two", "a\nb\n");
+    const std::string writing = "var f = fileopen('{D}/p', 'w'); openfilewritebinary(f, 'hello');";
+    expectfilescripts(
+        scratch, Regime::open,
+        {
+            {writing + " closedfilereadtext('{D}/p')", "hello"},
+            {writing + " filesize('{D}/p')", "5"},
+            {writing + " var out; runprocess('cat {D}/p', out); out", "hello"},
+            // The file is read again after a program started from the script changed it.
+            {"closedfilewritebinary('{D}/c', 'a\\nb\\nc\\n'); var f = fileopen('{D}/c');"
+             " var a = openfilereadline(f);"
+             " runprocess('printf X | dd of={D}/c bs=1 seek=2 conv=notrunc status=none');"
+             " a + openfilereadline(f)",
+             "a\nX\n"},
+            // Two handles on one file read on their own.
+            {"var f = fileopen('{D}/two'); var g = fileopen('{D}/two'); openfilereadline(f) +"
+             " openfilereadline(g) + openfilereadline(f) + openfilepos(g)",
+             "a\na\nb\n2"},
+        });
+    // Unclosed files have everything when the script ends, however it ends.
+    const struct {
+        const char* name;
+        const char* ending;
+    } endings[] = {{"normal", ""}, {"error", " var x = 1 / 0;"}, {"exit", " exit();"}};
+    for (const auto& ending : endings) {
+        SCOPED_TRACE(ending.name);
+        runscript(scratch, Regime::base,
+                  std::string("var f = fileopen(d + '/") + ending.name +
+                      "', 'w'); openfilewritebinary(f, 'kept');" + ending.ending);
+        EXPECT_EQ(scratch.read(ending.name), "kept");
+    }
+}
+
+TEST(OpenFileFunctions, AFailingWriteIsReportedByTheNextCallThatWritesOut) {
+    ScratchFolder scratch;
+    // Sixty bytes twice, where the file may not pass a hundred: the second write only waits.
+    const std::string writing =
+        "var s = 'abcdefghij'; s = s + s + s + s + s + s; var f = fileopen(d + '/l', 'w');"
+        " var w = openfilewritebinary(f, s) + ',' + openfilewritebinary(f, s);";
+    {
+        ostrel::testing::FileSizeLimit limit(100);
+        expectfilescripts(
+            scratch, Regime::base,
+            {
+                {writing + " w + ',' + openfilepos(f) + ',' + openfilepos(f)", "60,60,-1,100"},
+                {writing + " w + ',' + openfilesize(f) + ',' + openfilewritebinary(f, 'x')",
+                 "60,60,-1,1"},
+                {writing + " openfileclose(f)", "t Line 1 Col 152 File too large"},
+                {writing + " openfilereadline(f)",
+                 "t Line 1 Col 152 openfilereadline failed\nFile too large"},
+            });
+    }
+    EXPECT_EQ(scratch.read("l").size(), 100u);
+    expectfilescripts(
+        scratch, Regime::open,
+        {
+            {"var f = fileopen('/dev/full', 'a'); openfilewritebinary(f, 'x') + ',' +"
+             " openfilesize(f) + ',' + openfilepos(f)",
+             "1,-1,0"},
+            {"var f = fileopen('/dev/full', 'a'); openfilewritetext(f, 'x'); openfileclose(f)",
+             "t Line 1 Col 64 No space left on device"},
+        });
 }
 
 }  // namespace

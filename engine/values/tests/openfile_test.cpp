@@ -170,7 +170,7 @@ TEST_F(OpenFileTest, ReadLineKeepsLineEndsAndStopsBehindThem) {
         ASSERT_TRUE(opened.file().readline(line, error)) << i;
         EXPECT_EQ(error, "");
         EXPECT_EQ(line, expected[i]) << i;
-        EXPECT_EQ(::lseek(opened.fd(), 0, SEEK_CUR), positions[i]) << i;
+        EXPECT_EQ(opened.file().buffered().position(), positions[i]) << i;
     }
 }
 

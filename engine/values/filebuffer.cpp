@@ -1,0 +1,237 @@
+// The buffered descriptor: reading ahead, gathering writes, and settling both before anything
+// that shows the position or the file.
+#include "engine/values/filebuffer.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace ostrel {
+
+namespace {
+
+constexpr size_t capacity = 64 * 1024;
+// What every line read once cost: a read of this size and a seek back.
+constexpr size_t smallestfill = 1024;
+
+// The bytes written (what the system took before a failure, with errno set), -1 when nothing
+// could be written.
+int64_t writeall(int descriptor, const char* bytes, size_t size) {
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t put = ::write(descriptor, bytes + done, size - done);
+        if (put < 0 && errno == EINTR) continue;
+        if (put == 0) errno = EIO;
+        if (put <= 0) return done == 0 ? -1 : static_cast<int64_t>(done);
+        done += static_cast<size_t>(put);
+    }
+    return static_cast<int64_t>(done);
+}
+
+bool openedforwriting(int descriptor) {
+    const int flags = descriptor < 0 ? -1 : ::fcntl(descriptor, F_GETFL);
+    return flags >= 0 && (flags & O_ACCMODE) != O_RDONLY;
+}
+
+}  // namespace
+
+BufferedDescriptor::BufferedDescriptor(int descriptor)
+    : fd(descriptor), writable(openedforwriting(descriptor)), fillsize(smallestfill) {}
+
+BufferedDescriptor::~BufferedDescriptor() {
+    int ignored;
+    close(ignored);
+}
+
+bool BufferedDescriptor::readline(std::string& line, int& errnumber) {
+    line.clear();
+    if (!toreading(errnumber)) return false;
+    for (;;) {
+        if (begin == end) {
+            const ssize_t got = fill(0);
+            if (got < 0) {
+                errnumber = errno;
+                return false;
+            }
+            if (got == 0) break;
+        }
+        // By length: a zero byte in the line is kept like any other byte.
+        const char* start = data.get() + begin;
+        const auto* linefeed = static_cast<const char*>(std::memchr(start, '\n', end - begin));
+        const size_t taken = linefeed ? size_t(linefeed - start) + 1 : end - begin;
+        line.append(start, taken);
+        begin += taken;
+        if (linefeed) break;
+    }
+    unbuffered();
+    return true;
+}
+
+bool BufferedDescriptor::read(size_t size, std::string& bytes, int& errnumber) {
+    bytes.clear();
+    if (!toreading(errnumber)) return false;
+    while (bytes.size() < size) {
+        if (begin == end) {
+            const ssize_t got = fill(size - bytes.size());
+            if (got < 0) {
+                errnumber = errno;
+                return false;
+            }
+            if (got == 0) break;
+        }
+        const size_t taken = std::min(end - begin, size - bytes.size());
+        bytes.append(data.get() + begin, taken);
+        begin += taken;
+    }
+    unbuffered();
+    return true;
+}
+
+int64_t BufferedDescriptor::write(const char* bytes, size_t size) {
+    if (!writable) {
+        errno = EBADF;
+        return -1;
+    }
+    int errnumber = 0;
+    if (!towriting(errnumber)) {
+        errno = errnumber;
+        return -1;
+    }
+    if (pending + size > room && !flush(errnumber)) {
+        errno = errnumber;
+        return -1;
+    }
+    // A block as large as the buffer gains nothing from it.
+    if (!slot.claimed() || size >= room) return writeall(fd, bytes, size);
+    std::memcpy(data.get() + pending, bytes, size);
+    pending += size;
+    slot.publish(data.get(), pending);
+    return static_cast<int64_t>(size);
+}
+
+int64_t BufferedDescriptor::seek(int64_t offset, int origin) {
+    int errnumber = 0;
+    if (!settled(errnumber)) return -1;
+    return ::lseek(fd, static_cast<off_t>(offset), origin);
+}
+
+int64_t BufferedDescriptor::position() {
+    int errnumber = 0;
+    if (!writeout(errnumber)) return -1;
+    const off_t ahead = ::lseek(fd, 0, SEEK_CUR);
+    return ahead < 0 ? -1 : ahead - static_cast<off_t>(end - begin);
+}
+
+int64_t BufferedDescriptor::size() {
+    int errnumber = 0;
+    struct stat status;
+    if (!writeout(errnumber) || fd < 0 || ::fstat(fd, &status) != 0) return -1;
+    return static_cast<int64_t>(status.st_size);
+}
+
+bool BufferedDescriptor::changesize(int64_t length, int& errnumber) {
+    if (!settled(errnumber)) return false;
+    if (::ftruncate(fd, static_cast<off_t>(length)) == 0) return true;
+    errnumber = errno;
+    return false;
+}
+
+bool BufferedDescriptor::close(int& errnumber) {
+    if (fd < 0) return true;
+    errnumber = 0;
+    const bool written = writeout(errnumber);
+    slot.release();
+    const int closing = fd;
+    fd = -1;
+    writable = false;
+    begin = end = 0;
+    // On Linux the descriptor is gone even when close reports EINTR, so it is never closed twice.
+    if (::close(closing) != 0 && errno != EINTR && written) errnumber = errno;
+    return errnumber == 0;
+}
+
+void BufferedDescriptor::settle() {
+    int errnumber = 0;
+    if (!flush(errnumber) && deferred == 0) deferred = errnumber;
+    giveback();
+}
+
+bool BufferedDescriptor::reported(int& errnumber) {
+    if (deferred == 0) return true;
+    errnumber = deferred;
+    deferred = 0;
+    return false;
+}
+
+bool BufferedDescriptor::writeout(int& errnumber) {
+    return reported(errnumber) && flush(errnumber);
+}
+
+bool BufferedDescriptor::toreading(int& errnumber) {
+    if (!writeout(errnumber)) return false;
+    prepare();
+    return true;
+}
+
+bool BufferedDescriptor::towriting(int& errnumber) {
+    if (!reported(errnumber)) return false;
+    giveback();
+    prepare();
+    return true;
+}
+
+bool BufferedDescriptor::settled(int& errnumber) {
+    if (!writeout(errnumber)) return false;
+    giveback();
+    return true;
+}
+
+void BufferedDescriptor::prepare() {
+    // What a pipe read ahead stays where it is.
+    if (begin != end) return;
+    if (!slot.claimed() && fd >= 0) slot.claim(*this, fd);
+    const size_t wanted = slot.claimed() ? capacity : smallestfill;
+    if (room >= wanted) return;
+    data = std::make_unique<char[]>(wanted);
+    room = wanted;
+}
+
+bool BufferedDescriptor::flush(int& errnumber) {
+    if (pending == 0) return true;
+    FileBufferSlot::WriteOut writing(slot);
+    const bool whole = writeall(fd, data.get(), pending) == static_cast<int64_t>(pending);
+    if (!whole) errnumber = errno;
+    pending = 0;
+    slot.publish(data.get(), 0);
+    return whole;
+}
+
+void BufferedDescriptor::giveback() {
+    // A pipe cannot give back: what it read ahead is served to the next read instead.
+    if (begin != end && ::lseek(fd, -static_cast<off_t>(end - begin), SEEK_CUR) < 0) return;
+    begin = end = 0;
+    fillsize = smallestfill;
+}
+
+ssize_t BufferedDescriptor::fill(size_t wanted) {
+    begin = end = 0;
+    const size_t size = std::min(room, std::max(fillsize, wanted));
+    ssize_t got;
+    do got = ::read(fd, data.get(), size);
+    while (got < 0 && errno == EINTR);
+    if (got > 0) {
+        end = static_cast<size_t>(got);
+        fillsize = std::min(capacity, fillsize * 2);
+    }
+    return got;
+}
+
+void BufferedDescriptor::unbuffered() {
+    if (!slot.claimed()) giveback();
+}
+
+}  // namespace ostrel

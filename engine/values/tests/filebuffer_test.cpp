@@ -1,0 +1,302 @@
+// The buffered descriptor on real files: positions after reads, writes and seeks in any order,
+// lines across block boundaries, tiny files, writes that wait and what makes them go out, other
+// handles on the same file, failing write-outs and who reports them, more files than the
+// registry holds, and the signal-time write-out.
+#include "engine/values/filebuffer.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/values/filebufferregistry.h"
+#include "platform/tests/scratchfolder.h"
+
+namespace ostrel {
+namespace {
+
+using testing::filebytes;
+using testing::FileSizeLimit;
+using testing::putfile;
+
+class FileBufferTest : public ::testing::Test {
+protected:
+    std::unique_ptr<BufferedDescriptor> open(const std::string& name, int flags) {
+        const int fd = ::open(path(name).c_str(), flags | O_CLOEXEC, 0600);
+        EXPECT_GE(fd, 0) << name;
+        return std::make_unique<BufferedDescriptor>(fd);
+    }
+    std::string path(const std::string& name) const { return scratch.file(name); }
+    // The length on disk, whatever the buffer holds.
+    int64_t disksize(const std::string& name) const {
+        struct stat status {};
+        return ::stat(path(name).c_str(), &status) == 0 ? status.st_size : -1;
+    }
+
+    testing::ScratchFolder scratch;
+};
+
+// Runs the steps, separated by spaces, and gives their results joined by '|': rN reads N bytes,
+// l reads a line, w:TEXT writes, bN / cN / eN seek from the start, the current position or the
+// end, p is the position, z the size, tN changes the size.
+std::string runsteps(BufferedDescriptor& file, const std::string& steps) {
+    std::istringstream words(steps);
+    std::string step, results;
+    bool first = true;
+    while (words >> step) {
+        const char op = step[0];
+        const std::string rest = step.substr(1);
+        const int64_t number = rest.empty() || op == 'w' ? 0 : std::stoll(rest);
+        std::string bytes;
+        int errnumber = 0;
+        if (!first) results += '|';
+        first = false;
+        switch (op) {
+        case 'r': results += file.read(size_t(number), bytes, errnumber) ? bytes : "fail"; break;
+        case 'l': results += file.readline(bytes, errnumber) ? bytes : "fail"; break;
+        case 'w': results += std::to_string(file.write(rest.data() + 1, rest.size() - 1)); break;
+        case 'b': results += std::to_string(file.seek(number, SEEK_SET)); break;
+        case 'c': results += std::to_string(file.seek(number, SEEK_CUR)); break;
+        case 'e': results += std::to_string(file.seek(number, SEEK_END)); break;
+        case 'p': results += std::to_string(file.position()); break;
+        case 'z': results += std::to_string(file.size()); break;
+        case 't': results += file.changesize(number, errnumber) ? "ok" : "fail"; break;
+        default: ADD_FAILURE() << "unknown step " << step;
+        }
+    }
+    return results;
+}
+
+TEST_F(FileBufferTest, PositionsAfterReadsWritesAndSeeksInAnyOrder) {
+    const std::string content = "01234\n6789\nabc";
+    struct Case {
+        const char* steps;
+        std::string results;
+        std::string after;
+        int flags = O_RDWR;
+    };
+    const Case cases[] = {
+        {"r2 p w:XY p r2 p", "01|2|2|4|4\n|6", "01XY4\n6789\nabc"},
+        {"l p l p w:Z p z", "01234\n|6|6789\n|11|1|12|14", "01234\n6789\nZbc"},
+        {"w:AB r3 p", "2|234|5", "AB234\n6789\nabc"},
+        {"e0 w:!! p z b0 r3", "14|2|16|16|0|012", content + "!!"},
+        {"r1 c3 p r1 p", "0|4|4|4|5", content},
+        {"r2 e-1 r5 p", "01|13|c|14", content},
+        {"w:XY c0 p c-1 r1", "2|2|2|1|Y", "XY234\n6789\nabc"},
+        // The size changes under what was read ahead or waits to be written.
+        {"w:abc t2 p z r5", "3|ok|3|2|", "ab"},
+        {"l t3 r5 p", "01234\n|ok||6", "012"},
+        {"l t16 l r9 p", "01234\n|ok|6789\n|abc" + std::string(2, '\0') + "|16",
+         content + std::string(2, '\0')},
+        // Reading past the end, then writing there.
+        {"b20 r1 w:Q p z", "20||1|21|21", content + std::string(6, '\0') + "Q"},
+        // Appending writes at the end wherever the position was.
+        {"b0 w:Q p r1 b1 r2", "0|1|15||1|12", content + "Q", O_RDWR | O_APPEND},
+        // Reading a file opened for writing only fails; writing one opened for reading gives -1.
+        {"w:ab r1 p", "2|fail|2", "ab234\n6789\nabc", O_WRONLY},
+        {"r1 w:ab p", "0|-1|1", content, O_RDONLY},
+    };
+    for (const Case& testcase : cases) {
+        SCOPED_TRACE(testcase.steps);
+        putfile(path("mixed"), content);
+        auto file = open("mixed", testcase.flags);
+        EXPECT_EQ(runsteps(*file, testcase.steps), testcase.results);
+        int errnumber = 0;
+        EXPECT_TRUE(file->close(errnumber)) << errnumber;
+        EXPECT_EQ(filebytes(path("mixed")), testcase.after);
+    }
+}
+
+TEST_F(FileBufferTest, LinesLongerThanTheBufferAndLineEndsAcrossBlocks) {
+    // The first block read is 1024 bytes: its last byte is the CR, the LF comes in the next.
+    const std::string first = std::string(1023, 'a') + "\r\n";
+    const std::string longline = std::string(200000, 'x') + "\n";
+    putfile(path("long"), first + longline + "end");
+    auto file = open("long", O_RDONLY);
+    const std::string expected[] = {first, longline, "end", ""};
+    const int64_t positions[] = {1025, 201026, 201029, 201029};
+    std::string line;
+    int errnumber = 0;
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        ASSERT_TRUE(file->readline(line, errnumber)) << i;
+        EXPECT_EQ(line, expected[i]) << i;
+        EXPECT_EQ(file->position(), positions[i]) << i;
+    }
+    // Reading bytes across blocks, from the middle of a line.
+    EXPECT_EQ(file->seek(1000, SEEK_SET), 1000);
+    std::string bytes;
+    ASSERT_TRUE(file->read(100000, bytes, errnumber));
+    EXPECT_EQ(bytes, (first + longline).substr(1000, 100000));
+    EXPECT_EQ(file->position(), 101000);
+}
+
+TEST_F(FileBufferTest, EmptyAndOneByteFiles) {
+    struct Case {
+        std::string content;
+        const char* steps;
+        const char* results;
+    };
+    const Case cases[] = {
+        {"", "l p l r5 p z", "|0|||0|0"}, {"x", "l p l p z", "x|1||1|1"},
+        {"\n", "l p l p", "\n|1||1"},     {"x", "r1 r1 p", "x||1"},
+        {"", "w:y p l b0 l", "1|1||0|y"},
+    };
+    for (const Case& testcase : cases) {
+        SCOPED_TRACE(testcase.steps);
+        putfile(path("tiny"), testcase.content);
+        auto file = open("tiny", O_RDWR);
+        EXPECT_EQ(runsteps(*file, testcase.steps), testcase.results);
+    }
+}
+
+TEST_F(FileBufferTest, WritesWaitUntilSomethingLooksAtTheFile) {
+    auto file = open("w", O_RDWR | O_CREAT | O_TRUNC);
+    EXPECT_EQ(file->write("hello\n", 6), 6);
+    EXPECT_EQ(file->write("world\n", 6), 6);
+    EXPECT_EQ(disksize("w"), 0);
+    // Read back without closing.
+    EXPECT_EQ(runsteps(*file, "b0 l l l"), "0|hello\n|world\n|");
+    EXPECT_EQ(disksize("w"), 12);
+
+    // What no longer fits goes out first; a block as large as the buffer goes out directly.
+    const std::string nearlyfull(64 * 1024 - 1, 'n'), large(100000, 'L');
+    EXPECT_EQ(file->write(nearlyfull.data(), nearlyfull.size()), int64_t(nearlyfull.size()));
+    EXPECT_EQ(disksize("w"), 12);
+    EXPECT_EQ(file->write("++", 2), 2);
+    EXPECT_EQ(disksize("w"), 12 + int64_t(nearlyfull.size()));
+    EXPECT_EQ(file->write(large.data(), large.size()), int64_t(large.size()));
+    EXPECT_EQ(disksize("w"), 12 + int64_t(nearlyfull.size()) + 2 + int64_t(large.size()));
+    EXPECT_EQ(file->write("tail", 4), 4);
+
+    // Another function given a path settles every file first.
+    settlebufferedfiles();
+    EXPECT_EQ(filebytes(path("w")), "hello\nworld\n" + nearlyfull + "++" + large + "tail");
+}
+
+TEST_F(FileBufferTest, ASettleGivesBackWhatOtherHandlesReadAhead) {
+    putfile(path("shared"), "aaa\nbbb\nccc\n");
+    auto reader = open("shared", O_RDONLY);
+    auto other = open("shared", O_RDONLY);
+    auto writer = open("shared", O_WRONLY);
+    std::string line;
+    int errnumber = 0;
+    ASSERT_TRUE(reader->readline(line, errnumber));
+    EXPECT_EQ(line, "aaa\n");
+    // Two readers keep their own positions.
+    EXPECT_EQ(runsteps(*other, "l l p"), "aaa\n|bbb\n|8");
+    EXPECT_EQ(runsteps(*writer, "b4 w:BBB"), "4|3");
+    settlebufferedfiles();
+    EXPECT_EQ(runsteps(*reader, "l"), "BBB\n");
+    EXPECT_EQ(runsteps(*reader, "l p"), "ccc\n|12");
+    EXPECT_EQ(runsteps(*other, "b0 l l"), "0|aaa\n|BBB\n");
+}
+
+TEST_F(FileBufferTest, AFailingWriteOutIsReportedByTheCallThatMadeIt) {
+    const std::string sixty(60, 's');
+    struct Case {
+        const char* name;
+        bool (*call)(BufferedDescriptor&);
+    };
+    const Case cases[] = {
+        {"position", [](BufferedDescriptor& f) { return f.position() != -1; }},
+        {"size", [](BufferedDescriptor& f) { return f.size() != -1; }},
+        {"seek", [](BufferedDescriptor& f) { return f.seek(0, SEEK_SET) != -1; }},
+        {"large write",
+         [](BufferedDescriptor& f) {
+             const std::string large(100000, 'L');
+             return f.write(large.data(), large.size()) != -1;
+         }},
+        {"readline",
+         [](BufferedDescriptor& f) {
+             std::string line;
+             int errnumber = 0;
+             return f.readline(line, errnumber) || errnumber != EFBIG;
+         }},
+        {"read",
+         [](BufferedDescriptor& f) {
+             std::string bytes;
+             int errnumber = 0;
+             return f.read(1, bytes, errnumber) || errnumber != EFBIG;
+         }},
+        {"change size",
+         [](BufferedDescriptor& f) {
+             int errnumber = 0;
+             return f.changesize(0, errnumber) || errnumber != EFBIG;
+         }},
+        {"close",
+         [](BufferedDescriptor& f) {
+             int errnumber = 0;
+             return f.close(errnumber) || errnumber != EFBIG;
+         }},
+        // A settle for another function's path keeps the failure for the next call on the file.
+        {"write after a settle",
+         [](BufferedDescriptor& f) {
+             f.settle();
+             return f.write("x", 1) != -1;
+         }},
+    };
+    for (const Case& testcase : cases) {
+        SCOPED_TRACE(testcase.name);
+        FileSizeLimit limit(100);
+        auto file = open("limited", O_RDWR | O_CREAT | O_TRUNC);
+        ASSERT_EQ(file->write(sixty.data(), sixty.size()), 60);
+        ASSERT_EQ(file->write(sixty.data(), sixty.size()), 60);
+        EXPECT_FALSE(testcase.call(*file));
+        // What the system took stays; the failure is told once, and the file goes on from there.
+        EXPECT_EQ(disksize("limited"), 100);
+        if (file->descriptor() >= 0) {
+            EXPECT_EQ(file->size(), 100);
+        }
+    }
+}
+
+TEST_F(FileBufferTest, FilesBeyondTheRegistryWorkUnbuffered) {
+    std::vector<std::unique_ptr<BufferedDescriptor>> files;
+    for (int i = 0; i < 100; ++i) {
+        const std::string name = "many" + std::to_string(i);
+        putfile(path(name), "one\ntwo\n");
+        files.push_back(open(name, O_RDWR));
+        EXPECT_EQ(runsteps(*files.back(), "l w:2 p"), "one\n|1|5") << i;
+    }
+    // The last ones wrote through at once and gave back what they read ahead.
+    EXPECT_EQ(filebytes(path("many99")), "one\n2wo\n");
+    EXPECT_EQ(::lseek(files.back()->descriptor(), 0, SEEK_CUR), 5);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(runsteps(*files[i], "l"), "wo\n") << i;
+    files.clear();
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(filebytes(path("many" + std::to_string(i))), "one\n2wo\n");
+}
+
+TEST_F(FileBufferTest, TheSignalTimeWriteOutWritesWhatWaits) {
+    putfile(path("read"), "kept as it is");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The handler takes the slots for good: only a process about to end may call it.
+        auto written = open("written", O_WRONLY | O_CREAT | O_TRUNC);
+        auto appended = open("read", O_RDWR | O_APPEND);
+        std::string bytes;
+        int errnumber = 0;
+        const bool fine = written->write("line 1\n", 7) == 7 &&
+                          written->write("line 2\n", 7) == 7 &&
+                          appended->read(4, bytes, errnumber) && appended->write("!", 1) == 1 &&
+                          disksize("written") == 0;
+        writeoutbufferedfiles();
+        ::_exit(fine ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(filebytes(path("written")), "line 1\nline 2\n");
+    EXPECT_EQ(filebytes(path("read")), "kept as it is!");
+}
+
+}  // namespace
+}  // namespace ostrel
