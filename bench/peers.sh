@@ -10,7 +10,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 factor="${1:-1}"
 runs="${RUNS:-3}"
-programs=(${ONLY:-fib loop append sort wordcount})
+programs=(${ONLY:-fib loop append sort wordcount records lines jsonround maps bytes})
 case "$factor" in
   '' | *[!0-9]* | 0) echo "peers.sh: the size factor must be a positive whole number" >&2; exit 2 ;;
 esac
@@ -34,6 +34,9 @@ languages=(ostrel lua python tcl)
 
 results="$(mktemp -d)"
 trap 'rm -rf "$results"' EXIT
+# The programs that write scratch files all write them here, on the same file system.
+mkdir "$results/scratch"
+export TMPDIR="$results/scratch"
 
 for program in "${programs[@]}"; do
   # Every language must print the same line: otherwise the times compare different work.
