@@ -148,6 +148,19 @@ OstrelObjectPtr peekelement(const OstrelObject& owner, int64_t position) {
         static_cast<const OstrelObjectVectorHandler*>(handler)->peekelement(position));
 }
 
+// The name of a member: a constant name (s.name) is read where it stands, without making a
+// value and a text for it on each access, while nothing is instrumented (the hooks and the
+// profile must see the constant node evaluated). Any other name is evaluated into storage.
+const std::string& membernameof(const ExpressionPtr& member, std::string& storage,
+                                OstrelContextBase& context) {
+    if (!context.isinstrumented() && typeid(*member) == typeid(OstrelConstValue))
+        return static_cast<const OstrelConstValue&>(*member).text;
+    OstrelObjectPtr key;
+    evaluatenode(member, key, context);
+    storage = key ? key->tostring() : std::string();
+    return storage;
+}
+
 }  // namespace
 
 void OstrelConstValue::evaluate(OstrelObjectPtr& result, OstrelContextBase& /*context*/) {
@@ -190,9 +203,8 @@ void OstrelVariableReference::evaluate(OstrelObjectPtr& result, OstrelContextBas
 
 void OstrelStructureMemberReference::evaluate(OstrelObjectPtr& result, OstrelContextBase& context) {
     if (!member) raiseerror(&context, "member name expected", false);
-    OstrelObjectPtr key;
-    evaluatenode(member, key, context);
-    const std::string membername = key ? key->tostring() : std::string();
+    std::string namestorage;
+    const std::string& membername = membernameof(member, namestorage, context);
     if (membername.empty()) member->raiseerror(&context, "member name expected", true);
     if (!structure) member->raiseerror(&context, "structure variable expected", true);
     OstrelObjectPtr owner;
