@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <utility>
 
 #include "engine/interpreter/contextbase.h"
@@ -20,6 +21,7 @@
 #include "engine/values/numbertexts.h"
 #include "engine/values/object.h"
 #include "engine/values/simplevalues.h"
+#include "engine/values/structurehandler.h"
 #include "engine/values/vectorhandler.h"
 #include "utility/translatable.h"
 
@@ -116,6 +118,49 @@ void accesselementat(OstrelObject& vector, int64_t position, const OstrelExpress
     }
 }
 
+// A member or element that an operator may read where it is: anything but a missing part, a
+// null value, a live text, or a number text that the operator would bring into its canonical
+// form in place (which must not reach a value that shares the part). Null sends the read the
+// general way, which takes the owner's data for its own first.
+OstrelObjectPtr readablepart(OstrelObjectPtr part) {
+    if (!part || part->isnull()) return nullptr;
+    if (part->getkind() != kindsimple) return part;
+    OstrelObjectStringHandler* plain = asplainstringhandler(part->getdatahandler().get());
+    if (plain == nullptr) return nullptr;
+    int64_t number = 0;
+    if (plain->tagvalue() != typetagnone || plain->readlong(number)) return part;
+    std::string normalized;
+    return normalizenumbertextchanges(plain->textref(), normalized) ? nullptr : part;
+}
+
+OstrelObjectPtr peekmember(const OstrelObject& owner, const std::string& name) {
+    const OstrelDataHandler* handler = owner.getdatahandler().get();
+    if (handler == nullptr || typeid(*handler) != typeid(OstrelObjectStructureHandler))
+        return nullptr;
+    return readablepart(
+        static_cast<const OstrelObjectStructureHandler*>(handler)->peekmember(name));
+}
+
+OstrelObjectPtr peekelement(const OstrelObject& owner, int64_t position) {
+    const OstrelDataHandler* handler = owner.getdatahandler().get();
+    if (handler == nullptr || typeid(*handler) != typeid(OstrelObjectVectorHandler)) return nullptr;
+    return readablepart(
+        static_cast<const OstrelObjectVectorHandler*>(handler)->peekelement(position));
+}
+
+// The name of a member: a constant name (s.name) is read where it stands, without making a
+// value and a text for it on each access, while nothing is instrumented (the hooks and the
+// profile must see the constant node evaluated). Any other name is evaluated into storage.
+const std::string& membernameof(const ExpressionPtr& member, std::string& storage,
+                                OstrelContextBase& context) {
+    if (!context.isinstrumented() && typeid(*member) == typeid(OstrelConstValue))
+        return static_cast<const OstrelConstValue&>(*member).text;
+    OstrelObjectPtr key;
+    evaluatenode(member, key, context);
+    storage = key ? key->tostring() : std::string();
+    return storage;
+}
+
 }  // namespace
 
 void OstrelConstValue::evaluate(OstrelObjectPtr& result, OstrelContextBase& /*context*/) {
@@ -158,9 +203,8 @@ void OstrelVariableReference::evaluate(OstrelObjectPtr& result, OstrelContextBas
 
 void OstrelStructureMemberReference::evaluate(OstrelObjectPtr& result, OstrelContextBase& context) {
     if (!member) raiseerror(&context, "member name expected", false);
-    OstrelObjectPtr key;
-    evaluatenode(member, key, context);
-    const std::string membername = key ? key->tostring() : std::string();
+    std::string namestorage;
+    const std::string& membername = membernameof(member, namestorage, context);
     if (membername.empty()) member->raiseerror(&context, "member name expected", true);
     if (!structure) member->raiseerror(&context, "structure variable expected", true);
     OstrelObjectPtr owner;
@@ -173,8 +217,10 @@ void OstrelStructureMemberReference::evaluate(OstrelObjectPtr& result, OstrelCon
     if (owner->getkind() != kindstructure) {
         structure->raiseerror(&context, "structure variable expected", true);
     }
-    if (!owner->accessstructuremember(membername, result, error) || !result) {
-        structure->raiseerror(&context, error, false);
+    if (!readonly || !(result = peekmember(*owner, membername))) {
+        if (!owner->accessstructuremember(membername, result, error) || !result) {
+            structure->raiseerror(&context, error, false);
+        }
     }
     namepart(*result, owner->getname(), '.', membername, "");
     result->setlvalue(true);
@@ -196,7 +242,8 @@ void OstrelVectorReference::evaluate(OstrelObjectPtr& result, OstrelContextBase&
     if (kind == kindvector && plainkey != nullptr && plainkey->knownlong(heldindex)) {
         // A number an operation made indexes a vector as it is: its text, which texttolong
         // would read back, is only written where the element's name needs it.
-        accesselementat(*collection, heldindex, *index, result, context);
+        if (!readonly || !(result = peekelement(*collection, heldindex)))
+            accesselementat(*collection, heldindex, *index, result, context);
         char digits[24];
         const auto written = std::to_chars(std::begin(digits), std::end(digits), heldindex);
         namepart(*result, collection->getname(), '[',
@@ -215,7 +262,9 @@ void OstrelVectorReference::evaluate(OstrelObjectPtr& result, OstrelContextBase&
     }
     std::string error;
     if (kind == kindstructure) {
-        if (!collection->accessstructuremember(indextext, result, error) || !result) {
+        if (readonly && (result = peekmember(*collection, indextext))) {
+            // Read where it is.
+        } else if (!collection->accessstructuremember(indextext, result, error) || !result) {
             vector->raiseerror(&context, error, false);
         }
     } else {

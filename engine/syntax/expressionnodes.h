@@ -150,6 +150,9 @@ public:
 
     ExpressionPtr structure;
     ExpressionPtr member;
+    // Set where an operator only reads the member: it may then be read where it is, without
+    // taking a private copy of members that another value shares.
+    bool readonly = false;
 };
 
 class OstrelVectorReference : public OstrelExpressionBase {
@@ -160,6 +163,8 @@ public:
 
     ExpressionPtr vector;
     ExpressionPtr index;
+    // Set where an operator only reads the element, as for a member above.
+    bool readonly = false;
 };
 
 // One item of an initialiser: the member name, or for a vector the element's position. A

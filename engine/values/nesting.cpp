@@ -55,6 +55,10 @@ OstrelNestingGuard::~OstrelNestingGuard() {
     if (entered_) walking.pop_back();
 }
 
+int valuenestingdepth() {
+    return static_cast<int>(walking.size());
+}
+
 const std::string& OstrelNestingGuard::refusal() const {
     static const std::string cycle = "value contains itself";
     static const std::string depth = "value nested too deeply";

@@ -43,6 +43,9 @@ private:
     bool cycle_ = false;
 };
 
+// How many handlers are being walked now: the depth at which a descent starting here begins.
+int valuenestingdepth();
+
 // Drops the objects; objects released while another release is running are
 // queued and dropped by the outermost call, so nesting never deepens the stack.
 void releaseobjectslater(OstrelObjectList& objects);

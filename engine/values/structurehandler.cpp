@@ -8,6 +8,7 @@
 #include "engine/values/factories.h"
 #include "engine/values/nesting.h"
 #include "engine/values/object.h"
+#include "engine/values/sharing.h"
 #include "engine/values/valueblocks.h"
 #include "utility/numbertext.h"
 
@@ -86,7 +87,9 @@ bool OstrelObjectStructureHandlerAbstractBase::clear(std::string& error) {
 // ---- the concrete structure --------------------------------------------------
 
 OstrelObjectStructureHandler::~OstrelObjectStructureHandler() {
-    releaseobjectslater(members);
+    // The last of the structures sharing the members releases them as its own.
+    shared.leave(own);
+    releaseobjectslater(own.members);
 }
 
 OstrelObjectPtr OstrelObjectStructureHandler::duplicate() {
@@ -95,13 +98,50 @@ OstrelObjectPtr OstrelObjectStructureHandler::duplicate() {
     // Null members are not listed and empty ones are left out: only members
     // holding a value are copied.
     OstrelObjectMap copy;
-    for (const auto& [name, member] : members)
+    for (const auto& [name, member] : table().members)
         if (member && !member->isnull())
             copy.insert_or_assign(copy.end(), name, member->duplicate());
     return makevalue<OstrelObject>(std::make_shared<OstrelObjectStructureHandler>(std::move(copy)));
 }
 
-OstrelObjectMap::iterator OstrelObjectStructureHandler::findmember(const std::string& name) {
+bool OstrelObjectStructureHandler::castrvalue(OstrelObjectPtr& result, std::string& error) {
+    const int height = shareableheight(valuenestingdepth());
+    if (height < 0) return OstrelObjectStructureHandlerAbstractBase::castrvalue(result, error);
+    return sharingcopy<OstrelObjectStructureHandler>(
+        result, error, [&](auto& copy) { shared.shareinto(copy.shared, own, height); });
+}
+
+int OstrelObjectStructureHandler::shareableheight(int depth) const {
+    if (depth >= maxvaluenesting) return -1;
+    if (shared) return shared.heightat(depth);
+    int height = 1;
+    for (const auto& member : own.members) {
+        // An empty member copies as empty, so it can be shared as it is.
+        if (!member.second) continue;
+        const int below = ostrel::shareableheight(member.second, depth + 1);
+        if (below < 0) return -1;
+        height = std::max(height, below + 1);
+    }
+    return height;
+}
+
+OstrelObjectStructureHandler::Members& OstrelObjectStructureHandler::unshare() {
+    if (!shared.withothers()) {
+        shared.leave(own);
+        return own;
+    }
+    // Nothing changed since the sharing began: the copy is the one the r-value copy would
+    // have made then, which leaves null members out.
+    OstrelObjectMap copy;
+    for (const auto& [name, member] : (*shared).members)
+        if (isvisible(member)) copy.insert_or_assign(copy.end(), name, castrvalueobject(member));
+    shared.leave(own);
+    own.members.swap(copy);
+    own.forgetindex();
+    return own;
+}
+
+OstrelObjectMap::iterator OstrelObjectStructureHandler::Members::find(const std::string& name) {
     if (!indexed && members.size() >= indexfrom) {
         index.reserve(members.size() * 2);
         for (auto member = members.begin(); member != members.end(); ++member)
@@ -113,13 +153,21 @@ OstrelObjectMap::iterator OstrelObjectStructureHandler::findmember(const std::st
     return found != index.end() ? found->second : members.end();
 }
 
+OstrelObjectPtr OstrelObjectStructureHandler::peekmember(const std::string& name) const {
+    Members& current = table();
+    const auto found = current.find(name);
+    if (found == current.members.end() || !found->second || found->second->isnull()) return nullptr;
+    return found->second;
+}
+
 bool OstrelObjectStructureHandler::accessstructuremember(const std::string& name,
                                                          OstrelObjectPtr& result,
                                                          std::string& error) {
-    auto found = findmember(name);
-    if (found == members.end()) {
-        found = members.emplace(name, makevalue<OstrelObject>(kindnull)).first;
-        if (indexed) index.emplace(found->first, found);
+    Members& current = owntable();
+    auto found = current.find(name);
+    if (found == current.members.end()) {
+        found = current.members.emplace(name, makevalue<OstrelObject>(kindnull)).first;
+        if (current.indexed) current.index.emplace(found->first, found);
     }
     result = found->second;
     error.clear();
@@ -129,8 +177,9 @@ bool OstrelObjectStructureHandler::accessstructuremember(const std::string& name
 bool OstrelObjectStructureHandler::getstructuremember(const std::string& name,
                                                       OstrelObjectPtr& result, std::string& error) {
     error.clear();
-    auto found = findmember(name);
-    if (found != members.end() && found->second && !found->second->isnull()) {
+    Members& current = owntable();
+    auto found = current.find(name);
+    if (found != current.members.end() && found->second && !found->second->isnull()) {
         result = found->second;
     } else {
         result.reset();
@@ -141,7 +190,7 @@ bool OstrelObjectStructureHandler::getstructuremember(const std::string& name,
 bool OstrelObjectStructureHandler::getstructurefields(std::vector<std::string>& names,
                                                       std::string& error) {
     names.clear();
-    for (const auto& [name, member] : members)
+    for (const auto& [name, member] : table().members)
         if (isvisible(member)) names.push_back(name);
     error.clear();
     return true;
@@ -149,13 +198,15 @@ bool OstrelObjectStructureHandler::getstructurefields(std::vector<std::string>& 
 
 bool OstrelObjectStructureHandler::hasstructurefield(const std::string& name, bool& found,
                                                      std::string& error) {
-    const auto member = findmember(name);
-    found = member != members.end() && isvisible(member->second);
+    Members& current = table();
+    const auto member = current.find(name);
+    found = member != current.members.end() && isvisible(member->second);
     error.clear();
     return true;
 }
 
 bool OstrelObjectStructureHandler::structurefieldcount(int64_t& count, std::string& error) {
+    const OstrelObjectMap& members = table().members;
     count = std::count_if(members.begin(), members.end(),
                           [](const auto& member) { return isvisible(member.second); });
     error.clear();
@@ -165,19 +216,21 @@ bool OstrelObjectStructureHandler::structurefieldcount(int64_t& count, std::stri
 bool OstrelObjectStructureHandler::insertstructuremember(const std::string& name,
                                                          const OstrelObjectPtr& value,
                                                          std::string& error) {
-    const auto [member, inserted] = members.insert_or_assign(name, value);
-    if (inserted && indexed) index.emplace(member->first, member);
+    Members& current = owntable();
+    const auto [member, inserted] = current.members.insert_or_assign(name, value);
+    if (inserted && current.indexed) current.index.emplace(member->first, member);
     error.clear();
     return true;
 }
 
 bool OstrelObjectStructureHandler::removestructuremember(const std::string& name,
                                                          std::string& error) {
-    const auto member = findmember(name);
-    if (member != members.end()) {
+    Members& current = owntable();
+    const auto member = current.find(name);
+    if (member != current.members.end()) {
         // The index's key is a view of the name that goes with the member.
-        if (indexed) index.erase(std::string_view(member->first));
-        members.erase(member);
+        if (current.indexed) current.index.erase(std::string_view(member->first));
+        current.members.erase(member);
     }
     error.clear();
     return true;
@@ -185,20 +238,26 @@ bool OstrelObjectStructureHandler::removestructuremember(const std::string& name
 
 void OstrelObjectStructureHandler::visitelements(
     const std::function<void(const OstrelObjectPtr&)>& visit) {
-    for (const auto& member : members)
+    // Members that another structure shares belong to no cycle: nothing outside holds them, so
+    // nothing they reach can hold them in turn. Left out, they are not counted twice.
+    if (shared.withothers()) return;
+    for (const auto& member : table().members)
         if (member.second) visit(member.second);
 }
 
 void OstrelObjectStructureHandler::dropelements() {
+    // Shared members stay with the other structure.
+    shared.leave(own);
     OstrelObjectMap dropped;
-    dropped.swap(members);
-    forgetindex();
+    dropped.swap(own.members);
+    own.forgetindex();
     releaseobjectslater(dropped);
 }
 
 bool OstrelObjectStructureHandler::clear(std::string& error) {
-    forgetindex();
-    members.clear();
+    shared.leave(own);
+    own.forgetindex();
+    own.members.clear();
     error.clear();
     return true;
 }

@@ -3,8 +3,12 @@
 // concrete handler that keeps its members in byte order of their names.
 // A member whose value is of kind null is invisible: not listed, not read,
 // not copied. A member holding an empty pointer is listed (and prints null).
+//
+// The r-value copy of the concrete structure shares the original's members while nothing outside
+// can change them (sharing.h); the first change on either side copies them.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -12,6 +16,7 @@
 
 #include "engine/values/cyclecollector.h"
 #include "engine/values/datahandler.h"
+#include "engine/values/sharing.h"
 
 namespace ostrel {
 
@@ -35,13 +40,15 @@ class OstrelObjectStructureHandler final : public OstrelObjectStructureHandlerAb
 public:
     OstrelObjectStructureHandler() = default;
     // Copies the map: the members are shared with it.
-    explicit OstrelObjectStructureHandler(const OstrelObjectMap& map) : members(map) {}
-    explicit OstrelObjectStructureHandler(OstrelObjectMap&& map) : members(std::move(map)) {}
+    explicit OstrelObjectStructureHandler(const OstrelObjectMap& map) { own.members = map; }
+    explicit OstrelObjectStructureHandler(OstrelObjectMap&& map) { own.members = std::move(map); }
     ~OstrelObjectStructureHandler() override;
 
     // Throws OstrelErrorException when the names cannot be read; members
     // holding an empty pointer are left out.
     OstrelObjectPtr duplicate() override;
+    // Shares the members where sharing.h allows it, else copies them as the base does.
+    bool castrvalue(OstrelObjectPtr& result, std::string& error) override;
     // A missing name gets a new null member (invisible until assigned).
     bool accessstructuremember(const std::string& name, OstrelObjectPtr& result,
                                std::string& error) override;
@@ -61,24 +68,53 @@ public:
     void visitelements(const std::function<void(const OstrelObjectPtr&)>& visit) override;
     void dropelements() override;
 
+    // The visible member of the name for a mere read, which takes no private copy of shared
+    // members; empty for a missing name or a null member. The caller must neither change the
+    // member nor keep it.
+    OstrelObjectPtr peekmember(const std::string& name) const;
+    // shareableheight of sharing.h for this structure at the given depth of walking.
+    int shareableheight(int depth) const;
+
 private:
-    // A large structure keeps a hash index of its members beside the ordered map, so that
-    // reading or counting into it by name (a word count, say) does not walk the tree: a member
-    // found by a lookup is found without comparing names along the way. Built on the first
-    // lookup once the structure has indexfrom members; emptied whenever the map is replaced.
-    static constexpr size_t indexfrom = 16;
-    using MemberIndex = std::unordered_map<std::string_view, OstrelObjectMap::iterator>;
+    // The members and their index. A large structure keeps a hash index of its members beside
+    // the ordered map, so that reading or counting into it by name (a word count, say) does not
+    // walk the tree: a member found by a lookup is found without comparing names along the way.
+    // Built on the first lookup once the structure has indexfrom members; emptied whenever the
+    // map is replaced. Moved only by swapping, which keeps the index's iterators valid.
+    struct Members {
+        static constexpr size_t indexfrom = 16;
+        using MemberIndex = std::unordered_map<std::string_view, OstrelObjectMap::iterator>;
 
-    OstrelObjectMap::iterator findmember(const std::string& name);
-    void forgetindex() {
-        index.clear();
-        indexed = false;
-    }
+        OstrelObjectMap::iterator find(const std::string& name);
+        void forgetindex() {
+            index.clear();
+            indexed = false;
+        }
+        void swap(Members& other) noexcept {
+            members.swap(other.members);
+            index.swap(other.index);
+            std::swap(indexed, other.indexed);
+        }
 
-    OstrelObjectMap members;
-    // Keys are views of the map's own names, which stay where they are while their member does.
-    MemberIndex index;
-    bool indexed = false;
+        OstrelObjectMap members;
+        // Keys are views of the map's own names, which stay where they are while their member
+        // does. Kept up to date also by reads of shared members: it changes no member.
+        MemberIndex index;
+        bool indexed = false;
+    };
+
+    // The members as they are now, for reading.
+    Members& table() const { return shared ? *shared : own; }
+    // The members for a change or for handing one out: members that another structure still
+    // shares are copied first (throws OstrelErrorException when a copy is refused).
+    Members& owntable() { return shared ? unshare() : own; }
+    Members& unshare();
+
+    // Mutable for the index, which reads build.
+    mutable Members own;
+    // Set while the members are kept for sharing: then they live there, not in own, and none
+    // has been handed out or changed since.
+    SharedData<Members> shared;
 };
 
 }  // namespace ostrel

@@ -8,6 +8,8 @@
 #include "engine/values/factories.h"
 #include "engine/values/nesting.h"
 #include "engine/values/object.h"
+#include "engine/values/scripterror.h"
+#include "engine/values/sharing.h"
 #include "engine/values/simplevalues.h"
 #include "engine/values/structurehandler.h"
 #include "engine/values/valueblocks.h"
@@ -137,6 +139,8 @@ bool OstrelObjectVectorHandlerAbstractBase::clear(std::string& error) {
 // ---- the concrete vector ---------------------------------------------------
 
 OstrelObjectVectorHandler::~OstrelObjectVectorHandler() {
+    // The last of the vectors sharing the elements releases them as its own.
+    shared.leave(elements);
     releaseobjectslater(elements);
 }
 
@@ -144,21 +148,66 @@ OstrelObjectPtr OstrelObjectVectorHandler::duplicate() {
     OstrelNestingGuard guard(this);
     guard.admitsorthrows();
     auto copy = std::make_shared<OstrelObjectVectorHandler>();
-    copy->elements.reserve(elements.size());
-    for (const OstrelObjectPtr& element : elements)
+    copy->elements.reserve(items().size());
+    for (const OstrelObjectPtr& element : items())
         copy->elements.push_back(element ? element->duplicate() : OstrelObjectPtr());
     return makevalue<OstrelObject>(std::move(copy));
 }
 
+bool OstrelObjectVectorHandler::castrvalue(OstrelObjectPtr& result, std::string& error) {
+    const int height = shareableheight(valuenestingdepth());
+    if (height < 0) return OstrelObjectVectorHandlerAbstractBase::castrvalue(result, error);
+    return sharingcopy<OstrelObjectVectorHandler>(
+        result, error, [&](auto& copy) { shared.shareinto(copy.shared, elements, height); });
+}
+
+int OstrelObjectVectorHandler::shareableheight(int depth) const {
+    if (depth >= maxvaluenesting) return -1;
+    if (shared) return shared.heightat(depth);
+    int height = 1;
+    for (const OstrelObjectPtr& element : elements) {
+        const int below = ostrel::shareableheight(element, depth + 1);
+        if (below < 0) return -1;
+        height = std::max(height, below + 1);
+    }
+    return height;
+}
+
+OstrelObjectList& OstrelObjectVectorHandler::unshare() {
+    if (!shared.withothers()) {
+        shared.leave(elements);
+        return elements;
+    }
+    // Nothing changed since the sharing began: the copy is the one the r-value copy would
+    // have made then.
+    OstrelObjectList copy;
+    copy.reserve((*shared).size());
+    std::string error;
+    for (const OstrelObjectPtr& element : *shared) {
+        OstrelObjectPtr slot;
+        if (!elementcopy(element, slot, error)) throw OstrelErrorException(error);
+        copy.push_back(std::move(slot));
+    }
+    shared.leave(elements);
+    elements.swap(copy);
+    return elements;
+}
+
+OstrelObjectPtr OstrelObjectVectorHandler::peekelement(int64_t index) const {
+    const OstrelObjectList& list = items();
+    if (index < 0 || index >= static_cast<int64_t>(list.size())) return nullptr;
+    return list[static_cast<size_t>(index)];
+}
+
 bool OstrelObjectVectorHandler::vectorsize(int64_t& size, std::string& error) {
-    size = static_cast<int64_t>(elements.size());
+    size = static_cast<int64_t>(items().size());
     error.clear();
     return true;
 }
 
 bool OstrelObjectVectorHandler::cangrowto(int64_t lastindex, std::string& error) const {
     // Compared before adding to the index, which may be as large as INT64_MAX.
-    const auto count = static_cast<int64_t>(elements.size());
+    const auto count = static_cast<int64_t>(items().size());
     if (lastindex >= maxvectorelements || lastindex - count >= maxvectorgrowth) {
         error = "vector index too large";
         return false;
@@ -170,11 +219,12 @@ bool OstrelObjectVectorHandler::accessvectorelement(int64_t index, OstrelObjectP
                                                     std::string& error) {
     result.reset();
     if (index < 0) return negativeindex(error);
-    if (index >= static_cast<int64_t>(elements.size())) {
+    OstrelObjectList& slots = ownitems();
+    if (index >= static_cast<int64_t>(slots.size())) {
         if (!cangrowto(index, error)) return false;
-        elements.resize(static_cast<size_t>(index) + 1);
+        slots.resize(static_cast<size_t>(index) + 1);
     }
-    OstrelObjectPtr& slot = elements[static_cast<size_t>(index)];
+    OstrelObjectPtr& slot = slots[static_cast<size_t>(index)];
     if (!slot) slot = makevalue<OstrelObject>(kindnull);
     result = slot;
     error.clear();
@@ -184,8 +234,9 @@ bool OstrelObjectVectorHandler::accessvectorelement(int64_t index, OstrelObjectP
 bool OstrelObjectVectorHandler::getvectorelement(int64_t index, OstrelObjectPtr& result,
                                                  std::string& error) {
     error.clear();
-    if (index >= 0 && index < static_cast<int64_t>(elements.size())) {
-        result = elements[static_cast<size_t>(index)];
+    OstrelObjectList& slots = ownitems();
+    if (index >= 0 && index < static_cast<int64_t>(slots.size())) {
+        result = slots[static_cast<size_t>(index)];
     } else {
         result.reset();
     }
@@ -200,11 +251,11 @@ bool OstrelObjectVectorHandler::pushvectorelement(const OstrelObjectPtr& value, 
     if (!source) {
         return OstrelObjectVectorHandlerAbstractBase::pushvectorelement(value, byreference, error);
     }
-    if (!cangrowto(static_cast<int64_t>(elements.size()), error)) return false;
+    if (!cangrowto(static_cast<int64_t>(items().size()), error)) return false;
     // The same text and tag in a handler of its own, as assigning would give.
     auto copy = makevalue<OstrelObjectStringHandler>();
     copy->assignfrom(*source, false);
-    elements.push_back(makevalue<OstrelObject>(OstrelDataHandlerPtr(std::move(copy))));
+    ownitems().push_back(makevalue<OstrelObject>(OstrelDataHandlerPtr(std::move(copy))));
     error.clear();
     return true;
 }
@@ -212,10 +263,11 @@ bool OstrelObjectVectorHandler::pushvectorelement(const OstrelObjectPtr& value, 
 bool OstrelObjectVectorHandler::insertvectorelement(int64_t index, const OstrelObjectPtr& value,
                                                     std::string& error) {
     if (index < 0) return negativeindex(error);
-    const auto count = static_cast<int64_t>(elements.size());
+    OstrelObjectList& slots = ownitems();
+    const auto count = static_cast<int64_t>(slots.size());
     if (!cangrowto(std::max(index, count), error)) return false;
-    if (index > count) elements.resize(static_cast<size_t>(index));
-    elements.insert(elements.begin() + index, value);
+    if (index > count) slots.resize(static_cast<size_t>(index));
+    slots.insert(slots.begin() + index, value);
     error.clear();
     return true;
 }
@@ -223,11 +275,12 @@ bool OstrelObjectVectorHandler::insertvectorelement(int64_t index, const OstrelO
 bool OstrelObjectVectorHandler::removevectorelements(int64_t first, int64_t last,
                                                      std::string& error) {
     error.clear();
-    const auto count = static_cast<int64_t>(elements.size());
+    const auto count = static_cast<int64_t>(items().size());
     if (count == 0 || first > last || first >= count || last < 0) return true;
+    OstrelObjectList& slots = ownitems();
     first = std::max<int64_t>(first, 0);
     last = std::min(last, count - 1);
-    elements.erase(elements.begin() + first, elements.begin() + last + 1);
+    slots.erase(slots.begin() + first, slots.begin() + last + 1);
     return true;
 }
 
@@ -235,10 +288,10 @@ bool OstrelObjectVectorHandler::ownelements(std::string& error) {
     // The elements of a vector that was just built (a sort's result) lie together, but their
     // handlers may lie anywhere: fetching a few elements ahead hides most of the waits.
     constexpr size_t ahead = 8;
-    for (size_t i = 0; i < elements.size(); ++i) {
-        if (i + ahead < elements.size() && elements[i + ahead])
-            elements[i + ahead]->prefetchhandler();
-        OstrelObjectPtr& element = elements[i];
+    OstrelObjectList& slots = ownitems();
+    for (size_t i = 0; i < slots.size(); ++i) {
+        if (i + ahead < slots.size() && slots[i + ahead]) slots[i + ahead]->prefetchhandler();
+        OstrelObjectPtr& element = slots[i];
         // An element only its slot holds keeps its object; a text it shares is copied.
         if (element && element.use_count() == 1 && element->ownplaintext()) {
             element->setlvalue(true);
@@ -254,17 +307,23 @@ bool OstrelObjectVectorHandler::ownelements(std::string& error) {
 
 void OstrelObjectVectorHandler::visitelements(
     const std::function<void(const OstrelObjectPtr&)>& visit) {
-    for (const OstrelObjectPtr& element : elements)
+    // Elements that another vector shares belong to no cycle: nothing outside holds them, so
+    // nothing they reach can hold them in turn. Left out, they are not counted twice.
+    if (shared.withothers()) return;
+    for (const OstrelObjectPtr& element : items())
         if (element) visit(element);
 }
 
 void OstrelObjectVectorHandler::dropelements() {
+    // Shared elements stay with the other vector.
+    shared.leave(elements);
     OstrelObjectList dropped;
     dropped.swap(elements);
     releaseobjectslater(dropped);
 }
 
 bool OstrelObjectVectorHandler::clear(std::string& error) {
+    shared.leave(elements);
     elements.clear();
     error.clear();
     return true;

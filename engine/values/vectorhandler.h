@@ -4,13 +4,18 @@
 // skipped over when the vector grew. Element objects may be shared with other
 // holders: insertvectorelement stores the given object itself and
 // popvectorelement hands out the stored object itself.
+//
+// The r-value copy of the concrete vector shares the original's elements while nothing outside
+// can change them (sharing.h); the first change on either side copies them.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/values/cyclecollector.h"
 #include "engine/values/datahandler.h"
+#include "engine/values/sharing.h"
 
 namespace ostrel {
 
@@ -45,6 +50,8 @@ public:
 
     // Keeps empty slots empty; null elements become new null values.
     OstrelObjectPtr duplicate() override;
+    // Shares the elements where sharing.h allows it, else copies them as the base does.
+    bool castrvalue(OstrelObjectPtr& result, std::string& error) override;
     bool vectorsize(int64_t& size, std::string& error) override;
     // Grows with empty slots up to the index; only the slot at the index
     // receives a new null value when it is empty.
@@ -63,14 +70,21 @@ public:
     bool removevectorelements(int64_t first, int64_t last, std::string& error) override;
     bool clear(std::string& error) override;
 
-    iterator begin() { return elements.begin(); }
-    iterator end() { return elements.end(); }
+    iterator begin() { return ownitems().begin(); }
+    iterator end() { return ownitems().end(); }
 
     // Appends the object itself, unchecked; for builders that already hold
     // fresh element objects.
-    void appendelement(OstrelObjectPtr element) { elements.push_back(std::move(element)); }
+    void appendelement(OstrelObjectPtr element) { ownitems().push_back(std::move(element)); }
     // Room for that many elements in all, for a builder that knows the count beforehand.
-    void reserveelements(size_t count) { elements.reserve(count); }
+    void reserveelements(size_t count) { ownitems().reserve(count); }
+
+    // The element at the index for a mere read, which takes no private copy of shared
+    // elements; empty outside the vector or for a skipped slot. The caller must neither change
+    // the element nor keep it.
+    OstrelObjectPtr peekelement(int64_t index) const;
+    // shareableheight of sharing.h for this vector at the given depth of walking.
+    int shareableheight(int depth) const;
 
     // Brings the elements into the form that the r-value copy of this vector gives them,
     // keeping each plain text that only its slot holds instead of copying it: for a vector
@@ -87,7 +101,18 @@ private:
     // slots at once.
     bool cangrowto(int64_t lastindex, std::string& error) const;
 
+    // The elements as they are now, for reading.
+    const OstrelObjectList& items() const { return shared ? *shared : elements; }
+    // The elements for a change or for handing one out: elements that another vector still
+    // shares are copied first (throws OstrelErrorException when a copy is refused).
+    OstrelObjectList& ownitems() { return shared ? unshare() : elements; }
+    OstrelObjectList& unshare();
+
     OstrelObjectList elements;
+    // Set while the elements are kept for sharing: then they live there, not in elements, and
+    // none has been handed out or changed since (which is what lets the next copy share them
+    // without looking at them again).
+    SharedData<OstrelObjectList> shared;
 };
 
 }  // namespace ostrel
