@@ -82,13 +82,11 @@ void namepart(OstrelObject& part, const std::string& owner, char separator, std:
 // concatenation would give, without copying the text built so far, so that building a text
 // piece by piece stays linear. False (nothing done) for any other target.
 bool appendtext(OstrelObject& target, const OstrelObject& addition) {
-    if (target.isconst() || target.getkind() != kindsimple) return false;
-    OstrelObjectStringHandler* handler = asplainstringhandler(target.getdatahandler().get());
-    if (handler == nullptr) return false;
+    if (target.isconst() || !target.isplaintext()) return false;
     std::string tail = addition.tostring();
-    std::string text = handler->taketext();
+    std::string text = target.takeplaintext();
     text += tail;
-    handler->assigntext(std::move(text), typetagnone);
+    target.assignplaintext(std::move(text), typetagnone);
     return true;
 }
 
@@ -189,11 +187,10 @@ void OstrelVectorReference::evaluate(OstrelObjectPtr& result, OstrelContextBase&
     if (index) evaluatenode(index, key, context);
     if (!key) vector->raiseerror(&context, "vector index expected", true);
     key->normalize();
-    const OstrelObjectStringHandler* plainkey =
-        key->getkind() == kindsimple ? asplainstringhandler(key->getdatahandler().get()) : nullptr;
+    const OstrelObjectStringHandler* plainkey = key->plainhandler();
     ObjectKind kind = collection->getkind();
     int64_t heldindex = 0;
-    if (kind == kindvector && plainkey != nullptr && plainkey->knownlong(heldindex)) {
+    if (kind == kindvector && key->isplaintext() && key->knownlong(heldindex)) {
         // A number an operation made indexes a vector as it is: its text, which texttolong
         // would read back, is only written where the element's name needs it.
         accesselementat(*collection, heldindex, *index, result, context);
