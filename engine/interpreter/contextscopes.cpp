@@ -313,9 +313,7 @@ bool OstrelContextBase::takereturnedlocal(const OstrelObjectPtr& value) {
         return false;
     }
     OstrelObject& object = *value;
-    if (object.getkind() != kindsimple || object.isconst() ||
-        object.getdatahandler().use_count() != 1 ||
-        asplainstringhandler(object.getdatahandler().get()) == nullptr) {
+    if (!object.isplaintext() || object.isconst() || object.sharesdata()) {
         return false;
     }
     // The function's scopes: from the innermost down to its parameters' scope, the first with

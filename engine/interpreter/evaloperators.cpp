@@ -38,12 +38,12 @@ using vivuzaderez::TranslatableText;
 // number; so where this answers, the general tests and reads (each parsing the text again)
 // may be skipped. False leaves them to decide.
 bool readcanonicaloperand(const OstrelObject& value, int64_t& result) {
-    if (value.getkind() != kindsimple) return false;
-    OstrelObjectStringHandler* plain = asplainstringhandler(value.getdatahandler().get());
-    if (plain == nullptr) return false;
-    const ValueTypeTag tag = plain->tagvalue();
+    if (value.readheldlong(result)) return true;
+    if (!value.isplaintext()) return false;
+    const ValueTypeTag tag = value.plaintag();
+    std::string storage;
     return (tag == typetagnone || tag == typetaglong) &&
-           (plain->readlong(result) || readcanonicallong(plain->textref(), result));
+           readcanonicallong(value.plaintextref(storage), result);
 }
 
 bool readlongtext(const std::string& text, int64_t& result) {
@@ -51,18 +51,19 @@ bool readlongtext(const std::string& text, int64_t& result) {
 }
 
 bool readlongoperand(const OstrelObject& value, int64_t& result) {
-    if (const OstrelObjectStringHandler* plain =
-            asplainstringhandler(value.getdatahandler().get())) {
-        return plain->knownlong(result) || readlongtext(plain->textref(), result);
+    if (value.isplaintext()) {
+        std::string storage;
+        return value.knownlong(result) || readlongtext(value.plaintextref(storage), result);
     }
     return readlongtext(value.tostring(), result);
 }
 
 bool readlongcompared(const OstrelObjectPtr& value, int64_t& result, std::string& error) {
-    const OstrelObjectStringHandler* plain = asplainstringhandler(value->getdatahandler().get());
+    std::string storage;
     const bool canonical =
-        plain != nullptr ? plain->knownlong(result) || readcanonicallong(plain->textref(), result)
-                         : readcanonicallong(value->tostring(), result);
+        value->isplaintext()
+            ? value->knownlong(result) || readcanonicallong(value->plaintextref(storage), result)
+            : readcanonicallong(value->tostring(), result);
     return canonical || valuetolong(value, result, error);
 }
 
@@ -251,8 +252,7 @@ OstrelObjectPtr sharedconstant(const ExpressionPtr& operand) {
     OstrelObjectPtr value = makestringobject(constant->text, constant->typetag);
     // Read as a number once, here, rather than by every operator that meets it.
     int64_t number = 0;
-    if (OstrelObjectStringHandler* plain = asplainstringhandler(value->getdatahandler().get()))
-        plain->readlong(number);
+    if (value->isplaintext()) value->readlong(number);
     return value;
 }
 
@@ -310,7 +310,7 @@ void evaluateoperand(const ExpressionPtr& node, const OstrelObjectPtr& constant,
 
 // The long result taken over by the fresh operand, which ends as a new long would be.
 void longintooperand(int64_t value, OstrelObjectPtr& fresh, OstrelObjectPtr& result) {
-    asplainstringhandler(fresh->getdatahandler().get())->assignlong(value);
+    fresh->assignlong(value);
     fresh->setlvalue(true);
     result = std::move(fresh);
 }
@@ -319,11 +319,7 @@ void longintooperand(int64_t value, OstrelObjectPtr& fresh, OstrelObjectPtr& res
 // such a value as it is, so an operator may read it without normalising first. "007" and
 // "-0" are not read here.
 bool readheldlong(const OstrelObject& value, int64_t& result) {
-    if (value.getkind() != kindsimple) return false;
-    OstrelObjectStringHandler* plain = asplainstringhandler(value.getdatahandler().get());
-    if (plain == nullptr) return false;
-    const ValueTypeTag tag = plain->tagvalue();
-    return (tag == typetagnone || tag == typetaglong) && plain->readlong(result);
+    return value.readheldlong(result);
 }
 
 bool readheldlongs(const OstrelObject& left, const OstrelObject& right, int64_t& leftvalue,
@@ -376,19 +372,16 @@ bool longintofreshoperand(TokenType op, OstrelObjectPtr& left, OstrelObjectPtr& 
     return true;
 }
 
-// The plain handler of a target that arithmetic may write in place, for an operator whose long
-// result stays a long; null otherwise. Leaving the other operators to the general path keeps a
-// double dividend's kind.
-OstrelObjectStringHandler* inplacetarget(TokenType op, const OstrelObjectPtr& target,
-                                         const OstrelObjectPtr& right) {
-    if (!target || !right || target->isconst() || target->getkind() != kindsimple) return nullptr;
-    if (op != '+' && op != '-' && op != '*') return nullptr;
-    return asplainstringhandler(target->getdatahandler().get());
+// Whether arithmetic may write into the target in place: a plain text, for an operator whose
+// long result stays a long. Leaving the other operators to the general path keeps a double
+// dividend's kind.
+bool inplacetarget(TokenType op, const OstrelObjectPtr& target, const OstrelObjectPtr& right) {
+    if (!target || !right || target->isconst() || !target->isplaintext()) return false;
+    return op == '+' || op == '-' || op == '*';
 }
 
-// heldlongsinplace for a target whose handler inplacetarget gave.
-bool heldlongsinto(OstrelObjectStringHandler& handler, TokenType op, const OstrelObject& target,
-                   const OstrelObject& right) {
+// heldlongsinplace for a target that inplacetarget admits.
+bool heldlongsinto(TokenType op, OstrelObject& target, const OstrelObject& right) {
     int64_t leftvalue = 0;
     int64_t rightvalue = 0;
     int64_t value = 0;
@@ -396,21 +389,19 @@ bool heldlongsinto(OstrelObjectStringHandler& handler, TokenType op, const Ostre
         !longresult(leftvalue, op, rightvalue, value)) {
         return false;
     }
-    handler.assignlong(value);
+    target.assignlong(value);
     return true;
 }
 
 }  // namespace
 
 bool heldlongsinplace(TokenType op, const OstrelObjectPtr& target, const OstrelObjectPtr& right) {
-    OstrelObjectStringHandler* handler = inplacetarget(op, target, right);
-    return handler != nullptr && heldlongsinto(*handler, op, *target, *right);
+    return inplacetarget(op, target, right) && heldlongsinto(op, *target, *right);
 }
 
 bool arithmeticinplace(TokenType op, const OstrelObjectPtr& target, const OstrelObjectPtr& right) {
-    OstrelObjectStringHandler* handler = inplacetarget(op, target, right);
-    if (handler == nullptr) return false;
-    if (heldlongsinto(*handler, op, *target, *right)) return true;
+    if (!inplacetarget(op, target, right)) return false;
+    if (heldlongsinto(op, *target, *right)) return true;
     // What evaluatearithmetic would do first; harmless when the general path follows.
     target->normalize();
     right->normalize();
@@ -425,7 +416,7 @@ bool arithmeticinplace(TokenType op, const OstrelObjectPtr& target, const Ostrel
         !longresult(leftvalue, op, rightvalue, value)) {
         return false;
     }
-    handler->assignlong(value);
+    target->assignlong(value);
     return true;
 }
 

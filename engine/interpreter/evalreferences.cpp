@@ -84,13 +84,11 @@ void namepart(OstrelObject& part, const std::string& owner, char separator, std:
 // concatenation would give, without copying the text built so far, so that building a text
 // piece by piece stays linear. False (nothing done) for any other target.
 bool appendtext(OstrelObject& target, const OstrelObject& addition) {
-    if (target.isconst() || target.getkind() != kindsimple) return false;
-    OstrelObjectStringHandler* handler = asplainstringhandler(target.getdatahandler().get());
-    if (handler == nullptr) return false;
+    if (target.isconst() || !target.isplaintext()) return false;
     std::string tail = addition.tostring();
-    std::string text = handler->taketext();
+    std::string text = target.takeplaintext();
     text += tail;
-    handler->assigntext(std::move(text), typetagnone);
+    target.assignplaintext(std::move(text), typetagnone);
     return true;
 }
 
@@ -125,15 +123,16 @@ void accesselementat(OstrelObject& vector, int64_t position, const OstrelExpress
 OstrelObjectPtr readablepart(OstrelObjectPtr part) {
     if (!part || part->isnull()) return nullptr;
     if (part->getkind() != kindsimple) return part;
-    OstrelObjectStringHandler* plain = asplainstringhandler(part->getdatahandler().get());
-    if (plain == nullptr) return nullptr;
+    if (!part->isplaintext()) return nullptr;
     int64_t number = 0;
-    if (plain->tagvalue() != typetagnone || plain->readlong(number)) return part;
+    if (part->plaintag() != typetagnone || part->readlong(number)) return part;
+    std::string storage;
     std::string normalized;
-    return normalizenumbertextchanges(plain->textref(), normalized) ? nullptr : part;
+    return normalizenumbertextchanges(part->plaintextref(storage), normalized) ? nullptr : part;
 }
 
 OstrelObjectPtr peekmember(const OstrelObject& owner, const std::string& name) {
+    if (owner.hasinlinedata()) return nullptr;
     const OstrelDataHandler* handler = owner.getdatahandler().get();
     if (handler == nullptr || typeid(*handler) != typeid(OstrelObjectStructureHandler))
         return nullptr;
@@ -142,6 +141,7 @@ OstrelObjectPtr peekmember(const OstrelObject& owner, const std::string& name) {
 }
 
 OstrelObjectPtr peekelement(const OstrelObject& owner, int64_t position) {
+    if (owner.hasinlinedata()) return nullptr;
     const OstrelDataHandler* handler = owner.getdatahandler().get();
     if (handler == nullptr || typeid(*handler) != typeid(OstrelObjectVectorHandler)) return nullptr;
     return readablepart(
@@ -235,11 +235,10 @@ void OstrelVectorReference::evaluate(OstrelObjectPtr& result, OstrelContextBase&
     if (index) evaluatenode(index, key, context);
     if (!key) vector->raiseerror(&context, "vector index expected", true);
     key->normalize();
-    const OstrelObjectStringHandler* plainkey =
-        key->getkind() == kindsimple ? asplainstringhandler(key->getdatahandler().get()) : nullptr;
+    const OstrelObjectStringHandler* plainkey = key->plainhandler();
     ObjectKind kind = collection->getkind();
     int64_t heldindex = 0;
-    if (kind == kindvector && plainkey != nullptr && plainkey->knownlong(heldindex)) {
+    if (kind == kindvector && key->isplaintext() && key->knownlong(heldindex)) {
         // A number an operation made indexes a vector as it is: its text, which texttolong
         // would read back, is only written where the element's name needs it.
         if (!readonly || !(result = peekelement(*collection, heldindex)))

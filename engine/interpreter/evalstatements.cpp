@@ -69,8 +69,7 @@ void stepvalue(OstrelObject& value, const OstrelObjectPtr& holder, TokenType op,
 // step, and the copy of the old value could not have failed: a plain text's cannot, a live
 // value's or a collection's may.
 bool OstrelPostExpression::stepsatonce(OstrelContextBase& context) const {
-    return valueunused && lvalueobject &&
-           asplainstringhandler(lvalueobject->getdatahandler().get()) != nullptr &&
+    return valueunused && lvalueobject && lvalueobject->isplaintext() &&
            !context.isinstrumented() && context.currentscope().postexpressions.empty();
 }
 

@@ -36,18 +36,14 @@ bool nulltovector(const OstrelObjectPtr& value, std::string& error) {
 
 int64_t textlength(const OstrelObjectPtr& value) {
     if (!value) return 0;
-    if (value->getkind() == kindsimple)
-        if (const OstrelObjectStringHandler* plain =
-                asplainstringhandler(value->getdatahandler().get()))
-            return static_cast<int64_t>(plain->textref().size());
+    if (const OstrelObjectStringHandler* plain = value->plainhandler())
+        return static_cast<int64_t>(plain->textref().size());
     return static_cast<int64_t>(value->tostring().size());
 }
 
 bool isemptytext(const OstrelObjectPtr& value) {
-    if (value->getkind() == kindsimple)
-        if (const OstrelObjectStringHandler* plain =
-                asplainstringhandler(value->getdatahandler().get()))
-            return plain->textref().empty();
+    if (const OstrelObjectStringHandler* plain = value->plainhandler())
+        return plain->textref().empty();
     return value->tostring().empty();
 }
 

@@ -104,10 +104,9 @@ std::vector<size_t> positions(size_t count) {
     return order;
 }
 
-const OstrelObjectStringHandler* plainhandlerof(const OstrelObjectPtr& element) {
-    return element && element->getkind() == kindsimple
-               ? asplainstringhandler(element->getdatahandler().get())
-               : nullptr;
+// The number a plain text element holds without its text.
+bool knownlongof(const OstrelObjectPtr& element, int64_t& value) {
+    return element && element->isplaintext() && element->knownlong(value);
 }
 
 // The positions of whole numbers in their order: they compare as they are, from a dense list.
@@ -124,8 +123,7 @@ std::vector<size_t> sortintegers(const std::vector<int64_t>& values, bool invers
 bool heldintegers(const OstrelObjectList& elements, std::vector<int64_t>& values) {
     values.resize(elements.size());
     for (size_t i = 0; i < elements.size(); ++i) {
-        const OstrelObjectStringHandler* plain = plainhandlerof(elements[i]);
-        if (plain == nullptr || !plain->knownlong(values[i])) return false;
+        if (!knownlongof(elements[i], values[i])) return false;
     }
     return true;
 }
@@ -138,16 +136,16 @@ std::vector<size_t> sortbytexts(const OstrelObjectList& elements, SortMode mode,
     }
     std::vector<SortKey> keys(elements.size());
     // The texts of elements that do not hold one of their own; reserved in full, so that the
-    // keys can point into it.
+    // keys can point into it (each element adds at most one).
     std::vector<std::string> texts;
     texts.reserve(elements.size());
     // A number held without its text is its own key: its text would be its canonical decimal
     // form. Such keys get their text only if some key turns out not to be an integer.
-    const auto plainof = [&elements](size_t i) { return plainhandlerof(elements[i]); };
     for (size_t i = 0; i < elements.size(); ++i) {
-        const OstrelObjectStringHandler* plain = plainof(i);
+        const OstrelObjectStringHandler* plain =
+            elements[i] ? elements[i]->plainhandler() : nullptr;
         SortKey& key = keys[i];
-        if (plain && comparesnumbers(mode) && plain->knownlong(key.integervalue)) {
+        if (comparesnumbers(mode) && knownlongof(elements[i], key.integervalue)) {
             key.integer = true;
             key.number = true;
             key.doublevalue = static_cast<double>(key.integervalue);
@@ -166,7 +164,13 @@ std::vector<size_t> sortbytexts(const OstrelObjectList& elements, SortMode mode,
         return sortintegers(values, inverse);
     }
     for (size_t i = 0; i < keys.size(); ++i) {
-        if (keys[i].text == nullptr) keys[i].text = &plainof(i)->textref();
+        if (keys[i].text != nullptr) continue;
+        if (const OstrelObjectStringHandler* plain = elements[i]->plainhandler()) {
+            keys[i].text = &plain->textref();
+        } else {
+            texts.push_back(elements[i]->tostring());
+            keys[i].text = &texts.back();
+        }
     }
     std::vector<size_t> order = positions(elements.size());
     stablemergesort(order, [&keys, inverse](size_t a, size_t b) {

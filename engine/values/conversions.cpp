@@ -25,10 +25,7 @@ const std::string* readabletext(const OstrelObjectPtr& value, const char* missin
         error = container;
         return nullptr;
     }
-    if (kind == kindsimple)
-        if (const OstrelObjectStringHandler* plain =
-                asplainstringhandler(value->getdatahandler().get()))
-            return &plain->textref();
+    if (const OstrelObjectStringHandler* plain = value->plainhandler()) return &plain->textref();
     storage = value->tostring();
     return &storage;
 }
@@ -65,13 +62,10 @@ bool valuetodouble(const OstrelObjectPtr& value, double& result, std::string& er
 
 bool valuetolong(const OstrelObjectPtr& value, int64_t& result, std::string& error) {
     // A number held as such reads without its text.
-    if (value && value->getkind() == kindsimple)
-        if (const OstrelObjectStringHandler* plain =
-                asplainstringhandler(value->getdatahandler().get()))
-            if (plain->knownlong(result)) {
-                error.clear();
-                return true;
-            }
+    if (value && value->isplaintext() && value->knownlong(result)) {
+        error.clear();
+        return true;
+    }
     return convertvalue(value, "integer value expected", "integer value expected", result, error,
                         texttolong);
 }

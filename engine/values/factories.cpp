@@ -159,6 +159,12 @@ bool buildrvalueobject(const OstrelObjectPtr& value, OstrelObjectPtr& result, st
         result = makenullobject();
         return true;
     }
+    if (value->hasinlinedata()) {
+        result = value->plaincopy();
+        result->setlvalue(false);
+        error.clear();
+        return true;
+    }
     const OstrelDataHandlerPtr& handler = value->getdatahandler();
     if (!handler) {
         result.reset();

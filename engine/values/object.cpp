@@ -2,6 +2,9 @@
 // operations, the number and boolean tests, and assignment.
 #include "engine/values/object.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <typeinfo>
@@ -44,6 +47,19 @@ std::string livetext(OstrelDataHandler& handler) {
     return text;
 }
 
+// Kinds outside a byte are never made by the value layer; they still read as unknown.
+int8_t narrowkind(ObjectKind kind) {
+    return kind >= INT8_MIN && kind <= INT8_MAX ? static_cast<int8_t>(kind) : INT8_MAX;
+}
+
+bool fitsinline(std::string_view text) {
+    return text.size() <= OstrelObject::inlinetextcapacity;
+}
+
+bool fitsinline(ValueTypeTag tag) {
+    return tag >= INT8_MIN && tag <= INT8_MAX;
+}
+
 }  // namespace
 
 const char* objectkindname(ObjectKind kind) {
@@ -64,28 +80,178 @@ ObjectKind objectkindofhandler(const OstrelDataHandler* handler) {
     return kindnull;
 }
 
-OstrelObject::OstrelObject(ObjectKind objectkind) : kind(objectkind) {
+OstrelObject::OstrelObject(ObjectKind objectkind) : kind(narrowkind(objectkind)) {
     switch (objectkind) {
-    case kindsimple: datahandler = makevalue<OstrelObjectStringHandler>(); break;
-    case kindvector: datahandler = std::make_shared<OstrelObjectVectorHandler>(); break;
-    case kindstructure: datahandler = std::make_shared<OstrelObjectStructureHandler>(); break;
+    case kindsimple: settext(std::string_view(), typetagnone); break;
+    case kindvector: data.handler = std::make_shared<OstrelObjectVectorHandler>(); break;
+    case kindstructure: data.handler = std::make_shared<OstrelObjectStructureHandler>(); break;
     default: break;
     }
 }
 
-OstrelObject::OstrelObject(const std::string& text)
-    : kind(kindsimple), datahandler(makevalue<OstrelObjectStringHandler>(text)) {}
+OstrelObject::OstrelObject(const std::string& text) : kind(kindsimple) {
+    settext(std::string_view(text), typetagnone);
+}
 
-OstrelObject::OstrelObject(std::string&& text)
-    : kind(kindsimple), datahandler(makevalue<OstrelObjectStringHandler>(std::move(text))) {}
+OstrelObject::OstrelObject(std::string&& text) : kind(kindsimple) {
+    settext(std::move(text), typetagnone);
+}
 
-OstrelObject::OstrelObject(double value)
-    : kind(kindsimple),
-      datahandler(makevalue<OstrelObjectStringHandler>(vivuzaderez::doubleval2str(value, 6),
-                                                       typetagdouble)) {}
+OstrelObject::OstrelObject(double value) : kind(kindsimple) {
+    settext(vivuzaderez::doubleval2str(value, 6), typetagdouble);
+}
 
 OstrelObject::OstrelObject(OstrelDataHandlerPtr handler)
-    : kind(objectkindofhandler(handler.get())), datahandler(std::move(handler)) {}
+    : kind(objectkindofhandler(handler.get())) {
+    data.handler = std::move(handler);
+}
+
+void OstrelObject::makehandler() const {
+    std::shared_ptr<OstrelObjectStringHandler> handler;
+    if (form == formlong) {
+        handler = makevalue<OstrelObjectStringHandler>(data.number);
+        handler->settypetag(static_cast<ValueTypeTag>(tag));
+    } else {
+        handler =
+            makevalue<OstrelObjectStringHandler>(inlinetext(), static_cast<ValueTypeTag>(tag));
+    }
+    new (&data.handler) OstrelDataHandlerPtr(std::move(handler));
+    form = formhandler;
+}
+
+bool OstrelObject::learnlong(int64_t& value) const {
+    const std::string text = inlinetext();
+    if (!readcanonicallong(text, value) || !iscanonicallongtext(text)) return false;
+    // The number's own text is the text: nobody can tell the two forms apart.
+    data.number = value;
+    form = formlong;
+    return true;
+}
+
+bool OstrelObject::readheldlongslow(int64_t& value) const {
+    if (!isplaintext()) return false;
+    const ValueTypeTag held = plaintag();
+    return (held == typetagnone || held == typetaglong) && readlong(value);
+}
+
+void OstrelObject::sethandler(OstrelDataHandlerPtr handler) {
+    if (form == formhandler) {
+        data.handler = std::move(handler);
+        return;
+    }
+    new (&data.handler) OstrelDataHandlerPtr(std::move(handler));
+    form = formhandler;
+}
+
+void OstrelObject::settext(std::string_view text, ValueTypeTag newtag) {
+    if (!fitsinline(text) || !fitsinline(newtag)) {
+        sethandler(makevalue<OstrelObjectStringHandler>(std::string(text), newtag));
+        return;
+    }
+    // The text may lie in the handler that goes.
+    char bytes[sizeof data.text];
+    std::copy_n(text.data(), text.size(), bytes);
+    dropdata();
+    std::copy_n(bytes, text.size(), data.text);
+    data.text[inlinetextcapacity] = static_cast<char>(text.size());
+    tag = static_cast<int8_t>(newtag);
+    form = formtext;
+}
+
+void OstrelObject::settext(std::string&& text, ValueTypeTag newtag) {
+    if (fitsinline(text) && fitsinline(newtag)) {
+        settext(std::string_view(text), newtag);
+        return;
+    }
+    sethandler(makevalue<OstrelObjectStringHandler>(std::move(text), newtag));
+}
+
+void OstrelObject::setlong(int64_t number, ValueTypeTag newtag) {
+    dropdata();
+    data.number = number;
+    tag = static_cast<int8_t>(newtag);
+    form = formlong;
+}
+
+void OstrelObject::takedata(OstrelObject& source) {
+    if (&source == this) return;
+    kind = source.kind;
+    if (source.form == formhandler) {
+        sethandler(std::move(source.data.handler));
+        return;
+    }
+    dropdata();
+    std::memcpy(data.text, source.data.text, sizeof data.text);
+    form = source.form;
+    tag = source.tag;
+}
+
+void OstrelObject::copyplaindata(OstrelObject& source, bool movable) {
+    if (&source == this) return;
+    kind = kindsimple;
+    OstrelObjectStringHandler* plain = source.plainhandler();
+    if (plain == nullptr) {
+        takedata(source);
+        return;
+    }
+    int64_t number = 0;
+    const ValueTypeTag sourcetag = plain->tagvalue();
+    if (plain->knownlong(number) && fitsinline(sourcetag)) {
+        setlong(number, sourcetag);
+    } else if (movable) {
+        sethandler(std::move(source.data.handler));
+    } else if (fitsinline(plain->textref())) {
+        settext(std::string_view(plain->textref()), sourcetag);
+    } else {
+        sethandler(copyofhandler(*plain));
+    }
+}
+
+void OstrelObject::writeplaininto(OstrelObjectStringHandler& target, bool movable) {
+    if (OstrelObjectStringHandler* plain = plainhandler()) {
+        target.assignfrom(*plain, movable);
+    } else if (form == formlong) {
+        target.assignlong(data.number);
+        target.settypetag(static_cast<ValueTypeTag>(tag));
+    } else {
+        target.assigntext(inlinetext(), static_cast<ValueTypeTag>(tag));
+    }
+}
+
+void OstrelObject::assignplaintext(std::string&& text, ValueTypeTag newtag) {
+    if (OstrelObjectStringHandler* plain = plainhandler()) {
+        plain->assigntext(std::move(text), newtag);
+        return;
+    }
+    settext(std::move(text), newtag);
+}
+
+std::string OstrelObject::takeplaintext() {
+    if (OstrelObjectStringHandler* plain = plainhandler()) return plain->taketext();
+    return tostring();
+}
+
+OstrelObjectPtr OstrelObject::plaincopy() const {
+    if (OstrelObjectStringHandler* plain = plainhandler()) return makeplaintextcopy(*plain);
+    auto copy = makevalue<OstrelObject>(kindnull);
+    copy->takedata(const_cast<OstrelObject&>(*this));
+    return copy;
+}
+
+OstrelObjectPtr makeplaintextcopy(const OstrelObjectStringHandler& source) {
+    auto copy = makevalue<OstrelObject>(kindnull);
+    int64_t number = 0;
+    const ValueTypeTag tag = source.tagvalue();
+    if (source.knownlong(number) && fitsinline(tag)) {
+        copy->setlong(number, tag);
+    } else if (fitsinline(source.textref())) {
+        copy->settext(std::string_view(source.textref()), tag);
+    } else {
+        copy->sethandler(copyofhandler(source));
+    }
+    copy->kind = kindsimple;
+    return copy;
+}
 
 void OstrelObject::NameRelease::operator()(std::string* text) const noexcept {
     text->~basic_string();
@@ -118,53 +284,59 @@ void OstrelObject::setname(std::string&& newname) {
 }
 
 OstrelObjectPtr OstrelObject::duplicate() const {
-    if (kind != kindnull && datahandler) return datahandler->duplicate();
+    if (form != formhandler) return plaincopy();
+    if (kind != kindnull && data.handler) return data.handler->duplicate();
     return makenullobject();
 }
 
 bool OstrelObject::islive() const {
-    return datahandler && datahandler->islive();
+    return form == formhandler && data.handler && data.handler->islive();
 }
 
-void OstrelObject::settypetag(ValueTypeTag tag) {
-    if (datahandler) datahandler->settypetag(tag);
+void OstrelObject::settypetag(ValueTypeTag newtag) {
+    if (form != formhandler && fitsinline(newtag)) {
+        tag = static_cast<int8_t>(newtag);
+        return;
+    }
+    if (const OstrelDataHandlerPtr& handler = getdatahandler()) handler->settypetag(newtag);
 }
 
 ValueTypeTag OstrelObject::gettypetag() const {
-    ValueTypeTag tag = typetagnone;
-    if (datahandler && datahandler->gettypetag(tag)) return tag;
+    if (form != formhandler) return static_cast<ValueTypeTag>(tag);
+    ValueTypeTag handlertag = typetagnone;
+    if (data.handler && data.handler->gettypetag(handlertag)) return handlertag;
     return typetagnone;
 }
 
 bool OstrelObject::checkvector(std::string& error) const {
     if (kind != kindvector) return fail("vector expected", error);
-    if (!datahandler) return fail(invalidhandler, error);
+    if (!data.handler) return fail(invalidhandler, error);
     return true;
 }
 
 bool OstrelObject::checkstructure(std::string& error) const {
     if (kind != kindstructure) return fail("structure expected", error);
-    if (!datahandler) return fail(invalidhandler, error);
+    if (!data.handler) return fail(invalidhandler, error);
     return true;
 }
 
 bool OstrelObject::vectorsize(int64_t& size, std::string& error) const {
     size = 0;
     if (!checkvector(error)) return false;
-    return datahandler->vectorsize(size, error);
+    return data.handler->vectorsize(size, error);
 }
 
 bool OstrelObject::accessvectorelement(int64_t index, OstrelObjectPtr& result, std::string& error) {
     result.reset();
     if (!checkvector(error)) return false;
-    return datahandler->accessvectorelement(index, result, error);
+    return data.handler->accessvectorelement(index, result, error);
 }
 
 bool OstrelObject::getvectorelement(int64_t index, OstrelObjectPtr& result,
                                     std::string& error) const {
     result.reset();
     if (!checkvector(error)) return false;
-    return datahandler->getvectorelement(index, result, error);
+    return data.handler->getvectorelement(index, result, error);
 }
 
 bool OstrelObject::getvectorelements(OstrelObjectList& list, std::string& error) const {
@@ -172,104 +344,127 @@ bool OstrelObject::getvectorelements(OstrelObjectList& list, std::string& error)
         list.clear();
         return false;
     }
-    return datahandler->getvectorelements(list, error);
+    return data.handler->getvectorelements(list, error);
 }
 
 bool OstrelObject::pushvectorelement(const OstrelObjectPtr& value, bool byreference,
                                      std::string& error) {
     // No text on purpose: callers check the kind before they push.
     if (kind != kindvector) return false;
-    if (!datahandler) return fail(invalidhandler, error);
-    return datahandler->pushvectorelement(value, byreference, error);
+    if (!data.handler) return fail(invalidhandler, error);
+    return data.handler->pushvectorelement(value, byreference, error);
 }
 
 bool OstrelObject::popvectorelement(OstrelObjectPtr& result, std::string& error) {
     result.reset();
     if (!checkvector(error)) return false;
-    return datahandler->popvectorelement(result, error);
+    return data.handler->popvectorelement(result, error);
 }
 
 bool OstrelObject::insertvectorelement(int64_t index, const OstrelObjectPtr& value,
                                        std::string& error) {
     if (kind != kindvector) return false;
     if (index < 0) return fail("index must be a positive integer value", error);
-    if (!datahandler) return fail(invalidhandler, error);
-    return datahandler->insertvectorelement(index, value, error);
+    if (!data.handler) return fail(invalidhandler, error);
+    return data.handler->insertvectorelement(index, value, error);
 }
 
 bool OstrelObject::removevectorelements(int64_t first, int64_t last, std::string& error) {
     if (!checkvector(error)) return false;
-    return datahandler->removevectorelements(first, last, error);
+    return data.handler->removevectorelements(first, last, error);
 }
 
 bool OstrelObject::accessstructuremember(const std::string& membername, OstrelObjectPtr& result,
                                          std::string& error) {
     result.reset();
     if (!checkstructure(error)) return false;
-    return datahandler->accessstructuremember(membername, result, error);
+    return data.handler->accessstructuremember(membername, result, error);
 }
 
 bool OstrelObject::getstructurefields(std::vector<std::string>& names, std::string& error) const {
-    if (!datahandler) {
+    const OstrelDataHandlerPtr& handler = getdatahandler();
+    if (!handler) {
         names.clear();
         return fail(invalidhandler, error);
     }
-    return datahandler->getstructurefields(names, error);
+    return handler->getstructurefields(names, error);
 }
 
 bool OstrelObject::getstructuremember(const std::string& membername, OstrelObjectPtr& result,
                                       std::string& error) const {
     result.reset();
-    if (!datahandler) return fail(invalidhandler, error);
-    return datahandler->getstructuremember(membername, result, error);
+    const OstrelDataHandlerPtr& handler = getdatahandler();
+    if (!handler) return fail(invalidhandler, error);
+    return handler->getstructuremember(membername, result, error);
 }
 
 bool OstrelObject::insertstructuremember(const std::string& membername,
                                          const OstrelObjectPtr& value, std::string& error) {
     if (!checkstructure(error)) return false;
-    return datahandler->insertstructuremember(membername, value, error);
+    return data.handler->insertstructuremember(membername, value, error);
 }
 
 bool OstrelObject::removestructuremember(const std::string& membername, std::string& error) {
     if (!checkstructure(error)) return false;
-    return datahandler->removestructuremember(membername, error);
+    return data.handler->removestructuremember(membername, error);
 }
 
 void OstrelObject::normalize() {
-    if (datahandler) datahandler->normalize();
+    if (form == formlong) return;
+    if (form == formhandler) {
+        if (data.handler) data.handler->normalize();
+        return;
+    }
+    // What the plain handler does with the same text and tag.
+    if (tag != typetagnone) return;
+    std::string normalized;
+    if (normalizenumbertextchanges(inlinetext(), normalized))
+        settext(std::move(normalized), typetagnone);
 }
 
 std::string OstrelObject::debuginfo() const {
     std::string info = "OBJECT TYPE=";
-    info += objectkindname(kind);
+    info += objectkindname(getkind());
     if (lvalue) info += " L-VALUE";
     if (!getname().empty()) {
         info += " NAME=";
         info += getname();
     }
-    if (!datahandler) {
+    const OstrelDataHandlerPtr& handler = getdatahandler();
+    if (!handler) {
         info += " data=null";
         return info;
     }
     info += " data=0x";
-    info += hexaddress(datahandler.get());
+    info += hexaddress(handler.get());
     info += ' ';
-    info += datahandler->debuginfo();
+    info += handler->debuginfo();
     return info;
 }
 
 std::string OstrelObject::tostring() const {
     if (kind == kindnull) return {};
-    if (!datahandler) return invalidhandler;
-    if (kind == kindsimple && !asplainstringhandler(datahandler.get()) && datahandler->islive())
-        return livetext(*datahandler);
-    return datahandler->tostring();
+    if (form == formlong) {
+        char digits[24];
+        const auto written = std::to_chars(std::begin(digits), std::end(digits), data.number);
+        return std::string(digits, written.ptr);
+    }
+    if (form == formtext) return inlinetext();
+    if (!data.handler) return invalidhandler;
+    if (kind == kindsimple && !asplainstringhandler(data.handler.get()) && data.handler->islive())
+        return livetext(*data.handler);
+    return data.handler->tostring();
 }
 
 std::string OstrelObject::toliteral() const {
     if (kind == kindnull) return {};
-    if (!datahandler) return invalidhandler;
-    return datahandler->toliteral();
+    if (form != formhandler) {
+        // The plain handler's literal of the same text and tag, without making one to keep.
+        OstrelObjectStringHandler same(tostring(), static_cast<ValueTypeTag>(tag));
+        return same.toliteral();
+    }
+    if (!data.handler) return invalidhandler;
+    return data.handler->toliteral();
 }
 
 bool OstrelObject::getbool() const {
@@ -279,11 +474,9 @@ bool OstrelObject::getbool() const {
 
 namespace {
 
-// 1 or 0 when the handler's tag decides, -1 when the text must. Tags 1 to 3
-// are never numbers; a number tag answers for its own test only.
-int numberbytag(OstrelDataHandler& handler, bool longcounts, bool doublecounts) {
-    ValueTypeTag tag = typetagnone;
-    if (!handler.gettypetag(tag)) return -1;
+// 1 or 0 when the tag decides, -1 when the text must. Tags 1 to 3 are never numbers; a
+// number tag answers for its own test only.
+int numberbytag(ValueTypeTag tag, bool longcounts, bool doublecounts) {
     switch (tag) {
     case typetagstring:
     case typetagvector:
@@ -294,70 +487,81 @@ int numberbytag(OstrelDataHandler& handler, bool longcounts, bool doublecounts) 
     }
 }
 
-// The text as it is, without normalisation; a plain handler answers from what it has
-// already worked out about its text.
-bool numbertext(OstrelDataHandler& handler, bool (OstrelObjectStringHandler::*cached)(),
-                bool (*test)(const std::string&)) {
-    if (OstrelObjectStringHandler* plain = asplainstringhandler(&handler))
-        return (plain->*cached)();
-    return test(handler.tostring());
-}
-
 }  // namespace
 
+bool OstrelObject::numbertest(const NumberTest& test) const {
+    if (kind != kindsimple) return false;
+    if (form != formhandler) {
+        const int bytag =
+            numberbytag(static_cast<ValueTypeTag>(tag), test.longcounts, test.doublecounts);
+        if (bytag >= 0) return bytag == 1;
+        // A whole number's text is its canonical decimal form.
+        return form == formlong ? test.longanswer : test.text(tostring());
+    }
+    if (!data.handler) return false;
+    ValueTypeTag handlertag = typetagnone;
+    if (data.handler->gettypetag(handlertag)) {
+        const int bytag = numberbytag(handlertag, test.longcounts, test.doublecounts);
+        if (bytag >= 0) return bytag == 1;
+    }
+    // The text as it is, without normalisation; a plain handler answers from what it has
+    // already worked out about its text.
+    if (OstrelObjectStringHandler* plain = asplainstringhandler(data.handler.get()))
+        return (plain->*test.cached)();
+    return test.text(data.handler->tostring());
+}
+
 bool OstrelObject::isnumber() const {
-    if (kind != kindsimple || !datahandler) return false;
-    int bytag = numberbytag(*datahandler, true, true);
-    return bytag >= 0
-               ? bytag == 1
-               : numbertext(*datahandler, &OstrelObjectStringHandler::textisnumber, isnumbertext);
+    static constexpr NumberTest test{true, true, true, &OstrelObjectStringHandler::textisnumber,
+                                     isnumbertext};
+    return numbertest(test);
 }
 
 bool OstrelObject::isdouble() const {
-    if (kind != kindsimple || !datahandler) return false;
-    int bytag = numberbytag(*datahandler, false, true);
-    return bytag >= 0
-               ? bytag == 1
-               : numbertext(*datahandler, &OstrelObjectStringHandler::textisdouble, isdoubletext);
+    static constexpr NumberTest test{false, true, false, &OstrelObjectStringHandler::textisdouble,
+                                     isdoubletext};
+    return numbertest(test);
 }
 
 bool OstrelObject::islong() const {
-    if (kind != kindsimple || !datahandler) return false;
-    int bytag = numberbytag(*datahandler, true, false);
-    return bytag >= 0
-               ? bytag == 1
-               : numbertext(*datahandler, &OstrelObjectStringHandler::textislong, islongtext);
+    static constexpr NumberTest test{true, false, true, &OstrelObjectStringHandler::textislong,
+                                     islongtext};
+    return numbertest(test);
 }
 
 bool OstrelObject::ownplaintext() {
-    if (kind != kindsimple || !datahandler || !getname().empty() || constflag) return false;
-    const OstrelObjectStringHandler* plain = asplainstringhandler(datahandler.get());
+    if (kind != kindsimple || !hasdata() || !getname().empty() || constflag) return false;
+    if (form != formhandler) return true;
+    const OstrelObjectStringHandler* plain = asplainstringhandler(data.handler.get());
     if (plain == nullptr) return false;
-    if (datahandler.use_count() != 1) datahandler = copyofhandler(*plain);
+    if (data.handler.use_count() != 1) data.handler = copyofhandler(*plain);
     return true;
 }
 
 bool OstrelObject::isunsharedplainvector() const {
     return kind == kindvector && isunsharedbare() &&
-           typeid(*datahandler) == typeid(OstrelObjectVectorHandler);
+           typeid(*data.handler) == typeid(OstrelObjectVectorHandler);
 }
 
 void OstrelObject::setnull() {
-    datahandler.reset();
+    sethandler(nullptr);
     kind = kindnull;
 }
 
 bool OstrelObject::setstring(const std::string& text, std::string& error) {
     if (constflag) return fail(constmessage, error);
-    if (!datahandler) {
-        datahandler = makevalue<OstrelObjectStringHandler>(text);
+    if (form != formhandler || !data.handler) {
+        // The tag stays as it was, as the plain handler keeps it; a value without data gets
+        // tag 0.
+        settext(std::string_view(text),
+                form != formhandler ? static_cast<ValueTypeTag>(tag) : typetagnone);
         kind = kindsimple;
         error.clear();
         return true;
     }
     // The kind changes only when the handler takes the text: a vector or
     // structure that refuses stays what it was.
-    if (!datahandler->setstring(text, error)) return false;
+    if (!data.handler->setstring(text, error)) return false;
     kind = kindsimple;
     return true;
 }
@@ -365,44 +569,49 @@ bool OstrelObject::setstring(const std::string& text, std::string& error) {
 bool OstrelObject::assignreference(const OstrelObjectPtr& value, std::string& error) {
     if (constflag) return fail(constmessage, error);
     if (!value) return fail("cannot assign null reference", error);
+    if (value.use_count() == 1 && !value->islvalue() && value->hasinlinedata() &&
+        !value->hasname()) {
+        // An r-value copy that only the caller holds (a new variable's value) is consumed
+        // here: nobody is left to see the sharing, so its data is taken as it is, without a
+        // handler.
+        takedata(*value);
+        error.clear();
+        return true;
+    }
+    // Sharing needs a handler, also for a value whose data is inline.
+    const OstrelDataHandlerPtr& handler = value->getdatahandler();
     kind = value->kind;
-    datahandler = value->datahandler;
+    sethandler(handler);
     error.clear();
     return true;
 }
 
-// The assignment of a simple value over the plain string handler, without
-// making the r-value copy that the general rule describes: the copy would be
-// a new plain handler with the same text and tag, so its text and tag are
-// written directly. When nobody else can see the source (the caller handed
-// over its last reference), its text or its whole handler is taken over.
+// The assignment of a plain text, without making the r-value copy that the general rule
+// describes: the copy would be a new plain text with the same text and tag, so its text and
+// tag are written directly. When nobody else can see the source (the caller handed over its
+// last reference), its text or its whole handler is taken over.
 bool OstrelObject::assignsimple(OstrelObjectPtr& value, std::string& error) {
-    auto* source = static_cast<OstrelObjectStringHandler*>(value->datahandler.get());
-    const bool unique = value.use_count() == 1 && value->datahandler.use_count() == 1;
-    if (datahandler && kind != kindnull && kind != kindvector && kind != kindstructure) {
-        // In place, into this value's own handler.
-        if (datahandler.get() == source) {
+    OstrelObject& source = *value;
+    const bool unique = value.use_count() == 1 && !source.sharesdata();
+    if (form == formhandler && data.handler && kind != kindnull && kind != kindvector &&
+        kind != kindstructure) {
+        // In place, into this value's own handler, which others may share.
+        if (source.form == formhandler && data.handler == source.data.handler) {
             error.clear();
             return true;
         }
-        if (OstrelObjectStringHandler* target = asplainstringhandler(datahandler.get())) {
-            target->assignfrom(*source, unique);
+        if (OstrelObjectStringHandler* target = asplainstringhandler(data.handler.get())) {
+            source.writeplaininto(*target, unique);
             error.clear();
             return true;
         }
-        if (!datahandler->setstring(source->textref(), error)) return false;
-        datahandler->settypetag(source->tagvalue());
+        std::string storage;
+        if (!data.handler->setstring(source.plaintextref(storage), error)) return false;
+        data.handler->settypetag(source.plaintag());
         error.clear();
         return true;
     }
-    if (unique) {
-        datahandler = std::move(value->datahandler);
-    } else {
-        auto copy = makevalue<OstrelObjectStringHandler>();
-        copy->assignfrom(*source, false);
-        datahandler = std::move(copy);
-    }
-    kind = kindsimple;
+    copyplaindata(source, unique);
     error.clear();
     return true;
 }
@@ -410,28 +619,25 @@ bool OstrelObject::assignsimple(OstrelObjectPtr& value, std::string& error) {
 bool OstrelObject::assign(OstrelObjectPtr value, std::string& error) {
     if (constflag) return fail(constmessage, error);
     if (value && value->copyreference()) return assignreference(value, error);
-    if (value && value->kind == kindsimple && asplainstringhandler(value->datahandler.get()))
-        return assignsimple(value, error);
+    if (value && value->isplaintext()) return assignsimple(value, error);
 
     // Throws when the copy is refused.
     OstrelObjectPtr copy = takervalueobject(std::move(value));
-    if (datahandler && copy) {
-        const ObjectKind copykind = copy->kind;
+    if (hasdata() && copy) {
+        const ObjectKind copykind = copy->getkind();
         const bool takeover = kind == kindnull || kind == kindvector || kind == kindstructure ||
                               copykind == kindvector || copykind == kindstructure;
         if (!takeover && copykind == kindnull) {
             setnull();
-        } else if (!takeover && copykind == kindsimple) {
+        } else if (!takeover && copykind == kindsimple && form == formhandler) {
             // In place: a live simple target sees the text and the tag.
-            if (!datahandler->setstring(copy->tostring(), error)) return false;
-            datahandler->settypetag(copy->gettypetag());
+            if (!data.handler->setstring(copy->tostring(), error)) return false;
+            data.handler->settypetag(copy->gettypetag());
         } else {
-            datahandler = std::move(copy->datahandler);
-            kind = copykind;
+            takedata(*copy);
         }
     } else if (copy) {
-        datahandler = std::move(copy->datahandler);
-        kind = copy->kind;
+        takedata(*copy);
     } else {
         setnull();
     }

@@ -1,15 +1,22 @@
 // OstrelObject: the one type of every script value (a variable's cell, a
 // vector element, a structure member, an argument, a result). Always held by a
 // shared pointer; an empty pointer means "no value at all" and differs from a
-// value of kind null. The value keeps a kind, a name, two flags and a shared
-// data handler, and forwards every operation on its data to that handler after
-// its own kind checks. Assignment semantics live here:
+// value of kind null. The value keeps a kind, a name, two flags and its data:
+// a simple value's whole number or short text (with its tag) inline, in the
+// value's own block, anything else in a shared data handler. Every operation
+// on handler data is forwarded to the handler after the value's own kind
+// checks; a value with inline data gets a plain text handler holding the same
+// text and tag the first time someone asks for its handler, and keeps it.
+// Assignment semantics live here:
 //
 //   assign           copies: a simple value's text and tag are written into
-//                    a simple target's own handler; anything else replaces
-//                    the target's handler by an r-value copy; a source whose
-//                    handler copies by reference is shared instead.
-//   assignreference  shares the source's handler (and takes its kind).
+//                    a simple target's own handler (or its inline data);
+//                    anything else replaces the target's data by an r-value
+//                    copy; a source whose handler copies by reference is
+//                    shared instead.
+//   assignreference  shares the source's handler (and takes its kind); the
+//                    inline data of a fresh source that only the caller
+//                    holds is taken instead (the caller gives it up).
 //
 // Neither touches the name, the l-value flag or the constant flag.
 #pragma once
@@ -35,6 +42,10 @@ ObjectKind objectkindofhandler(const OstrelDataHandler* handler);
 
 class OstrelObject final {
 public:
+    // The longest text a simple value keeps in its own block: one that a std::string also
+    // holds without a block of its own, so reading it never allocates.
+    static constexpr size_t inlinetextcapacity = 15;
+
     // Kind 1 gets an empty text (tag 0), 2 an empty vector, 3 an empty
     // structure; any other kind gets no handler.
     explicit OstrelObject(ObjectKind kind);
@@ -44,14 +55,15 @@ public:
     // The double in fixed notation with 6 decimals, tag 5.
     explicit OstrelObject(double value);
     // The decimal text, tag 4. Inline, as every operation with a whole-number result makes one.
-    explicit OstrelObject(int64_t value)
-        : kind(kindsimple), datahandler(makevalue<OstrelObjectStringHandler>(value)) {}
+    explicit OstrelObject(int64_t value) : kind(kindsimple), form(formlong), tag(typetaglong) {
+        data.number = value;
+    }
     // Over the given handler, shared; the kind comes from the handler.
     explicit OstrelObject(OstrelDataHandlerPtr handler);
     OstrelObject(const OstrelObject&) = delete;
     OstrelObject& operator=(const OstrelObject&) = delete;
-    // Members go in reverse order: the handler first, then the name.
-    ~OstrelObject() = default;
+    // The handler first, then the name.
+    ~OstrelObject() { dropdata(); }
 
     const std::string& getname() const { return name ? *name : nonamestring(); }
     bool hasname() const { return name && !name->empty(); }
@@ -73,8 +85,8 @@ public:
     bool islive() const;
     // Inline: every argument asks it, and a plain text (nearly every argument) never shares.
     bool copyreference() const {
-        return datahandler && asplainstringhandler(datahandler.get()) == nullptr &&
-               datahandler->copyreference();
+        return form == formhandler && data.handler &&
+               asplainstringhandler(data.handler.get()) == nullptr && data.handler->copyreference();
     }
     void settypetag(ValueTypeTag tag);
     ValueTypeTag gettypetag() const;
@@ -115,11 +127,19 @@ public:
     bool islvalue() const { return lvalue; }
     bool isconst() const { return constflag; }
     void setconst(bool flag) { constflag = flag; }
-    const OstrelDataHandlerPtr& getdatahandler() const { return datahandler; }
+    // A value with inline data gets its plain text handler here, for good: whoever asks may
+    // keep or share it, and must then see the value's later changes.
+    const OstrelDataHandlerPtr& getdatahandler() const {
+        if (form != formhandler) makehandler();
+        return data.handler;
+    }
+    // Whether the value's data lives in its own block (it then has no handler yet).
+    bool hasinlinedata() const { return form != formhandler; }
     // Asks the processor to start fetching this value's handler and its reference counts:
     // for loops over many values whose handlers lie scattered in memory, a few values ahead.
     void prefetchhandler() const {
-        const char* handler = reinterpret_cast<const char*>(datahandler.get());
+        if (form != formhandler) return;
+        const char* handler = reinterpret_cast<const char*>(data.handler.get());
         if (handler == nullptr) return;
         // The counts sit just before a handler made in one block with them.
         __builtin_prefetch(handler - 16);
@@ -132,19 +152,91 @@ public:
     // lets a simple value's text move instead of being copied.
     bool assign(OstrelObjectPtr value, std::string& error);
     bool assignreference(const OstrelObjectPtr& value, std::string& error);
-    ObjectKind getkind() const { return kind; }
+    ObjectKind getkind() const { return static_cast<ObjectKind>(kind); }
     OstrelObject* getobject() { return this; }
 
-    // A simple value over a plain text handler that no other value shares, without a name or a
-    // constant flag: a fresh copy of it would differ in nothing. Inline: every operator and
-    // every argument asks it.
+    // A plain text: a simple value whose text and tag are its own inline data or are held by
+    // the plain text handler (not some live value that merely behaves like text). Only such a
+    // value answers the plain accessors below, which never make a handler. Inline: the
+    // operators ask it of every operand.
+    bool isplaintext() const {
+        return kind == kindsimple &&
+               (form != formhandler || asplainstringhandler(data.handler.get()) != nullptr);
+    }
+    // The plain text handler of a plain text that has one; null for any other value.
+    OstrelObjectStringHandler* plainhandler() const {
+        return kind == kindsimple && form == formhandler ? asplainstringhandler(data.handler.get())
+                                                         : nullptr;
+    }
+    // The tag of a plain text.
+    ValueTypeTag plaintag() const {
+        return form == formhandler ? plainhandler()->tagvalue() : static_cast<ValueTypeTag>(tag);
+    }
+    // The number whose canonical decimal text a plain text is, when it holds that number;
+    // false says nothing about the text.
+    bool knownlong(int64_t& value) const {
+        if (form == formlong) {
+            value = data.number;
+            return true;
+        }
+        return form == formhandler && plainhandler()->knownlong(value);
+    }
+    // knownlong, after reading the text once: a plain text that is the canonical decimal form
+    // of a 64-bit number is remembered as that number until the next write.
+    bool readlong(int64_t& value) const {
+        if (form == formlong) {
+            value = data.number;
+            return true;
+        }
+        if (form == formhandler) return plainhandler()->readlong(value);
+        return learnlong(value);
+    }
+    // readlong of a plain text whose tag is none or long, the operators' whole-number operand:
+    // false for any other value.
+    bool readheldlong(int64_t& value) const {
+        if (kind != kindsimple) return false;
+        if (form == formlong && (tag == typetagnone || tag == typetaglong)) {
+            value = data.number;
+            return true;
+        }
+        return readheldlongslow(value);
+    }
+    // The text of a plain text: its handler's own, or a copy of the inline one in storage.
+    const std::string& plaintextref(std::string& storage) const {
+        if (form == formhandler) return plainhandler()->textref();
+        storage = tostring();
+        return storage;
+    }
+    // A plain text becomes the decimal text of the number, tag long, without writing it.
+    void assignlong(int64_t value) {
+        if (form == formhandler) {
+            plainhandler()->assignlong(value);
+            return;
+        }
+        form = formlong;
+        tag = typetaglong;
+        data.number = value;
+    }
+    // A plain text takes this text and tag; its old text may be moved out first (takeplaintext).
+    void assignplaintext(std::string&& text, ValueTypeTag newtag);
+    std::string takeplaintext();
+    // Whether someone else holds this value's handler too (never for inline data).
+    bool sharesdata() const { return form == formhandler && data.handler.use_count() > 1; }
+    // A new value, an l-value without a name, holding a plain text's text and tag: inline
+    // where they fit.
+    OstrelObjectPtr plaincopy() const;
+
+    // A simple value over a plain text handler that no other value shares (or with inline
+    // data), without a name or a constant flag: a fresh copy of it would differ in nothing.
+    // Inline: every operator and every argument asks it.
     bool isunsharedplaintext() const {
-        return kind == kindsimple && isunsharedbare() &&
-               asplainstringhandler(datahandler.get()) != nullptr;
+        return kind == kindsimple && !hasname() && !constflag &&
+               (form != formhandler || (data.handler.use_count() == 1 &&
+                                        asplainstringhandler(data.handler.get()) != nullptr));
     }
     // A simple value over a plain text handler, without a name or a constant flag, takes a
     // handler of its own holding the same text and tag (its r-value copy's); false, with
-    // nothing changed, for any other value.
+    // nothing changed, for any other value. Inline data is its own already.
     bool ownplaintext();
     // The same for a value over the plain vector handler; its elements may still be shared.
     bool isunsharedplainvector() const;
@@ -153,13 +245,65 @@ public:
     void setlvalue(bool flag) { lvalue = flag; }
 
 private:
+    friend OstrelObjectPtr makeplaintextcopy(const OstrelObjectStringHandler& source);
+
+    // Where the data lives: a handler (possibly none), a whole number, or a short text.
+    enum Form : uint8_t { formhandler = 0, formlong = 1, formtext = 2 };
+
+    // The handler, or the number, or the text's bytes; the form says which.
+    union Data {
+        Data() : handler() {}
+        ~Data() {}
+        OstrelDataHandlerPtr handler;
+        int64_t number;
+        // The bytes, then in the last one their count.
+        char text[inlinetextcapacity + 1];
+    };
+
+    // isnumber, isdouble and islong: whether a long or a double tag counts, what a whole
+    // number held inline answers, and the tests of a text.
+    struct NumberTest {
+        bool longcounts;
+        bool doublecounts;
+        bool longanswer;
+        bool (OstrelObjectStringHandler::*cached)();
+        bool (*text)(const std::string&);
+    };
+    bool numbertest(const NumberTest& test) const;
     bool checkvector(std::string& error) const;
     bool checkstructure(std::string& error) const;
     bool assignsimple(OstrelObjectPtr& value, std::string& error);
     // No name, no constant flag, and a handler that only this value holds.
     bool isunsharedbare() const {
-        return datahandler && datahandler.use_count() == 1 && !hasname() && !constflag;
+        return form == formhandler && data.handler && data.handler.use_count() == 1 && !hasname() &&
+               !constflag;
     }
+    // Inline data, or a handler.
+    bool hasdata() const { return form != formhandler || data.handler != nullptr; }
+    // The inline data becomes a plain text handler holding the same text and tag.
+    void makehandler() const;
+    bool learnlong(int64_t& value) const;
+    bool readheldlongslow(int64_t& value) const;
+    std::string inlinetext() const {
+        return std::string(data.text, static_cast<uint8_t>(data.text[inlinetextcapacity]));
+    }
+    // Releases the handler, if any; the form is left to the caller.
+    void dropdata() {
+        if (form == formhandler) data.handler.~OstrelDataHandlerPtr();
+    }
+    // Replaces the data: by the handler, by a text (inline where it fits), or by what a value
+    // about to be dropped holds.
+    void sethandler(OstrelDataHandlerPtr handler);
+    void settext(std::string_view text, ValueTypeTag newtag);
+    void settext(std::string&& text, ValueTypeTag newtag);
+    // The tag must fit a byte.
+    void setlong(int64_t number, ValueTypeTag newtag);
+    void takedata(OstrelObject& source);
+    // Replaces the data by a copy of a plain text's; a handler that nobody else can see
+    // (movable) is taken over.
+    void copyplaindata(OstrelObject& source, bool movable);
+    // Writes a plain text's text and tag into a plain text handler.
+    void writeplaininto(OstrelObjectStringHandler& target, bool movable);
 
     // Most values (elements, results, arguments) never get a name: the text lives in a block
     // of its own, made for the first name. Once made it stays until the value goes, so that
@@ -171,12 +315,20 @@ private:
     // The name's block, made empty when there is none yet.
     std::string& namestorage();
 
-    ObjectKind kind;
+    // Changed by readers: a handler made on demand, a text learnt to be a number.
+    mutable Data data;
     std::unique_ptr<std::string, NameRelease> name;
-    OstrelDataHandlerPtr datahandler;
-    bool lvalue = true;
-    bool constflag = false;
     uint32_t changestamp = 0;
+    // Kinds outside 0..3 are kept as long as they fit a byte.
+    int8_t kind;
+    mutable Form form = formhandler;
+    bool lvalue : 1 = true;
+    bool constflag : 1 = false;
+    // The tag of inline data; a tag that does not fit a byte moves the data into a handler.
+    mutable int8_t tag = typetagnone;
 };
+
+// The value a plain text handler's r-value copy is: inline where the text fits.
+OstrelObjectPtr makeplaintextcopy(const OstrelObjectStringHandler& source);
 
 }  // namespace ostrel

@@ -13,6 +13,8 @@ namespace ostrel {
 int shareableheight(const OstrelObjectPtr& element, int depth) {
     if (!element || element.use_count() != 1 || element->isconst()) return -1;
     if (element->isnull()) return 0;
+    // Data kept in the value's own block has no handler that anything else could hold.
+    if (element->hasinlinedata()) return 0;
     const OstrelDataHandlerPtr& handler = element->getdatahandler();
     // A reference to the element's data could change it behind the container's back.
     if (!handler || handler.use_count() != 1) return -1;

@@ -101,11 +101,11 @@ bool OstrelObjectStringHandler::learnlong(int64_t& value) {
 }
 
 OstrelObjectPtr OstrelObjectStringHandler::duplicate() {
-    return makevalue<OstrelObject>(copyofhandler(*this));
+    return makeplaintextcopy(*this);
 }
 
 bool OstrelObjectStringHandler::castrvalue(OstrelObjectPtr& result, std::string& error) {
-    result = makevalue<OstrelObject>(copyofhandler(*this));
+    result = makeplaintextcopy(*this);
     error.clear();
     return true;
 }

@@ -46,7 +46,8 @@ bool elementcopy(OstrelObjectPtr element, OstrelObjectPtr& slot, std::string& er
         return true;
     }
     const bool byreference = element->copyreference();
-    const bool plainsource = isplainhandler(element->getdatahandler().get());
+    const bool plainsource =
+        element->hasinlinedata() || isplainhandler(element->getdatahandler().get());
     if (!byreference) {
         OstrelObjectPtr copy;
         if (!buildrvalueobject(element, copy, error)) return false;
@@ -245,17 +246,12 @@ bool OstrelObjectVectorHandler::getvectorelement(int64_t index, OstrelObjectPtr&
 
 bool OstrelObjectVectorHandler::pushvectorelement(const OstrelObjectPtr& value, bool byreference,
                                                   std::string& error) {
-    OstrelObjectStringHandler* source = nullptr;
-    if (!byreference && value && value->getkind() == kindsimple && !value->copyreference())
-        source = asplainstringhandler(value->getdatahandler().get());
-    if (!source) {
+    if (byreference || !value || !value->isplaintext()) {
         return OstrelObjectVectorHandlerAbstractBase::pushvectorelement(value, byreference, error);
     }
     if (!cangrowto(static_cast<int64_t>(items().size()), error)) return false;
-    // The same text and tag in a handler of its own, as assigning would give.
-    auto copy = makevalue<OstrelObjectStringHandler>();
-    copy->assignfrom(*source, false);
-    ownitems().push_back(makevalue<OstrelObject>(OstrelDataHandlerPtr(std::move(copy))));
+    // The same text and tag as a value of its own, as assigning would give.
+    ownitems().push_back(value->plaincopy());
     error.clear();
     return true;
 }
