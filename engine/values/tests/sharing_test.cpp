@@ -37,6 +37,19 @@ bool sharesfirst(const OstrelObjectPtr& one, const OstrelObjectPtr& other) {
     return element && element == vectorof(other).peekelement(0);
 }
 
+// Numbers and short texts kept in their values' own blocks: asking whether they may be shared
+// must not give each one a handler, which would double what a vector of them takes.
+TEST(SharedCopies, InlineElementsStayInline) {
+    const OstrelObjectPtr original =
+        makevectorobject({makelongobject(7), makestringobject("short", typetagnone)}, false);
+    ASSERT_TRUE(vectorof(original).peekelement(0)->hasinlinedata());
+    const OstrelObjectPtr copy = castrvalueobject(original);
+    EXPECT_TRUE(sharesfirst(original, copy));
+    EXPECT_TRUE(vectorof(copy).peekelement(0)->hasinlinedata());
+    EXPECT_TRUE(vectorof(copy).peekelement(1)->hasinlinedata());
+    EXPECT_EQ(copy->tostring(), "[7,'short']");
+}
+
 TEST(SharedCopies, ShareUntilEitherSideWrites) {
     std::string error;
     const OstrelObjectPtr original = sample();
