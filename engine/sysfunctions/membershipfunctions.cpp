@@ -122,16 +122,14 @@ bool removehandler(OstrelObjectPtr& result, const OstrelObjectPtr& collection,
     const std::string text = search ? search->tostring() : std::string();
     if (!text.empty()) {
         const ObjectKind kind = collection ? collection->getkind() : kindnull;
-        if (kind == kindstructure) {
+        if (kind == kindstructure && bykey) {
+            if (!collection->removestructuremember(text, error)) return false;
+        } else if (kind == kindstructure) {
+            std::vector<std::string> names;
             std::vector<std::string> removed;
-            if (bykey) {
-                removed.push_back(text);
-            } else {
-                std::vector<std::string> names;
-                if (!collection->getstructurefields(names, error) ||
-                    !memberswithtext(*collection, names, text, removed, error)) {
-                    return false;
-                }
+            if (!collection->getstructurefields(names, error) ||
+                !memberswithtext(*collection, names, text, removed, error)) {
+                return false;
             }
             for (const std::string& name : removed) {
                 if (!collection->removestructuremember(name, error)) return false;

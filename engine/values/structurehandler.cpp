@@ -4,6 +4,7 @@
 #include "engine/values/structurehandler.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/values/factories.h"
 #include "engine/values/nesting.h"
@@ -141,16 +142,76 @@ OstrelObjectStructureHandler::Members& OstrelObjectStructureHandler::unshare() {
     return own;
 }
 
-OstrelObjectMap::iterator OstrelObjectStructureHandler::Members::find(const std::string& name) {
-    if (!indexed && members.size() >= indexfrom) {
-        index.reserve(members.size() * 2);
-        for (auto member = members.begin(); member != members.end(); ++member)
-            index.emplace(member->first, member);
-        indexed = true;
+size_t OstrelObjectStructureHandler::Members::SlotHash::operator()(const Slot& slot) const {
+    constexpr uint64_t multiplier = 0x9E3779B97F4A7C15ull;
+    const char* bytes = slot.name.data();
+    size_t left = slot.name.size();
+    uint64_t hash = left * multiplier;
+    const auto mix = [&hash](uint64_t word) {
+        hash = (hash ^ word) * multiplier;
+        hash ^= hash >> 29;
+    };
+    for (; left >= 8; left -= 8, bytes += 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, bytes, 8);
+        mix(word);
     }
+    uint64_t tail = 0;
+    for (size_t i = 0; i < left; ++i)
+        tail |= static_cast<uint64_t>(static_cast<unsigned char>(bytes[i])) << (8 * i);
+    mix(tail);
+    return static_cast<size_t>(hash);
+}
+
+void OstrelObjectStructureHandler::Members::buildindex() {
+    index.reserve(members.size() * 2);
+    for (auto member = members.begin(); member != members.end(); ++member)
+        index.insert(Slot{member->first, member});
+    indexed = true;
+}
+
+OstrelObjectMap::iterator OstrelObjectStructureHandler::Members::find(const std::string& name) {
+    if (!indexed && members.size() >= indexfrom) buildindex();
     if (!indexed) return members.find(name);
-    const auto found = index.find(name);
-    return found != index.end() ? found->second : members.end();
+    const auto found = index.find(Slot{name, members.end()});
+    return found != index.end() ? found->member : members.end();
+}
+
+void OstrelObjectStructureHandler::Members::erase(const std::string& name) {
+    if (!indexed) {
+        members.erase(name);
+        return;
+    }
+    const auto slot = index.find(Slot{name, members.end()});
+    if (slot == index.end()) return;
+    // The entry goes first: its name is a view of the member's.
+    const auto member = slot->member;
+    index.erase(slot);
+    members.erase(member);
+}
+
+OstrelObjectMap::iterator OstrelObjectStructureHandler::Members::findorcreate(
+    const std::string& name) {
+    if (!indexed && members.size() >= indexfrom) buildindex();
+    if (!indexed) {
+        // One walk down the tree finds the member or the place for it.
+        const auto place = members.lower_bound(name);
+        if (place != members.end() && place->first == name) return place;
+        return members.emplace_hint(place, name, makevalue<OstrelObject>(kindnull));
+    }
+    // The entry goes in first, under the caller's name, and is pointed at the member's own
+    // name once the member exists.
+    const auto [slot, added] = index.insert(Slot{name, members.end()});
+    if (!added) return slot->member;
+    try {
+        const auto member = members.emplace(name, makevalue<OstrelObject>(kindnull)).first;
+        slot->name = member->first;
+        slot->member = member;
+        return member;
+    } catch (...) {
+        index.erase(slot);
+        throw;
+    }
 }
 
 OstrelObjectPtr OstrelObjectStructureHandler::peekmember(const std::string& name) const {
@@ -163,13 +224,7 @@ OstrelObjectPtr OstrelObjectStructureHandler::peekmember(const std::string& name
 bool OstrelObjectStructureHandler::accessstructuremember(const std::string& name,
                                                          OstrelObjectPtr& result,
                                                          std::string& error) {
-    Members& current = owntable();
-    auto found = current.find(name);
-    if (found == current.members.end()) {
-        found = current.members.emplace(name, makevalue<OstrelObject>(kindnull)).first;
-        if (current.indexed) current.index.emplace(found->first, found);
-    }
-    result = found->second;
+    result = owntable().findorcreate(name)->second;
     error.clear();
     return true;
 }
@@ -218,20 +273,14 @@ bool OstrelObjectStructureHandler::insertstructuremember(const std::string& name
                                                          std::string& error) {
     Members& current = owntable();
     const auto [member, inserted] = current.members.insert_or_assign(name, value);
-    if (inserted && current.indexed) current.index.emplace(member->first, member);
+    if (inserted && current.indexed) current.index.insert(Members::Slot{member->first, member});
     error.clear();
     return true;
 }
 
 bool OstrelObjectStructureHandler::removestructuremember(const std::string& name,
                                                          std::string& error) {
-    Members& current = owntable();
-    const auto member = current.find(name);
-    if (member != current.members.end()) {
-        // The index's key is a view of the name that goes with the member.
-        if (current.indexed) current.index.erase(std::string_view(member->first));
-        current.members.erase(member);
-    }
+    owntable().erase(name);
     error.clear();
     return true;
 }

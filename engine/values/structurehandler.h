@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/values/cyclecollector.h"
@@ -83,9 +83,28 @@ private:
     // map is replaced. Moved only by swapping, which keeps the index's iterators valid.
     struct Members {
         static constexpr size_t indexfrom = 16;
-        using MemberIndex = std::unordered_map<std::string_view, OstrelObjectMap::iterator>;
+        // An entry of the index: a view of a member's name and where the member is. Both may be
+        // changed in place, as long as the name's bytes stay the same: neither takes part in
+        // where the entry is kept other than through those bytes.
+        struct Slot {
+            mutable std::string_view name;
+            mutable OstrelObjectMap::iterator member;
+            bool operator==(const Slot& other) const { return name == other.name; }
+        };
+        // Names are short and many: a hash read a word at a time costs a fraction of the
+        // library's. Not declared noexcept on purpose: that makes the index keep each entry's
+        // hash, so a lookup compares names only where the hashes agree and walks a bucket
+        // without hashing the names it passes.
+        struct SlotHash {
+            size_t operator()(const Slot& slot) const;
+        };
+        using MemberIndex = std::unordered_set<Slot, SlotHash>;
 
         OstrelObjectMap::iterator find(const std::string& name);
+        // The member of the name, a new null member when it is missing: hashes the name once.
+        OstrelObjectMap::iterator findorcreate(const std::string& name);
+        // Removes the member of the name, if there is one.
+        void erase(const std::string& name);
         void forgetindex() {
             index.clear();
             indexed = false;
@@ -101,6 +120,9 @@ private:
         // does. Kept up to date also by reads of shared members: it changes no member.
         MemberIndex index;
         bool indexed = false;
+
+    private:
+        void buildindex();
     };
 
     // The members as they are now, for reading.

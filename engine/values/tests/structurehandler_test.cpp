@@ -2,6 +2,8 @@
 // and the debug text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/values/scripterror.h"
 #include "engine/values/structurehandler.h"
 #include "engine/values/tests/testhandlers.h"
@@ -119,6 +121,79 @@ TEST(StructureMembers, LargeStructureKeepsMembersFoundAndInOrder) {
     EXPECT_EQ(read("k101"), "<none>");
     EXPECT_TRUE(fields(structure).empty());
     EXPECT_EQ(copy->tostring().substr(0, 18), "{k100: 7, k101: 1,");
+}
+
+// Names that differ only in case or hold odd bytes (none, a zero byte, bytes past 127, words
+// longer than eight bytes that share their first eight) stay distinct members in byte order of
+// their names, at each size around the one where the index begins and well past it, through
+// removal and adding the removed names again.
+TEST(StructureMembers, OddNamesAcrossTheIndexThreshold) {
+    const std::vector<std::string> odd = {"",
+                                          "A",
+                                          "a",
+                                          "aB",
+                                          "Ab",
+                                          "ab",
+                                          std::string("a\0b", 3),
+                                          std::string("a\0", 2),
+                                          "\xff",
+                                          "\xc3\xa9",
+                                          "\x7f",
+                                          "abcdefgh1",
+                                          "abcdefgh2",
+                                          "abcdefgh",
+                                          "ABCDEFGH1",
+                                          " a"};
+    for (const size_t total : {size_t{1}, size_t{15}, size_t{16}, size_t{17}, size_t{40}}) {
+        SCOPED_TRACE(total);
+        std::vector<std::string> names;
+        for (size_t i = 0; i < total; ++i)
+            names.push_back(i < odd.size() ? odd[i] : "n" + std::to_string(i));
+        auto structure = makeemptyobject(kindstructure);
+        std::string error;
+        // Inserted back to front, read in the order of their bytes.
+        for (size_t i = total; i-- > 0;) {
+            OstrelObjectPtr member;
+            ASSERT_TRUE(structure->accessstructuremember(names[i], member, error));
+            ASSERT_TRUE(member->assign(makelongobject(static_cast<int64_t>(i)), error));
+        }
+        std::vector<std::string> sorted = names;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(fields(structure), sorted);
+        const auto value = [&structure](const std::string& name) {
+            OstrelObjectPtr member;
+            std::string failure;
+            EXPECT_TRUE(structure->getstructuremember(name, member, failure));
+            return member ? member->tostring() : std::string("<none>");
+        };
+        for (size_t i = 0; i < total; ++i) EXPECT_EQ(value(names[i]), std::to_string(i));
+
+        // Every other one removed, twice over: the second removal finds nothing.
+        std::vector<std::string> kept;
+        for (size_t i = 0; i < total; ++i) {
+            if (i % 2 == 1) {
+                kept.push_back(names[i]);
+                continue;
+            }
+            ASSERT_TRUE(structure->removestructuremember(names[i], error));
+            ASSERT_TRUE(structure->removestructuremember(names[i], error));
+            EXPECT_EQ(value(names[i]), "<none>");
+        }
+        std::sort(kept.begin(), kept.end());
+        EXPECT_EQ(fields(structure), kept);
+        for (size_t i = 1; i < total; i += 2) EXPECT_EQ(value(names[i]), std::to_string(i));
+
+        // The removed names come back as new members, the others keep theirs.
+        for (size_t i = 0; i < total; i += 2)
+            ASSERT_TRUE(structure->insertstructuremember(
+                names[i], makelongobject(static_cast<int64_t>(100 + i)), error));
+        EXPECT_EQ(fields(structure), sorted);
+        for (size_t i = 0; i < total; ++i)
+            EXPECT_EQ(value(names[i]), std::to_string(i % 2 == 0 ? 100 + i : i));
+        int64_t count = 0;
+        ASSERT_TRUE(structure->getdatahandler()->structurefieldcount(count, error));
+        EXPECT_EQ(count, static_cast<int64_t>(total));
+    }
 }
 
 TEST(StructureCopies, DuplicateDropsEmptyMembersRvalueKeepsThem) {
