@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/interpreter/callresolution.h"
+#include "engine/syntax/expressionnodes.h"
 #include "engine/sysfunctions/dispatcher.h"
 #include "engine/sysfunctions/mergesort.h"
 #include "engine/values/conversions.h"
@@ -186,7 +187,11 @@ struct SortState {
     OstrelContextBase* context = nullptr;
     SortFunctionCaller caller = nullptr;
     bool inverse = false;
-    OstrelObjectList callarguments;  // reused from one comparison to the next
+    // Reused from one comparison to the next: the list, and what the first call found, since
+    // every comparison calls the same name with the same argument count.
+    OstrelObjectList callarguments;
+    int32_t builtinrow = OstrelFunctionCall::unresolvedbuiltin;
+    FunctionLookupCache functionlookup;
 };
 
 [[noreturn]] void comparefunctionfailure(const std::string& functionname, const char* phrase) {
@@ -195,16 +200,17 @@ struct SortState {
 }
 
 bool sortlessthan(SortState& state, const OstrelObjectPtr& a, const OstrelObjectPtr& b) {
-    state.callarguments.clear();
-    state.callarguments.push_back(a);
-    state.callarguments.push_back(b);
-    state.callarguments.insert(state.callarguments.end(), state.extraarguments.begin(),
-                               state.extraarguments.end());
+    // The call may take the arguments over, so each comparison fills every slot anew.
+    OstrelObjectList& arguments = state.callarguments;
+    arguments.resize(2 + state.extraarguments.size());
+    arguments[0] = a;
+    arguments[1] = b;
+    std::copy(state.extraarguments.begin(), state.extraarguments.end(), arguments.begin() + 2);
     OstrelObjectPtr result;
     std::string error;
     if (state.context == nullptr || state.caller == nullptr ||
-        !state.caller(state.functionname, state.callarguments, result, error, *state.context,
-                      nullptr))
+        !state.caller(state.functionname, arguments, result, error, *state.context, nullptr,
+                      state.builtinrow, &state.functionlookup))
         comparefunctionfailure(state.functionname, "not found");
     bool answer = false;
     if (!valuetobool(result, answer, error))

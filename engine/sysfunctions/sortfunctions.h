@@ -14,6 +14,7 @@
 namespace ostrel {
 
 class OstrelContextBase;
+struct FunctionLookupCache;
 struct SystemFunctionRow;
 struct ScriptPosition;
 
@@ -22,11 +23,13 @@ struct ScriptPosition;
 // only ("10" before "9"); ignorecase: upper-cased bytes only.
 enum class SortMode : int32_t { alphabetic = 0, numeric = 1, standard = 2, ignorecase = 3 };
 
-// How a compare function is called: the call resolution's own form (name, arguments a, b and
-// the extra arguments, result, error, context, position); false when the call failed.
+// How a compare function is called: the call resolution's own form for a call site that calls
+// the same name again (name, arguments a, b and the extra arguments, result, error, context,
+// position, and what the site keeps of its lookups); false when the call failed.
 using SortFunctionCaller = bool (*)(const std::string& functionname, OstrelObjectList& arguments,
                                     OstrelObjectPtr& result, std::string& error,
-                                    OstrelContextBase& context, const ScriptPosition* position);
+                                    OstrelContextBase& context, const ScriptPosition* position,
+                                    int32_t& builtinrow, FunctionLookupCache* functionlookup);
 
 // -1, 0 or 1. Inverse swaps the operands (it does not negate the result).
 int comparesorttexts(const std::string& a, const std::string& b, SortMode mode, bool inverse);

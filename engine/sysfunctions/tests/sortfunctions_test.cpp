@@ -210,7 +210,8 @@ bool lessbyvalue(const OstrelObjectList& arguments) {
 }
 
 bool testcaller(const std::string& name, OstrelObjectList& arguments, OstrelObjectPtr& result,
-                std::string& error, OstrelContextBase& context, const ScriptPosition*) {
+                std::string& error, OstrelContextBase& context, const ScriptPosition*, int32_t&,
+                FunctionLookupCache*) {
     lastargumentcount = arguments.size();
     lastextra = arguments.size() > 2 ? arguments[2]->tostring() : "";
     if (name == "greater") {
@@ -365,6 +366,32 @@ TEST(SortFunctions, ScriptCompareFunctions) {
     // The name and count must match a function: greater takes no extra argument.
     EXPECT_EQ(callin(context, "sort", {numbers({2, 1}), text("greater"), number(5)}).text,
               "compare function greater($$) not found");
+    EXPECT_EQ(context.scopedepth(), 1);
+}
+
+// A sort keeps the function its first comparison reached, but a function registered by a
+// comparison must be the one the following comparisons reach.
+TEST(SortFunctions, AFunctionRegisteredWhileSortingIsCalledFromThen) {
+    OstrelContextBase context;
+    int fixedcalls = 0;
+    const auto answer = [](OstrelObjectPtr& result, bool value) { result = makeboolobject(value); };
+    const ExpressionPtr fixed =
+        testing::codenode([&fixedcalls, answer](OstrelObjectPtr& result, OstrelContextBase&) {
+            ++fixedcalls;
+            answer(result, false);
+        });
+    // The variadic record answers once and then registers a two-parameter one, which a call
+    // with two arguments reaches first.
+    registerfunction(
+        context, "compare", {}, {}, true,
+        testing::codenode([fixed, answer](OstrelObjectPtr& result, OstrelContextBase& context) {
+            registerfunction(context, "compare", {"a", "b"}, {false, false}, false, fixed);
+            answer(result, false);
+        }));
+    EXPECT_EQ(callin(context, "sort", {numbers({3, 1, 2, 5, 4}), text("compare")}).text,
+              "[3,1,2,5,4]");
+    // Five elements take at least four comparisons.
+    EXPECT_GE(fixedcalls, 3);
     EXPECT_EQ(context.scopedepth(), 1);
 }
 
