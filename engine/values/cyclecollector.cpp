@@ -189,6 +189,10 @@ OstrelCycleNode::OstrelCycleNode() {
     programregistry().add(this);
 }
 
+void OstrelCycleNode::enlist() {
+    if (registry == nullptr) programregistry().add(this);
+}
+
 OstrelCycleNode::~OstrelCycleNode() {
     if (registry != nullptr) registry->remove(this);
 }

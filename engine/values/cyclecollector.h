@@ -24,6 +24,10 @@ namespace ostrel {
 
 class OstrelCycleRegistry;
 
+// Marks a container made outside the registry: a copy that shares another container's data can
+// be part of no cycle, as nothing it holds can hold anything (sharing.h), until it is changed.
+struct OstrelUnregistered {};
+
 class OstrelCycleNode {
 public:
     OstrelCycleNode(const OstrelCycleNode&) = delete;
@@ -36,7 +40,11 @@ public:
 
 protected:
     OstrelCycleNode();
+    explicit OstrelCycleNode(OstrelUnregistered) {}
     virtual ~OstrelCycleNode();
+    // Registers a container made unregistered, before it changes its data or hands out an
+    // element for a change; nothing for one registered already.
+    void enlist();
 
 private:
     friend class OstrelCycleRegistry;

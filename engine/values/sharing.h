@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/values/cyclecollector.h"
 #include "engine/values/datahandler.h"
 #include "engine/values/nesting.h"
 #include "engine/values/object.h"
@@ -56,10 +57,11 @@ private:
 };
 
 // The r-value copy of a container whose data may be shared: a new value over a new container of
-// the same class, which share lets share the data.
+// the same class, which share lets share the data. The copy joins the cycle registry only once
+// it takes its data for its own (see cyclecollector.h).
 template <typename Handler, typename Share>
 bool sharingcopy(OstrelObjectPtr& result, std::string& error, Share share) {
-    auto copy = std::make_shared<Handler>();
+    auto copy = std::make_shared<Handler>(OstrelUnregistered{});
     share(*copy);
     result = makevalue<OstrelObject>(std::move(copy));
     error.clear();

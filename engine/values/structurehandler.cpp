@@ -127,6 +127,7 @@ int OstrelObjectStructureHandler::shareableheight(int depth) const {
 }
 
 OstrelObjectStructureHandler::Members& OstrelObjectStructureHandler::unshare() {
+    enlist();
     if (!shared.withothers()) {
         shared.leave(own);
         return own;
@@ -304,6 +305,7 @@ void OstrelObjectStructureHandler::dropelements() {
 }
 
 bool OstrelObjectStructureHandler::clear(std::string& error) {
+    enlist();
     shared.leave(own);
     own.forgetindex();
     own.members.clear();

@@ -39,6 +39,8 @@ class OstrelObjectStructureHandler final : public OstrelObjectStructureHandlerAb
                                            public OstrelCycleNode {
 public:
     OstrelObjectStructureHandler() = default;
+    // For a copy that shares another structure's members: registered on its first change.
+    explicit OstrelObjectStructureHandler(OstrelUnregistered tag) : OstrelCycleNode(tag) {}
     // Copies the map: the members are shared with it.
     explicit OstrelObjectStructureHandler(const OstrelObjectMap& map) { own.members = map; }
     explicit OstrelObjectStructureHandler(OstrelObjectMap&& map) { own.members = std::move(map); }

@@ -175,6 +175,7 @@ int OstrelObjectVectorHandler::shareableheight(int depth) const {
 }
 
 OstrelObjectList& OstrelObjectVectorHandler::unshare() {
+    enlist();
     if (!shared.withothers()) {
         shared.leave(elements);
         return elements;
@@ -319,6 +320,7 @@ void OstrelObjectVectorHandler::dropelements() {
 }
 
 bool OstrelObjectVectorHandler::clear(std::string& error) {
+    enlist();
     shared.leave(elements);
     elements.clear();
     error.clear();

@@ -46,6 +46,8 @@ public:
     using iterator = OstrelObjectList::iterator;
 
     OstrelObjectVectorHandler() = default;
+    // For a copy that shares another vector's elements: registered on its first change.
+    explicit OstrelObjectVectorHandler(OstrelUnregistered tag) : OstrelCycleNode(tag) {}
     ~OstrelObjectVectorHandler() override;
 
     // Keeps empty slots empty; null elements become new null values.

@@ -169,5 +169,35 @@ TEST(SharedCopies, TheCycleCollectorKeepsSharedData) {
     EXPECT_EQ(copyofcopy->tostring(), "['a',{x: 1, y: [2]}]");
 }
 
+// A copy sharing its original's data holds nothing that could hold it: the collector need not
+// know it until it changes. Once changed, it can hold itself, and then must be found.
+TEST(SharedCopies, JoinTheCycleRegistryOnTheirFirstChange) {
+    OstrelObjectMap members;
+    members["x"] = makelongobject(1);
+    const OstrelObjectPtr originals[] = {sample(), makestructureobject(members)};
+    // Held by the map too, the member would keep the structure from being shared.
+    members.clear();
+    for (const OstrelObjectPtr& original : originals) {
+        const size_t before = livecontainercount();
+        OstrelObjectPtr copy = castrvalueobject(original);
+        const OstrelObjectPtr copyofcopy = castrvalueobject(copy);
+        EXPECT_EQ(livecontainercount(), before);
+        std::string error;
+        if (copy->getkind() == kindvector) {
+            ASSERT_TRUE(copy->pushvectorelement(copy, true, error));
+        } else {
+            OstrelObjectPtr member;
+            ASSERT_TRUE(copy->accessstructuremember("self", member, error));
+            ASSERT_TRUE(member->assignreference(copy, error));
+        }
+        EXPECT_EQ(livecontainercount(), before + 1);
+        const std::weak_ptr<OstrelDataHandler> watched = copy->getdatahandler();
+        copy.reset();
+        EXPECT_EQ(collectcycles(), 1u);
+        EXPECT_TRUE(watched.expired());
+        EXPECT_EQ(copyofcopy->tostring(), original->tostring());
+    }
+}
+
 }  // namespace
 }  // namespace ostrel
