@@ -352,7 +352,7 @@ void OstrelCollectionInit::evaluate(OstrelObjectPtr& result, OstrelContextBase& 
         OstrelObjectPtr value;
         if (item.value) {
             evaluatenode(item.value, value, context);
-            value = castrvalueobject(value);
+            value = takervalueobject(std::move(value));
             context.runpostexpressions(item.value);
         }
         values.push_back(std::move(value));
@@ -366,7 +366,7 @@ void OstrelCollectionInit::evaluate(OstrelObjectPtr& result, OstrelContextBase& 
                 members.insert_or_assign(item.elementkey(index), std::move(values[next++]));
             }
         }
-        result = makestructureobject(members);
+        result = makestructureobject(std::move(members));
         return;
     }
     // The copies themselves become the elements; an item without a value is a null element.

@@ -4,6 +4,7 @@
 #include "engine/sysfunctions/collectionfunctions.h"
 
 #include <cstdint>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/sysfunctions/dispatcher.h"
@@ -12,6 +13,7 @@
 #include "engine/values/factories.h"
 #include "engine/values/object.h"
 #include "engine/values/simplevalues.h"
+#include "engine/values/vectorhandler.h"
 #include "utility/translatable.h"
 
 namespace ostrel {
@@ -106,6 +108,11 @@ bool pushhandler(const OstrelObjectPtr& vector, const OstrelObjectPtr& value,
     int64_t count = 0;
     if (!vector->vectorsize(count, error)) return false;
     result = makelongobject(count);
+    // The argument list alone may hold the value (a literal, a function's result): the plain
+    // vector may then take it without a copy, as the list drops it after the call.
+    const OstrelDataHandlerPtr& handler = vector->getdatahandler();
+    if (!byreference && handler && typeid(*handler) == typeid(OstrelObjectVectorHandler))
+        return static_cast<OstrelObjectVectorHandler&>(*handler).pushunheldvalue(value, error);
     return vector->pushvectorelement(value, byreference, error);
 }
 

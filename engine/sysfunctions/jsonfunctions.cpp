@@ -82,7 +82,7 @@ OstrelObjectPtr valuefromjsontree(const vyjsontree& node) {
     case vyjson::jsonobject: {
         OstrelObjectMap members;
         for (const auto& [name, child] : node.members) members[name] = valuefromjsontree(child);
-        return makestructureobject(members);
+        return makestructureobject(std::move(members));
     }
     case vyjson::jsonarray: {
         // The new elements go in as they are: copying them would copy every nested level

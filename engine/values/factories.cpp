@@ -140,6 +140,11 @@ OstrelObjectPtr makestructureobject(const OstrelObjectMap& members) {
     return orthrow(built, std::move(result), error);
 }
 
+OstrelObjectPtr makestructureobject(OstrelObjectMap&& members) {
+    return makevalue<OstrelObject>(
+        std::make_shared<OstrelObjectStructureHandler>(std::move(members)));
+}
+
 OstrelObjectPtr makestringstructureobject(const std::map<std::string, std::string>& texts) {
     OstrelObjectMap members;
     for (const auto& [name, text] : texts)

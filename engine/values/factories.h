@@ -56,6 +56,8 @@ OstrelObjectPtr makevectorobject(const OstrelObjectList& values, bool byreferenc
 bool buildstructureobject(const OstrelObjectMap& members, OstrelObjectPtr& result,
                           std::string& error);
 OstrelObjectPtr makestructureobject(const OstrelObjectMap& members);
+// The same over the map itself, which is left empty: a literal's members are built once.
+OstrelObjectPtr makestructureobject(OstrelObjectMap&& members);
 OstrelObjectPtr makestringstructureobject(const std::map<std::string, std::string>& texts);
 
 // The r-value copy: empty stays empty, null gives a new null value, anything

@@ -65,6 +65,18 @@ bool elementcopy(OstrelObjectPtr element, OstrelObjectPtr& slot, std::string& er
                        : slot->assign(std::move(element), error);
 }
 
+// A value that nobody else holds, over a plain structure that no other value shares and whose
+// r-value copy would share the members as they are: that copy would differ from it in nothing.
+bool isunheldsharingstructure(const OstrelObjectPtr& value) {
+    if (!value || value.use_count() != 1 || value->getkind() != kindstructure) return false;
+    if (value->hasname() || value->isconst() || value->copyreference()) return false;
+    const OstrelDataHandlerPtr& handler = value->getdatahandler();
+    if (!handler || handler.use_count() != 1) return false;
+    if (typeid(*handler) != typeid(OstrelObjectStructureHandler)) return false;
+    const auto& structure = static_cast<const OstrelObjectStructureHandler&>(*handler);
+    return structure.shareableheight(valuenestingdepth()) >= 0;
+}
+
 }  // namespace
 
 // ---- the vector base -----------------------------------------------------
@@ -253,6 +265,15 @@ bool OstrelObjectVectorHandler::pushvectorelement(const OstrelObjectPtr& value, 
     if (!cangrowto(static_cast<int64_t>(items().size()), error)) return false;
     // The same text and tag as a value of its own, as assigning would give.
     ownitems().push_back(value->plaincopy());
+    error.clear();
+    return true;
+}
+
+bool OstrelObjectVectorHandler::pushunheldvalue(const OstrelObjectPtr& value, std::string& error) {
+    if (!isunheldsharingstructure(value)) return pushvectorelement(value, false, error);
+    if (!cangrowto(static_cast<int64_t>(items().size()), error)) return false;
+    value->setlvalue(true);
+    ownitems().push_back(value);
     error.clear();
     return true;
 }

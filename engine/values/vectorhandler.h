@@ -65,6 +65,9 @@ public:
     // copy is made (pushing a vector into itself copies it with the new slot).
     bool pushvectorelement(const OstrelObjectPtr& value, bool byreference,
                            std::string& error) override;
+    // pushvectorelement by copy of a value that only the caller holds and drops right after:
+    // a plain structure whose copy would share its data anyway becomes the element itself.
+    bool pushunheldvalue(const OstrelObjectPtr& value, std::string& error);
     // Pads with empty slots up to the index, then inserts the object itself.
     bool insertvectorelement(int64_t index, const OstrelObjectPtr& value,
                              std::string& error) override;

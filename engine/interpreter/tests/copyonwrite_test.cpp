@@ -342,6 +342,30 @@ TEST(CopyOnWrite, SharedDataStaysApart) {
         {"t",
          "var a = [1, 2, 3]; var b = a; pop(b); insert(a, 0, 0); shift(b); unshift(a, 7); [a, b]",
          "[[7,0,1,2,3],[2]]"},
+        // A pushed literal or function result becomes the element without a copy; what it was
+        // built from, and a pushed variable, stay apart from the element.
+        {"t",
+         "var s = {x: 1}; var v = []; v.push({a: s, b: 2}); v[0].a.x = 5; s.x = 7;"
+         "v.push({a: s}); v[1].a.x++; [s, v]",
+         "[{x: 7},[{a: {x: 5}, b: 2},{a: {x: 8}}]]"},
+        {"t",
+         "var g = {x: 1}; function f() { return g; } var v = []; v.push(f()); push(v, f());"
+         "v[0].x = 2; g.x = 3; [g, v]",
+         "[{x: 3},[{x: 2},{x: 1}]]"},
+        {"t", "var s = {x: 1}; var v = []; v.push(s); v[0].x = 2; s.x = 3; [s, v]",
+         "[{x: 3},[{x: 2}]]"},
+        {"t", "var v = []; for (var i = 0; i < 2; i++) v.push({n: i, l: [i]}); v[0].l.push(9); v",
+         "[{l: [0,9], n: 0},{l: [1], n: 1}]"},
+        // Into a vector that shares its data with a copy, or that a reference reaches.
+        {"t", "var a = [{x: 0}]; var b = a; a.push({x: 1}); b[0].x = 2; [a, b]",
+         "[[{x: 0},{x: 1}],[{x: 2}]]"},
+        {"t", "function p(&w) { w.push({x: 1}); } var a = []; p(a); p(a); a[0].x = 2; a",
+         "[{x: 2},{x: 1}]"},
+        // A literal's text built on the spot, its later key of the same name, and its order.
+        {"t",
+         "var t = 'x'; var v = [t + 'y', t]; v[0] += 'z'; var s = {b: t + 1, a: 2, b: 3}; [t, v, "
+         "s]",
+         "['x',['xyz','x'],{a: 2, b: 3}]"},
         // A value holding itself is refused as a copy, as before.
         {"t", "var c = [1]; pushreference(c, c); try { var d = c; } catch (var e) { e.what }",
          "value contains itself"},

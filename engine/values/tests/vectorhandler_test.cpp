@@ -141,6 +141,40 @@ TEST(VectorPush, ByCopyOrByReference) {
     EXPECT_EQ(vector->tostring(), "['a','b',]");
 }
 
+// Only a structure that nobody else holds, and whose copy would share its members anyway, is
+// taken as it is; a held one, a constant one or one with a reference inside is copied.
+TEST(VectorPush, UnheldStructureBecomesTheElement) {
+    const auto structure = [] {
+        return makestructureobject(OstrelObjectMap{{"a", makelongobject(1)}});
+    };
+    auto vector = makeemptyobject(kindvector);
+    OstrelObjectVectorHandler& handler = handlerof(vector);
+    std::string error;
+
+    OstrelObjectPtr unheld = structure();
+    OstrelObject* const taken = unheld.get();
+    unheld->setlvalue(false);
+    ASSERT_TRUE(handler.pushunheldvalue(unheld, error));
+    unheld.reset();
+    EXPECT_EQ(handler.begin()->get(), taken);
+    EXPECT_TRUE(taken->islvalue());
+
+    OstrelObjectPtr held = structure();
+    const OstrelObjectPtr holder = held;
+    OstrelObjectPtr constant = structure();
+    constant->setconst(true);
+    OstrelObjectPtr withreference = structure();
+    OstrelObjectPtr member;
+    ASSERT_TRUE(withreference->accessstructuremember("r", member, error));
+    ASSERT_TRUE(member->assignreference(held, error));
+    for (const OstrelObjectPtr* value : {&held, &constant, &withreference}) {
+        const OstrelObject* const original = value->get();
+        ASSERT_TRUE(handler.pushunheldvalue(*value, error));
+        EXPECT_NE((handler.end() - 1)->get(), original);
+    }
+    EXPECT_EQ(vector->tostring(), "[{a: 1},{a: 1},{a: 1},{a: 1, r: {a: 1}}]");
+}
+
 TEST(VectorCopies, RvalueCopyFillsSlotsAndSharesLiveElements) {
     auto record = makeobjectfromrawhandler(new SharedRecord());
     auto vector = makeemptyobject(kindvector);
