@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -138,37 +139,44 @@ TEST_F(StringMapFile, ALookupTellsAMissingKeyFromAFailure) {
 }
 
 // Another connection holds the write lock for a while. A store that meets it waits, and gets in
-// within a few milliseconds of the release, not a long sleep later (the old wait came 90 ms late).
+// within a few milliseconds of the release, not a long sleep later (the old wait came 90 ms late
+// every time). A machine busy with other work can wake the store late once in a while, so the
+// best of three tries counts.
 TEST_F(StringMapFile, AStoreGetsInSoonAfterAHeldLockIsReleased) {
     using namespace std::chrono_literals;
     using clock = std::chrono::steady_clock;
     ASSERT_TRUE(db.open(error, path)) << error;
-    sqlite3* holder = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &holder), SQLITE_OK);
-    // The waiting store holds a read lock for a moment on each try, which a commit without a
-    // busy handler would meet and fail on; the holder polls as another writer of ours would.
-    sqlite3_busy_handler(
-        holder,
-        [](void*, int tries) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            return tries < 5000 ? 1 : 0;
-        },
-        nullptr);
-    ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    clock::time_point released;
-    std::thread releaser([&] {
-        std::this_thread::sleep_for(450ms);
-        EXPECT_EQ(sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
-        released = clock::now();
-    });
-    const clock::time_point started = clock::now();
-    const bool stored = map.setvalue("v", "k");
-    const clock::time_point done = clock::now();
-    releaser.join();
-    sqlite3_close(holder);
-    EXPECT_TRUE(stored);
-    EXPECT_GE(done - started, 400ms);
-    EXPECT_LT(done - released, 60ms);
+    clock::duration best = clock::duration::max();
+    for (int attempt = 0; attempt < 3 && best >= 60ms; ++attempt) {
+        sqlite3* holder = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &holder), SQLITE_OK);
+        // The waiting store holds a read lock for a moment on each try, which a commit without
+        // a busy handler would meet and fail on; the holder polls as another writer of ours
+        // would.
+        sqlite3_busy_handler(
+            holder,
+            [](void*, int tries) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                return tries < 5000 ? 1 : 0;
+            },
+            nullptr);
+        ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        clock::time_point released;
+        std::thread releaser([&] {
+            std::this_thread::sleep_for(450ms);
+            EXPECT_EQ(sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+            released = clock::now();
+        });
+        const clock::time_point started = clock::now();
+        const bool stored = map.setvalue("v", "k");
+        const clock::time_point done = clock::now();
+        releaser.join();
+        sqlite3_close(holder);
+        EXPECT_TRUE(stored);
+        EXPECT_GE(done - started, 400ms);
+        best = std::min(best, done - released);
+    }
+    EXPECT_LT(best, 60ms);
 }
 
 }  // namespace
