@@ -164,15 +164,25 @@ public:
     // the place found is kept in the cache and taken as it is while no scope has gained or
     // lost a variable and no function or global scope has come or gone since.
     OstrelObjectPtr findvariable(std::string_view name, VariableLookupCache& cache) {
+        if (OstrelObjectPtr* slot = findvariableslot(name, cache)) return *slot;
+        return makelivevariable(name);
+    }
+    // The same search, giving the variable's slot in its table instead of a new reference to
+    // its value: null where no table holds the name (findvariable would look for a live
+    // variable then). The slot stays valid until a table gains or loses a name.
+    OstrelObjectPtr* findvariableslot(std::string_view name, VariableLookupCache& cache) {
         if (cachevariablelookups && cache.context == this && cache.generation == lookupgeneration &&
             cache.scope < depth) {
             VariableTable& table = scopes[cache.scope]->variables;
             // The generation alone vouches for the place; the bounds keep a cache that
             // outlived its context harmless.
-            if (cache.position < table.size()) return table.valueat(cache.position);
+            if (cache.position < table.size()) return &table.valueat(cache.position);
         }
         return findvariableuncached(name, cache);
     }
+    // A new object for the live variable of an extension, empty when there is none and for
+    // an empty or qualified name.
+    OstrelObjectPtr makelivevariable(std::string_view name);
     // Lets the randomised tests compare runs with and without the lookup cache.
     bool cachevariablelookups = true;
     // The root scope's variable of that name.
@@ -343,15 +353,13 @@ private:
     OstrelObjectPtr& valueat(VariableLocation location) {
         return scopes[location.scope]->variables.valueat(location.position);
     }
-    // A new object for the live variable of an extension, empty when there is none.
-    OstrelObjectPtr makelivevariable(std::string_view name);
-    OstrelObjectPtr findvariableuncached(std::string_view name, VariableLookupCache& cache);
+    OstrelObjectPtr* findvariableuncached(std::string_view name, VariableLookupCache& cache);
     const UserFunction* findscriptfunctionuncached(std::string_view name, int32_t count,
                                                    FunctionLookupCache& cache);
     // Whether every scope above index `index` is empty and has no name.
     bool nothingabove(int32_t index) const;
     // findvariableuncached's search when the variable is not where the cache had it.
-    OstrelObjectPtr searchvariable(std::string_view name, VariableLookupCache& cache);
+    OstrelObjectPtr* searchvariable(std::string_view name, VariableLookupCache& cache);
     void changescopelayout() { ++lookupgeneration; }
     // A new scope at the top of the stack's storage, for a push beyond every earlier depth.
     void addscope(std::string_view scopename);

@@ -113,7 +113,7 @@ OstrelScope* OstrelContextBase::findvariablescope(std::string_view name, bool se
 }
 
 OstrelObjectPtr OstrelContextBase::makelivevariable(std::string_view name) {
-    if (name.empty()) return {};
+    if (name.empty() || isqualified(name)) return {};
     const std::string variablename(name);
     if (!existslivevariable(variablename)) return {};
     // Every lookup makes a new object around a new handler.
@@ -136,8 +136,8 @@ OstrelObjectPtr OstrelContextBase::findvariable(std::string_view name, bool sear
     return true;
 }
 
-OstrelObjectPtr OstrelContextBase::findvariableuncached(std::string_view name,
-                                                        VariableLookupCache& cache) {
+OstrelObjectPtr* OstrelContextBase::findvariableuncached(std::string_view name,
+                                                         VariableLookupCache& cache) {
     // Inside a function every call's scopes are new, so the generation rarely holds; but the
     // variable is usually where the last call had it, as many scopes down from the innermost.
     // While the scopes above it are empty and nameless (no function boundary), the search
@@ -148,23 +148,23 @@ OstrelObjectPtr OstrelContextBase::findvariableuncached(std::string_view name,
         if (nothingabove(found) && table.holdsnameat(cache.position, name)) {
             cache.generation = lookupgeneration;
             cache.scope = found;
-            return table.valueat(cache.position);
+            return &table.valueat(cache.position);
         }
     }
     return searchvariable(name, cache);
 }
 
-OstrelObjectPtr OstrelContextBase::searchvariable(std::string_view name,
-                                                  VariableLookupCache& cache) {
+OstrelObjectPtr* OstrelContextBase::searchvariable(std::string_view name,
+                                                   VariableLookupCache& cache) {
     // The search of the running function's own scopes inline, then the globals.
     const bool plain = !name.empty() && !isqualified(name);
     const VariableLocation found = plain ? locateoutward(name) : locateforread(name, true);
-    if (found.scope < 0) return plain ? makelivevariable(name) : OstrelObjectPtr();
+    if (found.scope < 0) return nullptr;
     if (cachevariablelookups) {
         cache = {this, lookupgeneration, found.scope, plain ? depth - 1 - found.scope : -1,
                  found.position};
     }
-    return valueat(found);
+    return &valueat(found);
 }
 
 OstrelObjectPtr OstrelContextBase::getglobalvariable(std::string_view name) {

@@ -120,32 +120,57 @@ void accesselementat(OstrelObject& vector, int64_t position, const OstrelExpress
 // null value, a live text, or a number text that the operator would bring into its canonical
 // form in place (which must not reach a value that shares the part). Null sends the read the
 // general way, which takes the owner's data for its own first.
-OstrelObjectPtr readablepart(OstrelObjectPtr part) {
-    if (!part || part->isnull()) return nullptr;
-    if (part->getkind() != kindsimple) return part;
-    if (!part->isplaintext()) return nullptr;
+bool isreadablepart(const OstrelObject& part) {
+    if (part.isnull()) return false;
+    if (part.getkind() != kindsimple) return true;
+    if (!part.isplaintext()) return false;
     int64_t number = 0;
-    if (part->plaintag() != typetagnone || part->readlong(number)) return part;
+    if (part.plaintag() != typetagnone || part.readlong(number)) return true;
     std::string storage;
     std::string normalized;
-    return normalizenumbertextchanges(part->plaintextref(storage), normalized) ? nullptr : part;
+    return !normalizenumbertextchanges(part.plaintextref(storage), normalized);
 }
 
-OstrelObjectPtr peekmember(const OstrelObject& owner, const std::string& name) {
-    if (owner.hasinlinedata()) return nullptr;
+// The part into result when it is readable where it is; else false with result empty.
+bool takereadablepart(OstrelObjectPtr&& part, OstrelObjectPtr& result) {
+    if (part && isreadablepart(*part)) {
+        result = std::move(part);
+        return true;
+    }
+    result.reset();
+    return false;
+}
+
+bool peekmember(const OstrelObject& owner, const std::string& name, OstrelObjectPtr& result) {
+    if (owner.hasinlinedata()) return false;
     const OstrelDataHandler* handler = owner.getdatahandler().get();
     if (handler == nullptr || typeid(*handler) != typeid(OstrelObjectStructureHandler))
-        return nullptr;
-    return readablepart(
-        static_cast<const OstrelObjectStructureHandler*>(handler)->peekmember(name));
+        return false;
+    return takereadablepart(
+        static_cast<const OstrelObjectStructureHandler*>(handler)->peekmember(name), result);
 }
 
-OstrelObjectPtr peekelement(const OstrelObject& owner, int64_t position) {
-    if (owner.hasinlinedata()) return nullptr;
+bool peekelement(const OstrelObject& owner, int64_t position, OstrelObjectPtr& result) {
+    if (owner.hasinlinedata()) return false;
     const OstrelDataHandler* handler = owner.getdatahandler().get();
-    if (handler == nullptr || typeid(*handler) != typeid(OstrelObjectVectorHandler)) return nullptr;
-    return readablepart(
-        static_cast<const OstrelObjectVectorHandler*>(handler)->peekelement(position));
+    if (handler == nullptr || typeid(*handler) != typeid(OstrelObjectVectorHandler)) return false;
+    return takereadablepart(
+        static_cast<const OstrelObjectVectorHandler*>(handler)->peekelement(position), result);
+}
+
+// Whether a part read where it is may go without its name: the operator that reads it only
+// reads its value and drops it, and neither reads nor hands on the name. The hooks and the
+// profile show what they are given, so the instrumented run names it as any other read does.
+bool namelessread(const OstrelContextBase& context) {
+    return !context.isinstrumented();
+}
+
+// A part peeked for an operator becomes the l-value any read gives; true when it may stay
+// without a name, which ends the read.
+bool endsnamelessread(OstrelObject& part, const OstrelContextBase& context) {
+    if (!namelessread(context)) return false;
+    part.setlvalue(true);
+    return true;
 }
 
 // The name of a member: a constant name (s.name) is read where it stands, without making a
@@ -189,19 +214,66 @@ namespace {
         vivuzaderez::TranslatableText("variable not defined", "interpreter") + ": " + name, true);
 }
 
+// What reading a variable leaves in its object besides: a name (an object bound without one
+// takes the variable's) and the l-value flag.
+void notevariableread(OstrelObject& variable, const std::string& name) {
+    if (!variable.hasname()) variable.setname(name);
+    variable.setlvalue(true);
+}
+
+// The object of a variable that a table holds, when the node is a variable reference: what
+// evaluating the node gives, without a reference of its own, which a caller that only peeks
+// into it before anything else runs does not need. Null for anything else (a constant, a live
+// variable, another node, a stack nearly used up): the caller evaluates the node then.
+OstrelObject* heldvariable(const ExpressionPtr& node, OstrelContextBase& context) {
+    if (typeid(*node) != typeid(OstrelVariableReference) || isstacknearlyfull()) return nullptr;
+    auto& reference = static_cast<OstrelVariableReference&>(*node);
+    context.notebreakablenodelater(reference);
+    OstrelObjectPtr* slot = context.findvariableslot(reference.name, reference.lookup);
+    if (slot == nullptr || !*slot) return nullptr;
+    notevariableread(**slot, reference.name);
+    return slot->get();
+}
+
+// s.name for an operator that only reads it, when s is a variable holding a structure and
+// the member is readable where it is: read without the owner's node evaluated into a value of
+// its own and without a name (see namelessread). False, with nothing to undo, for anything
+// else: the general way then reads the member.
+bool readmemberdirectly(const OstrelStructureMemberReference& node, OstrelObjectPtr& result,
+                        OstrelContextBase& context) {
+    if (!namelessread(context) || !node.member || !node.structure ||
+        typeid(*node.member) != typeid(OstrelConstValue)) {
+        return false;
+    }
+    const std::string& membername = static_cast<const OstrelConstValue&>(*node.member).text;
+    if (membername.empty()) return false;
+    const OstrelObject* owner = heldvariable(node.structure, context);
+    if (owner == nullptr || owner->getkind() != kindstructure ||
+        !peekmember(*owner, membername, result)) {
+        return false;
+    }
+    result->setlvalue(true);
+    return true;
+}
+
 }  // namespace
 
 void OstrelVariableReference::evaluate(OstrelObjectPtr& result, OstrelContextBase& context) {
-    result = context.findvariable(name, lookup);
+    // Copied straight from the slot: no temporary reference to let go of.
+    if (const OstrelObjectPtr* slot = context.findvariableslot(name, lookup)) {
+        result = *slot;
+    } else {
+        result = context.makelivevariable(name);
+    }
     if (!result) {
         readconstant(*this, result, context);
         return;
     }
-    if (!result->hasname()) result->setname(name);
-    result->setlvalue(true);
+    notevariableread(*result, name);
 }
 
 void OstrelStructureMemberReference::evaluate(OstrelObjectPtr& result, OstrelContextBase& context) {
+    if (readonly && readmemberdirectly(*this, result, context)) return;
     if (!member) raiseerror(&context, "member name expected", false);
     std::string namestorage;
     const std::string& membername = membernameof(member, namestorage, context);
@@ -217,10 +289,10 @@ void OstrelStructureMemberReference::evaluate(OstrelObjectPtr& result, OstrelCon
     if (owner->getkind() != kindstructure) {
         structure->raiseerror(&context, "structure variable expected", true);
     }
-    if (!readonly || !(result = peekmember(*owner, membername))) {
-        if (!owner->accessstructuremember(membername, result, error) || !result) {
-            structure->raiseerror(&context, error, false);
-        }
+    if (readonly && peekmember(*owner, membername, result)) {
+        if (endsnamelessread(*result, context)) return;
+    } else if (!owner->accessstructuremember(membername, result, error) || !result) {
+        structure->raiseerror(&context, error, false);
     }
     namepart(*result, owner->getname(), '.', membername, "");
     result->setlvalue(true);
@@ -241,8 +313,11 @@ void OstrelVectorReference::evaluate(OstrelObjectPtr& result, OstrelContextBase&
     if (kind == kindvector && key->isplaintext() && key->knownlong(heldindex)) {
         // A number an operation made indexes a vector as it is: its text, which texttolong
         // would read back, is only written where the element's name needs it.
-        if (!readonly || !(result = peekelement(*collection, heldindex)))
+        if (!readonly || !peekelement(*collection, heldindex, result)) {
             accesselementat(*collection, heldindex, *index, result, context);
+        } else if (endsnamelessread(*result, context)) {
+            return;
+        }
         char digits[24];
         const auto written = std::to_chars(std::begin(digits), std::end(digits), heldindex);
         namepart(*result, collection->getname(), '[',
@@ -261,8 +336,8 @@ void OstrelVectorReference::evaluate(OstrelObjectPtr& result, OstrelContextBase&
     }
     std::string error;
     if (kind == kindstructure) {
-        if (readonly && (result = peekmember(*collection, indextext))) {
-            // Read where it is.
+        if (readonly && peekmember(*collection, indextext, result)) {
+            if (endsnamelessread(*result, context)) return;
         } else if (!collection->accessstructuremember(indextext, result, error) || !result) {
             vector->raiseerror(&context, error, false);
         }

@@ -228,6 +228,38 @@ TEST(EvaluationFastPaths, HeldNumbersIndexVectorsAsTheirTextsWould) {
     }
 }
 
+// Members and elements that an operator only reads are read where they are, the owner of a
+// member in a variable without a value of its own, and without the name a read gives them:
+// values, errors and the names that later reads see (isdefined tells a named value from a
+// text that names a variable) as the plain path gives them. Also where the owner goes or
+// changes while the operator runs, and where the part cannot be read in place.
+TEST(EvaluationFastPaths, OperatorsReadMembersAndElementsAsThePlainPathDoes) {
+    const struct {
+        const char* script;
+        const char* expected;
+    } cases[] = {
+        {"var s = {x: 'nosuchvariable'}; (s.x < 'z') + ' ' + isdefined(s.x)", "1 1 | "},
+        {"var s = {n: 5}; var t = s; (t.n + 1) + ' ' + (t.n < s.n) + ' ' + s.n + ' ' + t.n",
+         "6 0 5 5 | "},
+        {"function f() { return {n: 5}; } (f().n + 1) + ' ' + (f().n * f().n)", "6 25 | "},
+        {"var s = {n: 5}; function g() { s = 0; return 1; } (s.n + g()) + ' ' + s", "6 0 | "},
+        {"var s = {n: 5}; function g() { s.n = 9; return 1; } (s.n + g()) + ' ' + s.n", "10 9 | "},
+        {"var v = [3, 1]; (v[0] < v[1]) + ' ' + (v[0] + v[1]) + ' ' + v", "0 4 [3,1] | "},
+        {"var s = {x: '007'}; (s.x < 8) + ' ' + s.x + ' ' + (s.x + 1) + ' ' + s.x", "1 007 8 7 | "},
+        {"var n; (n.x == null) + ' ' + n", "1 {} | "},
+        {"var n; n.x < 1", "t Line 1 Col 8 value is undefined | "},
+        {"pi.x < 1", "t Line 1 Col 1 structure variable expected | "},
+        {"var s = 'text'; s.x < 1", "t Line 1 Col 17 structure variable expected | "},
+        {"var s = {a: {b: 2}}; (s.a.b < 3) + ' ' + s{'a'}.b * 2", "1 4 | "},
+        {"function f(&r) { r = r + 1; } var s = {x: 1}; s.x < 5; f(s.x); s.x", "2 | "},
+        {"var s = {x: 1}; var k = 'x'; (s{k} < 2) + ' ' + (s[k] + 1)", "1 2 | "},
+        {"var s = {x: 2}; function h(a, b) { return a.x * b.x; } h(s, {x: 3}) + h(s, s)", "10 | "},
+    };
+    for (const auto& entry : cases) {
+        expectalikeonbothpaths(entry.script, entry.expected, entry.script);
+    }
+}
+
 // A function returning one of its own variables hands out the variable itself instead of a
 // copy: it must be a copy in all but cost. Values shared with the caller (by reference, through
 // a foreach variable) or changed after the return by a queued step must still be copied.
