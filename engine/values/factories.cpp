@@ -39,8 +39,7 @@ OstrelObjectPtr makeemptyobject(ObjectKind kind) {
 }
 
 OstrelObjectPtr makeboolobject(bool value) {
-    // The text of makelongobject(0 or 1), without formatting a number.
-    return makestringobject(std::string(1, value ? '1' : '0'), typetaglong);
+    return makelongobject(value ? 1 : 0);
 }
 
 OstrelObjectPtr makeintegerobject(int64_t value) {
