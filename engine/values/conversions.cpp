@@ -76,6 +76,14 @@ bool valuetoint(const OstrelObjectPtr& value, int32_t& result, std::string& erro
 }
 
 bool valuetobool(const OstrelObjectPtr& value, bool& result, std::string& error) {
+    // A comparison's answer is held as the number 0 or 1, whose text is "0" or "1": no text
+    // needs to be made or scanned for it.
+    int64_t number = 0;
+    if (value && value->isplaintext() && value->knownlong(number) && (number == 0 || number == 1)) {
+        result = number == 1;
+        error.clear();
+        return true;
+    }
     return convertvalue(value, "boolean value expected", "boolean value expected", result, error,
                         texttobool);
 }

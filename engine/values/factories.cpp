@@ -23,7 +23,7 @@ OstrelObjectPtr orthrow(bool built, OstrelObjectPtr result, std::string& error) 
 // appending it is what pushing a copy of it would give.
 template <typename Items, typename Make>
 OstrelObjectPtr freshvector(const Items& items, Make make) {
-    auto handler = std::make_shared<OstrelObjectVectorHandler>();
+    auto handler = makevalue<OstrelObjectVectorHandler>();
     for (const auto& item : items) handler->appendelement(make(item));
     return makevalue<OstrelObject>(std::move(handler));
 }
@@ -39,8 +39,7 @@ OstrelObjectPtr makeemptyobject(ObjectKind kind) {
 }
 
 OstrelObjectPtr makeboolobject(bool value) {
-    // The text of makelongobject(0 or 1), without formatting a number.
-    return makestringobject(std::string(1, value ? '1' : '0'), typetaglong);
+    return makelongobject(value ? 1 : 0);
 }
 
 OstrelObjectPtr makeintegerobject(int64_t value) {
@@ -112,7 +111,7 @@ bool buildvectorobject(const OstrelObjectList& values, bool byreference, OstrelO
                        std::string& error) {
     error.clear();
     result.reset();
-    auto handler = std::make_shared<OstrelObjectVectorHandler>();
+    auto handler = makevalue<OstrelObjectVectorHandler>();
     for (const OstrelObjectPtr& value : values)
         if (!handler->pushvectorelement(value, byreference, error)) return false;
     result = makevalue<OstrelObject>(std::move(handler));
@@ -129,7 +128,7 @@ OstrelObjectPtr makevectorobject(const OstrelObjectList& values, bool byreferenc
 bool buildstructureobject(const OstrelObjectMap& members, OstrelObjectPtr& result,
                           std::string& error) {
     error.clear();
-    result = makevalue<OstrelObject>(std::make_shared<OstrelObjectStructureHandler>(members));
+    result = makevalue<OstrelObject>(makevalue<OstrelObjectStructureHandler>(members));
     return true;
 }
 
@@ -141,16 +140,14 @@ OstrelObjectPtr makestructureobject(const OstrelObjectMap& members) {
 }
 
 OstrelObjectPtr makestructureobject(OstrelObjectMap&& members) {
-    return makevalue<OstrelObject>(
-        std::make_shared<OstrelObjectStructureHandler>(std::move(members)));
+    return makevalue<OstrelObject>(makevalue<OstrelObjectStructureHandler>(std::move(members)));
 }
 
 OstrelObjectPtr makestringstructureobject(const std::map<std::string, std::string>& texts) {
     OstrelObjectMap members;
     for (const auto& [name, text] : texts)
         members.emplace_hint(members.end(), name, makestringobject(text, typetagnone));
-    return makevalue<OstrelObject>(
-        std::make_shared<OstrelObjectStructureHandler>(std::move(members)));
+    return makevalue<OstrelObject>(makevalue<OstrelObjectStructureHandler>(std::move(members)));
 }
 
 bool buildrvalueobject(const OstrelObjectPtr& value, OstrelObjectPtr& result, std::string& error) {

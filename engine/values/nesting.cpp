@@ -27,6 +27,8 @@ void queueifunique(OstrelObjectPtr& object, OstrelObjectList& queue) {
 
 template <typename Container, typename Visit>
 void release(Container& objects, Visit visit) {
+    // A copy that shares its data holds none of its own: nothing to release.
+    if (objects.empty()) return;
     if (pendingrelease) {
         visit(objects, *pendingrelease);
         objects.clear();

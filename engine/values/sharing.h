@@ -58,10 +58,11 @@ private:
 
 // The r-value copy of a container whose data may be shared: a new value over a new container of
 // the same class, which share lets share the data. The copy joins the cycle registry only once
-// it takes its data for its own (see cyclecollector.h).
+// it takes its data for its own (see cyclecollector.h). A by-value argument is such a copy and
+// lives for one call: its container comes from the value blocks, not the general heap.
 template <typename Handler, typename Share>
 bool sharingcopy(OstrelObjectPtr& result, std::string& error, Share share) {
-    auto copy = std::make_shared<Handler>(OstrelUnregistered{});
+    auto copy = makevalue<Handler>(OstrelUnregistered{});
     share(*copy);
     result = makevalue<OstrelObject>(std::move(copy));
     error.clear();

@@ -122,6 +122,24 @@ TEST(ValueConversions, BooleanWords) {
     EXPECT_EQ(error, "boolean value expected");
 }
 
+// A value held as a number reads as its text would, on both sides of the 0 and 1 a comparison
+// gives.
+TEST(ValueConversions, BooleansOfNumbersReadAsTheirTexts) {
+    const OstrelObjectPtr values[] = {
+        makeboolobject(true), makeboolobject(false), makelongobject(0),   makelongobject(1),
+        makelongobject(2),    makelongobject(-1),    makedoubleobject(1), makedoubleobject(0.5)};
+    for (const OstrelObjectPtr& value : values) {
+        SCOPED_TRACE(value->tostring());
+        bool expected = false;
+        bool b = false;
+        std::string error = "stale";
+        const bool readable = valuetobool(text(value->tostring().c_str()), expected, error);
+        EXPECT_EQ(valuetobool(value, b, error), readable);
+        EXPECT_EQ(b, expected);
+        EXPECT_EQ(error, readable ? "" : "boolean value expected");
+    }
+}
+
 TEST(ValueConversions, StringOfEveryShape) {
     std::string result = "stale";
     std::string error;

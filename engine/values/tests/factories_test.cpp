@@ -48,6 +48,12 @@ TEST(NumberFactories, TextsAndTags) {
     }
     EXPECT_FALSE(makestringobject("42", typetagstring)->isnumber());
     EXPECT_TRUE(makestringobject("42", typetagnone)->isnumber());
+    // A comparison's result is its number already: reading it as one parses no text.
+    for (const bool truth : {false, true}) {
+        int64_t number = -1;
+        EXPECT_TRUE(makeboolobject(truth)->knownlong(number));
+        EXPECT_EQ(number, truth ? 1 : 0);
+    }
 }
 
 TEST(NumberFactories, LocaleDoesNotChangeTheDecimalPoint) {
