@@ -409,9 +409,52 @@ void OstrelAssignmentExpression::evaluate(OstrelObjectPtr& result, OstrelContext
     }
 }
 
+namespace {
+
+// An item's value as the element holds it: a copy of its own, or nothing without a value.
+OstrelObjectPtr evaluateitemvalue(const OstrelItemInit& item, OstrelContextBase& context) {
+    OstrelObjectPtr value;
+    if (!item.value) return value;
+    evaluatenode(item.value, value, context);
+    value = takervalueobject(std::move(value));
+    context.runpostexpressions(item.value);
+    return value;
+}
+
+bool hasnumberrange(const std::vector<OstrelItemInit>& items) {
+    for (const OstrelItemInit& item : items) {
+        if (item.isnumberrange) return true;
+    }
+    return false;
+}
+
+// A structure of keyed items only: each value goes straight to its member, without a list of
+// the values in between. A later item of the same key replaces the earlier one; the values it
+// replaces live on to the end, as they would in a list.
+OstrelObjectPtr buildkeyedstructure(const std::vector<OstrelItemInit>& items,
+                                    OstrelContextBase& context) {
+    OstrelObjectMap members;
+    OstrelObjectList replaced;
+    for (const OstrelItemInit& item : items) {
+        OstrelObjectPtr value = evaluateitemvalue(item, context);
+        const auto [place, added] = members.try_emplace(item.key, std::move(value));
+        if (!added) {
+            replaced.push_back(std::move(place->second));
+            place->second = std::move(value);
+        }
+    }
+    return makestructureobject(std::move(members));
+}
+
+}  // namespace
+
 void OstrelCollectionInit::evaluate(OstrelObjectPtr& result, OstrelContextBase& context) {
     if (kind != kindvector && kind != kindstructure) {
         raiseerror(&context, "invalid collection type", false);
+    }
+    if (kind == kindstructure && !hasnumberrange(items)) {
+        result = buildkeyedstructure(items, context);
+        return;
     }
     OstrelObjectList values;
     values.reserve(elementcount());
@@ -424,13 +467,7 @@ void OstrelCollectionInit::evaluate(OstrelObjectPtr& result, OstrelContextBase& 
             }
             continue;
         }
-        OstrelObjectPtr value;
-        if (item.value) {
-            evaluatenode(item.value, value, context);
-            value = takervalueobject(std::move(value));
-            context.runpostexpressions(item.value);
-        }
-        values.push_back(std::move(value));
+        values.push_back(evaluateitemvalue(item, context));
     }
     if (kind == kindstructure) {
         // A later item of the same key replaces the earlier one.

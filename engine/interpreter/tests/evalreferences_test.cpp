@@ -76,6 +76,10 @@ TEST(ReferenceEvaluation, Initialisers) {
         {"t", "var x = 1; var v = [x, x]; v[0] = 5; x + '|' + v", "1|[5,1]"},
         {"t", "var s = {a: 1}; var v = [s]; v[0].a = 2; s.a", "1"},
         {"t", "var i = 0; var v = [i++, i++, i]; v + '|' + i", "[0,1,2]|2"},
+        {"t", "var i = 0; var s = {b: i++, a: i++, b: i++, c: i}; s + '|' + i",
+         "{a: 1, b: 2, c: 3}|3"},
+        {"t", "var x = {k: [1]}; var s = {a: x, b: x}; s.a.k[0] = 2; x.k[0] + '|' + s.b.k[0]",
+         "1|1"},
         {"t", "[]", "[]"},
         {"t", "[[1], {}]", "[[1],{}]"},
         // Number ranges make their numbers on each evaluation, as fresh values.
