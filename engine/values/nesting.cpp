@@ -76,8 +76,8 @@ void OstrelNestingGuard::admitsorthrows() const {
     if (!entered_) throw OstrelErrorException(refusal());
 }
 
-void releaseobjectslater(OstrelObjectList& objects) {
-    release(objects, [](OstrelObjectList& list, OstrelObjectList& queue) {
+void releaseobjectslater(OstrelObjectSlots& objects) {
+    release(objects, [](OstrelObjectSlots& list, OstrelObjectList& queue) {
         for (OstrelObjectPtr& object : list) queueifunique(object, queue);
     });
 }

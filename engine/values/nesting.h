@@ -16,6 +16,7 @@
 #include <string>
 
 #include "engine/values/datahandler.h"
+#include "engine/values/slotstorage.h"
 
 namespace ostrel {
 
@@ -48,7 +49,7 @@ int valuenestingdepth();
 
 // Drops the objects; objects released while another release is running are
 // queued and dropped by the outermost call, so nesting never deepens the stack.
-void releaseobjectslater(OstrelObjectList& objects);
+void releaseobjectslater(OstrelObjectSlots& objects);
 void releaseobjectslater(OstrelObjectMap& members);
 
 }  // namespace ostrel

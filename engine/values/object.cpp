@@ -18,6 +18,10 @@
 #include "engine/values/vectorhandler.h"
 #include "utility/numbertext.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace ostrel {
 
 namespace {
@@ -54,10 +58,6 @@ int8_t narrowkind(ObjectKind kind) {
 
 bool fitsinline(std::string_view text) {
     return text.size() <= OstrelObject::inlinetextcapacity;
-}
-
-bool fitsinline(ValueTypeTag tag) {
-    return tag >= INT8_MIN && tag <= INT8_MAX;
 }
 
 }  // namespace
@@ -109,11 +109,10 @@ OstrelObject::OstrelObject(OstrelDataHandlerPtr handler)
 void OstrelObject::makehandler() const {
     std::shared_ptr<OstrelObjectStringHandler> handler;
     if (form == formlong) {
-        handler = makevalue<OstrelObjectStringHandler>(data.number);
-        handler->settypetag(static_cast<ValueTypeTag>(tag));
+        handler = makevalue<OstrelObjectStringHandler>(data.whole.value);
+        handler->settypetag(data.whole.tag);
     } else {
-        handler =
-            makevalue<OstrelObjectStringHandler>(inlinetext(), static_cast<ValueTypeTag>(tag));
+        handler = makevalue<OstrelObjectStringHandler>(inlinetext(), inlinetag());
     }
     new (&data.handler) OstrelDataHandlerPtr(std::move(handler));
     form = formhandler;
@@ -123,7 +122,7 @@ bool OstrelObject::learnlong(int64_t& value) const {
     const std::string text = inlinetext();
     if (!readcanonicallong(text, value) || !iscanonicallongtext(text)) return false;
     // The number's own text is the text: nobody can tell the two forms apart.
-    data.number = value;
+    data.whole = {value, inlinetag()};
     form = formlong;
     return true;
 }
@@ -144,7 +143,7 @@ void OstrelObject::sethandler(OstrelDataHandlerPtr handler) {
 }
 
 void OstrelObject::settext(std::string_view text, ValueTypeTag newtag) {
-    if (!fitsinline(text) || !fitsinline(newtag)) {
+    if (!fitsinline(text) || !fitstexttag(newtag)) {
         sethandler(makevalue<OstrelObjectStringHandler>(std::string(text), newtag));
         return;
     }
@@ -153,13 +152,12 @@ void OstrelObject::settext(std::string_view text, ValueTypeTag newtag) {
     std::copy_n(text.data(), text.size(), bytes);
     dropdata();
     std::copy_n(bytes, text.size(), data.text);
-    data.text[inlinetextcapacity] = static_cast<char>(text.size());
-    tag = static_cast<int8_t>(newtag);
+    data.text[inlinetextcapacity] = static_cast<char>(text.size() | newtag << textcountbits);
     form = formtext;
 }
 
 void OstrelObject::settext(std::string&& text, ValueTypeTag newtag) {
-    if (fitsinline(text) && fitsinline(newtag)) {
+    if (fitsinline(text) && fitstexttag(newtag)) {
         settext(std::string_view(text), newtag);
         return;
     }
@@ -168,8 +166,7 @@ void OstrelObject::settext(std::string&& text, ValueTypeTag newtag) {
 
 void OstrelObject::setlong(int64_t number, ValueTypeTag newtag) {
     dropdata();
-    data.number = number;
-    tag = static_cast<int8_t>(newtag);
+    data.whole = {number, newtag};
     form = formlong;
 }
 
@@ -183,7 +180,6 @@ void OstrelObject::takedata(OstrelObject& source) {
     dropdata();
     std::memcpy(data.text, source.data.text, sizeof data.text);
     form = source.form;
-    tag = source.tag;
 }
 
 void OstrelObject::copyplaindata(OstrelObject& source, bool movable) {
@@ -196,11 +192,11 @@ void OstrelObject::copyplaindata(OstrelObject& source, bool movable) {
     }
     int64_t number = 0;
     const ValueTypeTag sourcetag = plain->tagvalue();
-    if (plain->knownlong(number) && fitsinline(sourcetag)) {
+    if (plain->knownlong(number)) {
         setlong(number, sourcetag);
     } else if (movable) {
         sethandler(std::move(source.data.handler));
-    } else if (fitsinline(plain->textref())) {
+    } else if (fitsinline(plain->textref()) && fitstexttag(sourcetag)) {
         settext(std::string_view(plain->textref()), sourcetag);
     } else {
         sethandler(copyofhandler(*plain));
@@ -211,10 +207,10 @@ void OstrelObject::writeplaininto(OstrelObjectStringHandler& target, bool movabl
     if (OstrelObjectStringHandler* plain = plainhandler()) {
         target.assignfrom(*plain, movable);
     } else if (form == formlong) {
-        target.assignlong(data.number);
-        target.settypetag(static_cast<ValueTypeTag>(tag));
+        target.assignlong(data.whole.value);
+        target.settypetag(data.whole.tag);
     } else {
-        target.assigntext(inlinetext(), static_cast<ValueTypeTag>(tag));
+        target.assigntext(inlinetext(), inlinetag());
     }
 }
 
@@ -242,9 +238,9 @@ OstrelObjectPtr makeplaintextcopy(const OstrelObjectStringHandler& source) {
     auto copy = makevalue<OstrelObject>(kindnull);
     int64_t number = 0;
     const ValueTypeTag tag = source.tagvalue();
-    if (source.knownlong(number) && fitsinline(tag)) {
+    if (source.knownlong(number)) {
         copy->setlong(number, tag);
-    } else if (fitsinline(source.textref())) {
+    } else if (fitsinline(source.textref()) && OstrelObject::fitstexttag(tag)) {
         copy->settext(std::string_view(source.textref()), tag);
     } else {
         copy->sethandler(copyofhandler(source));
@@ -253,9 +249,34 @@ OstrelObjectPtr makeplaintextcopy(const OstrelObjectStringHandler& source) {
     return copy;
 }
 
-void OstrelObject::NameRelease::operator()(std::string* text) const noexcept {
-    text->~basic_string();
-    releasevalueblock(text, sizeof(std::string));
+namespace {
+
+[[noreturn, gnu::cold]] void refusenameaddress() {
+    // Not seen on 64-bit Linux (see nameblock); refused rather than kept wrong.
+    throw std::bad_alloc();
+}
+
+}  // namespace
+
+OstrelObject::NameBlock& OstrelObject::makenameblock(std::string_view text) {
+    auto* block = new (allocatevalueblock(sizeof(NameBlock))) NameBlock{std::string(text)};
+    if (!keepnameblock(block)) {
+        block->~NameBlock();
+        releasevalueblock(block, sizeof(NameBlock));
+        refusenameaddress();
+    }
+#if defined(__SANITIZE_ADDRESS__)
+    // The value keeps the block's address in a form the leak checker cannot follow; the value
+    // itself is still checked, and it releases the block.
+    __lsan_ignore_object(block);
+#endif
+    return *block;
+}
+
+void OstrelObject::releasename() noexcept {
+    NameBlock* block = nameblock();
+    block->~NameBlock();
+    releasevalueblock(block, sizeof(NameBlock));
 }
 
 const std::string& OstrelObject::nonamestring() {
@@ -263,24 +284,32 @@ const std::string& OstrelObject::nonamestring() {
     return none;
 }
 
-std::string& OstrelObject::namestorage() {
-    if (!name) name.reset(new (allocatevalueblock(sizeof(std::string))) std::string());
-    return *name;
+OstrelObject::NameBlock& OstrelObject::namestorage() {
+    if (NameBlock* block = nameblock()) return *block;
+    return makenameblock(std::string_view());
+}
+
+// Apart from setname, so that setname's common case (a first name) needs no frame of its own.
+[[gnu::noinline]] void OstrelObject::rename(NameBlock& block, std::string_view text) {
+    block.changestamp = 0;
+    block.text.assign(text);
 }
 
 void OstrelObject::setname(std::string_view newname) {
-    changestamp = 0;
-    if (name) {
-        name->assign(newname);
+    if (NameBlock* block = nameblock()) {
+        rename(*block, newname);
     } else if (!newname.empty()) {
         // The first name: the block is made holding it, not made empty and then written.
-        name.reset(new (allocatevalueblock(sizeof(std::string))) std::string(newname));
+        makenameblock(newname);
     }
 }
 
 void OstrelObject::setname(std::string&& newname) {
-    changestamp = 0;
-    if (name || !newname.empty()) namestorage() = std::move(newname);
+    NameBlock* block = nameblock();
+    if (block == nullptr && newname.empty()) return;
+    NameBlock& storage = block ? *block : namestorage();
+    storage.changestamp = 0;
+    storage.text = std::move(newname);
 }
 
 OstrelObjectPtr OstrelObject::duplicate() const {
@@ -294,15 +323,20 @@ bool OstrelObject::islive() const {
 }
 
 void OstrelObject::settypetag(ValueTypeTag newtag) {
-    if (form != formhandler && fitsinline(newtag)) {
-        tag = static_cast<int8_t>(newtag);
+    if (form == formlong) {
+        data.whole.tag = newtag;
+        return;
+    }
+    if (form == formtext && fitstexttag(newtag)) {
+        data.text[inlinetextcapacity] = static_cast<char>(
+            (textcountbyte() & ((1 << textcountbits) - 1)) | newtag << textcountbits);
         return;
     }
     if (const OstrelDataHandlerPtr& handler = getdatahandler()) handler->settypetag(newtag);
 }
 
 ValueTypeTag OstrelObject::gettypetag() const {
-    if (form != formhandler) return static_cast<ValueTypeTag>(tag);
+    if (form != formhandler) return inlinetag();
     ValueTypeTag handlertag = typetagnone;
     if (data.handler && data.handler->gettypetag(handlertag)) return handlertag;
     return typetagnone;
@@ -416,7 +450,7 @@ void OstrelObject::normalize() {
         return;
     }
     // What the plain handler does with the same text and tag.
-    if (tag != typetagnone) return;
+    if (inlinetag() != typetagnone) return;
     std::string normalized;
     if (normalizenumbertextchanges(inlinetext(), normalized))
         settext(std::move(normalized), typetagnone);
@@ -446,7 +480,7 @@ std::string OstrelObject::tostring() const {
     if (kind == kindnull) return {};
     if (form == formlong) {
         char digits[24];
-        const auto written = std::to_chars(std::begin(digits), std::end(digits), data.number);
+        const auto written = std::to_chars(std::begin(digits), std::end(digits), data.whole.value);
         return std::string(digits, written.ptr);
     }
     if (form == formtext) return inlinetext();
@@ -460,7 +494,7 @@ std::string OstrelObject::toliteral() const {
     if (kind == kindnull) return {};
     if (form != formhandler) {
         // The plain handler's literal of the same text and tag, without making one to keep.
-        OstrelObjectStringHandler same(tostring(), static_cast<ValueTypeTag>(tag));
+        OstrelObjectStringHandler same(tostring(), inlinetag());
         return same.toliteral();
     }
     if (!data.handler) return invalidhandler;
@@ -492,8 +526,7 @@ int numberbytag(ValueTypeTag tag, bool longcounts, bool doublecounts) {
 bool OstrelObject::numbertest(const NumberTest& test) const {
     if (kind != kindsimple) return false;
     if (form != formhandler) {
-        const int bytag =
-            numberbytag(static_cast<ValueTypeTag>(tag), test.longcounts, test.doublecounts);
+        const int bytag = numberbytag(inlinetag(), test.longcounts, test.doublecounts);
         if (bytag >= 0) return bytag == 1;
         // A whole number's text is its canonical decimal form.
         return form == formlong ? test.longanswer : test.text(tostring());
@@ -553,8 +586,7 @@ bool OstrelObject::setstring(const std::string& text, std::string& error) {
     if (form != formhandler || !data.handler) {
         // The tag stays as it was, as the plain handler keeps it; a value without data gets
         // tag 0.
-        settext(std::string_view(text),
-                form != formhandler ? static_cast<ValueTypeTag>(tag) : typetagnone);
+        settext(std::string_view(text), form != formhandler ? inlinetag() : typetagnone);
         kind = kindsimple;
         error.clear();
         return true;

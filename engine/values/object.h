@@ -55,31 +55,46 @@ public:
     // The double in fixed notation with 6 decimals, tag 5.
     explicit OstrelObject(double value);
     // The decimal text, tag 4. Inline, as every operation with a whole-number result makes one.
-    explicit OstrelObject(int64_t value) : kind(kindsimple), form(formlong), tag(typetaglong) {
-        data.number = value;
+    explicit OstrelObject(int64_t value) : kind(kindsimple), form(formlong) {
+        data.whole = {value, typetaglong};
     }
     // Over the given handler, shared; the kind comes from the handler.
     explicit OstrelObject(OstrelDataHandlerPtr handler);
     OstrelObject(const OstrelObject&) = delete;
     OstrelObject& operator=(const OstrelObject&) = delete;
     // The handler first, then the name.
-    ~OstrelObject() { dropdata(); }
+    ~OstrelObject() {
+        dropdata();
+        if (namelow != 0 || namehigh != 0) releasename();
+    }
 
-    const std::string& getname() const { return name ? *name : nonamestring(); }
-    bool hasname() const { return name && !name->empty(); }
+    const std::string& getname() const {
+        const NameBlock* block = nameblock();
+        return block ? block->text : nonamestring();
+    }
+    bool hasname() const {
+        const NameBlock* block = nameblock();
+        return block && !block->text.empty();
+    }
     void setname(std::string_view newname);
     void setname(const std::string& newname) { setname(std::string_view(newname)); }
     void setname(const char* newname) { setname(std::string_view(newname)); }
     void setname(std::string&& newname);
     // setname with an empty name: no call for what is mostly a check.
     void clearname() {
-        changestamp = 0;
-        if (name) name->clear();
+        if (NameBlock* block = nameblock()) {
+            block->changestamp = 0;
+            block->text.clear();
+        }
     }
     // Which record of changed variable names already holds this value's name: set by the
     // context that records it, forgotten when the name changes (0: none).
-    uint32_t getchangestamp() const { return changestamp; }
-    void setchangestamp(uint32_t stamp) { changestamp = stamp; }
+    // Only named values are ever stamped, so the stamp lives in the name's block.
+    uint32_t getchangestamp() const {
+        const NameBlock* block = nameblock();
+        return block ? block->changestamp : 0;
+    }
+    void setchangestamp(uint32_t stamp) { namestorage().changestamp = stamp; }
 
     OstrelObjectPtr duplicate() const;
     bool islive() const;
@@ -170,13 +185,13 @@ public:
     }
     // The tag of a plain text.
     ValueTypeTag plaintag() const {
-        return form == formhandler ? plainhandler()->tagvalue() : static_cast<ValueTypeTag>(tag);
+        return form == formhandler ? plainhandler()->tagvalue() : inlinetag();
     }
     // The number whose canonical decimal text a plain text is, when it holds that number;
     // false says nothing about the text.
     bool knownlong(int64_t& value) const {
         if (form == formlong) {
-            value = data.number;
+            value = data.whole.value;
             return true;
         }
         return form == formhandler && plainhandler()->knownlong(value);
@@ -185,7 +200,7 @@ public:
     // of a 64-bit number is remembered as that number until the next write.
     bool readlong(int64_t& value) const {
         if (form == formlong) {
-            value = data.number;
+            value = data.whole.value;
             return true;
         }
         if (form == formhandler) return plainhandler()->readlong(value);
@@ -195,8 +210,8 @@ public:
     // false for any other value.
     bool readheldlong(int64_t& value) const {
         if (kind != kindsimple) return false;
-        if (form == formlong && (tag == typetagnone || tag == typetaglong)) {
-            value = data.number;
+        if (form == formlong && (data.whole.tag == typetagnone || data.whole.tag == typetaglong)) {
+            value = data.whole.value;
             return true;
         }
         return readheldlongslow(value);
@@ -214,8 +229,7 @@ public:
             return;
         }
         form = formlong;
-        tag = typetaglong;
-        data.number = value;
+        data.whole = {value, typetaglong};
     }
     // A plain text takes this text and tag; its old text may be moved out first (takeplaintext).
     void assignplaintext(std::string&& text, ValueTypeTag newtag);
@@ -250,15 +264,22 @@ private:
     // Where the data lives: a handler (possibly none), a whole number, or a short text.
     enum Form : uint8_t { formhandler = 0, formlong = 1, formtext = 2 };
 
-    // The handler, or the number, or the text's bytes; the form says which.
+    // The handler, or the number, or the text's bytes; the form says which. Inline data keeps
+    // its tag here too: beside the number, or in the high half of the text's count byte (a
+    // text whose tag does not fit there lives in a handler).
     union Data {
         Data() : handler() {}
         ~Data() {}
         OstrelDataHandlerPtr handler;
-        int64_t number;
-        // The bytes, then in the last one their count.
+        struct Whole {
+            int64_t value;
+            ValueTypeTag tag;
+        } whole;
+        // The bytes, then in the last one their count (low four bits) and tag (high four).
         char text[inlinetextcapacity + 1];
     };
+    static constexpr int textcountbits = 4;
+    static_assert(inlinetextcapacity < (1 << textcountbits));
 
     // isnumber, isdouble and islong: whether a long or a double tag counts, what a whole
     // number held inline answers, and the tests of a text.
@@ -284,8 +305,18 @@ private:
     void makehandler() const;
     bool learnlong(int64_t& value) const;
     bool readheldlongslow(int64_t& value) const;
+    uint8_t textcountbyte() const { return static_cast<uint8_t>(data.text[inlinetextcapacity]); }
     std::string inlinetext() const {
-        return std::string(data.text, static_cast<uint8_t>(data.text[inlinetextcapacity]));
+        return std::string(data.text, textcountbyte() & ((1 << textcountbits) - 1));
+    }
+    // The tag of inline data.
+    ValueTypeTag inlinetag() const {
+        return form == formlong ? data.whole.tag
+                                : static_cast<ValueTypeTag>(textcountbyte() >> textcountbits);
+    }
+    // Whether a text with this tag keeps it in its count byte.
+    static bool fitstexttag(ValueTypeTag tag) {
+        return tag >= 0 && tag < (1 << (8 - textcountbits));
     }
     // Releases the handler, if any; the form is left to the caller.
     void dropdata() {
@@ -296,7 +327,6 @@ private:
     void sethandler(OstrelDataHandlerPtr handler);
     void settext(std::string_view text, ValueTypeTag newtag);
     void settext(std::string&& text, ValueTypeTag newtag);
-    // The tag must fit a byte.
     void setlong(int64_t number, ValueTypeTag newtag);
     void takedata(OstrelObject& source);
     // Replaces the data by a copy of a plain text's; a handler that nobody else can see
@@ -308,25 +338,52 @@ private:
     // Most values (elements, results, arguments) never get a name: the text lives in a block
     // of its own, made for the first name. Once made it stays until the value goes, so that
     // a name read earlier stays readable.
-    struct NameRelease {
-        void operator()(std::string* text) const noexcept;
+    struct NameBlock {
+        std::string text;
+        uint32_t changestamp = 0;
     };
     static const std::string& nonamestring();
     // The name's block, made empty when there is none yet.
-    std::string& namestorage();
+    NameBlock& namestorage();
+    NameBlock& makenameblock(std::string_view text);
+    static void rename(NameBlock& block, std::string_view text);
+    // Drops the name block, which must exist.
+    void releasename() noexcept;
+    // The block's address is kept in eighths (blocks are aligned to 8 bytes) in 46 bits, which
+    // hold every user-space address of 64-bit Linux (the kernel hands out higher ones only to
+    // a program that asks for them): that leaves room for the two flags in the same word.
+    static constexpr int nameshift = 3;
+    static constexpr int namehighbits = 14;
+    NameBlock* nameblock() const {
+        const uintptr_t eighths = static_cast<uintptr_t>(namelow) | static_cast<uintptr_t>(namehigh)
+                                                                        << 32;
+        return reinterpret_cast<NameBlock*>(eighths << nameshift);
+    }
+    // Whether the block's address can be kept, and keeps it.
+    bool keepnameblock(const NameBlock* block) {
+        const auto eighths = reinterpret_cast<uintptr_t>(block) >> nameshift;
+        if (eighths << nameshift != reinterpret_cast<uintptr_t>(block) ||
+            eighths >> (32 + namehighbits) != 0)
+            return false;
+        namelow = static_cast<uint32_t>(eighths);
+        namehigh = static_cast<uint16_t>(eighths >> 32);
+        return true;
+    }
 
     // Changed by readers: a handler made on demand, a text learnt to be a number.
     mutable Data data;
-    std::unique_ptr<std::string, NameRelease> name;
-    uint32_t changestamp = 0;
+    // The name block's address (nameblock).
+    uint32_t namelow = 0;
+    uint16_t namehigh : namehighbits = 0;
+    bool lvalue : 1 = true;
+    bool constflag : 1 = false;
     // Kinds outside 0..3 are kept as long as they fit a byte.
     int8_t kind;
     mutable Form form = formhandler;
-    bool lvalue : 1 = true;
-    bool constflag : 1 = false;
-    // The tag of inline data; a tag that does not fit a byte moves the data into a handler.
-    mutable int8_t tag = typetagnone;
 };
+
+static_assert(sizeof(void*) == 8, "the name's address is kept in 48 bits");
+static_assert(sizeof(OstrelObject) == 24, "a value with its counts fills a 40-byte block");
 
 // The value a plain text handler's r-value copy is: inline where the text fits.
 OstrelObjectPtr makeplaintextcopy(const OstrelObjectStringHandler& source);

@@ -186,7 +186,7 @@ int OstrelObjectVectorHandler::shareableheight(int depth) const {
     return height;
 }
 
-OstrelObjectList& OstrelObjectVectorHandler::unshare() {
+OstrelObjectSlots& OstrelObjectVectorHandler::unshare() {
     enlist();
     if (!shared.withothers()) {
         shared.leave(elements);
@@ -194,7 +194,7 @@ OstrelObjectList& OstrelObjectVectorHandler::unshare() {
     }
     // Nothing changed since the sharing began: the copy is the one the r-value copy would
     // have made then.
-    OstrelObjectList copy;
+    OstrelObjectSlots copy;
     copy.reserve((*shared).size());
     std::string error;
     for (const OstrelObjectPtr& element : *shared) {
@@ -208,7 +208,7 @@ OstrelObjectList& OstrelObjectVectorHandler::unshare() {
 }
 
 OstrelObjectPtr OstrelObjectVectorHandler::peekelement(int64_t index) const {
-    const OstrelObjectList& list = items();
+    const OstrelObjectSlots& list = items();
     if (index < 0 || index >= static_cast<int64_t>(list.size())) return nullptr;
     return list[static_cast<size_t>(index)];
 }
@@ -233,7 +233,7 @@ bool OstrelObjectVectorHandler::accessvectorelement(int64_t index, OstrelObjectP
                                                     std::string& error) {
     result.reset();
     if (index < 0) return negativeindex(error);
-    OstrelObjectList& slots = ownitems();
+    OstrelObjectSlots& slots = ownitems();
     if (index >= static_cast<int64_t>(slots.size())) {
         if (!cangrowto(index, error)) return false;
         slots.resize(static_cast<size_t>(index) + 1);
@@ -248,7 +248,7 @@ bool OstrelObjectVectorHandler::accessvectorelement(int64_t index, OstrelObjectP
 bool OstrelObjectVectorHandler::getvectorelement(int64_t index, OstrelObjectPtr& result,
                                                  std::string& error) {
     error.clear();
-    OstrelObjectList& slots = ownitems();
+    OstrelObjectSlots& slots = ownitems();
     if (index >= 0 && index < static_cast<int64_t>(slots.size())) {
         result = slots[static_cast<size_t>(index)];
     } else {
@@ -281,7 +281,7 @@ bool OstrelObjectVectorHandler::pushunheldvalue(const OstrelObjectPtr& value, st
 bool OstrelObjectVectorHandler::insertvectorelement(int64_t index, const OstrelObjectPtr& value,
                                                     std::string& error) {
     if (index < 0) return negativeindex(error);
-    OstrelObjectList& slots = ownitems();
+    OstrelObjectSlots& slots = ownitems();
     const auto count = static_cast<int64_t>(slots.size());
     if (!cangrowto(std::max(index, count), error)) return false;
     if (index > count) slots.resize(static_cast<size_t>(index));
@@ -295,7 +295,7 @@ bool OstrelObjectVectorHandler::removevectorelements(int64_t first, int64_t last
     error.clear();
     const auto count = static_cast<int64_t>(items().size());
     if (count == 0 || first > last || first >= count || last < 0) return true;
-    OstrelObjectList& slots = ownitems();
+    OstrelObjectSlots& slots = ownitems();
     first = std::max<int64_t>(first, 0);
     last = std::min(last, count - 1);
     slots.erase(slots.begin() + first, slots.begin() + last + 1);
@@ -306,7 +306,7 @@ bool OstrelObjectVectorHandler::ownelements(std::string& error) {
     // The elements of a vector that was just built (a sort's result) lie together, but their
     // handlers may lie anywhere: fetching a few elements ahead hides most of the waits.
     constexpr size_t ahead = 8;
-    OstrelObjectList& slots = ownitems();
+    OstrelObjectSlots& slots = ownitems();
     for (size_t i = 0; i < slots.size(); ++i) {
         if (i + ahead < slots.size() && slots[i + ahead]) slots[i + ahead]->prefetchhandler();
         OstrelObjectPtr& element = slots[i];
@@ -335,7 +335,7 @@ void OstrelObjectVectorHandler::visitelements(
 void OstrelObjectVectorHandler::dropelements() {
     // Shared elements stay with the other vector.
     shared.leave(elements);
-    OstrelObjectList dropped;
+    OstrelObjectSlots dropped;
     dropped.swap(elements);
     releaseobjectslater(dropped);
 }

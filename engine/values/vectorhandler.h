@@ -16,6 +16,7 @@
 #include "engine/values/cyclecollector.h"
 #include "engine/values/datahandler.h"
 #include "engine/values/sharing.h"
+#include "engine/values/slotstorage.h"
 
 namespace ostrel {
 
@@ -43,7 +44,7 @@ public:
 class OstrelObjectVectorHandler final : public OstrelObjectVectorHandlerAbstractBase,
                                         public OstrelCycleNode {
 public:
-    using iterator = OstrelObjectList::iterator;
+    using iterator = OstrelObjectSlots::iterator;
 
     OstrelObjectVectorHandler() = default;
     // For a copy that shares another vector's elements: registered on its first change.
@@ -107,17 +108,17 @@ private:
     bool cangrowto(int64_t lastindex, std::string& error) const;
 
     // The elements as they are now, for reading.
-    const OstrelObjectList& items() const { return shared ? *shared : elements; }
+    const OstrelObjectSlots& items() const { return shared ? *shared : elements; }
     // The elements for a change or for handing one out: elements that another vector still
     // shares are copied first (throws OstrelErrorException when a copy is refused).
-    OstrelObjectList& ownitems() { return shared ? unshare() : elements; }
-    OstrelObjectList& unshare();
+    OstrelObjectSlots& ownitems() { return shared ? unshare() : elements; }
+    OstrelObjectSlots& unshare();
 
-    OstrelObjectList elements;
+    OstrelObjectSlots elements;
     // Set while the elements are kept for sharing: then they live there, not in elements, and
     // none has been handed out or changed since (which is what lets the next copy share them
     // without looking at them again).
-    SharedData<OstrelObjectList> shared;
+    SharedData<OstrelObjectSlots> shared;
 };
 
 }  // namespace ostrel

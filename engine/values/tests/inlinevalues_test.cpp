@@ -53,9 +53,9 @@ void expectsamereading(const OstrelObjectPtr& value, const OstrelObjectPtr& refe
     EXPECT_EQ(got.truth, want.truth) << want.text;
 }
 
-TEST(InlineValues, SmallValueIsOneBlockOfFortyEightBytes) {
-    // With its reference counts: a third of the object, text handler and counts it replaces.
-    EXPECT_LE(sizeof(OstrelObject), 32u);
+TEST(InlineValues, SmallValueIsOneBlockOfFortyBytes) {
+    // With its 16 bytes of reference counts.
+    EXPECT_EQ(sizeof(OstrelObject), 24u);
     EXPECT_TRUE(makelongobject(7)->hasinlinedata());
     EXPECT_TRUE(makestringobject("abc", typetagnone)->hasinlinedata());
     EXPECT_TRUE(makeemptyobject(kindsimple)->hasinlinedata());
@@ -241,6 +241,77 @@ TEST(InlineValues, ModulesGetAHandlerThatStaysTheValues) {
     EXPECT_EQ(value->tostring(), "8");
     EXPECT_FALSE(value->copyreference());
     forgetdatahandler(id);
+}
+
+// A text keeps a tag of 0 to 15 beside its count; any other tag moves it into a handler. A
+// whole number keeps any tag.
+TEST(InlineValues, TextTagsUpToFifteenStayInline) {
+    for (const std::string& text : {std::string(), std::string("x"), std::string(15, 'f')}) {
+        for (int tag : {0, 1, 5, 14, 15, 16, 17, 127, -1}) {
+            SCOPED_TRACE(::testing::Message() << "'" << text << "' tag " << tag);
+            const auto typetag = static_cast<ValueTypeTag>(tag);
+            const bool fits = tag >= 0 && tag <= 15;
+            OstrelObjectPtr made = makestringobject(text, typetag);
+            OstrelObjectPtr tagged = makestringobject(text, typetagnone);
+            tagged->settypetag(typetag);
+            for (const OstrelObjectPtr& value : {made, tagged}) {
+                EXPECT_EQ(value->hasinlinedata(), fits);
+                expectsamereading(value, overhandler(text, typetag));
+                expectsamereading(castrvalueobject(value), overhandler(text, typetag));
+            }
+        }
+    }
+    for (int tag : {0, 15, 16, 300, -1, INT_MAX}) {
+        const auto typetag = static_cast<ValueTypeTag>(tag);
+        OstrelObjectPtr value = makelongobject(INT64_MIN);
+        value->settypetag(typetag);
+        EXPECT_TRUE(value->hasinlinedata()) << tag;
+        expectsamereading(value, overhandler(std::to_string(INT64_MIN), typetag));
+    }
+    // A text learnt to be a number keeps its tag.
+    OstrelObjectPtr learnt = makestringobject("42", typetagstring);
+    int64_t number = 0;
+    ASSERT_TRUE(learnt->readlong(number));
+    EXPECT_EQ(learnt->gettypetag(), typetagstring);
+    expectsamereading(learnt, overhandler("42", typetagstring));
+}
+
+TEST(InlineValues, NamesAndChangeStamps) {
+    OstrelObjectPtr value = makelongobject(1);
+    EXPECT_FALSE(value->hasname());
+    EXPECT_EQ(value->getchangestamp(), 0u);
+    value->setname("x");
+    EXPECT_EQ(value->getname(), "x");
+    value->setchangestamp(7);
+    EXPECT_EQ(value->getchangestamp(), 7u);
+    // The name and the stamp stay apart from the data.
+    value->assignlong(-2);
+    value->settypetag(typetagdouble);
+    value->setconst(true);
+    value->setlvalue(false);
+    EXPECT_EQ(value->getname(), "x");
+    EXPECT_EQ(value->getchangestamp(), 7u);
+    EXPECT_EQ(value->tostring(), "-2");
+    EXPECT_TRUE(value->isconst());
+    EXPECT_FALSE(value->islvalue());
+    // A new name forgets the stamp, in every way of setting one.
+    value->setname(std::string("a name longer than fifteen bytes"));
+    EXPECT_EQ(value->getchangestamp(), 0u);
+    EXPECT_EQ(value->getname(), "a name longer than fifteen bytes");
+    value->setchangestamp(8);
+    value->clearname();
+    EXPECT_FALSE(value->hasname());
+    EXPECT_EQ(value->getchangestamp(), 0u);
+    value->setchangestamp(9);
+    value->setname(std::string_view("y"));
+    EXPECT_EQ(value->getchangestamp(), 0u);
+    EXPECT_EQ(value->getname(), "y");
+    // A value stamped without a name keeps the stamp and still has no name.
+    OstrelObjectPtr unnamed = makestringobject("t", typetagnone);
+    unnamed->setchangestamp(3);
+    EXPECT_EQ(unnamed->getchangestamp(), 3u);
+    EXPECT_FALSE(unnamed->hasname());
+    EXPECT_EQ(unnamed->tostring(), "t");
 }
 
 TEST(InlineValues, TagsThatDoNotFitAByteMoveIntoAHandler) {
