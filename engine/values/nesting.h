@@ -19,6 +19,8 @@
 
 namespace ostrel {
 
+class MemberStore;
+
 inline constexpr int maxvaluenesting = 1000;
 
 class OstrelNestingGuard {
@@ -49,6 +51,6 @@ int valuenestingdepth();
 // Drops the objects; objects released while another release is running are
 // queued and dropped by the outermost call, so nesting never deepens the stack.
 void releaseobjectslater(OstrelObjectList& objects);
-void releaseobjectslater(OstrelObjectMap& members);
+void releaseobjectslater(MemberStore& members);
 
 }  // namespace ostrel
