@@ -18,6 +18,7 @@
 #include "engine/values/constants.h"
 #include "engine/values/conversions.h"
 #include "engine/values/factories.h"
+#include "engine/values/memberstore.h"
 #include "engine/values/numbertexts.h"
 #include "engine/values/object.h"
 #include "engine/values/simplevalues.h"
@@ -359,14 +360,13 @@ void OstrelCollectionInit::evaluate(OstrelObjectPtr& result, OstrelContextBase& 
     }
     if (kind == kindstructure) {
         // A later item of the same key replaces the earlier one.
-        OstrelObjectMap members;
+        MemberStore members;
         size_t next = 0;
         for (const OstrelItemInit& item : items) {
-            for (uint64_t index = 0; index < item.elementcount(); ++index) {
-                members.insert_or_assign(item.elementkey(index), std::move(values[next++]));
-            }
+            for (uint64_t index = 0; index < item.elementcount(); ++index)
+                members.assign(item.elementkey(index), std::move(values[next++]));
         }
-        result = makestructureobject(std::move(members));
+        result = makestructurefrommembers(std::move(members));
         return;
     }
     // The copies themselves become the elements; an item without a value is a null element.

@@ -26,6 +26,25 @@ uint64_t load32(const char* bytes) {
     return word;
 }
 
+// Whether two names of the given size are the same, a word at a time (overlapping at the end):
+// names are short, and a call to memcmp costs more than comparing them here.
+bool samebytes(const char* left, const char* right, size_t size) {
+    if (size >= 8) {
+        for (size_t at = 0; at + 8 < size; at += 8)
+            if (load64(left + at) != load64(right + at)) return false;
+        return load64(left + size - 8) == load64(right + size - 8);
+    }
+    if (size >= 4)
+        return load32(left) == load32(right) && load32(left + size - 4) == load32(right + size - 4);
+    for (size_t at = 0; at < size; ++at)
+        if (left[at] != right[at]) return false;
+    return true;
+}
+
+bool samename(const std::string& name, std::string_view other) {
+    return name.size() == other.size() && samebytes(name.data(), other.data(), other.size());
+}
+
 bool byname(const MemberStore::Entry& left, const MemberStore::Entry& right) {
     return left.name < right.name;
 }
@@ -78,10 +97,7 @@ MemberStore::Entry* MemberStore::locate(std::string_view name, uint32_t& hash) {
     if (!indexed()) {
         // Few members and no removed ones: sizes differ more often than not.
         for (Entry& entry : entries)
-            if (entry.name.size() == name.size() &&
-                std::memcmp(entry.name.data(), name.data(), name.size()) == 0) {
-                return &entry;
-            }
+            if (samename(entry.name, name)) return &entry;
         return nullptr;
     }
     hash = hashof(name);
@@ -94,7 +110,7 @@ size_t MemberStore::probe(std::string_view name, uint32_t hash) const {
     for (size_t at = home(hash);; at = (at + 1) & mask) {
         const Slot& slot = slots[at];
         if (slot.entry == 0) return at;
-        if (slot.hash == hash && entries[slot.entry - 1].name == name) return at;
+        if (slot.hash == hash && samename(entries[slot.entry - 1].name, name)) return at;
     }
 }
 
@@ -110,13 +126,13 @@ MemberStore::Entry* MemberStore::find(std::string_view name) {
     return locate(name, hash);
 }
 
-void MemberStore::assign(const std::string& name, const OstrelObjectPtr& value) {
+void MemberStore::assign(const std::string& name, OstrelObjectPtr value) {
     uint32_t hash = 0;
     if (Entry* found = locate(name, hash)) {
-        found->value = value;
+        found->value.swap(value);
         return;
     }
-    append(std::string(name), OstrelObjectPtr(value), hash);
+    append(std::string(name), std::move(value), hash);
 }
 
 void MemberStore::add(std::string name, OstrelObjectPtr value) {

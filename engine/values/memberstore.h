@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/values/datahandler.h"
@@ -31,6 +32,15 @@ public:
     };
 
     MemberStore() = default;
+    MemberStore(const MemberStore&) = default;
+    MemberStore& operator=(const MemberStore&) = default;
+    // The store moved from is left empty.
+    MemberStore(MemberStore&& other) noexcept { swap(other); }
+    MemberStore& operator=(MemberStore&& other) noexcept {
+        MemberStore taken(std::move(other));
+        swap(taken);
+        return *this;
+    }
     // The map's members, already in byte order.
     explicit MemberStore(const OstrelObjectMap& map);
     explicit MemberStore(OstrelObjectMap&& map);
@@ -41,7 +51,7 @@ public:
     template <typename Make>
     Entry& findorcreate(const std::string& name, Make make);
     // Stores the value under the name, replacing the value of a member of that name.
-    void assign(const std::string& name, const OstrelObjectPtr& value);
+    void assign(const std::string& name, OstrelObjectPtr value);
     // Adds a member whose name is known not to be there yet, as a copy adds them.
     void add(std::string name, OstrelObjectPtr value);
     // Removes the member of the name, if there is one.

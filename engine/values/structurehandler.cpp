@@ -89,7 +89,8 @@ bool OstrelObjectStructureHandlerAbstractBase::clear(std::string& error) {
 OstrelObjectStructureHandler::~OstrelObjectStructureHandler() {
     // The last of the structures sharing the members releases them as its own.
     shared.leave(own);
-    releaseobjectslater(own);
+    // A copy that only shared its members has none of its own.
+    if (own.size() > 0) releaseobjectslater(own);
 }
 
 OstrelObjectPtr OstrelObjectStructureHandler::duplicate() {

@@ -103,6 +103,17 @@ TEST(MemberStore, BulkRemovalAndReturn) {
     for (int i = count - 3; i < count; ++i) EXPECT_EQ(valueof(store, name(i)), std::to_string(i));
     EXPECT_EQ(valueof(store, name(0)), "<none>");
 
+    // Moving the store leaves the one moved from empty and usable.
+    MemberStore taken(std::move(store));
+    EXPECT_EQ(store.size(), 0u);
+    EXPECT_TRUE(ordernames(store).empty());
+    store.assign("x", makelongobject(1));
+    EXPECT_EQ(valueof(store, "x"), "1");
+    store = std::move(taken);
+    EXPECT_EQ(taken.size(), 0u);
+    EXPECT_EQ(store.size(), 3u);
+    EXPECT_EQ(valueof(store, "x"), "<none>");
+
     for (int i = 0; i < count - 3; ++i) store.assign(name(i), makelongobject(-i));
     EXPECT_EQ(store.size(), static_cast<size_t>(count));
     std::vector<std::string> expected;
