@@ -18,6 +18,7 @@
 #include "engine/values/constants.h"
 #include "engine/values/conversions.h"
 #include "engine/values/factories.h"
+#include "engine/values/memberstore.h"
 #include "engine/values/numbertexts.h"
 #include "engine/values/object.h"
 #include "engine/values/simplevalues.h"
@@ -433,17 +434,16 @@ bool hasnumberrange(const std::vector<OstrelItemInit>& items) {
 // replaces live on to the end, as they would in a list.
 OstrelObjectPtr buildkeyedstructure(const std::vector<OstrelItemInit>& items,
                                     OstrelContextBase& context) {
-    OstrelObjectMap members;
+    MemberStore members;
     OstrelObjectList replaced;
     for (const OstrelItemInit& item : items) {
         OstrelObjectPtr value = evaluateitemvalue(item, context);
-        const auto [place, added] = members.try_emplace(item.key, std::move(value));
-        if (!added) {
-            replaced.push_back(std::move(place->second));
-            place->second = std::move(value);
-        }
+        MemberStore::Entry& member =
+            members.findorcreate(item.key, [] { return OstrelObjectPtr(); });
+        if (member.value) replaced.push_back(std::move(member.value));
+        member.value = std::move(value);
     }
-    return makestructureobject(std::move(members));
+    return makestructurefrommembers(std::move(members));
 }
 
 }  // namespace
@@ -471,14 +471,13 @@ void OstrelCollectionInit::evaluate(OstrelObjectPtr& result, OstrelContextBase& 
     }
     if (kind == kindstructure) {
         // A later item of the same key replaces the earlier one.
-        OstrelObjectMap members;
+        MemberStore members;
         size_t next = 0;
         for (const OstrelItemInit& item : items) {
-            for (uint64_t index = 0; index < item.elementcount(); ++index) {
-                members.insert_or_assign(item.elementkey(index), std::move(values[next++]));
-            }
+            for (uint64_t index = 0; index < item.elementcount(); ++index)
+                members.assign(item.elementkey(index), std::move(values[next++]));
         }
-        result = makestructureobject(std::move(members));
+        result = makestructurefrommembers(std::move(members));
         return;
     }
     // The copies themselves become the elements; an item without a value is a null element.

@@ -12,6 +12,7 @@
 #include "engine/sysfunctions/dispatcher.h"
 #include "engine/values/conversions.h"
 #include "engine/values/factories.h"
+#include "engine/values/memberstore.h"
 #include "engine/values/nesting.h"
 #include "engine/values/object.h"
 #include "engine/values/vectorhandler.h"
@@ -80,9 +81,10 @@ bool valuetojsontree(const OstrelObjectPtr& value, vyjsontree& node, std::string
 OstrelObjectPtr valuefromjsontree(const vyjsontree& node) {
     switch (node.type) {
     case vyjson::jsonobject: {
-        OstrelObjectMap members;
-        for (const auto& [name, child] : node.members) members[name] = valuefromjsontree(child);
-        return makestructureobject(std::move(members));
+        // The names come in byte order, each once.
+        MemberStore members;
+        for (const auto& [name, child] : node.members) members.add(name, valuefromjsontree(child));
+        return makestructurefrommembers(std::move(members));
     }
     case vyjson::jsonarray: {
         // The new elements go in as they are: copying them would copy every nested level

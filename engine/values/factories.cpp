@@ -143,6 +143,11 @@ OstrelObjectPtr makestructureobject(OstrelObjectMap&& members) {
     return makevalue<OstrelObject>(makevalue<OstrelObjectStructureHandler>(std::move(members)));
 }
 
+OstrelObjectPtr makestructurefrommembers(MemberStore&& members) {
+    return makevalue<OstrelObject>(
+        std::make_shared<OstrelObjectStructureHandler>(std::move(members)));
+}
+
 OstrelObjectPtr makestringstructureobject(const std::map<std::string, std::string>& texts) {
     OstrelObjectMap members;
     for (const auto& [name, text] : texts)

@@ -16,6 +16,8 @@
 
 namespace ostrel {
 
+class MemberStore;
+
 OstrelObjectPtr makenullobject();
 // 0 null, 1 the empty text (tag 0), 2 an empty vector, 3 an empty structure.
 OstrelObjectPtr makeemptyobject(ObjectKind kind);
@@ -58,6 +60,8 @@ bool buildstructureobject(const OstrelObjectMap& members, OstrelObjectPtr& resul
 OstrelObjectPtr makestructureobject(const OstrelObjectMap& members);
 // The same over the map itself, which is left empty: a literal's members are built once.
 OstrelObjectPtr makestructureobject(OstrelObjectMap&& members);
+// The same over a member store, which is left empty.
+OstrelObjectPtr makestructurefrommembers(MemberStore&& members);
 OstrelObjectPtr makestringstructureobject(const std::map<std::string, std::string>& texts);
 
 // The r-value copy: empty stays empty, null gives a new null value, anything

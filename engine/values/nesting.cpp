@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/values/memberstore.h"
 #include "engine/values/object.h"
 #include "engine/values/scripterror.h"
 
@@ -82,9 +83,9 @@ void releaseobjectslater(OstrelObjectSlots& objects) {
     });
 }
 
-void releaseobjectslater(OstrelObjectMap& members) {
-    release(members, [](OstrelObjectMap& map, OstrelObjectList& queue) {
-        for (auto& member : map) queueifunique(member.second, queue);
+void releaseobjectslater(MemberStore& members) {
+    release(members, [](MemberStore& store, OstrelObjectList& queue) {
+        store.each([&queue](MemberStore::Entry& member) { queueifunique(member.value, queue); });
     });
 }
 

@@ -20,6 +20,8 @@
 
 namespace ostrel {
 
+class MemberStore;
+
 inline constexpr int maxvaluenesting = 1000;
 
 class OstrelNestingGuard {
@@ -50,6 +52,6 @@ int valuenestingdepth();
 // Drops the objects; objects released while another release is running are
 // queued and dropped by the outermost call, so nesting never deepens the stack.
 void releaseobjectslater(OstrelObjectSlots& objects);
-void releaseobjectslater(OstrelObjectMap& members);
+void releaseobjectslater(MemberStore& members);
 
 }  // namespace ostrel

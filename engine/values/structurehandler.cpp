@@ -1,6 +1,5 @@
 // Structures: the generic structure base (r-value copy, insertion through
-// access, debug text, clearing) and the concrete handler over a name-ordered
-// member map.
+// access, debug text, clearing) and the concrete handler over a member store.
 #include "engine/values/structurehandler.h"
 
 #include <algorithm>
@@ -32,13 +31,13 @@ bool OstrelObjectStructureHandlerAbstractBase::castrvalue(OstrelObjectPtr& resul
     if (!guard.admits(error)) return false;
     std::vector<std::string> names;
     if (!getstructurefields(names, error)) return false;
-    OstrelObjectMap copy;
-    for (const std::string& name : names) {
+    MemberStore copy;
+    for (std::string& name : names) {
         OstrelObjectPtr member;
         if (!getstructuremember(name, member, error)) return false;
         // Unlike vector elements, members that copy by reference are copied
         // too; one that refuses (an open file) makes the whole copy throw.
-        copy.insert_or_assign(copy.end(), name, castrvalueobject(member));
+        copy.add(std::move(name), castrvalueobject(member));
     }
     result =
         makevalue<OstrelObject>(std::make_shared<OstrelObjectStructureHandler>(std::move(copy)));
@@ -90,7 +89,8 @@ bool OstrelObjectStructureHandlerAbstractBase::clear(std::string& error) {
 OstrelObjectStructureHandler::~OstrelObjectStructureHandler() {
     // The last of the structures sharing the members releases them as its own.
     shared.leave(own);
-    releaseobjectslater(own.members);
+    // A copy that only shared its members has none of its own.
+    if (own.size() > 0) releaseobjectslater(own);
 }
 
 OstrelObjectPtr OstrelObjectStructureHandler::duplicate() {
@@ -98,10 +98,11 @@ OstrelObjectPtr OstrelObjectStructureHandler::duplicate() {
     guard.admitsorthrows();
     // Null members are not listed and empty ones are left out: only members
     // holding a value are copied.
-    OstrelObjectMap copy;
-    for (const auto& [name, member] : table().members)
-        if (member && !member->isnull())
-            copy.insert_or_assign(copy.end(), name, member->duplicate());
+    MemberStore copy;
+    table().inorder([&copy](const MemberStore::Entry& member) {
+        if (member.value && !member.value->isnull())
+            copy.add(member.name, member.value->duplicate());
+    });
     return makevalue<OstrelObject>(std::make_shared<OstrelObjectStructureHandler>(std::move(copy)));
 }
 
@@ -116,17 +117,16 @@ int OstrelObjectStructureHandler::shareableheight(int depth) const {
     if (depth >= maxvaluenesting) return -1;
     if (shared) return shared.heightat(depth);
     int height = 1;
-    for (const auto& member : own.members) {
+    own.each([&height, depth](const MemberStore::Entry& member) {
         // An empty member copies as empty, so it can be shared as it is.
-        if (!member.second) continue;
-        const int below = ostrel::shareableheight(member.second, depth + 1);
-        if (below < 0) return -1;
-        height = std::max(height, below + 1);
-    }
+        if (!member.value || height < 0) return;
+        const int below = ostrel::shareableheight(member.value, depth + 1);
+        height = below < 0 ? -1 : std::max(height, below + 1);
+    });
     return height;
 }
 
-OstrelObjectStructureHandler::Members& OstrelObjectStructureHandler::unshare() {
+MemberStore& OstrelObjectStructureHandler::unshare() {
     enlist();
     if (!shared.withothers()) {
         shared.leave(own);
@@ -134,98 +134,25 @@ OstrelObjectStructureHandler::Members& OstrelObjectStructureHandler::unshare() {
     }
     // Nothing changed since the sharing began: the copy is the one the r-value copy would
     // have made then, which leaves null members out.
-    OstrelObjectMap copy;
-    for (const auto& [name, member] : (*shared).members)
-        if (isvisible(member)) copy.insert_or_assign(copy.end(), name, castrvalueobject(member));
+    MemberStore copy;
+    (*shared).inorder([&copy](const MemberStore::Entry& member) {
+        if (isvisible(member.value)) copy.add(member.name, castrvalueobject(member.value));
+    });
     shared.leave(own);
-    own.members.swap(copy);
-    own.forgetindex();
+    own.swap(copy);
     return own;
 }
 
-size_t OstrelObjectStructureHandler::Members::SlotHash::operator()(const Slot& slot) const {
-    constexpr uint64_t multiplier = 0x9E3779B97F4A7C15ull;
-    const char* bytes = slot.name.data();
-    size_t left = slot.name.size();
-    uint64_t hash = left * multiplier;
-    const auto mix = [&hash](uint64_t word) {
-        hash = (hash ^ word) * multiplier;
-        hash ^= hash >> 29;
-    };
-    for (; left >= 8; left -= 8, bytes += 8) {
-        uint64_t word = 0;
-        std::memcpy(&word, bytes, 8);
-        mix(word);
-    }
-    uint64_t tail = 0;
-    for (size_t i = 0; i < left; ++i)
-        tail |= static_cast<uint64_t>(static_cast<unsigned char>(bytes[i])) << (8 * i);
-    mix(tail);
-    return static_cast<size_t>(hash);
-}
-
-void OstrelObjectStructureHandler::Members::buildindex() {
-    index.reserve(members.size() * 2);
-    for (auto member = members.begin(); member != members.end(); ++member)
-        index.insert(Slot{member->first, member});
-    indexed = true;
-}
-
-OstrelObjectMap::iterator OstrelObjectStructureHandler::Members::find(const std::string& name) {
-    if (!indexed && members.size() >= indexfrom) buildindex();
-    if (!indexed) return members.find(name);
-    const auto found = index.find(Slot{name, members.end()});
-    return found != index.end() ? found->member : members.end();
-}
-
-void OstrelObjectStructureHandler::Members::erase(const std::string& name) {
-    if (!indexed) {
-        members.erase(name);
-        return;
-    }
-    const auto slot = index.find(Slot{name, members.end()});
-    if (slot == index.end()) return;
-    // The entry goes first: its name is a view of the member's.
-    const auto member = slot->member;
-    index.erase(slot);
-    members.erase(member);
-}
-
-OstrelObjectMap::iterator OstrelObjectStructureHandler::Members::findorcreate(
-    const std::string& name) {
-    if (!indexed && members.size() >= indexfrom) buildindex();
-    if (!indexed) {
-        // One walk down the tree finds the member or the place for it.
-        const auto place = members.lower_bound(name);
-        if (place != members.end() && place->first == name) return place;
-        return members.emplace_hint(place, name, makevalue<OstrelObject>(kindnull));
-    }
-    // The entry goes in first, under the caller's name, and is pointed at the member's own
-    // name once the member exists.
-    const auto [slot, added] = index.insert(Slot{name, members.end()});
-    if (!added) return slot->member;
-    try {
-        const auto member = members.emplace(name, makevalue<OstrelObject>(kindnull)).first;
-        slot->name = member->first;
-        slot->member = member;
-        return member;
-    } catch (...) {
-        index.erase(slot);
-        throw;
-    }
-}
-
 OstrelObjectPtr OstrelObjectStructureHandler::peekmember(const std::string& name) const {
-    Members& current = table();
-    const auto found = current.find(name);
-    if (found == current.members.end() || !found->second || found->second->isnull()) return nullptr;
-    return found->second;
+    const MemberStore::Entry* found = table().find(name);
+    if (!found || !found->value || found->value->isnull()) return nullptr;
+    return found->value;
 }
 
 bool OstrelObjectStructureHandler::accessstructuremember(const std::string& name,
                                                          OstrelObjectPtr& result,
                                                          std::string& error) {
-    result = owntable().findorcreate(name)->second;
+    result = owntable().findorcreate(name, [] { return makevalue<OstrelObject>(kindnull); }).value;
     error.clear();
     return true;
 }
@@ -233,10 +160,9 @@ bool OstrelObjectStructureHandler::accessstructuremember(const std::string& name
 bool OstrelObjectStructureHandler::getstructuremember(const std::string& name,
                                                       OstrelObjectPtr& result, std::string& error) {
     error.clear();
-    Members& current = owntable();
-    auto found = current.find(name);
-    if (found != current.members.end() && found->second && !found->second->isnull()) {
-        result = found->second;
+    const MemberStore::Entry* found = owntable().find(name);
+    if (found && found->value && !found->value->isnull()) {
+        result = found->value;
     } else {
         result.reset();
     }
@@ -246,25 +172,28 @@ bool OstrelObjectStructureHandler::getstructuremember(const std::string& name,
 bool OstrelObjectStructureHandler::getstructurefields(std::vector<std::string>& names,
                                                       std::string& error) {
     names.clear();
-    for (const auto& [name, member] : table().members)
-        if (isvisible(member)) names.push_back(name);
+    MemberStore& members = table();
+    names.reserve(members.size());
+    members.inorder([&names](const MemberStore::Entry& member) {
+        if (isvisible(member.value)) names.push_back(member.name);
+    });
     error.clear();
     return true;
 }
 
 bool OstrelObjectStructureHandler::hasstructurefield(const std::string& name, bool& found,
                                                      std::string& error) {
-    Members& current = table();
-    const auto member = current.find(name);
-    found = member != current.members.end() && isvisible(member->second);
+    const MemberStore::Entry* member = table().find(name);
+    found = member && isvisible(member->value);
     error.clear();
     return true;
 }
 
 bool OstrelObjectStructureHandler::structurefieldcount(int64_t& count, std::string& error) {
-    const OstrelObjectMap& members = table().members;
-    count = std::count_if(members.begin(), members.end(),
-                          [](const auto& member) { return isvisible(member.second); });
+    count = 0;
+    table().each([&count](const MemberStore::Entry& member) {
+        if (isvisible(member.value)) ++count;
+    });
     error.clear();
     return true;
 }
@@ -272,9 +201,7 @@ bool OstrelObjectStructureHandler::structurefieldcount(int64_t& count, std::stri
 bool OstrelObjectStructureHandler::insertstructuremember(const std::string& name,
                                                          const OstrelObjectPtr& value,
                                                          std::string& error) {
-    Members& current = owntable();
-    const auto [member, inserted] = current.members.insert_or_assign(name, value);
-    if (inserted && current.indexed) current.index.insert(Members::Slot{member->first, member});
+    owntable().assign(name, value);
     error.clear();
     return true;
 }
@@ -291,24 +218,23 @@ void OstrelObjectStructureHandler::visitelements(
     // Members that another structure shares belong to no cycle: nothing outside holds them, so
     // nothing they reach can hold them in turn. Left out, they are not counted twice.
     if (shared.withothers()) return;
-    for (const auto& member : table().members)
-        if (member.second) visit(member.second);
+    table().each([&visit](const MemberStore::Entry& member) {
+        if (member.value) visit(member.value);
+    });
 }
 
 void OstrelObjectStructureHandler::dropelements() {
     // Shared members stay with the other structure.
     shared.leave(own);
-    OstrelObjectMap dropped;
-    dropped.swap(own.members);
-    own.forgetindex();
+    MemberStore dropped;
+    dropped.swap(own);
     releaseobjectslater(dropped);
 }
 
 bool OstrelObjectStructureHandler::clear(std::string& error) {
     enlist();
     shared.leave(own);
-    own.forgetindex();
-    own.members.clear();
+    own.clear();
     error.clear();
     return true;
 }

@@ -1,6 +1,6 @@
 // Structures: the generic behaviour every structure-like handler inherits
 // (r-value copy, insertion through access, debug text, clearing) and the
-// concrete handler that keeps its members in byte order of their names.
+// concrete handler that lists its members in byte order of their names.
 // A member whose value is of kind null is invisible: not listed, not read,
 // not copied. A member holding an empty pointer is listed (and prints null).
 //
@@ -10,12 +10,11 @@
 
 #include <memory>
 #include <string>
-#include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/values/cyclecollector.h"
 #include "engine/values/datahandler.h"
+#include "engine/values/memberstore.h"
 #include "engine/values/sharing.h"
 
 namespace ostrel {
@@ -42,8 +41,9 @@ public:
     // For a copy that shares another structure's members: registered on its first change.
     explicit OstrelObjectStructureHandler(OstrelUnregistered tag) : OstrelCycleNode(tag) {}
     // Copies the map: the members are shared with it.
-    explicit OstrelObjectStructureHandler(const OstrelObjectMap& map) { own.members = map; }
-    explicit OstrelObjectStructureHandler(OstrelObjectMap&& map) { own.members = std::move(map); }
+    explicit OstrelObjectStructureHandler(const OstrelObjectMap& map) : own(map) {}
+    explicit OstrelObjectStructureHandler(OstrelObjectMap&& map) : own(std::move(map)) {}
+    explicit OstrelObjectStructureHandler(MemberStore&& members) : own(std::move(members)) {}
     ~OstrelObjectStructureHandler() override;
 
     // Throws OstrelErrorException when the names cannot be read; members
@@ -78,67 +78,19 @@ public:
     int shareableheight(int depth) const;
 
 private:
-    // The members and their index. A large structure keeps a hash index of its members beside
-    // the ordered map, so that reading or counting into it by name (a word count, say) does not
-    // walk the tree: a member found by a lookup is found without comparing names along the way.
-    // Built on the first lookup once the structure has indexfrom members; emptied whenever the
-    // map is replaced. Moved only by swapping, which keeps the index's iterators valid.
-    struct Members {
-        static constexpr size_t indexfrom = 16;
-        // An entry of the index: a view of a member's name and where the member is. Both may be
-        // changed in place, as long as the name's bytes stay the same: neither takes part in
-        // where the entry is kept other than through those bytes.
-        struct Slot {
-            mutable std::string_view name;
-            mutable OstrelObjectMap::iterator member;
-            bool operator==(const Slot& other) const { return name == other.name; }
-        };
-        // Names are short and many: a hash read a word at a time costs a fraction of the
-        // library's. Not declared noexcept on purpose: that makes the index keep each entry's
-        // hash, so a lookup compares names only where the hashes agree and walks a bucket
-        // without hashing the names it passes.
-        struct SlotHash {
-            size_t operator()(const Slot& slot) const;
-        };
-        using MemberIndex = std::unordered_set<Slot, SlotHash>;
-
-        OstrelObjectMap::iterator find(const std::string& name);
-        // The member of the name, a new null member when it is missing: hashes the name once.
-        OstrelObjectMap::iterator findorcreate(const std::string& name);
-        // Removes the member of the name, if there is one.
-        void erase(const std::string& name);
-        void forgetindex() {
-            index.clear();
-            indexed = false;
-        }
-        void swap(Members& other) noexcept {
-            members.swap(other.members);
-            index.swap(other.index);
-            std::swap(indexed, other.indexed);
-        }
-
-        OstrelObjectMap members;
-        // Keys are views of the map's own names, which stay where they are while their member
-        // does. Kept up to date also by reads of shared members: it changes no member.
-        MemberIndex index;
-        bool indexed = false;
-
-    private:
-        void buildindex();
-    };
-
-    // The members as they are now, for reading.
-    Members& table() const { return shared ? *shared : own; }
+    // The members as they are now, for reading. A read may index or order members that are
+    // shared: that changes none of them.
+    MemberStore& table() const { return shared ? *shared : own; }
     // The members for a change or for handing one out: members that another structure still
     // shares are copied first (throws OstrelErrorException when a copy is refused).
-    Members& owntable() { return shared ? unshare() : own; }
-    Members& unshare();
+    MemberStore& owntable() { return shared ? unshare() : own; }
+    MemberStore& unshare();
 
-    // Mutable for the index, which reads build.
-    mutable Members own;
+    // Mutable for the index and the order, which reads build.
+    mutable MemberStore own;
     // Set while the members are kept for sharing: then they live there, not in own, and none
     // has been handed out or changed since.
-    SharedData<Members> shared;
+    SharedData<MemberStore> shared;
 };
 
 }  // namespace ostrel

@@ -73,6 +73,10 @@ TEST(ReferenceEvaluation, Assignment) {
 TEST(ReferenceEvaluation, Initialisers) {
     expectscripts({
         {"t", "var s = {b: 1, a: 2, b: 3}; s", "{a: 2, b: 3}"},
+        {"t",
+         "var s = {j: 1, i: 2, h: 3, g: 4, f: 5, e: 6, d: 7, c: 8, b: 9, a: 10, j: 11}; s.k = 0; "
+         "s.e + '|' + s",
+         "6|{a: 10, b: 9, c: 8, d: 7, e: 6, f: 5, g: 4, h: 3, i: 2, j: 11, k: 0}"},
         {"t", "var x = 1; var v = [x, x]; v[0] = 5; x + '|' + v", "1|[5,1]"},
         {"t", "var s = {a: 1}; var v = [s]; v[0].a = 2; s.a", "1"},
         {"t", "var i = 0; var v = [i++, i++, i]; v + '|' + i", "[0,1,2]|2"},

@@ -51,6 +51,10 @@ TEST(JsonFunctions, ParseJson) {
         {"t", "gettype(parsejson('\"12\"'))", "long"},
         // Members in name order, the last of duplicates wins; commas may be left out.
         {"t", "parsejson('{\"b\": 1 \"a\": 2, \"b\": 3,}')", "{a: 2, b: 3}"},
+        {"t",
+         "var s = parsejson('{\"i\": 9, \"h\": 8, \"g\": 7, \"f\": 6, \"e\": 5, \"d\": 4, "
+         "\"c\": 3, \"b\": 2, \"a\": 1}'); s.aa = 0; s.e + '|' + s",
+         "5|{a: 1, aa: 0, b: 2, c: 3, d: 4, e: 5, f: 6, g: 7, h: 8, i: 9}"},
         {"t", "parsejson('[1 2 3,] ]')", "[1,2,3]"},
         {"t", "parsejson('')", "<error> t Line 1 Col 1 expected json data"},
         {"t", "parsejson('{\"a\" 1}')", "<error> t Line 1 Col 1 expected : "},

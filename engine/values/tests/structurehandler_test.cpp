@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <random>
 
 #include "engine/values/scripterror.h"
 #include "engine/values/structurehandler.h"
@@ -62,9 +64,9 @@ TEST(StructureMembers, OrderInsertAndRemove) {
     EXPECT_EQ(structure->tostring(), "{a: 'changed', b: 1, z: null}");
 }
 
-// A large structure finds its members through an index beside the ordered map: every change
-// of the map (new, replaced and removed members, clearing, a removed name found again) must
-// reach both, and the order stays that of the names.
+// A large structure finds its members through an index: every change (new, replaced and
+// removed members, clearing, a removed name found again) must reach it, and the order stays
+// that of the names.
 TEST(StructureMembers, LargeStructureKeepsMembersFoundAndInOrder) {
     auto structure = makeemptyobject(kindstructure);
     std::string error;
@@ -144,7 +146,8 @@ TEST(StructureMembers, OddNamesAcrossTheIndexThreshold) {
                                           "abcdefgh",
                                           "ABCDEFGH1",
                                           " a"};
-    for (const size_t total : {size_t{1}, size_t{15}, size_t{16}, size_t{17}, size_t{40}}) {
+    constexpr size_t indexfrom = MemberStore::indexfrom;
+    for (const size_t total : {size_t{1}, indexfrom - 1, indexfrom, indexfrom + 1, size_t{40}}) {
         SCOPED_TRACE(total);
         std::vector<std::string> names;
         for (size_t i = 0; i < total; ++i)
@@ -193,6 +196,96 @@ TEST(StructureMembers, OddNamesAcrossTheIndexThreshold) {
         int64_t count = 0;
         ASSERT_TRUE(structure->getdatahandler()->structurefieldcount(count, error));
         EXPECT_EQ(count, static_cast<int64_t>(total));
+    }
+}
+
+// A random run of adding, replacing, creating through access, reading and removing members,
+// with r-value copies taken along the way, checked against an ordered map: names of a few odd
+// bytes each (so that removed names come back), over name pools that keep the structure below,
+// around and far past the size where the index begins.
+TEST(StructureMembers, RandomChangesMatchAnOrderedMap) {
+    std::mt19937 random(20261215);
+    const std::string bytes("aAbB\0\xff\x80 ", 8);
+    for (const size_t pool : {size_t{4}, size_t{10}, size_t{24}, size_t{600}}) {
+        SCOPED_TRACE(pool);
+        std::vector<std::string> names;
+        while (names.size() < pool) {
+            std::string name;
+            for (size_t length = random() % 11; length > 0; --length)
+                name += bytes[random() % bytes.size()];
+            if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+        }
+        auto structure = makeemptyobject(kindstructure);
+        auto& handler = dynamic_cast<OstrelObjectStructureHandler&>(*structure->getdatahandler());
+        std::map<std::string, int64_t> model;
+        std::vector<std::pair<OstrelObjectPtr, std::map<std::string, int64_t>>> copies;
+        std::string error;
+        const auto matches = [&error](const OstrelObjectPtr& value,
+                                      const std::map<std::string, int64_t>& expected) {
+            std::vector<std::string> wanted;
+            for (const auto& member : expected) wanted.push_back(member.first);
+            EXPECT_EQ(fields(value), wanted);
+            int64_t count = -1;
+            EXPECT_TRUE(value->getdatahandler()->structurefieldcount(count, error));
+            EXPECT_EQ(count, static_cast<int64_t>(expected.size()));
+        };
+        for (int step = 0; step < 4000; ++step) {
+            const std::string& name = names[random() % names.size()];
+            const int64_t number = step;
+            switch (random() % 6) {
+            case 0:
+                ASSERT_TRUE(handler.insertstructuremember(name, makelongobject(number), error));
+                model[name] = number;
+                break;
+            case 1: {
+                OstrelObjectPtr member;
+                ASSERT_TRUE(handler.accessstructuremember(name, member, error));
+                // Left null every other time: a member that stays invisible.
+                if (number % 2 == 0) {
+                    ASSERT_TRUE(member->assign(makelongobject(number), error));
+                    model[name] = number;
+                }
+                break;
+            }
+            case 2:
+                ASSERT_TRUE(handler.removestructuremember(name, error));
+                model.erase(name);
+                break;
+            case 3: {
+                const auto expected = model.find(name);
+                const OstrelObjectPtr peeked = handler.peekmember(name);
+                bool found = false;
+                ASSERT_TRUE(handler.hasstructurefield(name, found, error));
+                EXPECT_EQ(found, expected != model.end());
+                OstrelObjectPtr member;
+                ASSERT_TRUE(handler.getstructuremember(name, member, error));
+                if (expected == model.end()) {
+                    EXPECT_FALSE(peeked);
+                    EXPECT_FALSE(member);
+                } else {
+                    ASSERT_TRUE(peeked && member);
+                    EXPECT_EQ(peeked->tostring(), std::to_string(expected->second));
+                    EXPECT_EQ(member->tostring(), std::to_string(expected->second));
+                }
+                break;
+            }
+            case 4: matches(structure, model); break;
+            default:
+                if (copies.size() < 6) copies.emplace_back(castrvalueobject(structure), model);
+                break;
+            }
+        }
+        matches(structure, model);
+        matches(structure->duplicate(), model);
+        for (const auto& [copy, expected] : copies) {
+            matches(copy, expected);
+            for (const auto& [member, number] : expected) {
+                OstrelObjectPtr value;
+                ASSERT_TRUE(copy->getstructuremember(member, value, error));
+                ASSERT_TRUE(value);
+                EXPECT_EQ(value->tostring(), std::to_string(number));
+            }
+        }
     }
 }
 
