@@ -35,7 +35,7 @@ done
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
 build=${OSTREL_FUZZ_BUILD:-$root/build-fuzz}
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DOSTREL_FUZZ=ON -DOSTREL_TESTS=OFF >/dev/null
+    -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DOSTREL_FUZZ=ON -DOSTREL_TESTS=OFF >/dev/null
 cmake --build "$build" --target "${selected[@]/#/fuzz_}"
 
 # Leaks are looked for (a script's values must all be freed when its context ends, reference

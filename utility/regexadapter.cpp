@@ -17,6 +17,7 @@
 #include <iterator>
 #include <locale>
 
+#include "utility/sanitizers.h"
 #include "utility/stackthread.h"
 #include "utility/stringbasics.h"
 #pragma GCC diagnostic pop
@@ -37,7 +38,7 @@ constexpr uintptr_t helperstackreserve = uintptr_t{128} << 20;
 // How deep the matcher may go on the helper. AddressSanitizer does not clean up after an
 // exception thrown more than 64 MB below the top of a stack and then reports its own stale
 // poisoning, so sanitized builds stop well before that.
-#if defined(__SANITIZE_ADDRESS__)
+#if VIVUZADEREZ_ADDRESS_SANITIZER
 constexpr uintptr_t helperstackdepth = uintptr_t{48} << 20;
 #else
 constexpr uintptr_t helperstackdepth = helperstacksize - helperstackreserve;
