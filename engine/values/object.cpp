@@ -17,8 +17,9 @@
 #include "engine/values/valueblocks.h"
 #include "engine/values/vectorhandler.h"
 #include "utility/numbertext.h"
+#include "utility/sanitizers.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if VIVUZADEREZ_ADDRESS_SANITIZER
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -265,7 +266,7 @@ OstrelObject::NameBlock& OstrelObject::makenameblock(std::string_view text) {
         releasevalueblock(block, sizeof(NameBlock));
         refusenameaddress();
     }
-#if defined(__SANITIZE_ADDRESS__)
+#if VIVUZADEREZ_ADDRESS_SANITIZER
     // The value keeps the block's address in a form the leak checker cannot follow; the value
     // itself is still checked, and it releases the block.
     __lsan_ignore_object(block);
