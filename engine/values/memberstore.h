@@ -61,6 +61,7 @@ public:
 
     // How many members there are.
     size_t size() const { return entries.size() - removedcount; }
+    bool empty() const { return size() == 0; }
     // Visits every member in the order kept, which is not that of the names. The list may not
     // change during the walk.
     template <typename Visit>
