@@ -144,8 +144,7 @@ OstrelObjectPtr makestructureobject(OstrelObjectMap&& members) {
 }
 
 OstrelObjectPtr makestructurefrommembers(MemberStore&& members) {
-    return makevalue<OstrelObject>(
-        std::make_shared<OstrelObjectStructureHandler>(std::move(members)));
+    return makevalue<OstrelObject>(makevalue<OstrelObjectStructureHandler>(std::move(members)));
 }
 
 OstrelObjectPtr makestringstructureobject(const std::map<std::string, std::string>& texts) {

@@ -39,8 +39,7 @@ bool OstrelObjectStructureHandlerAbstractBase::castrvalue(OstrelObjectPtr& resul
         // too; one that refuses (an open file) makes the whole copy throw.
         copy.add(std::move(name), castrvalueobject(member));
     }
-    result =
-        makevalue<OstrelObject>(std::make_shared<OstrelObjectStructureHandler>(std::move(copy)));
+    result = makevalue<OstrelObject>(makevalue<OstrelObjectStructureHandler>(std::move(copy)));
     error.clear();
     return true;
 }
@@ -89,7 +88,7 @@ bool OstrelObjectStructureHandlerAbstractBase::clear(std::string& error) {
 OstrelObjectStructureHandler::~OstrelObjectStructureHandler() {
     // The last of the structures sharing the members releases them as its own.
     shared.leave(own);
-    // A copy that only shared its members has none of its own.
+    // A copy that only shared its members has none of its own: no call to make.
     if (own.size() > 0) releaseobjectslater(own);
 }
 
@@ -103,7 +102,7 @@ OstrelObjectPtr OstrelObjectStructureHandler::duplicate() {
         if (member.value && !member.value->isnull())
             copy.add(member.name, member.value->duplicate());
     });
-    return makevalue<OstrelObject>(std::make_shared<OstrelObjectStructureHandler>(std::move(copy)));
+    return makevalue<OstrelObject>(makevalue<OstrelObjectStructureHandler>(std::move(copy)));
 }
 
 bool OstrelObjectStructureHandler::castrvalue(OstrelObjectPtr& result, std::string& error) {
