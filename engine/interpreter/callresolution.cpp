@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/interpreter/borrowedparameters.h"
 #include "engine/interpreter/builtinfunctions.h"
 #include "engine/interpreter/contextbase.h"
 #include "engine/interpreter/runscript.h"
@@ -48,6 +49,9 @@ bool bindparameters(const UserFunction& function, OstrelObjectList& arguments, b
         function.markedstamps.assign(function.parameters.size(), 0);
     }
     const bool references = function.hasreferenceparameters();
+    // Only a script function's run is known to the body: an extension function may keep or
+    // change what it is given.
+    const uint32_t borrowable = movefresh ? borrowableparameters(function) : 0;
     for (size_t i = 0; i < function.parameters.size(); ++i) {
         const std::string& parameter = function.parameters[i];
         bool bound = false;
@@ -57,9 +61,12 @@ bool bindparameters(const UserFunction& function, OstrelObjectList& arguments, b
             bound = context.bindvariable(parameter, arguments[i], error, false);
         } else {
             OstrelObjectPtr value = movefresh ? std::move(arguments[i]) : arguments[i];
-            if (value && !value->copyreference()) {
-                // Only a script function's record belongs to this context alone.
-                uint32_t* markedstamp = movefresh ? &function.markedstamps[i] : nullptr;
+            // Only a script function's record belongs to this context alone.
+            uint32_t* markedstamp = movefresh ? &function.markedstamps[i] : nullptr;
+            if (borrowable != 0 &&
+                borrowparameter(context, parameter, i, value, borrowable, markedstamp)) {
+                bound = true;
+            } else if (value && !value->copyreference()) {
                 bound = context.adoptvariable(parameter, takervalueobject(std::move(value)), error,
                                               markedstamp);
             } else {

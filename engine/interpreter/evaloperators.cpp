@@ -273,7 +273,8 @@ bool isarithmetic(TokenType op) {
     }
 }
 
-// The operators whose operands are only read.
+}  // namespace
+
 bool readsoperandsonly(TokenType op) {
     switch (op) {
     case '<':
@@ -285,6 +286,8 @@ bool readsoperandsonly(TokenType op) {
     default: return isarithmetic(op);
     }
 }
+
+namespace {
 
 // The hooks and the profile must see the constant node evaluated, so the kept value stands in
 // only while nothing is instrumented.

@@ -30,6 +30,10 @@ bool arithmeticinplace(TokenType op, const OstrelObjectPtr& target, const Ostrel
 // the two are numbers. False, with nothing changed, for anything else.
 bool heldlongsinplace(TokenType op, const OstrelObjectPtr& target, const OstrelObjectPtr& right);
 
+// Whether the operator only reads its operands (the comparisons and the arithmetic and bit
+// operators): they are not changed, and nothing of them is handed on.
+bool readsoperandsonly(TokenType op);
+
 // Numbers compare by value (as longs unless one is a double), anything else by its text
 // byte for byte; orderings need simple values. With orequal, '<' and '>' mean "<=" and ">=".
 bool evaluatecomparison(const OstrelObjectPtr& left, TokenType op, bool orequal,

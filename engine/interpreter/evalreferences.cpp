@@ -11,6 +11,7 @@
 #include <typeinfo>
 #include <utility>
 
+#include "engine/interpreter/borrowedparameters.h"
 #include "engine/interpreter/contextbase.h"
 #include "engine/interpreter/evaloperators.h"
 #include "engine/interpreter/runscript.h"
@@ -226,13 +227,15 @@ void notevariableread(OstrelObject& variable, const std::string& name) {
 // evaluating the node gives, without a reference of its own, which a caller that only peeks
 // into it before anything else runs does not need. Null for anything else (a constant, a live
 // variable, another node, a stack nearly used up): the caller evaluates the node then.
+// The object is neither named nor flagged as a read of the variable would: a peek hands nothing
+// on, and a by-value parameter may hold the caller's own value (see borrowedparameters.h),
+// which must stay as the caller has it.
 OstrelObject* heldvariable(const ExpressionPtr& node, OstrelContextBase& context) {
     if (typeid(*node) != typeid(OstrelVariableReference) || isstacknearlyfull()) return nullptr;
     auto& reference = static_cast<OstrelVariableReference&>(*node);
     context.notebreakablenodelater(reference);
     OstrelObjectPtr* slot = context.findvariableslot(reference.name, reference.lookup);
     if (slot == nullptr || !*slot) return nullptr;
-    notevariableread(**slot, reference.name);
     return slot->get();
 }
 
@@ -275,6 +278,10 @@ void OstrelVariableReference::evaluate(OstrelObjectPtr& result, OstrelContextBas
 
 void OstrelStructureMemberReference::evaluate(OstrelObjectPtr& result, OstrelContextBase& context) {
     if (readonly && readmemberdirectly(*this, result, context)) return;
+    // Whatever follows may change the owner or hand it on.
+    if (ownermaybeborrowed) {
+        ownborrowedparameter(static_cast<const OstrelVariableReference&>(*structure), context);
+    }
     if (!member) raiseerror(&context, "member name expected", false);
     std::string namestorage;
     const std::string& membername = membernameof(member, namestorage, context);

@@ -54,11 +54,15 @@ public:
         if (!variables.empty()) variables.clear();
         if (!functions.empty()) dropfunctions();
         if (!postexpressions.empty()) postexpressions.clear();
+        borrowed = 0;
     }
 
     VariableTable variables;
     std::vector<std::unique_ptr<UserFunction>> functions;
     ExpressionList postexpressions;
+    // One bit per variable position (the first 32): the variable is a by-value parameter
+    // bound to the caller's value itself (see borrowedparameters.h).
+    uint32_t borrowed = 0;
     // Set only by the context's pushscope and popscope: cached variable lookups rely on it.
     std::string name;
     // Changes whenever the registered functions change, to a value no scope had before (0

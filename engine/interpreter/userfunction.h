@@ -24,6 +24,9 @@ struct UserFunction {
     // Whether a parameter is taken by reference: worked out on the first ask (-1 before), as
     // every call asks it twice, and most functions have none.
     mutable int8_t referenceparameters = -1;
+    // The parameters a call may bind to the caller's value (see borrowedparameters.h): worked
+    // out on the first call, -1 before.
+    mutable int64_t borrowable = -1;
 
     bool hasreferenceparameters() const {
         if (referenceparameters < 0) {

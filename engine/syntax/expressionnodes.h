@@ -153,6 +153,9 @@ public:
     // Set where an operator only reads the member: it may then be read where it is, without
     // taking a private copy of members that another value shares.
     bool readonly = false;
+    // Set where the owner is a parameter that a call may bind to the caller's value: a read
+    // that does more than peek gives the parameter its own copy first.
+    bool ownermaybeborrowed = false;
 };
 
 class OstrelVectorReference : public OstrelExpressionBase {

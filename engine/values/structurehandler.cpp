@@ -112,6 +112,13 @@ bool OstrelObjectStructureHandler::castrvalue(OstrelObjectPtr& result, std::stri
         result, error, [&](auto& copy) { shared.shareinto(copy.shared, own, height); });
 }
 
+bool OstrelObjectStructureHandler::copiesbysharing() {
+    const int height = shareableheight(valuenestingdepth());
+    if (height < 0) return false;
+    shared.keep(own, height);
+    return true;
+}
+
 int OstrelObjectStructureHandler::shareableheight(int depth) const {
     if (depth >= maxvaluenesting) return -1;
     if (shared) return shared.heightat(depth);

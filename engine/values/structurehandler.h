@@ -76,6 +76,10 @@ public:
     OstrelObjectPtr peekmember(const std::string& name) const;
     // shareableheight of sharing.h for this structure at the given depth of walking.
     int shareableheight(int depth) const;
+    // Whether an r-value copy made now would share the members, and so could not fail. The
+    // members are then kept for sharing as that copy would keep them, which lets the next ask
+    // answer without walking them.
+    bool copiesbysharing();
 
 private:
     // The members as they are now, for reading. A read may index or order members that are
