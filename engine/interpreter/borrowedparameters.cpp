@@ -1,6 +1,7 @@
 // Binding a by-value structure parameter to the caller's own value, without the copy.
 #include "engine/interpreter/borrowedparameters.h"
 
+#include <algorithm>
 #include <typeinfo>
 #include <unordered_set>
 #include <vector>
@@ -19,18 +20,13 @@ namespace {
 
 constexpr size_t maxborrowed = 32;
 
-// The by-value parameters a call could bind without the copy: the first 32, each name once
-// (a repeated name is bound twice, the second binding replacing the first).
+// The by-value parameters a call could bind without the copy: the first 32. (A script may
+// not repeat a parameter's name.)
 uint32_t candidateparameters(const UserFunction& function) {
     uint32_t candidates = 0;
     const size_t count = std::min(function.parameters.size(), maxborrowed);
     for (size_t i = 0; i < count; ++i) {
-        const bool byreference = i < function.byreference.size() && function.byreference[i];
-        bool repeated = false;
-        for (size_t j = 0; j < function.parameters.size(); ++j) {
-            if (j != i && function.parameters[j] == function.parameters[i]) repeated = true;
-        }
-        if (!byreference && !repeated) candidates |= 1u << i;
+        if (i >= function.byreference.size() || !function.byreference[i]) candidates |= 1u << i;
     }
     return candidates;
 }

@@ -26,7 +26,7 @@ TEST(BorrowedParameters, OnlyBodiesThatChangeNothingBorrow) {
         {"function f(a, b) { if (a.x < 1) return 1; return a.z * 2 == 4; }", 2, 1},
         {"function f(a, &b) { return a.x < b.x; }", 2, 1},
         // Anything that may change a value, run code or hand a parameter on.
-        {"function f(a, b) { return g(a) < b.x; }", 2, 0},
+        {"function g(x) { return 1; } function f(a, b) { return g(a) < b.x; }", 2, 0},
         {"function f(a) { a.x = 1; return a.x < 2; }", 1, 0},
         {"function f(a) { return a.x++ < 1; }", 1, 0},
         {"function f(a) { var t = a.x < 1; return t; }", 1, 0},
@@ -35,7 +35,6 @@ TEST(BorrowedParameters, OnlyBodiesThatChangeNothingBorrow) {
         {"function f(a) { return -a.x < 0; }", 1, 0},
         {"function f(a) { return a.x.y < 1; }", 1, 0},
         {"function f(a) { return a.x < limit; }", 1, 0},
-        {"function f(a, a) { return a.x < 1; }", 2, 0},
         {"function f(a, ...) { return a.x < 1; }", 1, 0},
     };
     for (const Case& testcase : cases) {
