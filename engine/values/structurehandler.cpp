@@ -112,7 +112,7 @@ bool OstrelObjectStructureHandler::castrvalue(OstrelObjectPtr& result, std::stri
         result, error, [&](auto& copy) { shared.shareinto(copy.shared, own, height); });
 }
 
-bool OstrelObjectStructureHandler::copiesbysharing() {
+bool OstrelObjectStructureHandler::keepsforsharing() {
     const int height = shareableheight(valuenestingdepth());
     if (height < 0) return false;
     shared.keep(own, height);

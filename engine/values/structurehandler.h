@@ -79,7 +79,9 @@ public:
     // Whether an r-value copy made now would share the members, and so could not fail. The
     // members are then kept for sharing as that copy would keep them, which lets the next ask
     // answer without walking them.
-    bool copiesbysharing();
+    bool copiesbysharing() {
+        return shared ? shared.heightat(valuenestingdepth()) >= 0 : keepsforsharing();
+    }
 
 private:
     // The members as they are now, for reading. A read may index or order members that are
@@ -89,6 +91,8 @@ private:
     // shares are copied first (throws OstrelErrorException when a copy is refused).
     MemberStore& owntable() { return shared ? unshare() : own; }
     MemberStore& unshare();
+    // copiesbysharing for members not kept for sharing yet.
+    bool keepsforsharing();
 
     // Mutable for the index and the order, which reads build.
     mutable MemberStore own;
