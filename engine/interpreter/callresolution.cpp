@@ -20,11 +20,14 @@ namespace {
 
 // The two scopes of a call and the caller's return flag. However the call ends, the scopes go
 // and the flag comes back: callers that do not unwind after an error (sort comparators,
-// window callbacks) find the stack as they left it.
+// window callbacks) find the stack as they left it, and their cached lookups hold again.
 class CallScopes {
 public:
     CallScopes(OstrelContextBase& context, const std::string& functionname)
-        : context(context), saveddepth(context.scopedepth()), savedreturn(context.returnpending) {
+        : context(context),
+          saveddepth(context.scopedepth()),
+          savedreturn(context.returnpending),
+          savedlayout(context.layoutmark()) {
         context.pushscope(functionname);
     }
     CallScopes(const CallScopes&) = delete;
@@ -32,12 +35,14 @@ public:
     ~CallScopes() {
         while (context.scopedepth() > saveddepth) context.popscope();
         context.returnpending = savedreturn;
+        context.returnedto(savedlayout);
     }
 
 private:
     OstrelContextBase& context;
     int32_t saveddepth;
     bool savedreturn;
+    OstrelContextBase::LayoutMark savedlayout;
 };
 
 // A script function's fresh arguments (results nobody else holds) become its parameters as
@@ -112,6 +117,7 @@ bool calluserfunctionrecord(const UserFunction& function, bool isscriptfunction,
     context.pushscope("");
     bool outcome = true;
     if (isscriptfunction) {
+        context.enterfunctionbody(function);
         // Held here: the body's own run may register functions, and the record stays put,
         // but the body must not go away while it runs.
         const ExpressionPtr body = function.body;

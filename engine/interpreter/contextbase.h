@@ -12,6 +12,7 @@
 // ranges: nothing with a side effect may run there.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -117,22 +118,58 @@ public:
 
     // Inline, with popscope: every call pushes and pops two scopes.
     void pushscope(std::string_view scopename) {
-        if (static_cast<size_t>(depth) == scopes.size()) {
-            addscope(scopename);
-        } else if (scopes[depth]->name != scopename) {
-            // A recursion pushes the same names at the same depths again and again.
-            scopes[depth]->name.assign(scopename);
+        if (static_cast<size_t>(depth) == scopes.size()) addscope(scopename);
+        OstrelScope& scope = *scopes[depth];
+        // A recursion pushes the same names at the same depths again and again.
+        scope.rename(scopename);
+        if (scopename.empty()) {
+            scope.variables.setglobal(depth == 0);
+        } else {
+            const bool global = depth == 0 || OstrelScope::isglobalname(scopename);
+            scope.variables.setglobal(global);
+            scope.outerframe = framebase;
+            framebase = depth;
+            layout.renew(global);
         }
         ++depth;
-        if (!scopename.empty()) changescopelayout();
     }
     // Releases the innermost scope's variables, functions and queued operations.
     void popscope() {
         if (depth == 0) return;
         --depth;
-        if (!scopes[depth]->name.empty()) changescopelayout();
-        // Its variables leave through the table, which counts that change itself.
-        scopes[depth]->reset();
+        OstrelScope& scope = *scopes[depth];
+        if (!scope.name.empty()) {
+            framebase = scope.outerframe;
+            // Variables leave through the table, which renews the stamp itself.
+            if (scope.variables.empty()) layout.renew(scope.variables.isglobal());
+        }
+        scope.reset();
+    }
+    // The layout of the stack as a call begins, for returnedto when it has ended.
+    struct LayoutMark {
+        uint64_t current;
+        uint64_t globals;
+    };
+    LayoutMark layoutmark() const { return {layout.current, layout.globals}; }
+    // A call's scopes are gone again, and the stack is as it was at the mark: a call changes no
+    // scope below its own but the global ones. While those are unchanged too, the lookups made
+    // under the mark's stamp hold again, so the caller's variables are found without a search.
+    void returnedto(const LayoutMark& mark) {
+        if (layout.globals == mark.globals) layout.current = mark.current;
+    }
+    // A script function's body is about to run: its parameters are bound in the scope of its
+    // name, an empty scope above it. Every call of that record lays its frame out alike, and
+    // lookups in a frame are kept relative to the frame's base; so while the global scopes are
+    // unchanged, each call takes the stamp of the earlier ones, and the lookups made in those
+    // hold at once, at any depth.
+    void enterfunctionbody(const UserFunction& function) {
+        FrameStamp& remembered =
+            framestamps[(reinterpret_cast<uintptr_t>(&function) >> 4) % framestamps.size()];
+        if (remembered.function == &function && remembered.globals == layout.globals) {
+            layout.current = remembered.stamp;
+            return;
+        }
+        remembered = {&function, layout.globals, layout.current};
     }
     // The number of scopes; this, currentscope and globalscope create the root "::" first
     // when the stack is empty. A scope reference stays valid until that scope is popped.
@@ -171,12 +208,14 @@ public:
     // its value: null where no table holds the name (findvariable would look for a live
     // variable then). The slot stays valid until a table gains or loses a name.
     OstrelObjectPtr* findvariableslot(std::string_view name, VariableLookupCache& cache) {
-        if (cachevariablelookups && cache.context == this && cache.generation == lookupgeneration &&
-            cache.scope < depth) {
-            VariableTable& table = scopes[cache.scope]->variables;
-            // The generation alone vouches for the place; the bounds keep a cache that
-            // outlived its context harmless.
-            if (cache.position < table.size()) return &table.valueat(cache.position);
+        if (cachevariablelookups && cache.context == this && cache.generation == layout.current) {
+            // The stamp alone vouches for the place; the bounds keep a cache that outlived its
+            // context harmless.
+            const int32_t index = cache.scope + (framebase & cache.framemask);
+            if (index < depth) {
+                VariableTable& table = scopes[index]->variables;
+                if (cache.position < table.size()) return &table.valueat(cache.position);
+            }
         }
         return findvariableuncached(name, cache);
     }
@@ -360,7 +399,6 @@ private:
     bool nothingabove(int32_t index) const;
     // findvariableuncached's search when the variable is not where the cache had it.
     OstrelObjectPtr* searchvariable(std::string_view name, VariableLookupCache& cache);
-    void changescopelayout() { ++lookupgeneration; }
     // A new scope at the top of the stack's storage, for a push beyond every earlier depth.
     void addscope(std::string_view scopename);
 
@@ -368,10 +406,21 @@ private:
     // that a call does not allocate its two scopes anew.
     std::vector<std::unique_ptr<OstrelScope>> scopes;
     int32_t depth = 0;
-    // Raised whenever a lookup searching outward could find another place than before: a
+    // Renewed whenever a lookup searching outward could find another place than before: a
     // variable table gains or loses a name, or a scope with a name is pushed or popped. An
     // empty unnamed scope changes no such lookup, so blocks and loops leave it alone.
-    uint64_t lookupgeneration = 1;
+    LayoutStamps layout;
+    // The innermost scope with a name (0 when none): where the running function's own scopes
+    // begin, and what a cached lookup in them is relative to.
+    int32_t framebase = 0;
+    // The stamp a function's body last began under, by function record (see
+    // enterfunctionbody); a record that shares its entry with another only loses its stamp.
+    struct FrameStamp {
+        const UserFunction* function = nullptr;
+        uint64_t globals = 0;
+        uint64_t stamp = 0;
+    };
+    std::array<FrameStamp, 64> framestamps{};
 };
 
 // A context in which nothing of a script runs but pure expressions: no postfix operations are

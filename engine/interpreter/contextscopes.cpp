@@ -5,10 +5,13 @@
 // only in the global scopes: the root and the scopes named "::". A caller's locals are thus
 // invisible to the function it calls. A name written "::x" means the root's x.
 //
-// A variable reference keeps where it found its variable (scope index, entry position) with
-// the lookup generation of the moment. Only a change of some table's names or of the named
-// scopes on the stack can make the same search end elsewhere, and each raises the generation;
-// so while it stands, the kept place is the place the search would find, in every call frame.
+// A variable reference keeps where it found its variable (scope, entry position) with the layout
+// stamp of the moment. Only a change of some table's names or of the named scopes on the stack
+// can make the same search end elsewhere, and each renews the stamp; so while it stands, the
+// kept place is the place the search would find. A variable of the running function's own
+// scopes is kept relative to the frame's base, any other by its index in the stack: a call
+// frame laid out like an earlier one takes that one's stamp (enterfunctionbody), and a caller
+// gets its stamp back when a call returns (returnedto).
 #include <atomic>
 #include <utility>
 
@@ -32,7 +35,7 @@ std::string_view unqualified(std::string_view name) {
 }
 
 bool isglobalscope(const OstrelScope& scope) {
-    return scope.name == "::";
+    return OstrelScope::isglobalname(scope.name);
 }
 
 }  // namespace
@@ -40,7 +43,7 @@ bool isglobalscope(const OstrelScope& scope) {
 // ---- The stack ----
 
 void OstrelContextBase::addscope(std::string_view scopename) {
-    scopes.push_back(std::make_unique<OstrelScope>(std::string(scopename), &lookupgeneration));
+    scopes.push_back(std::make_unique<OstrelScope>(std::string(scopename), &layout));
 }
 
 OstrelScope* OstrelContextBase::findfunctionscope() {
@@ -146,8 +149,10 @@ OstrelObjectPtr* OstrelContextBase::findvariableuncached(std::string_view name,
         const int32_t found = depth - 1 - cache.levels;
         VariableTable& table = scopes[found]->variables;
         if (nothingabove(found) && table.holdsnameat(cache.position, name)) {
-            cache.generation = lookupgeneration;
-            cache.scope = found;
+            // Nothing with a name above it: it is one of the running function's scopes.
+            cache.generation = layout.current;
+            cache.scope = found - framebase;
+            cache.framemask = -1;
             return &table.valueat(cache.position);
         }
     }
@@ -161,8 +166,14 @@ OstrelObjectPtr* OstrelContextBase::searchvariable(std::string_view name,
     const VariableLocation found = plain ? locateoutward(name) : locateforread(name, true);
     if (found.scope < 0) return nullptr;
     if (cachevariablelookups) {
-        cache = {this, lookupgeneration, found.scope, plain ? depth - 1 - found.scope : -1,
-                 found.position};
+        // At or above the frame's base only when the search found it in the function's scopes.
+        const bool inframe = plain && found.scope >= framebase;
+        cache = {this,
+                 layout.current,
+                 inframe ? found.scope - framebase : found.scope,
+                 plain ? depth - 1 - found.scope : -1,
+                 static_cast<uint32_t>(found.position),
+                 inframe ? -1 : 0};
     }
     return &valueat(found);
 }

@@ -7,8 +7,8 @@
 
 namespace ostrel {
 
-OstrelScope::OstrelScope(std::string name, uint64_t* changecounter)
-    : variables(changecounter), name(std::move(name)) {}
+OstrelScope::OstrelScope(std::string name, LayoutStamps* stamps)
+    : variables(stamps), name(std::move(name)) {}
 
 OstrelScope::~OstrelScope() = default;
 

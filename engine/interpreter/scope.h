@@ -24,8 +24,8 @@ class OstrelContextBase;
 
 class OstrelScope {
 public:
-    // The change counter goes to the variable table (see VariableTable).
-    explicit OstrelScope(std::string name = {}, uint64_t* changecounter = nullptr);
+    // The stamps go to the variable table (see VariableTable).
+    explicit OstrelScope(std::string name = {}, LayoutStamps* stamps = nullptr);
     // The stack holds scopes by pointer and reuses them, so a scope is never copied.
     OstrelScope(const OstrelScope&) = delete;
     OstrelScope& operator=(const OstrelScope&) = delete;
@@ -57,6 +57,15 @@ public:
         borrowed = 0;
     }
 
+    // Sets the name unless it is that already.
+    void rename(std::string_view newname) {
+        if (name != newname) name.assign(newname);
+    }
+    // The name of the root and of a scope in which another script file runs.
+    static bool isglobalname(std::string_view text) {
+        return text.size() == 2 && text[0] == ':' && text[1] == ':';
+    }
+
     VariableTable variables;
     std::vector<std::unique_ptr<UserFunction>> functions;
     ExpressionList postexpressions;
@@ -65,6 +74,9 @@ public:
     uint32_t borrowed = 0;
     // Set only by the context's pushscope and popscope: cached variable lookups rely on it.
     std::string name;
+    // For a scope with a name: the index of the nearest scope with a name below it when it was
+    // pushed (0 when none), which the context's frame base returns to when it is popped.
+    int32_t outerframe = 0;
     // Changes whenever the registered functions change, to a value no scope had before (0
     // while there are none): cached function lookups rely on it.
     uint64_t functionsversion = 0;

@@ -8,9 +8,9 @@
 //
 // The table has no order. Whoever needs the variables by name order takes ordered().
 //
-// A table may be given a change counter, which it raises whenever a name comes or goes: the
-// context shares one counter among all its scopes, and a lookup remembered under an unchanged
-// count still finds the same slot.
+// A table may be given the layout stamps of its context, which it renews whenever a name comes
+// or goes: the context shares them among all its scopes, and a lookup remembered under an
+// unchanged stamp still finds the same slot.
 #pragma once
 
 #include <cstddef>
@@ -23,6 +23,21 @@
 
 namespace ostrel {
 
+// The stamps of the variable layout of a context's scope stack. `current` stands for the
+// present layout: every change takes a stamp never handed out before, so that no two layouts
+// share one. `globals` is the stamp of the last change to a global scope (the root or a scope
+// of another script file), which a whole call frame's lookups depend on.
+struct LayoutStamps {
+    uint64_t current = 1;
+    uint64_t globals = 1;
+    uint64_t last = 1;
+
+    void renew(bool global) {
+        current = ++last;
+        if (global) globals = current;
+    }
+};
+
 class VariableTable {
 public:
     struct Entry {
@@ -33,7 +48,7 @@ public:
         size_t hash = 0;  // kept only while the table is indexed
     };
 
-    explicit VariableTable(uint64_t* changecounter = nullptr) : changes(changecounter) {}
+    explicit VariableTable(LayoutStamps* layoutstamps = nullptr) : stamps(layoutstamps) {}
     VariableTable(const VariableTable&) = delete;
     VariableTable& operator=(const VariableTable&) = delete;
 
@@ -86,6 +101,9 @@ public:
 
     size_t size() const { return entries.size(); }
     bool empty() const { return entries.empty(); }
+    // Whether a change of the names renews the global stamp too: set as the scope is pushed.
+    void setglobal(bool isglobal) { global = isglobal; }
+    bool isglobal() const { return global; }
     std::vector<Entry>::const_iterator begin() const { return entries.begin(); }
     std::vector<Entry>::const_iterator end() const { return entries.end(); }
 
@@ -120,14 +138,15 @@ private:
     void placeinindex(size_t position);
     void removeslot(size_t slot);
     void countchange() {
-        if (changes != nullptr) ++*changes;
+        if (stamps != nullptr) stamps->renew(global);
     }
 
     std::vector<Entry> entries;
     // Empty while unindexed; else a power-of-two table of entry position + 1 (0 is free),
     // kept at most half full.
     std::vector<uint32_t> slots;
-    uint64_t* changes;
+    LayoutStamps* stamps;
+    bool global = false;
 };
 
 }  // namespace ostrel

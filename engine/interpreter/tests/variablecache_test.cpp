@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/interpreter/callresolution.h"
 #include "engine/interpreter/contextbase.h"
 #include "engine/interpreter/runscript.h"
 #include "engine/interpreter/tests/testsupport.h"
@@ -113,12 +114,78 @@ TEST(VariableCache, EdgeCasesGiveTheSameResultWithAndWithoutTheCache) {
              {"var p = 'g'; function f(p, n) { if (n > 0) return p + f(p + n, n - 1) + p;"
               " return p; } f('a', 2) + p;",
               "aa2a21a2ag"},
+             // A global of a parameter's name comes and goes while the parameter's function
+             // runs; another function reads the global meanwhile.
+             {"function r() { return p; } function g() { var ::p = 'G'; return r(); }"
+              " function f(p) { return p + g() + p + r(); } var s = f('a'); undef p;"
+              " s + f('b') + r();",
+              "aGaGbGbGG"},
+             // Functions with the same parameter names call each other, swapped.
+             {"function g(a, b) { return a + b; } function f(a, b) { return g(b, a) + a +"
+              " g(a + 1, b) + b; } f('x', 'y') + f('z', 'w');",
+              "yxxx1yywzzz1ww"},
+             // A call that fails midway, caught by its caller, which reads on.
+             {"function f(a, b) { if (a == 2) return b / 0; return a; } var s = '';"
+              " for (var i = 0; i < 4; i++) { try { s += f(i, i); } catch (var e) { s += 'c'; }"
+              " s += i; } s;",
+              "2c233"},
+             // A body that declares a local in some calls only, at two depths.
+             {"function f(p, n) { if (n == 1) var q = 'l'; var s = p + q; if (n > 0)"
+              " s += f(p + n, n - 1); return s + p; } var q = 'g'; f('a', 2) + f('b', 1);",
+              "aga2la21ga21a2ablb1gb1b"},
          }) {
         EXPECT_EQ(runwith(testcase.script, true), runwith(testcase.script, false))
             << testcase.script;
         EXPECT_EQ(runwith(testcase.script, true), std::string(testcase.result) + " | ")
             << testcase.script;
     }
+}
+
+// A body that reads its parameter through one kept lookup, in calls at two depths and again
+// after its inner call: every read after the first finds the variable without a search, and so
+// does the caller's kept read of its own variable after each call.
+TEST(VariableCache, CallsLaidOutAlikeKeepTheirLookups) {
+    OstrelContextBase context;
+    VariableLookupCache inbody;
+    std::vector<uint64_t> stamps;
+    std::string seen;
+    auto readparameter = [&](OstrelContextBase& inner) {
+        const OstrelObjectPtr* slot = inner.findvariableslot("p", inbody);
+        seen += slot != nullptr ? (*slot)->tostring() : "?";
+        stamps.push_back(inbody.generation);
+        return slot != nullptr ? std::stoll((*slot)->tostring()) : 0;
+    };
+    registerfunction(
+        context, "f", {"p"}, {false}, false,
+        testing::codenode([&](OstrelObjectPtr&, OstrelContextBase& inner) {
+            const int64_t p = readparameter(inner);
+            if (p > 0) {
+                OstrelObjectList arguments{makelongobject(p - 1)};
+                OstrelObjectPtr result;
+                std::string error;
+                ASSERT_TRUE(evaluatefunctioncall("f", arguments, result, error, inner, nullptr));
+            }
+            readparameter(inner);
+        }));
+    std::string error;
+    ASSERT_TRUE(context.definevariable("x", makelongobject(7), error, false));
+    VariableLookupCache incaller;
+    ASSERT_NE(context.findvariableslot("x", incaller), nullptr);
+    const uint64_t callerstamp = incaller.generation;
+    for (int64_t argument : {1, 2}) {
+        OstrelObjectList arguments{makelongobject(argument)};
+        OstrelObjectPtr result;
+        ASSERT_TRUE(evaluatefunctioncall("f", arguments, result, error, context, nullptr));
+        const OstrelObjectPtr* slot = context.findvariableslot("x", incaller);
+        ASSERT_NE(slot, nullptr);
+        EXPECT_EQ((*slot)->tostring(), "7");
+        EXPECT_EQ(incaller.generation, callerstamp);
+    }
+    EXPECT_EQ(seen,
+              "1001"
+              "210012");
+    ASSERT_EQ(stamps.size(), 10u);
+    EXPECT_EQ(std::count(stamps.begin(), stamps.end(), stamps[0]), 10) << "stamps differ";
 }
 
 // One tree run in a context and then in another (the second made where the first was): each
