@@ -352,7 +352,7 @@ bool exactlongoperation(TokenType op, OstrelObjectPtr& left, OstrelObjectPtr& ri
 // Two held whole numbers compared: the general path reads these very numbers and compares
 // them as numbers, so the answer is made here at once. False leaves everything to the general
 // path, which the instrumented run takes, so that the tests compare the two.
-bool heldlongcomparison(OstrelBinaryExpression& node, const OstrelObjectPtr& left,
+bool heldlongcomparison(const OstrelBinaryExpression& node, const OstrelObjectPtr& left,
                         const OstrelObjectPtr& right, OstrelObjectPtr& result,
                         OstrelContextBase& context) {
     if (context.isinstrumented() || !left || !right) return false;
