@@ -352,6 +352,21 @@ bool exactlongoperation(TokenType op, OstrelObjectPtr& left, OstrelObjectPtr& ri
     return true;
 }
 
+// Two held whole numbers compared: the general path reads these very numbers and compares
+// them as numbers, so the answer is made here at once. False leaves everything to the general
+// path, which the instrumented run takes, so that the tests compare the two.
+bool heldlongcomparison(const OstrelBinaryExpression& node, const OstrelObjectPtr& left,
+                        const OstrelObjectPtr& right, OstrelObjectPtr& result,
+                        OstrelContextBase& context) {
+    if (context.isinstrumented() || !left || !right) return false;
+    int64_t leftvalue = 0;
+    int64_t rightvalue = 0;
+    if (!readheldlongs(*left, *right, leftvalue, rightvalue)) return false;
+    result = makeboolobject(comparevalues(leftvalue, node.compared, node.orequal, rightvalue, node,
+                                          context, illegalnumbercompare));
+    return true;
+}
+
 // A long result written into a fresh operand instead of a new value: a chain such as
 // x * a % m then makes one value, not one per operator. The operand ends as a new long would
 // be; false (nothing changed) where the general path has something to decide.
@@ -607,8 +622,8 @@ void markreadonly(OstrelExpressionBase& operand) {
 
 }  // namespace
 
-// Kept small: the operands, the shortcut for two held whole numbers, and everything else out of
-// line.
+// Kept small: the operands, the shortcuts for two held whole numbers, and everything else out
+// of line.
 void OstrelBinaryExpression::evaluate(OstrelObjectPtr& result, OstrelContextBase& context) {
     if (!constantsknown) prepareoperands(*this, context);
     OstrelObjectPtr left;
@@ -620,7 +635,11 @@ void OstrelBinaryExpression::evaluate(OstrelObjectPtr& result, OstrelContextBase
     OstrelObjectPtr right;
     evaluateoperand(rightoperand, rightconstant, right, context);
     checkoperand(op, right, *rightoperand, context);
-    if (arithmetic && exactlongoperation(op, left, right, result, context)) return;
+    if (arithmetic) {
+        if (exactlongoperation(op, left, right, result, context)) return;
+    } else if (compared != 0 && heldlongcomparison(*this, left, right, result, context)) {
+        return;
+    }
     applyoperator(*this, left, right, result, context);
 }
 

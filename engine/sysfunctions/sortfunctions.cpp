@@ -187,9 +187,11 @@ struct SortState {
     OstrelContextBase* context = nullptr;
     SortFunctionCaller caller = nullptr;
     bool inverse = false;
-    // Reused from one comparison to the next: the list, and what the first call found, since
-    // every comparison calls the same name with the same argument count.
+    // Reused from one comparison to the next: the list and the error text's storage, and what
+    // the first call found, since every comparison calls the same name with the same argument
+    // count.
     OstrelObjectList callarguments;
+    std::string callerror;
     int32_t builtinrow = OstrelFunctionCall::unresolvedbuiltin;
     FunctionLookupCache functionlookup;
 };
@@ -207,7 +209,8 @@ bool sortlessthan(SortState& state, const OstrelObjectPtr& a, const OstrelObject
     arguments[1] = b;
     std::copy(state.extraarguments.begin(), state.extraarguments.end(), arguments.begin() + 2);
     OstrelObjectPtr result;
-    std::string error;
+    std::string& error = state.callerror;
+    error.clear();
     if (state.context == nullptr || state.caller == nullptr ||
         !state.caller(state.functionname, arguments, result, error, *state.context, nullptr,
                       state.builtinrow, &state.functionlookup))

@@ -75,15 +75,7 @@ bool valuetoint(const OstrelObjectPtr& value, int32_t& result, std::string& erro
                         texttoint);
 }
 
-bool valuetobool(const OstrelObjectPtr& value, bool& result, std::string& error) {
-    // A comparison's answer is held as the number 0 or 1, whose text is "0" or "1": no text
-    // needs to be made or scanned for it.
-    int64_t number = 0;
-    if (value && value->isplaintext() && value->knownlong(number) && (number == 0 || number == 1)) {
-        result = number == 1;
-        error.clear();
-        return true;
-    }
+bool valuetoboolbytext(const OstrelObjectPtr& value, bool& result, std::string& error) {
     return convertvalue(value, "boolean value expected", "boolean value expected", result, error,
                         texttobool);
 }

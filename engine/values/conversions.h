@@ -26,7 +26,19 @@ bool valuetodouble(const OstrelObjectPtr& value, double& result, std::string& er
 bool valuetolong(const OstrelObjectPtr& value, int64_t& result, std::string& error);
 // The low 32 bits of the 64-bit reading: 2147483648 gives -2147483648.
 bool valuetoint(const OstrelObjectPtr& value, int32_t& result, std::string& error);
-bool valuetobool(const OstrelObjectPtr& value, bool& result, std::string& error);
+// valuetobool for every value but a held 0 or 1.
+bool valuetoboolbytext(const OstrelObjectPtr& value, bool& result, std::string& error);
+// Inline: a comparison's answer, held as the number 0 or 1 (text "0" or "1"), is read without a
+// call, and every condition and compare function asks for one.
+inline bool valuetobool(const OstrelObjectPtr& value, bool& result, std::string& error) {
+    int64_t number = 0;
+    if (value && value->isplaintext() && value->knownlong(number) && (number == 0 || number == 1)) {
+        result = number == 1;
+        error.clear();
+        return true;
+    }
+    return valuetoboolbytext(value, result, error);
+}
 
 // Both bounds inclusive; outside them "value out of range MIN-MAX" and 0.
 bool valuetolonginrange(const OstrelObjectPtr& value, int64_t minimum, int64_t maximum,

@@ -38,10 +38,6 @@ OstrelObjectPtr makeemptyobject(ObjectKind kind) {
     return makevalue<OstrelObject>(kind);
 }
 
-OstrelObjectPtr makeboolobject(bool value) {
-    return makelongobject(value ? 1 : 0);
-}
-
 OstrelObjectPtr makeintegerobject(int64_t value) {
     return makelongobject(value);
 }

@@ -21,11 +21,13 @@ class MemberStore;
 OstrelObjectPtr makenullobject();
 // 0 null, 1 the empty text (tag 0), 2 an empty vector, 3 an empty structure.
 OstrelObjectPtr makeemptyobject(ObjectKind kind);
-// The long value 1 or 0.
-OstrelObjectPtr makeboolobject(bool value);
 // Inline, as every operation with a whole-number result makes one.
 inline OstrelObjectPtr makelongobject(int64_t value) {
     return makevalue<OstrelObject>(value);
+}
+// The long value 1 or 0. Inline, as every comparison makes one.
+inline OstrelObjectPtr makeboolobject(bool value) {
+    return makelongobject(value ? 1 : 0);
 }
 OstrelObjectPtr makeintegerobject(int64_t value);
 // Six decimals, tag 5: 2.5 gives "2.500000".

@@ -38,6 +38,14 @@ void expectalikeonbothpaths(const std::string& script, const std::string& expect
     }
 }
 
+// The expression printed after the prologue (an error as "<message>") gives the expected line
+// on both paths.
+void expectprintedalike(const std::string& prologue, const char* expression, const char* expected) {
+    const std::string script = prologue + "try { println(" + expression +
+                               "); } catch (var e) { println('<' + e.what + '>'); }";
+    expectalikeonbothpaths(script, std::string("1 | ") + expected + "\n", expression);
+}
+
 class ExpressionGenerator {
 public:
     explicit ExpressionGenerator(uint32_t seed) : random(seed) {}
@@ -192,12 +200,7 @@ TEST(EvaluationFastPaths, ChainedIntegerOperationsGiveWhatFreshValuesWould) {
         {"(y * (-1)) + ' ' + y", "-7 7"},
         {"(x * 2) % (x - 5)", "<division by 0>"},
     };
-    for (const auto& entry : cases) {
-        const std::string script = prologue + "try { println(" + entry.expression +
-                                   "); } catch (var e) { println('<' + e.what + '>'); }";
-        expectalikeonbothpaths(script, std::string("1 | ") + entry.expected + "\n",
-                               entry.expression);
-    }
+    for (const auto& entry : cases) expectprintedalike(prologue, entry.expression, entry.expected);
     // A dividend written as a double makes a division by a fresh zero fatal: no catch runs.
     const std::string fatal =
         prologue + "try { println(z / (x - 5)); } catch (var e) { println('caught'); }";
@@ -206,6 +209,32 @@ TEST(EvaluationFastPaths, ChainedIntegerOperationsGiveWhatFreshValuesWould) {
         EXPECT_NE(run.find("division by 0 | "), std::string::npos) << run;
         EXPECT_TRUE(run.ends_with(" | ")) << run;
     }
+}
+
+// Comparisons of two whole numbers held as such: each operator at the extremes and at equality,
+// and the answer as a value of its own (stepped, taken over by a later operator, kept in a
+// vector), beside operands the general path decides (texts, a null, "007").
+TEST(EvaluationFastPaths, ComparedWholeNumbersGiveWhatThePlainPathGives) {
+    const std::string prologue =
+        "var big = 9223372036854775807; var least = -9223372036854775807 - 1; var x = 5; "
+        "var y = 007; var t = 'abc'; var n; function stepped() { var r = x < 6; r++; "
+        "var v = [x > 1, x < 1]; v[0]++; return r + ' ' + v; }";
+    const struct {
+        const char* expression;
+        const char* expected;
+    } cases[] = {
+        {"(least < big) + ' ' + (big < least) + ' ' + (big > least) + ' ' + (least > big)",
+         "1 0 1 0"},
+        {"(x <= 5) + ' ' + (x <= 4) + ' ' + (x >= 5) + ' ' + (x >= 6)", "1 0 1 0"},
+        {"(big == big) + ' ' + (big != big) + ' ' + (least == big) + ' ' + (x != 4)", "1 0 0 1"},
+        {"((x + 1) < (x + 2)) + ((x * 2) > 9) + (x < 6)", "3"},
+        {"(x < y) + ' ' + (y == 7) + ' ' + (y < 8) + ' ' + y", "1 1 1 007"},
+        {"(x < t) + ' ' + (t == 'abc') + ' ' + (n == x) + ' ' + (n != 0)", "1 1 0 1"},
+        {"(x < 4.5) + ' ' + (x == 5.0) + ' ' + ('5' == x)", "0 1 1"},
+        {"stepped() + ' ' + stepped()", "2 [2,0] 2 [2,0]"},
+        {"n < 1", "<value is undefined>"},
+    };
+    for (const auto& entry : cases) expectprintedalike(prologue, entry.expression, entry.expected);
 }
 
 // A vector indexed by a number that an operation made (held without its text): the element,
