@@ -92,8 +92,7 @@ OstrelCycleRegistry& programregistry() {
 }  // namespace
 
 size_t OstrelCycleRegistry::target(const OstrelObjectPtr& element) const {
-    const ObjectKind kind = element->getkind();
-    if (kind != kindvector && kind != kindstructure) return none;
+    if (!iscontainerkind(element->getkind())) return none;
     const OstrelDataHandlerPtr& handler = element->getdatahandler();
     const OstrelCycleNode* node = handler ? handler->cyclenode() : nullptr;
     return node && node->registry == this ? node->position : none;
@@ -105,8 +104,7 @@ size_t OstrelCycleRegistry::target(const OstrelObjectPtr& element) const {
 void OstrelCycleRegistry::count(Pass& pass) {
     pass.tallies.resize(nodes.size());
     for (size_t i = 0; i < nodes.size(); ++i) {
-        nodes[i]->visitelements([&](const OstrelObjectPtr& element) {
-            ++pass.tallies[i].elements;
+        const size_t elements = nodes[i]->visitcontainers([&](const OstrelObjectPtr& element) {
             const size_t found = target(element);
             if (found == none) return;
             pass.edges.push_back(found);
@@ -120,6 +118,7 @@ void OstrelCycleRegistry::count(Pass& pass) {
             ++tally.internal;
             if (!tally.handle) tally.handle = &element->getdatahandler();
         });
+        pass.tallies[i].elements = elements;
         pass.tallies[i].edgesend = pass.edges.size();
     }
 }
