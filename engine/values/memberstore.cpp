@@ -53,7 +53,7 @@ bool byname(const MemberStore::Entry& left, const MemberStore::Entry& right) {
 
 MemberStore::MemberStore(const OstrelObjectMap& map) {
     entries.reserve(map.size());
-    for (const auto& [name, value] : map) entries.push_back(Entry{name, value});
+    for (const auto& [name, value] : map) entries.emplace_back(name, value);
     ordered = entries.size();
 }
 
@@ -61,7 +61,7 @@ MemberStore::MemberStore(OstrelObjectMap&& map) {
     entries.reserve(map.size());
     while (!map.empty()) {
         auto node = map.extract(map.begin());
-        entries.push_back(Entry{std::move(node.key()), std::move(node.mapped())});
+        entries.emplace_back(std::move(node.key()), std::move(node.mapped()));
     }
     ordered = entries.size();
 }
@@ -148,7 +148,7 @@ MemberStore::Entry& MemberStore::append(std::string&& name, OstrelObjectPtr&& va
     const bool inorder =
         ordered == entries.size() && (entries.empty() || entries.back().name < name);
     if (entries.empty()) entries.reserve(4);
-    entries.push_back(Entry{std::move(name), std::move(value), hash});
+    entries.emplace_back(std::move(name), std::move(value), hash);
     if (inorder) ordered = entries.size();
     if (indexed()) slots[freeslot(hash)] = Slot{static_cast<uint32_t>(entries.size()), hash};
     return entries.back();
