@@ -239,10 +239,31 @@ OstrelObject* heldvariable(const ExpressionPtr& node, OstrelContextBase& context
     return slot->get();
 }
 
-// s.name for an operator that only reads it, when s is a variable holding a structure and
-// the member is readable where it is: read without the owner's node evaluated into a value of
-// its own and without a name (see namelessread). False, with nothing to undo, for anything
-// else: the general way then reads the member.
+// The element of v[i] when v is a variable holding a vector, i a variable holding a whole
+// number and the element is there and readable where it is: what evaluating the node gives,
+// without growing the vector, evaluating either variable or naming the element. Null for
+// anything else, with nothing done that the general way would not do as well.
+const OstrelObject* heldelement(const ExpressionPtr& node, OstrelContextBase& context) {
+    if (typeid(*node) != typeid(OstrelVectorReference)) return nullptr;
+    const auto& reference = static_cast<const OstrelVectorReference&>(*node);
+    if (!reference.vector || !reference.index) return nullptr;
+    context.notebreakablenodelater(reference);
+    const OstrelObject* vector = heldvariable(reference.vector, context);
+    if (vector == nullptr || vector->getkind() != kindvector) return nullptr;
+    const OstrelObject* index = heldvariable(reference.index, context);
+    int64_t position = 0;
+    if (index == nullptr || !index->isplaintext() || !index->knownlong(position)) return nullptr;
+    OstrelObjectPtr element;
+    if (!peekelement(*vector, position, element)) return nullptr;
+    // The vector holds the element on: nothing runs before the caller has peeked into it.
+    return element.get();
+}
+
+// s.name or v[i].name for an operator that only reads it, when s is a variable holding a
+// structure (or v[i] an element heldelement finds) and the member is readable where it is:
+// read without the owner's node evaluated into a value of its own and without a name (see
+// namelessread). False, with nothing to undo, for anything else: the general way then reads
+// the member.
 bool readmemberdirectly(const OstrelStructureMemberReference& node, OstrelObjectPtr& result,
                         OstrelContextBase& context) {
     if (!namelessread(context) || !node.member || !node.structure ||
@@ -251,7 +272,9 @@ bool readmemberdirectly(const OstrelStructureMemberReference& node, OstrelObject
     }
     const std::string& membername = static_cast<const OstrelConstValue&>(*node.member).text;
     if (membername.empty()) return false;
+    // The variable first: telling a node's class apart costs less where it matches.
     const OstrelObject* owner = heldvariable(node.structure, context);
+    if (owner == nullptr) owner = heldelement(node.structure, context);
     if (owner == nullptr || owner->getkind() != kindstructure ||
         !peekmember(*owner, membername, result)) {
         return false;

@@ -92,8 +92,7 @@ OstrelCycleRegistry& programregistry() {
 }  // namespace
 
 size_t OstrelCycleRegistry::target(const OstrelObjectPtr& element) const {
-    const ObjectKind kind = element->getkind();
-    if (kind != kindvector && kind != kindstructure) return none;
+    if (!iscontainerkind(element->getkind())) return none;
     const OstrelDataHandlerPtr& handler = element->getdatahandler();
     const OstrelCycleNode* node = handler ? handler->cyclenode() : nullptr;
     return node && node->registry == this ? node->position : none;
@@ -104,22 +103,23 @@ size_t OstrelCycleRegistry::target(const OstrelObjectPtr& element) const {
 // own slots are tallied to tell whether something outside holds it too.
 void OstrelCycleRegistry::count(Pass& pass) {
     pass.tallies.resize(nodes.size());
+    // One visitor for all containers: made anew for each, it would cost more than most visits.
+    const std::function<void(const OstrelObjectPtr&)> visit = [&](const OstrelObjectPtr& element) {
+        const size_t found = target(element);
+        if (found == none) return;
+        pass.edges.push_back(found);
+        if (element.use_count() > 1) {
+            auto [entry, added] = pass.shared.try_emplace(
+                element.get(), SharedElement{element.use_count(), 0, found});
+            ++entry->second.slots;
+            if (!added) return;
+        }
+        Tally& tally = pass.tallies[found];
+        ++tally.internal;
+        if (!tally.handle) tally.handle = &element->getdatahandler();
+    };
     for (size_t i = 0; i < nodes.size(); ++i) {
-        nodes[i]->visitelements([&](const OstrelObjectPtr& element) {
-            ++pass.tallies[i].elements;
-            const size_t found = target(element);
-            if (found == none) return;
-            pass.edges.push_back(found);
-            if (element.use_count() > 1) {
-                auto [entry, added] = pass.shared.try_emplace(
-                    element.get(), SharedElement{element.use_count(), 0, found});
-                ++entry->second.slots;
-                if (!added) return;
-            }
-            Tally& tally = pass.tallies[found];
-            ++tally.internal;
-            if (!tally.handle) tally.handle = &element->getdatahandler();
-        });
+        pass.tallies[i].elements = nodes[i]->visitcontainers(visit);
         pass.tallies[i].edgesend = pass.edges.size();
     }
 }

@@ -33,8 +33,10 @@ public:
     OstrelCycleNode(const OstrelCycleNode&) = delete;
     OstrelCycleNode& operator=(const OstrelCycleNode&) = delete;
 
-    // Each element slot that holds an object, once per slot.
-    virtual void visitelements(const std::function<void(const OstrelObjectPtr&)>& visit) = 0;
+    // Each element slot that holds a vector or a structure, once per slot; returns how many
+    // slots hold an object at all. Only containers can lead to a cycle, and a pass meets far
+    // more numbers and texts than containers: they are counted where they lie, not visited.
+    virtual size_t visitcontainers(const std::function<void(const OstrelObjectPtr&)>& visit) = 0;
     // Drops every element; the collector calls it on garbage only.
     virtual void dropelements() = 0;
 
@@ -56,6 +58,11 @@ private:
 // pass waits for per unit of work the last one found alive.
 inline constexpr size_t minimumcyclepass = 100;
 inline constexpr size_t cyclepassgrowth = 2;
+
+// Whether an element of this kind is a container, which visitcontainers visits.
+constexpr bool iscontainerkind(ObjectKind kind) {
+    return kind == kindvector || kind == kindstructure;
+}
 
 // Runs a pass when one is due; see above for where it may be called.
 void collectcyclesifdue();

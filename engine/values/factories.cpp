@@ -19,6 +19,13 @@ OstrelObjectPtr orthrow(bool built, OstrelObjectPtr result, std::string& error) 
     return result;
 }
 
+// The r-value copy of a value held in the object itself.
+OstrelObjectPtr inlinecopy(const OstrelObject& value) {
+    OstrelObjectPtr copy = value.plaincopy();
+    copy->setlvalue(false);
+    return copy;
+}
+
 // Every element of these vectors is a fresh value that nobody else holds, so
 // appending it is what pushing a copy of it would give.
 template <typename Items, typename Make>
@@ -162,8 +169,7 @@ bool buildrvalueobject(const OstrelObjectPtr& value, OstrelObjectPtr& result, st
         return true;
     }
     if (value->hasinlinedata()) {
-        result = value->plaincopy();
-        result->setlvalue(false);
+        result = inlinecopy(*value);
         error.clear();
         return true;
     }
@@ -179,6 +185,9 @@ bool buildrvalueobject(const OstrelObjectPtr& value, OstrelObjectPtr& result, st
 }
 
 OstrelObjectPtr castrvalueobject(const OstrelObjectPtr& value) {
+    // The most frequent copy, a number or a short text held in the object, cannot fail: no
+    // message to prepare for it.
+    if (value && !value->isnull() && value->hasinlinedata()) return inlinecopy(*value);
     OstrelObjectPtr result;
     std::string error;
     bool built = buildrvalueobject(value, result, error);

@@ -53,7 +53,7 @@ bool byname(const MemberStore::Entry& left, const MemberStore::Entry& right) {
 
 MemberStore::MemberStore(const OstrelObjectMap& map) {
     entries.reserve(map.size());
-    for (const auto& [name, value] : map) entries.push_back(Entry{name, value});
+    for (const auto& [name, value] : map) entries.emplace_back(name, value);
     ordered = entries.size();
 }
 
@@ -61,7 +61,7 @@ MemberStore::MemberStore(OstrelObjectMap&& map) {
     entries.reserve(map.size());
     while (!map.empty()) {
         auto node = map.extract(map.begin());
-        entries.push_back(Entry{std::move(node.key()), std::move(node.mapped())});
+        entries.emplace_back(std::move(node.key()), std::move(node.mapped()));
     }
     ordered = entries.size();
 }
@@ -132,7 +132,7 @@ void MemberStore::assign(const std::string& name, OstrelObjectPtr value) {
         found->value.swap(value);
         return;
     }
-    append(std::string(name), std::move(value), hash);
+    append(name, std::move(value), hash);
 }
 
 void MemberStore::add(std::string name, OstrelObjectPtr value) {
@@ -140,19 +140,24 @@ void MemberStore::add(std::string name, OstrelObjectPtr value) {
     append(std::move(name), std::move(value), hash);
 }
 
-MemberStore::Entry& MemberStore::append(std::string&& name, OstrelObjectPtr&& value,
-                                        uint32_t hash) {
+template <typename Name>
+MemberStore::Entry& MemberStore::append(Name&& name, OstrelObjectPtr&& value, uint32_t hash) {
     if (entries.size() >= maxmembers) throw std::length_error("too many structure members");
     // Doubling the index keeps the share of taken slots at three quarters or less.
     if (indexed() && (size() + 1) * 4 > slots.size() * 3) reindex(2 * (size() + 1));
     const bool inorder =
         ordered == entries.size() && (entries.empty() || entries.back().name < name);
     if (entries.empty()) entries.reserve(4);
-    entries.push_back(Entry{std::move(name), std::move(value), hash});
+    entries.emplace_back(std::forward<Name>(name), std::move(value), hash);
     if (inorder) ordered = entries.size();
     if (indexed()) slots[freeslot(hash)] = Slot{static_cast<uint32_t>(entries.size()), hash};
     return entries.back();
 }
+
+template MemberStore::Entry& MemberStore::append<const std::string&>(const std::string&,
+                                                                     OstrelObjectPtr&&, uint32_t);
+template MemberStore::Entry& MemberStore::append<std::string>(std::string&&, OstrelObjectPtr&&,
+                                                              uint32_t);
 
 void MemberStore::erase(std::string_view name) {
     uint32_t hash = 0;

@@ -91,7 +91,10 @@ private:
     // The slot that holds the name, or the free slot where it would go.
     size_t probe(std::string_view name, uint32_t hash) const;
     size_t freeslot(uint32_t hash) const;
-    Entry& append(std::string&& name, OstrelObjectPtr&& value, uint32_t hash);
+    // The name is copied or moved straight into the new entry (a const std::string& or a
+    // std::string, the two kinds the store is given).
+    template <typename Name>
+    Entry& append(Name&& name, OstrelObjectPtr&& value, uint32_t hash);
     // Frees the slot, moving later slots of the same run back so that probing finds them.
     void unslot(size_t slot);
     // Hashes every name and indexes the list.
@@ -116,7 +119,7 @@ template <typename Make>
 MemberStore::Entry& MemberStore::findorcreate(const std::string& name, Make make) {
     uint32_t hash = 0;
     if (Entry* found = locate(name, hash)) return *found;
-    return append(std::string(name), make(), hash);
+    return append(name, make(), hash);
 }
 
 }  // namespace ostrel

@@ -219,14 +219,18 @@ bool OstrelObjectStructureHandler::removestructuremember(const std::string& name
     return true;
 }
 
-void OstrelObjectStructureHandler::visitelements(
+size_t OstrelObjectStructureHandler::visitcontainers(
     const std::function<void(const OstrelObjectPtr&)>& visit) {
     // Members that another structure shares belong to no cycle: nothing outside holds them, so
     // nothing they reach can hold them in turn. Left out, they are not counted twice.
-    if (shared.withothers()) return;
-    table().each([&visit](const MemberStore::Entry& member) {
-        if (member.value) visit(member.value);
+    if (shared.withothers()) return 0;
+    size_t held = 0;
+    table().each([&visit, &held](const MemberStore::Entry& member) {
+        if (!member.value) return;
+        ++held;
+        if (iscontainerkind(member.value->getkind())) visit(member.value);
     });
+    return held;
 }
 
 void OstrelObjectStructureHandler::dropelements() {

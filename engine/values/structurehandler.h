@@ -67,7 +67,7 @@ public:
     bool clear(std::string& error) override;
 
     OstrelCycleNode* cyclenode() override { return this; }
-    void visitelements(const std::function<void(const OstrelObjectPtr&)>& visit) override;
+    size_t visitcontainers(const std::function<void(const OstrelObjectPtr&)>& visit) override;
     void dropelements() override;
 
     // The visible member of the name for a mere read, which takes no private copy of shared

@@ -323,13 +323,18 @@ bool OstrelObjectVectorHandler::ownelements(std::string& error) {
     return true;
 }
 
-void OstrelObjectVectorHandler::visitelements(
+size_t OstrelObjectVectorHandler::visitcontainers(
     const std::function<void(const OstrelObjectPtr&)>& visit) {
     // Elements that another vector shares belong to no cycle: nothing outside holds them, so
     // nothing they reach can hold them in turn. Left out, they are not counted twice.
-    if (shared.withothers()) return;
-    for (const OstrelObjectPtr& element : items())
-        if (element) visit(element);
+    if (shared.withothers()) return 0;
+    size_t held = 0;
+    for (const OstrelObjectPtr& element : items()) {
+        if (!element) continue;
+        ++held;
+        if (iscontainerkind(element->getkind())) visit(element);
+    }
+    return held;
 }
 
 void OstrelObjectVectorHandler::dropelements() {

@@ -98,7 +98,7 @@ public:
     bool ownelements(std::string& error);
 
     OstrelCycleNode* cyclenode() override { return this; }
-    void visitelements(const std::function<void(const OstrelObjectPtr&)>& visit) override;
+    size_t visitcontainers(const std::function<void(const OstrelObjectPtr&)>& visit) override;
     void dropelements() override;
 
 private:

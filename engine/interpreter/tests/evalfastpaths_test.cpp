@@ -289,6 +289,42 @@ TEST(EvaluationFastPaths, OperatorsReadMembersAndElementsAsThePlainPathDoes) {
     }
 }
 
+// A member of a vector's element that an operator only reads (v[i].name) is read where it is
+// when both v and i are variables: values, errors, growth and the names later reads see as the
+// plain path gives them, also where the element is missing, null, not a structure or shared
+// with a copy, and where the vector goes or changes while the operator runs.
+TEST(EvaluationFastPaths, OperatorsReadMembersOfElementsAsThePlainPathDoes) {
+    const std::string prologue = "var v = [{n: 5}, {n: 7, x: 'nosuchvariable'}]; var i = 1; ";
+    const struct {
+        const char* script;
+        const char* expected;
+    } cases[] = {
+        {"(v[i].n + 1) + ' ' + (v[i].n < v[0].n) + ' ' + v",
+         "8 0 [{n: 5},{n: 7, x: 'nosuchvariable'}] | "},
+        {"(v[i].x < 'z') + ' ' + isdefined(v[i].x)", "1 1 | "},
+        {"(v[i].m == null) + ' ' + v", "1 [{n: 5},{n: 7, x: 'nosuchvariable'}] | "},
+        {"i = 3; (v[i].n == null) + ' ' + v", "1 [{n: 5},{n: 7, x: 'nosuchvariable'},,{}] | "},
+        {"i = 5; (v[i].n == null) + ' ' + v", "1 [{n: 5},{n: 7, x: 'nosuchvariable'},,,,{}] | "},
+        {"v[3] = {n: 1}; i = 2; (v[i].n == null) + ' ' + v",
+         "1 [{n: 5},{n: 7, x: 'nosuchvariable'},{},{n: 1}] | "},
+        {"v[0] = 'a'; i = 0; v[i].n < 1", "Line 1 Col 1 structure variable expected | "},
+        {"i = -1; v[i].n < 1", "t Line 1 Col 69 vector index must be a positive number | "},
+        {"i = '1'; (v[i].n + 1) + ' ' + (v['0'].n + 1)", "8 6 | "},
+        {"i = 1.0; v[i].n + 1", "8 | "},
+        {"var w = v; w[i].n = 6; (v[i].n + 1) + ' ' + (w[i].n + 1) + ' ' + v[i].n", "8 7 7 | "},
+        {"function g() { v = 0; return 1; } (v[i].n + g()) + ' ' + v", "8 0 | "},
+        {"function g() { v[1].n = 9; return 1; } (v[i].n + g()) + ' ' + v[i].n", "10 9 | "},
+        {"v[i].n = '007'; (v[i].n < 8) + ' ' + v[i].n + ' ' + (v[i].n + 1) + ' ' + v[i].n",
+         "1 007 8 7 | "},
+        {"function h(a, k) { return a[k].n * 2; } h(v, i) + h(v, 0) + ' ' + v",
+         "24 [{n: 5},{n: 7, x: 'nosuchvariable'}] | "},
+        {"var u = [[{n: 1}]]; i = 0; u[i][i].n + v[i + 1].n", "8 | "},
+    };
+    for (const auto& entry : cases) {
+        expectalikeonbothpaths(prologue + entry.script, entry.expected, entry.script);
+    }
+}
+
 // A function returning one of its own variables hands out the variable itself instead of a
 // copy: it must be a copy in all but cost. Values shared with the caller (by reference, through
 // a foreach variable) or changed after the return by a queued step must still be copied.
