@@ -272,6 +272,9 @@ ExpressionPtr ScriptParser::parsepostfixchain(ExpressionPtr node) {
             ExpressionPtr key = parseexpressionlist();
             scanner.expect(element ? ']' : '}');
             node = makeaccess(element, std::move(node), std::move(key));
+            // Inside a longer chain (v[i].n) the access reports its errors where the whole
+            // expression starts, as the chain's last part does.
+            setposition(node, entry);
             lastheight = std::max(height, lastheight) + 1;
             break;
         }
@@ -284,10 +287,7 @@ ExpressionPtr ScriptParser::parsepostfixchain(ExpressionPtr node) {
         default:
             // The built node reports where the whole expression starts ("a" of "a.b"), while
             // its slice starts at the member name.
-            node->position.line = entry.line;
-            node->position.column = entry.column;
-            node->position.charpos = entry.charpos;
-            node->position.filename = scanner.source.name;
+            setposition(node, entry);
             return built(std::move(node), lastheight);
         }
         if (lastheight > maxnestingdepth) raisetoodeep();

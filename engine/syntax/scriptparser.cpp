@@ -29,10 +29,7 @@ void ScriptParser::setnodesourcerange(const ExpressionPtr& node, const Mark& sta
     static const std::string emptytext;
     const std::string& text = scanner.source.gettext();
     node->sourcetext = scanner.source.text;
-    node->position.line = start.line;
-    node->position.column = start.column;
-    node->position.charpos = start.charpos;
-    node->position.filename = scanner.source.name;
+    setposition(node, start);
     if (start.charpos >= 0 && static_cast<size_t>(start.charpos) < text.size()) {
         node->sourcestart = text.data() + start.charpos;
         node->sourcelength = start.charpos < end.charpos ? end.charpos - start.charpos : 0;
@@ -40,6 +37,13 @@ void ScriptParser::setnodesourcerange(const ExpressionPtr& node, const Mark& sta
         node->sourcestart = emptytext.data();
         node->sourcelength = 0;
     }
+}
+
+void ScriptParser::setposition(const ExpressionPtr& node, const Mark& start) const {
+    node->position.line = start.line;
+    node->position.column = start.column;
+    node->position.charpos = start.charpos;
+    node->position.filename = scanner.source.name;
 }
 
 void ScriptParser::setnodesource(const ExpressionPtr& node, const Mark& start) {

@@ -51,6 +51,8 @@ private:
     }
     void setnodesourcerange(const ExpressionPtr& node, const Mark& start, const Mark& end);
     void setnodesource(const ExpressionPtr& node, const Mark& start);
+    // Only the position the node reports its errors at, in the script being parsed.
+    void setposition(const ExpressionPtr& node, const Mark& start) const;
 
     // Statements
     ExpressionPtr parsestatementlist();

@@ -307,7 +307,7 @@ TEST(EvaluationFastPaths, OperatorsReadMembersOfElementsAsThePlainPathDoes) {
         {"i = 5; (v[i].n == null) + ' ' + v", "1 [{n: 5},{n: 7, x: 'nosuchvariable'},,,,{}] | "},
         {"v[3] = {n: 1}; i = 2; (v[i].n == null) + ' ' + v",
          "1 [{n: 5},{n: 7, x: 'nosuchvariable'},{},{n: 1}] | "},
-        {"v[0] = 'a'; i = 0; v[i].n < 1", "Line 1 Col 1 structure variable expected | "},
+        {"v[0] = 'a'; i = 0; v[i].n < 1", "t Line 1 Col 78 structure variable expected | "},
         {"i = -1; v[i].n < 1", "t Line 1 Col 69 vector index must be a positive number | "},
         {"i = '1'; (v[i].n + 1) + ' ' + (v['0'].n + 1)", "8 6 | "},
         {"i = 1.0; v[i].n + 1", "8 | "},

@@ -35,6 +35,11 @@ TEST(ReferenceEvaluation, MembersAndElements) {
         {"t", "var a; a[2] = 1; containskey(a, 1)", "1"},
         // A text with content is not turned into a collection by an index.
         {"t", "var s = 'abc'; s[0]", "<error> t Line 1 Col 16 vector variable expected"},
+        // An access inside a longer chain reports where the chain starts.
+        {"t", "var v = ['abc']; v[0].x", "<error> t Line 1 Col 18 structure variable expected"},
+        {"t", "var v = [5]; v[0][1]", "<error> t Line 1 Col 14 vector variable expected"},
+        {"t", "var s = {k: 'abc'}; s{'k'}.x",
+         "<error> t Line 1 Col 21 structure variable expected"},
         {"t", "var s = 'abc'; try { s[0] = 1; } catch (var e) { } s", "abc"},
         {"t", "var a = [1]; a[-1]",
          "<error> t Line 1 Col 16 vector index must be a positive number"},
