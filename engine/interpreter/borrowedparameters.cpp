@@ -115,11 +115,12 @@ bool borrowparameter(OstrelContextBase& context, const std::string& name, size_t
         return false;
     }
     OstrelScope& scope = context.currentscope();
-    const size_t position = scope.variables.size();
-    if (position >= maxborrowed || scope.variables.contains(name)) return false;
+    // The call has just pushed the scope and binds one variable per parameter in order, and a
+    // script never repeats a parameter's name: anything else there takes the ordinary way.
+    if (scope.variables.size() != index) return false;
     // Neither named nor marked: the value stays the caller's as it was.
     scope.variables.add(name, std::move(value));
-    scope.borrowed |= 1u << position;
+    scope.borrowed |= 1u << index;
     if (markedstamp == nullptr || *markedstamp != context.changedstamp) {
         context.markvariablechanged(name);
         if (markedstamp != nullptr) *markedstamp = context.changedstamp;

@@ -143,13 +143,19 @@ bool takereadablepart(OstrelObjectPtr&& part, OstrelObjectPtr& result) {
     return false;
 }
 
-bool peekmember(const OstrelObject& owner, const std::string& name, OstrelObjectPtr& result) {
+bool peekmember(const OstrelObject& owner, const std::string& name, OstrelObjectPtr& result,
+                uint32_t& hint) {
     if (owner.hasinlinedata()) return false;
     const OstrelDataHandler* handler = owner.getdatahandler().get();
     if (handler == nullptr || typeid(*handler) != typeid(OstrelObjectStructureHandler))
         return false;
     return takereadablepart(
-        static_cast<const OstrelObjectStructureHandler*>(handler)->peekmember(name), result);
+        static_cast<const OstrelObjectStructureHandler*>(handler)->peekmember(name, hint), result);
+}
+
+bool peekmember(const OstrelObject& owner, const std::string& name, OstrelObjectPtr& result) {
+    uint32_t anywhere = UINT32_MAX;
+    return peekmember(owner, name, result, anywhere);
 }
 
 bool peekelement(const OstrelObject& owner, int64_t position, OstrelObjectPtr& result) {
@@ -276,7 +282,7 @@ bool readmemberdirectly(const OstrelStructureMemberReference& node, OstrelObject
     const OstrelObject* owner = heldvariable(node.structure, context);
     if (owner == nullptr) owner = heldelement(node.structure, context);
     if (owner == nullptr || owner->getkind() != kindstructure ||
-        !peekmember(*owner, membername, result)) {
+        !peekmember(*owner, membername, result, node.memberposition)) {
         return false;
     }
     result->setlvalue(true);

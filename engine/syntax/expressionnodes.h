@@ -4,6 +4,7 @@
 // time, so evaluation branches on integers.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,9 @@ public:
     // Set where the owner is a parameter that a call may bind to the caller's value: a read
     // that does more than peek gives the parameter its own copy first.
     bool ownermaybeborrowed = false;
+    // Where a constant member name was found last, tried first by the next read (records built
+    // alike keep their members in one order).
+    mutable uint32_t memberposition = UINT32_MAX;
 };
 
 class OstrelVectorReference : public OstrelExpressionBase {

@@ -126,6 +126,16 @@ MemberStore::Entry* MemberStore::find(std::string_view name) {
     return locate(name, hash);
 }
 
+MemberStore::Entry* MemberStore::findnear(std::string_view name, uint32_t& hint) {
+    if (hint < entries.size()) {
+        Entry& entry = entries[hint];
+        if (!entry.removed && samename(entry.name, name)) return &entry;
+    }
+    Entry* found = find(name);
+    if (found != nullptr) hint = static_cast<uint32_t>(found - entries.data());
+    return found;
+}
+
 void MemberStore::assign(const std::string& name, OstrelObjectPtr value) {
     uint32_t hash = 0;
     if (Entry* found = locate(name, hash)) {

@@ -47,6 +47,9 @@ public:
 
     // The member of the name, null when there is none.
     Entry* find(std::string_view name);
+    // find for a reader that asks for one name again and again, of structures built alike:
+    // the position where it found the name last (hint) is tried first, and kept.
+    Entry* findnear(std::string_view name, uint32_t& hint);
     // The member of the name; a missing name gets a new member holding make()'s value.
     template <typename Make>
     Entry& findorcreate(const std::string& name, Make make);

@@ -149,8 +149,9 @@ MemberStore& OstrelObjectStructureHandler::unshare() {
     return own;
 }
 
-OstrelObjectPtr OstrelObjectStructureHandler::peekmember(const std::string& name) const {
-    const MemberStore::Entry* found = table().find(name);
+OstrelObjectPtr OstrelObjectStructureHandler::peekmember(const std::string& name,
+                                                         uint32_t& hint) const {
+    const MemberStore::Entry* found = table().findnear(name, hint);
     if (!found || !found->value || found->value->isnull()) return nullptr;
     return found->value;
 }

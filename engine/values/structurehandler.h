@@ -8,6 +8,7 @@
 // can change them (sharing.h); the first change on either side copies them.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,7 +74,12 @@ public:
     // The visible member of the name for a mere read, which takes no private copy of shared
     // members; empty for a missing name or a null member. The caller must neither change the
     // member nor keep it.
-    OstrelObjectPtr peekmember(const std::string& name) const;
+    OstrelObjectPtr peekmember(const std::string& name) const {
+        uint32_t anywhere = UINT32_MAX;
+        return peekmember(name, anywhere);
+    }
+    // The same, trying first where the name was found last (see MemberStore::findnear).
+    OstrelObjectPtr peekmember(const std::string& name, uint32_t& hint) const;
     // shareableheight of sharing.h for this structure at the given depth of walking.
     int shareableheight(int depth) const;
     // Whether an r-value copy made now would share the members, and so could not fail. The

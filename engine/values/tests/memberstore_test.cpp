@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,38 @@ TEST(MemberStore, BulkRemovalAndReturn) {
     EXPECT_EQ(store.size(), 0u);
     EXPECT_EQ(valueof(store, name(1)), "<none>");
     EXPECT_TRUE(ordernames(store).empty());
+}
+
+// A reader's kept position goes stale when the list changes under it: a member removed there
+// (indexed or not), the list put in order, a store of fewer members. The name is still found
+// where it is now, or not at all, and the position follows it.
+TEST(MemberStore, AKeptPositionNeverFindsAnotherMember) {
+    for (const int count : {3, 12}) {
+        MemberStore store;
+        for (int i = count; i > 0; --i) store.assign("m" + std::to_string(i), makelongobject(i));
+        uint32_t hint = UINT32_MAX;
+        const MemberStore::Entry* found = store.findnear("m2", hint);
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->value->tostring(), "2");
+        EXPECT_EQ(hint, static_cast<uint32_t>(count - 2));
+        EXPECT_EQ(store.findnear("m2", hint), found);
+
+        ordernames(store);  // "m1", "m10", "m11", "m12", "m2", ...
+        found = store.findnear("m2", hint);
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->value->tostring(), "2");
+        EXPECT_EQ(store.findnear("m3", hint)->value->tostring(), "3");
+
+        store.erase("m3");
+        EXPECT_EQ(store.findnear("m3", hint), nullptr);
+        EXPECT_EQ(store.findnear("m2", hint)->value->tostring(), "2");
+
+        MemberStore small;
+        small.assign("m1", makelongobject(1));
+        EXPECT_EQ(small.findnear("m2", hint), nullptr);
+        EXPECT_EQ(small.findnear("m1", hint)->value->tostring(), "1");
+        EXPECT_EQ(hint, 0u);
+    }
 }
 
 }  // namespace
