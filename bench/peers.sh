@@ -6,6 +6,11 @@
 #   factor  size factor for every program (default 1); run at n and 4n to check linear cost
 #   RUNS    timed runs per program (default 3), after one warm-up run
 #   ONLY    space-separated program names to run (default: all)
+#   CORE    the processor every run is held to (default: the last one this shell may use)
+#
+# Every run of every language is held to the same processor: on a shared machine processors
+# differ in speed from one moment to the next, and runs that wander between them compare
+# processors rather than languages.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 factor="${1:-1}"
@@ -30,6 +35,10 @@ declare -A command_of=(
   [tcl]="tclsh"
 )
 declare -A extension_of=([ostrel]=ostrel [lua]=lua [python]=py [tcl]=tcl)
+core="${CORE:-$(python3 -c 'import os; print(max(os.sched_getaffinity(0)))')}"
+case "$core" in
+  '' | *[!0-9]*) echo "peers.sh: CORE must be a processor number" >&2; exit 2 ;;
+esac
 languages=(ostrel lua python tcl)
 
 results="$(mktemp -d)"
@@ -45,7 +54,7 @@ for program in "${programs[@]}"; do
   commands=()
   for language in "${languages[@]}"; do
     script="$here/bench/peers/$program.${extension_of[$language]}"
-    line="${command_of[$language]} $script $factor"
+    line="taskset -c $core ${command_of[$language]} $script $factor"
     output="$($line)"
     if [ -z "$expected" ]; then
       expected="$output"
