@@ -108,10 +108,10 @@ bool borrowparameter(OstrelContextBase& context, const std::string& name, size_t
         value->hasinlinedata() || context.isinstrumented()) {
         return false;
     }
-    OstrelDataHandler* handler = value->getdatahandler().get();
+    const OstrelDataHandler* handler = value->getdatahandler().get();
     // Only where the copy would share the members: then it could not have failed either.
     if (handler == nullptr || typeid(*handler) != typeid(OstrelObjectStructureHandler) ||
-        !static_cast<OstrelObjectStructureHandler*>(handler)->copiesbysharing()) {
+        !static_cast<const OstrelObjectStructureHandler*>(handler)->copiesbysharing()) {
         return false;
     }
     OstrelScope& scope = context.currentscope();

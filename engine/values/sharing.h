@@ -34,16 +34,13 @@ public:
     // shareableheight for the container at the given depth: the height found at the start, as
     // long as it stays within the nesting limit there.
     int heightat(int depth) const { return depth + height <= maxvaluenesting ? height : -1; }
-    // Keeps the container's own data here, unless it is kept already.
-    void keep(Data& own, int found) {
-        if (data) return;
-        data = std::make_shared<Data>();
-        data->swap(own);
-        height = found;
-    }
-    // keep, and lets the copy share the data.
+    // Keeps the container's own data here (unless it is kept already) and lets the copy share it.
     void shareinto(SharedData& copy, Data& own, int found) {
-        keep(own, found);
+        if (!data) {
+            data = std::make_shared<Data>();
+            data->swap(own);
+            height = found;
+        }
         copy.data = data;
         copy.height = height;
     }

@@ -112,13 +112,6 @@ bool OstrelObjectStructureHandler::castrvalue(OstrelObjectPtr& result, std::stri
         result, error, [&](auto& copy) { shared.shareinto(copy.shared, own, height); });
 }
 
-bool OstrelObjectStructureHandler::keepsforsharing() {
-    const int height = shareableheight(valuenestingdepth());
-    if (height < 0) return false;
-    shared.keep(own, height);
-    return true;
-}
-
 int OstrelObjectStructureHandler::shareableheight(int depth) const {
     if (depth >= maxvaluenesting) return -1;
     if (shared) return shared.heightat(depth);
@@ -126,6 +119,11 @@ int OstrelObjectStructureHandler::shareableheight(int depth) const {
     own.each([&height, depth](const MemberStore::Entry& member) {
         // An empty member copies as empty, so it can be shared as it is.
         if (!member.value || height < 0) return;
+        // A number or short text held in the value itself, the usual member, adds no level.
+        if (member.value.use_count() == 1 && member.value->hasinlinedata() &&
+            !member.value->isconst()) {
+            return;
+        }
         const int below = ostrel::shareableheight(member.value, depth + 1);
         height = below < 0 ? -1 : std::max(height, below + 1);
     });

@@ -83,11 +83,9 @@ public:
     // shareableheight of sharing.h for this structure at the given depth of walking.
     int shareableheight(int depth) const;
     // Whether an r-value copy made now would share the members, and so could not fail. The
-    // members are then kept for sharing as that copy would keep them, which lets the next ask
-    // answer without walking them.
-    bool copiesbysharing() {
-        return shared ? shared.heightat(valuenestingdepth()) >= 0 : keepsforsharing();
-    }
+    // members stay where they are: keeping them for sharing would cost every later read of
+    // them a step, for a copy that may never be made.
+    bool copiesbysharing() const { return shareableheight(valuenestingdepth()) >= 0; }
 
 private:
     // The members as they are now, for reading. A read may index or order members that are
@@ -97,8 +95,6 @@ private:
     // shares are copied first (throws OstrelErrorException when a copy is refused).
     MemberStore& owntable() { return shared ? unshare() : own; }
     MemberStore& unshare();
-    // copiesbysharing for members not kept for sharing yet.
-    bool keepsforsharing();
 
     // Mutable for the index and the order, which reads build.
     mutable MemberStore own;
