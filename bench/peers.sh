@@ -4,13 +4,15 @@
 #
 # usage: bench/peers.sh [factor]
 #   factor  size factor for every program (default 1); run at n and 4n to check linear cost
-#   RUNS    timed runs per program (default 3), after one warm-up run
+#   RUNS    timed rounds per program (default 3), after one warm-up run of each language
 #   ONLY    space-separated program names to run (default: all)
 #   CORE    the processor every run is held to (default: the last one this shell may use)
 #
-# Every run of every language is held to the same processor: on a shared machine processors
-# differ in speed from one moment to the next, and runs that wander between them compare
-# processors rather than languages.
+# Every run of every language is held to the same processor, and the languages take turns: a
+# round runs each once, starting with a different one each round. On a shared machine the
+# processors differ in speed, and so does one processor from one minute to the next; runs that
+# wander between processors, or all runs of one language made in another minute than those of
+# the next, compare machines rather than languages.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 factor="${1:-1}"
@@ -62,16 +64,26 @@ for program in "${programs[@]}"; do
       echo "peers.sh: $program.${extension_of[$language]} printed '$output', ostrel '$expected'" >&2
       exit 1
     fi
-    names+=(--command-name "$language")
+    names+=("$language")
     commands+=("$line")
   done
+  # The runs that checked the output were the warm-up.
   echo "== $program x$factor: $expected" >&2
-  hyperfine -N --warmup 1 --runs "$runs" --export-json "$results/$program.json" \
-    "${names[@]}" "${commands[@]}" >&2
+  count=${#commands[@]}
+  for ((round = 0; round < runs; round++)); do
+    turn=()
+    for ((i = 0; i < count; i++)); do
+      at=$(((round + i) % count))
+      turn+=(--command-name "${names[$at]}" "${commands[$at]}")
+    done
+    hyperfine -N --runs 1 --export-json "$results/$program.$round.json" "${turn[@]}" >/dev/null
+  done
 done
 
 "$python" - "$results" "$factor" "${programs[@]}" <<'EOF'
+import glob
 import json
+import statistics
 import sys
 
 folder, factor, programs = sys.argv[1], sys.argv[2], sys.argv[3:]
@@ -80,8 +92,12 @@ print(f"median wall time in ms, size factor {factor}")
 header = ["program", "ostrel"] + peers + [f"ostrel/{p}" for p in peers]
 print("".join(f"{h:>14}" for h in header))
 for program in programs:
-    with open(f"{folder}/{program}.json") as f:
-        medians = {r["command"]: r["median"] * 1000 for r in json.load(f)["results"]}
+    times = {}
+    for path in glob.glob(f"{folder}/{program}.*.json"):
+        with open(path) as f:
+            for r in json.load(f)["results"]:
+                times.setdefault(r["command"], []).extend(r["times"])
+    medians = {command: statistics.median(t) * 1000 for command, t in times.items()}
     row = [program, f"{medians['ostrel']:.0f}"]
     row += [f"{medians[p]:.0f}" for p in peers]
     row += [f"{medians['ostrel'] / medians[p]:.2f}" for p in peers]
