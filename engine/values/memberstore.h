@@ -23,6 +23,12 @@ public:
     static constexpr size_t indexfrom = 8;
 
     struct Entry {
+        // Built in place in the list, from a name given by reference or moved in. (Spelled
+        // out: not every compiler builds an aggregate from parentheses.)
+        template <typename Name>
+        Entry(Name&& entryname, OstrelObjectPtr entryvalue, uint32_t entryhash = 0)
+            : name(std::forward<Name>(entryname)), value(std::move(entryvalue)), hash(entryhash) {}
+
         std::string name;
         OstrelObjectPtr value;
         uint32_t hash = 0;
