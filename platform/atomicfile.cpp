@@ -4,8 +4,10 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <linux/magic.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -13,6 +15,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <utility>
+
+#include "platform/descriptorio.h"
 
 namespace ostrel::platform {
 
@@ -64,13 +68,42 @@ bool isfolderrefusal(int error) {
     return error == EACCES || error == EPERM || error == EROFS;
 }
 
+// What an in-place write leaves of a mode: the system clears set-user-ID, and set-group-ID where
+// the group may execute, for every writer but root.
+mode_t keptmode(mode_t mode) {
+    mode &= 07777;
+    if (::geteuid() == 0) return mode;
+    mode &= ~S_ISUID;
+    if ((mode & S_IXGRP) != 0) mode &= ~S_ISGID;
+    return mode;
+}
+
+std::string folderof(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".")
+           : slash == 0               ? std::string("/")
+                                      : path.substr(0, slash);
+}
+
+// The links of /proc name what a process has open; their text ("pipe:[…]", a deleted file's
+// name) is no path to follow, but the system opens what they name.
+bool issystemlink(const std::string& link) {
+    struct statfs status;
+    return ::statfs(folderof(link).c_str(), &status) == 0 && status.f_type == PROC_SUPER_MAGIC;
+}
+
 }  // namespace
 
-std::string followlinks(const std::string& path) {
+std::string followlinks(const std::string& path, bool* systemlink) {
+    if (systemlink) *systemlink = false;
     std::string current = path;
     for (int hop = 0; hop < maxlinkhops; ++hop) {
         struct stat status;
         if (::lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return current;
+        if (issystemlink(current)) {
+            if (systemlink) *systemlink = true;
+            return current;
+        }
         char buffer[PATH_MAX];
         const ssize_t length = ::readlink(current.c_str(), buffer, sizeof buffer);
         if (length <= 0 || length == static_cast<ssize_t>(sizeof buffer)) return current;
@@ -86,22 +119,26 @@ std::string followlinks(const std::string& path) {
     return current;
 }
 
-AtomicFileWrite::AtomicFileWrite(const std::string& path, WriteOptions options) {
+AtomicFileWrite::AtomicFileWrite(const std::string& path, WriteOptions options)
+    : inplaceallowed_(options.inplaceallowed) {
     if (path.empty()) {
         error_ = ENOENT;
         return;
     }
-    target_ = followlinks(path);
+    bool systemlink = false;
+    target_ = followlinks(path, &systemlink);
+    struct stat given;
+    if (::stat(path.c_str(), &given) == 0 && (systemlink || !S_ISREG(given.st_mode))) {
+        openasgiven(path, options);
+        return;
+    }
     const size_t slash = target_.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string(".")
-                               : slash == 0               ? std::string("/")
-                                                          : target_.substr(0, slash);
     name_ = slash == std::string::npos ? target_ : target_.substr(slash + 1);
     if (name_.empty() || name_ == "." || name_ == "..") {
         error_ = EISDIR;
         return;
     }
-    folder_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    folder_ = ::open(folderof(target_).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (folder_ < 0) {
         fail();
         return;
@@ -112,38 +149,17 @@ AtomicFileWrite::AtomicFileWrite(const std::string& path, WriteOptions options) 
         if (errno != ENOENT) {
             fail();
         } else if (appends) {
-            openinplace(O_APPEND | O_CREAT, options.newmode);
+            createforappend(options.newmode);
         } else {
             opentemporary(options.newmode);
         }
         return;
     }
-    if (appends || !S_ISREG(status.st_mode)) {
+    if (options.kind != WriteKind::replace || !S_ISREG(status.st_mode)) {
         openinplace(appends ? O_APPEND : 0, options.newmode);
         return;
     }
-    // Whatever keeps an open for writing out keeps the replacement out too.
-    if (!openinplace(0, options.newmode)) return;
-    const int inplace = std::exchange(fd_, -1);
-    const bool sticky = stickyforeign(folder_, status);
-    if (!sticky && opentemporary(0600)) {
-        ::close(inplace);
-        // Failures leave the umask's mode: a file system without owners or modes still writes.
-        (void)::fchown(fd_, status.st_uid, status.st_gid);
-        (void)::fchmod(fd_, status.st_mode & 0777);
-        return;
-    }
-    if (!options.inplaceallowed || (!sticky && !isfolderrefusal(error_))) {
-        if (sticky) error_ = EPERM;
-        ::close(inplace);
-        return;
-    }
-    fd_ = inplace;
-    error_ = 0;
-    if (options.kind == WriteKind::replace && ::ftruncate(fd_, 0) != 0) {
-        fail();
-        undo();
-    }
+    replacekeepingowner(status, options);
 }
 
 AtomicFileWrite::~AtomicFileWrite() {
@@ -155,14 +171,32 @@ bool AtomicFileWrite::fail() {
     return false;
 }
 
+// The path as the system resolves it, written in place.
+bool AtomicFileWrite::openasgiven(const std::string& path, const WriteOptions& options) {
+    target_ = path;
+    name_ = path;
+    folder_ = AT_FDCWD;
+    const bool appends = options.kind == WriteKind::append;
+    return openinplace(appends ? O_APPEND : 0, options.newmode) && truncateforreplace(options.kind);
+}
+
 bool AtomicFileWrite::openinplace(int flags, mode_t newmode) {
     fd_ = ::openat(folder_, name_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | flags, newmode);
     if (fd_ < 0) return fail();
     struct stat status;
-    if ((flags & O_APPEND) != 0 && ::fstat(fd_, &status) == 0 && S_ISREG(status.st_mode)) {
-        appendstart_ = status.st_size;
-        unfinished_.trackappend(fd_, appendstart_);
+    appends_ = (flags & O_APPEND) != 0 && ::fstat(fd_, &status) == 0 && S_ISREG(status.st_mode);
+    return true;
+}
+
+// A missing file an append creates is its own: a failure removes it again.
+bool AtomicFileWrite::createforappend(mode_t newmode) {
+    if (!openinplace(O_APPEND | O_CREAT | O_EXCL, newmode)) {
+        if (error_ != EEXIST) return false;
+        error_ = 0;
+        return openinplace(O_APPEND, newmode);  // another writer made it meanwhile
     }
+    created_ = true;
+    unfinished_.trackappend(fd_, 0, 0, folder_, name_);
     return true;
 }
 
@@ -187,12 +221,98 @@ bool AtomicFileWrite::opentemporary(mode_t mode) {
     return false;
 }
 
+// A regular file is replaced where the replacement can be what the file was; elsewhere it is
+// written in place, when the caller allows that.
+bool AtomicFileWrite::replacekeepingowner(const struct stat& status, const WriteOptions& options) {
+    // Whatever keeps an open for writing out keeps the replacement out too.
+    if (!openinplace(0, options.newmode)) return false;
+    const int inplace = std::exchange(fd_, -1);
+    int refusal = stickyforeign(folder_, status) ? EPERM : 0;
+    if (refusal == 0 && opentemporary(0600)) {
+        if (takeoverowner(status)) {
+            ::close(inplace);
+            return true;
+        }
+        discard();
+        refusal = EPERM;
+    } else if (refusal == 0 && isfolderrefusal(error_)) {
+        refusal = error_;
+    }
+    if (refusal == 0 || !options.inplaceallowed) {
+        if (refusal != 0) error_ = refusal;
+        ::close(inplace);
+        return false;
+    }
+    fd_ = inplace;
+    error_ = 0;
+    return truncateforreplace(options.kind);
+}
+
+// The replacement gets the file's owner, group and mode. A file system without owners gives it
+// those of the file already, and one without modes leaves the umask's mode.
+bool AtomicFileWrite::takeoverowner(const struct stat& status) {
+    (void)::fchown(fd_, status.st_uid, status.st_gid);
+    struct stat made;
+    if (::fstat(fd_, &made) != 0 || made.st_uid != status.st_uid || made.st_gid != status.st_gid) {
+        return false;
+    }
+    // After the owner: a change of owner clears the set-id bits.
+    (void)::fchmod(fd_, keptmode(status.st_mode));
+    return true;
+}
+
+bool AtomicFileWrite::truncateforreplace(WriteKind kind) {
+    struct stat status;
+    if (kind != WriteKind::replace || ::fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode)) {
+        return true;
+    }
+    if (::ftruncate(fd_, 0) == 0) return true;
+    fail();
+    undo();
+    return false;
+}
+
+bool AtomicFileWrite::write(const char* data, size_t size) {
+    if (fd_ < 0) return false;
+    if (appends_) return appendonce(data, size);
+    return writeall(fd_, data, size) || fail();
+}
+
+// One call hands the system every byte; only a refusal (a full disk) leaves a rest, whose write
+// then tells why. Whatever arrived is noted as this write's, so that undoing takes off exactly
+// that.
+bool AtomicFileWrite::appendonce(const char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t put = ::write(fd_, data, size);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) {
+            if (put == 0) errno = EIO;
+            fail();
+            undo();
+            return false;
+        }
+        const off_t end = ::lseek(fd_, 0, SEEK_CUR);
+        if (end >= put) noteappended(end - put, end);
+        data += put;
+        size -= static_cast<size_t>(put);
+    }
+    return true;
+}
+
+// Bytes of another writer between two writes of this one keep the earlier ones in place: only
+// the latest run of this write's bytes could still be taken off.
+void AtomicFileWrite::noteappended(off_t start, off_t end) {
+    if (start != appendedend_) appendedstart_ = start;
+    appendedend_ = end;
+    unfinished_.trackappend(fd_, appendedstart_, appendedend_, folder_,
+                            created_ ? name_ : std::string());
+}
+
 bool AtomicFileWrite::commit() {
     if (fd_ < 0) return false;
     if (!replaces()) {
         // The registration ends before the descriptor does: its number may be reused at once.
         unfinished_.finish();
-        appendstart_ = -1;
         const bool closed = ::close(std::exchange(fd_, -1)) == 0;
         if (!closed) fail();
         closefolder();
@@ -200,7 +320,7 @@ bool AtomicFileWrite::commit() {
     }
     const bool synced = ::fsync(fd_) == 0;
     const bool closed = synced && ::close(std::exchange(fd_, -1)) == 0;
-    if (!closed || ::renameat(folder_, temporary_.c_str(), folder_, name_.c_str()) != 0) {
+    if (!closed || !renameover()) {
         fail();
         undo();
         return false;
@@ -211,13 +331,41 @@ bool AtomicFileWrite::commit() {
     return true;
 }
 
-void AtomicFileWrite::undo() {
-    if (fd_ >= 0 && appendstart_ >= 0) (void)::ftruncate(fd_, appendstart_);
-    if (!temporary_.empty()) ::unlinkat(folder_, temporary_.c_str(), 0);
+// A file mounted onto its name (a bind mount) cannot be renamed over; it takes the new content
+// in place instead.
+bool AtomicFileWrite::renameover() {
+    if (::renameat(folder_, temporary_.c_str(), folder_, name_.c_str()) == 0) return true;
+    return (errno == EBUSY || errno == EXDEV) && inplaceallowed_ && copyoverinplace();
+}
+
+bool AtomicFileWrite::copyoverinplace() {
+    const OwnedDescriptor source(::openat(folder_, temporary_.c_str(), O_RDONLY | O_CLOEXEC));
+    const OwnedDescriptor target(::openat(folder_, name_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+    if (source.get() < 0 || target.get() < 0) return false;
+    char buffer[65536];
+    off_t total = 0;
+    for (;;) {
+        const ssize_t got = ::read(source.get(), buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return false;
+        if (got == 0) break;
+        if (!writeall(target.get(), buffer, static_cast<size_t>(got))) return false;
+        total += got;
+    }
+    if (::ftruncate(target.get(), total) != 0 || ::fsync(target.get()) != 0) return false;
+    ::unlinkat(folder_, temporary_.c_str(), 0);
+    return true;
+}
+
+// Removes the temporary file or takes an append's bytes off, and closes the file.
+void AtomicFileWrite::discard() {
+    unfinished_.undo();
     temporary_.clear();
-    appendstart_ = -1;
-    unfinished_.finish();
     if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+}
+
+void AtomicFileWrite::undo() {
+    discard();
     closefolder();
 }
 

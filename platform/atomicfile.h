@@ -1,17 +1,28 @@
 // Writing a file so that a failure, a full disk or a signal never leaves it half-written: new
 // content goes into a temporary file beside the target, which replaces the target by a rename
-// only once every byte is on the disk; an append that fails is cut back to the old length.
+// only once every byte is on the disk; an append that fails takes its own bytes off again.
 //
 // - A symbolic link is followed: the link stays, the file it names is written (or created).
-// - A replaced file keeps its mode; a new one gets the creation mode less the umask.
-// - What is not a regular file (a device, a FIFO, a socket) is never replaced or removed: it is
-//   written in place, as an open for writing would.
-// - A regular file whose folder does not let it be replaced (no write permission there, or a
-//   sticky folder where neither the folder nor the file is the writer's) is written in place,
-//   when the caller allows that, so that what could be written before still can.
+// - A replaced file keeps its owner, group and mode; of the set-user-ID and set-group-ID bits
+//   it keeps what an in-place write by the same user would leave (the system clears them for a
+//   writer other than root). A new file gets the creation mode less the umask.
+// - What is not a regular file (a device, a FIFO, a socket), and whatever a link the system
+//   resolves itself names (those of /proc, such as /dev/stdout or /proc/self/fd/N), is never
+//   replaced or removed: the path is opened as given and written in place, as an open for
+//   writing would.
+// - A regular file is written in place, when the caller allows that, wherever a replacement
+//   could not be what it was: when its folder does not let it be replaced (no write permission
+//   there, or a sticky folder where neither the folder nor the file is the writer's), when the
+//   replacement cannot get the file's owner and group, and when the system refuses the rename
+//   (a file mounted onto its name). What could be written before still can.
+// - An update (a write into part of an existing file) is done in place; only a missing file is
+//   made through a replacement.
+// - An append is one write of the whole text to the system (see write()), so the appends of two
+//   processes never mix within one call. A failed one takes off only the bytes it added, and
+//   only while they are still the file's end; a file it created is removed again when empty.
 // - Temporary files are named ".NAME.XXXXXX.tmp" after the target, created exclusively, with
 //   random letters from the system that leave every script's random sequence alone. They are
-//   registered with unfinishedwrites.h, so that SIGINT and SIGTERM do not leave them behind.
+//   registered with unfinishedwrites.h, so that a fatal signal does not leave them behind.
 #pragma once
 
 #include <sys/types.h>
@@ -20,13 +31,14 @@
 
 #include "platform/unfinishedwrites.h"
 
+struct stat;
+
 namespace ostrel::platform {
 
 enum class WriteKind {
     replace,  // the file gets new content whole
     append,   // bytes are added at the end of the file, which is created when missing
-    update,   // the file keeps its bytes except those written: the writer must copy the old
-              // content into a replacement first (see replaces())
+    update,   // the file keeps its bytes except those written
 };
 
 struct WriteOptions {
@@ -37,8 +49,9 @@ struct WriteOptions {
 };
 
 // The name a chain of symbolic links ends at, which need not exist: the path itself when it
-// names no link. A chain that does not end (a loop) gives the last link tried.
-std::string followlinks(const std::string& path);
+// names no link. A chain that does not end (a loop) gives the last link tried. A link the system
+// resolves itself ends the chain too: systemlink, when given, tells whether one was met.
+std::string followlinks(const std::string& path, bool* systemlink = nullptr);
 
 class AtomicFileWrite {
 public:
@@ -50,7 +63,7 @@ public:
     ~AtomicFileWrite();
 
     bool isopen() const { return fd_ >= 0; }
-    // Where the bytes go, at position 0 (at the end for an append).
+    // Where the bytes go, at position 0 (at the end for an append). Appends go through write().
     int descriptor() const { return fd_; }
     // True when the bytes go to a temporary file that replaces the target at commit.
     bool replaces() const { return !temporary_.empty(); }
@@ -59,14 +72,28 @@ public:
     // The errno value of the failure, 0 while there is none.
     int error() const { return error_; }
 
+    // Writes every byte; an append hands them to the system in one call. A failed append is
+    // undone at once.
+    bool write(const char* data, size_t size);
+
     // Ends the write: a replacement is flushed to the disk and renamed over the target. False
     // when any step fails; the target is then as it was before (except in place).
     bool commit();
 
 private:
     bool fail();
+    bool openasgiven(const std::string& path, const WriteOptions& options);
     bool openinplace(int flags, mode_t newmode);
+    bool createforappend(mode_t newmode);
     bool opentemporary(mode_t mode);
+    bool replacekeepingowner(const struct stat& status, const WriteOptions& options);
+    bool takeoverowner(const struct stat& status);
+    bool truncateforreplace(WriteKind kind);
+    bool appendonce(const char* data, size_t size);
+    void noteappended(off_t start, off_t end);
+    bool renameover();
+    bool copyoverinplace();
+    void discard();
     void undo();
     void closefolder();
 
@@ -75,7 +102,11 @@ private:
     std::string temporary_;  // the temporary file's name in the same folder
     int folder_ = -1;
     int fd_ = -1;
-    off_t appendstart_ = -1;  // the length an append cuts back to
+    bool inplaceallowed_ = true;
+    bool appends_ = false;     // to a regular file, whose bytes can be taken off again
+    bool created_ = false;     // the append made the file
+    off_t appendedstart_ = 0;  // the bytes of this append at the file's end, when end > start
+    off_t appendedend_ = 0;
     int error_ = 0;
     UnfinishedWrite unfinished_;
 };

@@ -42,4 +42,8 @@ bool writeall(int fd, const char* data, size_t size) {
     return true;
 }
 
+OwnedDescriptor::~OwnedDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
 }  // namespace ostrel::platform

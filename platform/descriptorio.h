@@ -23,4 +23,17 @@ bool readtoend(int fd, std::string& content, int64_t limit);
 // Writes all size bytes; false when the system takes fewer.
 bool writeall(int fd, const char* data, size_t size);
 
+// Owns an open descriptor and closes it once.
+class OwnedDescriptor {
+public:
+    explicit OwnedDescriptor(int fd = -1) : fd_(fd) {}
+    OwnedDescriptor(const OwnedDescriptor&) = delete;
+    OwnedDescriptor& operator=(const OwnedDescriptor&) = delete;
+    ~OwnedDescriptor();
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
 }  // namespace ostrel::platform

@@ -163,20 +163,6 @@ bool visitsection(const std::string& file, const std::string& section, Visitor v
     return visit(text, header);
 }
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 // Writes the new content beside the file and renames it over the file, keeping the mode. Never
 // in place: a reader must see the old file or the new one.
 bool replacefile(const std::string& target, const std::string& content, std::string& error) {
@@ -217,7 +203,7 @@ bool updateinifile(const std::string& file, bool create,
             error = systemerror("cannot open " + target);
             return false;
         }
-        Descriptor fd(opened);
+        OwnedDescriptor fd(opened);
         struct stat opentype;
         if (::fstat(fd.get(), &opentype) == 0 && !S_ISREG(opentype.st_mode)) {
             error = "cannot replace " + target + ": not a regular file";

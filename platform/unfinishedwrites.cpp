@@ -3,7 +3,7 @@
 #include "platform/unfinishedwrites.h"
 
 #include <fcntl.h>
-#include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -13,13 +13,14 @@ namespace ostrel::platform {
 
 namespace {
 
-enum SlotState : int { freeslot, filling, temporaryfile, appendedfile };
+enum SlotState : int { freeslot, filling, filled };
+enum RecordKind : int { nothing, temporaryfile, appendedfile };
+
+using Record = UnfinishedWrite::Record;
 
 struct Slot {
     std::atomic<int> state{freeslot};
-    int descriptor = -1;  // the folder of a temporary file, the file of an append
-    off_t length = 0;
-    char name[NAME_MAX + 1] = {};
+    Record record;
 };
 
 // A script writes one file at a time; a few threads of the program might write besides.
@@ -37,30 +38,81 @@ int claimslot() {
     return -1;
 }
 
+bool setname(Record& record, const std::string& name) {
+    if (name.size() > NAME_MAX) return false;
+    std::memcpy(record.name, name.c_str(), name.size() + 1);
+    return true;
+}
+
+// Only what the write itself added goes, and only while it is the file's end: bytes another
+// writer added after it keep it (and the bytes before them) in place. Between the look at the
+// length and the cut another process could still add bytes; nothing short of a lock every
+// writer takes closes that gap.
+void cutback(const Record& record) {
+    struct stat status;
+    if (::fstat(record.descriptor, &status) != 0) return;
+    if (record.end > record.start && status.st_size == record.end) {
+        if (::ftruncate(record.descriptor, record.start) != 0) return;
+        status.st_size = record.start;
+    }
+    struct stat named;
+    if (record.name[0] != '\0' && status.st_size == 0 &&
+        ::fstatat(record.folder, record.name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        named.st_dev == status.st_dev && named.st_ino == status.st_ino) {
+        ::unlinkat(record.folder, record.name, 0);
+    }
+}
+
+// Async-signal-safe.
+void undorecord(const Record& record) {
+    switch (record.kind) {
+    case temporaryfile: ::unlinkat(record.folder, record.name, 0); break;
+    case appendedfile: cutback(record); break;
+    default: break;
+    }
+}
+
 }  // namespace
 
 void UnfinishedWrite::tracktemporary(int folder, const std::string& name) {
-    finish();
-    if (name.size() > NAME_MAX) return;
-    slot_ = claimslot();
-    if (slot_ < 0) return;
-    Slot& slot = slots[slot_];
-    slot.descriptor = folder;
-    std::memcpy(slot.name, name.c_str(), name.size() + 1);
-    slot.state.store(temporaryfile, std::memory_order_release);
+    record_ = Record{};
+    if (!setname(record_, name)) return finish();
+    record_.kind = temporaryfile;
+    record_.folder = folder;
+    publish();
 }
 
-void UnfinishedWrite::trackappend(int fd, off_t length) {
+void UnfinishedWrite::trackappend(int fd, off_t start, off_t end, int folder,
+                                  const std::string& created) {
+    record_ = Record{};
+    if (!setname(record_, created)) return finish();
+    record_.kind = appendedfile;
+    record_.descriptor = fd;
+    record_.folder = folder;
+    record_.start = start;
+    record_.end = end;
+    publish();
+}
+
+void UnfinishedWrite::publish() {
+    if (slot_ >= 0) {
+        // The handler skips the slot while it changes.
+        slots[slot_].state.store(filling, std::memory_order_release);
+    } else {
+        slot_ = claimslot();
+        if (slot_ < 0) return;
+    }
+    slots[slot_].record = record_;
+    slots[slot_].state.store(filled, std::memory_order_release);
+}
+
+void UnfinishedWrite::undo() {
+    undorecord(record_);
     finish();
-    slot_ = claimslot();
-    if (slot_ < 0) return;
-    Slot& slot = slots[slot_];
-    slot.descriptor = fd;
-    slot.length = length;
-    slot.state.store(appendedfile, std::memory_order_release);
 }
 
 void UnfinishedWrite::finish() {
+    record_.kind = nothing;
     if (slot_ < 0) return;
     slots[slot_].state.store(freeslot, std::memory_order_release);
     slot_ = -1;
@@ -68,11 +120,7 @@ void UnfinishedWrite::finish() {
 
 void undounfinishedwrites() {
     for (Slot& slot : slots) {
-        switch (slot.state.load(std::memory_order_acquire)) {
-        case temporaryfile: ::unlinkat(slot.descriptor, slot.name, 0); break;
-        case appendedfile: (void)::ftruncate(slot.descriptor, slot.length); break;
-        default: break;
-        }
+        if (slot.state.load(std::memory_order_acquire) == filled) undorecord(slot.record);
     }
 }
 

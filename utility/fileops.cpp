@@ -48,11 +48,9 @@ using ostrel::platform::AtomicFileWrite;
 using ostrel::platform::WriteKind;
 
 // Writes the file through a stream, all or nothing: the write function's bytes replace the file
-// (or are added to it) only when every one of them arrived; otherwise the file is as it was.
-// update hands the write function whether it writes a replacement, which must get the old
-// content first.
-bool writefile(const std::string& path, WriteKind kind,
-               const std::function<bool(FILE*, bool replaces)>& write) {
+// only when every one of them arrived; otherwise the file is as it was. An update writes into
+// an existing file in place.
+bool writefile(const std::string& path, WriteKind kind, const std::function<bool(FILE*)>& write) {
     AtomicFileWrite file(path, {.kind = kind});
     if (!file.isopen()) return false;
     const int copy = ::dup(file.descriptor());
@@ -62,8 +60,15 @@ bool writefile(const std::string& path, WriteKind kind,
         ::close(copy);
         return false;
     }
-    const bool written = write(stream.get(), file.replaces());
+    const bool written = write(stream.get());
     return closefile(stream) && written && file.commit();
+}
+
+// Bytes in one piece: an append reaches the system as one write, which no other process's
+// append can split.
+bool writebytes(const std::string& path, WriteKind kind, const char* bytes, size_t size) {
+    AtomicFileWrite file(path, {.kind = kind});
+    return file.isopen() && file.write(bytes, size) && file.commit();
 }
 
 // The destination's present bytes, the start of a replacement that changes only some of them.
@@ -243,7 +248,7 @@ bool copyfilecontents(const std::string& source, const std::string& destination)
     const int64_t size = streamsize(in.get());
     return size >= 0 && ::fseeko(in.get(), 0, SEEK_SET) == 0 &&
            writefile(destination, WriteKind::replace,
-                     [&](FILE* out, bool) { return copystreambytes(in.get(), out, size) == size; });
+                     [&](FILE* out) { return copystreambytes(in.get(), out, size) == size; });
 }
 
 // A regular file (no link) is renamed onto the file the destination names, unless that is a
@@ -265,9 +270,11 @@ bool movefilebycopy(const std::string& source, const std::string& destination) {
     const bool renames = ::lstat(source.c_str(), &link) == 0 && S_ISREG(link.st_mode) &&
                          (!destinationexists || S_ISREG(destinationstatus.st_mode));
     if (renames) {
-        const std::string target = ostrel::platform::followlinks(destination);
-        if (::rename(source.c_str(), target.c_str()) == 0) return true;
-        if (errno != EXDEV) {
+        bool systemlink = false;
+        const std::string target = ostrel::platform::followlinks(destination, &systemlink);
+        // What a link of the system names is written through it, as a copy.
+        if (!systemlink && ::rename(source.c_str(), target.c_str()) == 0) return true;
+        if (!systemlink && errno != EXDEV) {
             reportfailedmove(source, destination);
             return false;
         }
@@ -289,8 +296,11 @@ bool copyfilepart(const std::string& source, const std::string& destination,
     }
     FilePointer in = openforreading(source);
     if (!in) return false;
-    return writefile(destination, WriteKind::update, [&](FILE* out, bool replaces) {
-        return (!replaces || !destinationexists || copyoldcontent(destination, out)) &&
+    // A patch within the destination's bytes is written in place. A copy that grows the file
+    // makes a new one, the old bytes first, so that a full disk leaves the file as it was.
+    const bool patch = destinationexists && destinationposition <= getfilesize(destination) - count;
+    return writefile(destination, patch ? WriteKind::update : WriteKind::replace, [&](FILE* out) {
+        return (patch || !destinationexists || copyoldcontent(destination, out)) &&
                ::fseeko(in.get(), sourceposition, SEEK_SET) == 0 &&
                ::fseeko(out, destinationposition, SEEK_SET) == 0 &&
                ::ftello(in.get()) == sourceposition && ::ftello(out) == destinationposition &&
@@ -407,7 +417,7 @@ bool readtextlines(std::vector<std::string>& lines, const std::string& path, std
 }
 
 bool writetextlines(const std::string& path, const std::vector<std::string>& lines) {
-    return writefile(path, WriteKind::replace, [&](FILE* file, bool) {
+    return writefile(path, WriteKind::replace, [&](FILE* file) {
         bool ok = true;
         for (const std::string& line : lines) {
             bool ended = !line.empty() && line.back() == '\n';
@@ -439,14 +449,12 @@ bool readtextfile(const std::string& path, std::string& text, int64_t devicelimi
 bool writetextfile(const std::string& mode, const std::string& text, const std::string& path) {
     std::string bytes = mode.find('t') != std::string::npos ? replaceall(text, "\r\n", "\n") : text;
     if (istextmode(mode)) bytes = astextmodebytes(bytes);
-    return writefile(path, writekindofmode(mode),
-                     [&](FILE* file, bool) { return writerecord(bytes, file); });
+    return writebytes(path, writekindofmode(mode), bytes.data(), bytes.size());
 }
 
 bool writebinaryfile(const std::string& path, size_t size, const void* bytes) {
-    return writefile(path, WriteKind::replace, [&](FILE* file, bool) {
-        return size == 0 || (bytes && std::fwrite(bytes, size, 1, file) == 1);
-    });
+    if (size != 0 && !bytes) return false;
+    return writebytes(path, WriteKind::replace, static_cast<const char*>(bytes), size);
 }
 
 bool writebinaryfile(const std::string& text, const std::string& path) {

@@ -3,10 +3,19 @@
 #include "platform/atomicfile.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,7 +30,29 @@ using namespace ostrel::testing;
 using Names = std::vector<std::string>;
 
 bool writetext(AtomicFileWrite& file, const std::string& text) {
-    return file.isopen() && writeall(file.descriptor(), text.data(), text.size());
+    return file.isopen() && file.write(text.data(), text.size());
+}
+
+// Appends text through a descriptor of its own, as another process would.
+void appendaside(const std::string& path, const std::string& text) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(fd, 0) << path;
+    EXPECT_TRUE(writeall(fd, text.data(), text.size()));
+    ::close(fd);
+}
+
+struct stat statusof(const std::string& path) {
+    struct stat status {};
+    EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+    return status;
+}
+
+// Another user: the tests that need one run as root and act as this one in a child.
+constexpr uid_t otheruser = 65534;
+constexpr gid_t othergroup = 65534;
+
+bool becomeotheruser() {
+    return ::setgroups(0, nullptr) == 0 && ::setgid(othergroup) == 0 && ::setuid(otheruser) == 0;
 }
 
 mode_t modeof(const std::string& path) {
@@ -151,6 +182,174 @@ TEST(UnfinishedWrites, SignalHandlerWorkRemovesTemporariesAndCutsAppendsBack) {
     EXPECT_EQ(filebytes(scratch.file("replaced")), "old");
     EXPECT_EQ(filebytes(scratch.file("appended")), "kept");
     EXPECT_EQ(filebytes(scratch.file("done")), "whole");
+}
+
+TEST(AtomicFileWrite, AFailedAppendTakesOffOnlyItsOwnBytesWhileTheyEndTheFile) {
+    ScratchFolder scratch;
+    const std::string file = scratch.file("log");
+    struct Case {
+        const char* name;
+        std::function<void()> between;  // after the append's write, before its undoing
+        std::function<void()> undo;     // ends the write without a commit
+        std::string left;
+    };
+    std::unique_ptr<AtomicFileWrite> write;
+    const auto destroy = [&] { write.reset(); };
+    const auto signal = [&] {
+        undounfinishedwrites();
+        write.reset();
+    };
+    const auto other = [&] { appendaside(file, "+other"); };
+    const Case cases[] = {
+        {"alone, destroyed", [] {}, destroy, "kept"},
+        {"alone, at a signal", [] {}, signal, "kept"},
+        {"followed by another writer, destroyed", other, destroy, "kept mine+other"},
+        {"followed by another writer, at a signal", other, signal, "kept mine+other"},
+    };
+    for (const Case& c : cases) {
+        putfile(file, "kept");
+        write = std::make_unique<AtomicFileWrite>(file, WriteOptions{.kind = WriteKind::append});
+        ASSERT_TRUE(writetext(*write, " mine")) << c.name;
+        c.between();
+        c.undo();
+        EXPECT_EQ(filebytes(file), c.left) << c.name;
+    }
+
+    // Bytes another writer added before the append stay when it fails part way.
+    putfile(file, std::string(1000, 'o'));
+    {
+        FileSizeLimit limit(1024);
+        AtomicFileWrite failing(file, {.kind = WriteKind::append});
+        appendaside(file, "other");
+        EXPECT_FALSE(writetext(failing, std::string(100, 'a')));
+        EXPECT_FALSE(failing.isopen());
+        EXPECT_EQ(failing.error(), EFBIG);
+    }
+    EXPECT_EQ(filebytes(file), std::string(1000, 'o') + "other");
+
+    // A file the append created goes again, also when the run ends by a signal before a byte
+    // was written; one another writer wrote to stays.
+    const std::string fresh = scratch.file("fresh");
+    {
+        FileSizeLimit limit(0);
+        AtomicFileWrite failing(fresh, {.kind = WriteKind::append});
+        EXPECT_FALSE(writetext(failing, "x"));
+    }
+    {
+        AtomicFileWrite created(fresh, {.kind = WriteKind::append});
+        ASSERT_TRUE(created.isopen());
+        EXPECT_TRUE(pathexists(fresh));
+        undounfinishedwrites();
+    }
+    EXPECT_FALSE(pathexists(fresh));
+    {
+        AtomicFileWrite created(fresh, {.kind = WriteKind::append});
+        ASSERT_TRUE(writetext(created, "mine"));
+        appendaside(fresh, "other");
+    }
+    EXPECT_EQ(filebytes(fresh), "mineother");
+    EXPECT_EQ(foldernames(scratch.path()), (Names{"fresh", "log"}));
+}
+
+TEST(AtomicFileWrite, TheTemporaryFileIsOnTheDiskBeforeItReplacesTheTarget) {
+    ScratchFolder scratch;
+    const std::string file = scratch.file("data");
+    putfile(file, "old");
+    // In a child whose every fsync fails: a commit that did not sync first would succeed.
+    const int code = exitcodeinchild([&] {
+        struct sock_filter filter[] = {
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fsync, 1, 0),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fdatasync, 0, 1),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EIO),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        };
+        struct sock_fprog program = {sizeof filter / sizeof filter[0], filter};
+        if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+            ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0) {
+            return 77;
+        }
+        AtomicFileWrite write(file);
+        if (!writetext(write, "new") || write.commit()) return 1;
+        return write.error() == EIO ? 0 : 2;
+    });
+    if (code == 77) GTEST_SKIP() << "no system-call filter here";
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(filebytes(file), "old");
+    EXPECT_EQ(foldernames(scratch.path()), Names{"data"});
+}
+
+TEST(AtomicFileWrite, AReplacementKeepsOwnerGroupAndWhatAnInPlaceWriteKeepsOfTheMode) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to act as another user";
+    ScratchFolder scratch;
+    ASSERT_EQ(::chmod(scratch.path().c_str(), 0777), 0);
+    // The user whose script writes: the file's owner itself, or another user of its group
+    // (which may write it and its folder, but cannot give a new file the owner).
+    struct Case {
+        const char* name;
+        uid_t owner;
+        gid_t group;
+        mode_t mode;
+        bool asroot;
+    };
+    const Case cases[] = {
+        {"own file, set-id bits", otheruser, othergroup, 06755, false},
+        {"own file, set-group-ID without group execute", otheruser, othergroup, 02664, false},
+        {"another user's file", 4242, othergroup, 0664, false},
+        {"another user's set-id file", 4242, othergroup, 06775, false},
+        {"root writes another user's set-id file", 4242, 4343, 06755, true},
+    };
+    for (const Case& c : cases) {
+        // The kernel's in-place write is the measure of what the mode keeps.
+        const std::string measure = scratch.file("measure"), file = scratch.file("file");
+        for (const std::string& path : {measure, file}) {
+            putfile(path, "old");
+            ASSERT_EQ(::chown(path.c_str(), c.owner, c.group), 0);
+            ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+        }
+        const int code = exitcodeinchild([&] {
+            if (!c.asroot && !becomeotheruser()) return 77;
+            const int fd = ::open(measure.c_str(), O_WRONLY | O_TRUNC);
+            if (fd < 0 && errno == EACCES) return 78;
+            if (fd < 0 || !writeall(fd, "new", 3) || ::close(fd) != 0) return 2;
+            AtomicFileWrite write(file);
+            return writetext(write, "new") && write.commit() ? 0 : 1;
+        });
+        if (code == 77) GTEST_SKIP() << "cannot act as user " << otheruser;
+        if (code == 78) GTEST_SKIP() << "user " << otheruser << " cannot reach " << scratch.path();
+        ASSERT_EQ(code, 0) << c.name;
+        const struct stat made = statusof(file), expected = statusof(measure);
+        EXPECT_EQ(filebytes(file), "new") << c.name;
+        EXPECT_EQ(made.st_uid, c.owner) << c.name;
+        EXPECT_EQ(made.st_gid, c.group) << c.name;
+        EXPECT_EQ(made.st_mode & 07777, expected.st_mode & 07777) << c.name;
+    }
+    EXPECT_EQ(foldernames(scratch.path()), (Names{"file", "measure"}));
+}
+
+TEST(AtomicFileWrite, AFileMountedOntoItsNameIsWrittenInPlace) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to mount";
+    ScratchFolder scratch;
+    const std::string source = scratch.file("source"), mounted = scratch.file("mounted");
+    putfile(source, "old");
+    putfile(mounted, "hidden");
+    // In a mount namespace of its own, so that the mount goes with the child.
+    const int code = exitcodeinchild([&] {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount(source.c_str(), mounted.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+            return 77;
+        }
+        AtomicFileWrite write(mounted);
+        if (!writetext(write, "new content") || !write.commit()) return 1;
+        AtomicFileWrite refused(mounted, {.inplaceallowed = false});
+        if (!writetext(refused, "never") || refused.commit() || refused.error() != EBUSY) return 2;
+        return foldernames(scratch.path()) == Names{"mounted", "source"} ? 0 : 3;
+    });
+    if (code == 77) GTEST_SKIP() << "cannot bind-mount a file in a mount namespace here";
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(filebytes(source), "new content");
+    EXPECT_EQ(filebytes(mounted), "hidden");
 }
 
 }  // namespace

@@ -7,12 +7,14 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -128,6 +130,16 @@ private:
     std::string path_;
     int reader_ = -1;
 };
+
+// Runs body in a forked child and gives its exit code (-1 when it did not exit): for what the
+// test process itself must not do, such as change its user or its mounts.
+inline int exitcodeinchild(const std::function<int()>& body) {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(body());
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
 
 // Runs a test body with the current folder set to a given folder, restoring it afterwards.
 class CurrentFolderScope {

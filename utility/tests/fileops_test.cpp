@@ -439,6 +439,138 @@ TEST(SafeWrites, AFifoIsWrittenInPlaceAndNeverReplaced) {
     EXPECT_EQ(foldernames(scratch.path()), std::vector<std::string>{"fifo"});
 }
 
+// What a script writes to /dev/stdout and its kin reaches the stream, whatever that is: a pipe
+// is written, a file is written in place (so that what is written to the stream afterwards
+// stays in it).
+TEST(SafeWrites, StandardOutputAndTheLinksOfProcAreWrittenAsGiven) {
+    ScratchFolder scratch;
+    putfile(scratch.file("source"), "copied");
+    const std::string source = scratch.file("source");
+    const auto writeall = [&] {
+        bool ok = true;
+        for (const char* name : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
+            ok = writetextfile("a", std::string(name) + "\n", name) && ok;
+        }
+        ok = writebinaryfile("binary;", "/dev/stdout") && ok;
+        ok = copyfilecontents(source, "/proc/self/fd/1") && ok;
+        ok = writetextfile("wb", ";last", "/dev/stdout") && ok;
+        return ok;
+    };
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const int code = exitcodeinchild([&] {
+        ::close(ends[0]);
+        if (::dup2(ends[1], 1) < 0) return 2;
+        return writeall() ? 0 : 1;
+    });
+    ::close(ends[1]);
+    std::string piped;
+    char buffer[4096];
+    ssize_t got;
+    while ((got = ::read(ends[0], buffer, sizeof buffer)) > 0) piped.append(buffer, got);
+    ::close(ends[0]);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(piped, "/dev/stdout\r\n/dev/fd/1\r\n/proc/self/fd/1\r\nbinary;copied;last");
+
+    const std::string output = scratch.file("output");
+    putfile(output, "");
+    const ino_t inode = [&] {
+        struct stat status {};
+        ::stat(output.c_str(), &status);
+        return status.st_ino;
+    }();
+    const int filecode = exitcodeinchild([&] {
+        const int fd = ::open(output.c_str(), O_WRONLY | O_APPEND);
+        if (fd < 0 || ::dup2(fd, 1) < 0) return 2;
+        if (!writeall()) return 1;
+        return ::write(1, "+", 1) == 1 ? 0 : 3;
+    });
+    EXPECT_EQ(filecode, 0);
+    struct stat status {};
+    ASSERT_EQ(::stat(output.c_str(), &status), 0);
+    EXPECT_EQ(status.st_ino, inode);
+    EXPECT_EQ(filebytes(output), ";last+");
+    EXPECT_EQ(foldernames(scratch.path()), (std::vector<std::string>{"output", "source"}));
+}
+
+TEST(SafeWrites, AppendsOfTwoProcessesNeverMixWithinACall) {
+    ScratchFolder scratch;
+    const std::string file = scratch.file("records");
+    constexpr int records = 200;
+    constexpr size_t length = 20000;
+    const auto writer = [&](char letter) {
+        const std::string record = std::string(length - 1, letter) + "\n";
+        for (int i = 0; i < records; ++i) {
+            if (!writetextfile("ab", record, file)) return 1;
+        }
+        return 0;
+    };
+    const pid_t first = ::fork();
+    if (first == 0) ::_exit(writer('a'));
+    EXPECT_EQ(exitcodeinchild([&] { return writer('b'); }), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(first, &status, 0), first);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    const std::string content = filebytes(file);
+    ASSERT_EQ(content.size(), 2 * records * length);
+    int mixed = 0;
+    for (size_t at = 0; at < content.size(); at += length) {
+        if (content.compare(at, length, std::string(length - 1, content[at]) + "\n") != 0) ++mixed;
+    }
+    EXPECT_EQ(mixed, 0);
+}
+
+TEST(SafeWrites, AFailedAppendToAMissingFileLeavesNoFile) {
+    ScratchFolder scratch;
+    {
+        FileSizeLimit limit(0);
+        EXPECT_FALSE(writetextfile("a", "text", scratch.file("log")));
+    }
+    EXPECT_EQ(foldernames(scratch.path()), std::vector<std::string>{});
+}
+
+// A patch of an existing file goes into that file (its other names see it); a copy that grows
+// the file still makes a new one.
+TEST(SafeWrites, APatchIsWrittenInPlace) {
+    ScratchFolder scratch;
+    const std::string source = scratch.file("source"), target = scratch.file("target"),
+                      othername = scratch.file("othername");
+    putfile(source, "0123456789");
+    putfile(target, std::string(40000, '.'));
+    ASSERT_EQ(::link(target.c_str(), othername.c_str()), 0);
+    ASSERT_TRUE(copyfilepart(source, target, 100, 2, 5));
+    ASSERT_TRUE(copyfilepart(source, target, 39998, 0, 2));
+    std::string expected(40000, '.');
+    expected.replace(100, 5, "23456");
+    expected.replace(39998, 2, "01");
+    EXPECT_TRUE(filebytes(othername) == expected);
+
+    ASSERT_TRUE(copyfilepart(source, target, 0, 5, 5));
+    expected.replace(0, 5, "56789");
+    EXPECT_TRUE(filebytes(othername) == expected);
+
+    ASSERT_TRUE(copyfilepart(source, target, 39999, 0, 3));
+    EXPECT_TRUE(filebytes(target) == expected.substr(0, 39999) + "012");
+    EXPECT_TRUE(filebytes(othername) == expected);
+}
+
+TEST(SafeWrites, NamesUpToTheLongestAFolderTakes) {
+    ScratchFolder scratch;
+    for (size_t length : {244, 250, 255}) {
+        const std::string path = scratch.file(std::string(length, 'n'));
+        EXPECT_TRUE(writetextfile("w", "first\n", path)) << length;
+        EXPECT_TRUE(writetextfile("w", "second\n", path)) << length;
+        EXPECT_TRUE(writetextfile("a", "third\n", path)) << length;
+        std::string text;
+        EXPECT_TRUE(readtextfile(path, text)) << length;
+        EXPECT_EQ(text, "second\nthird\n") << length;
+        EXPECT_EQ(foldernames(scratch.path()), std::vector<std::string>{std::string(length, 'n')});
+        ::unlink(path.c_str());
+    }
+    EXPECT_FALSE(writetextfile("w", "x", scratch.file(std::string(256, 'n'))));
+}
+
 TEST(Delete, PermanentlyAndIntoTheTrash) {
     ScratchFolder scratch;
     EnvironmentScope data("XDG_DATA_HOME", scratch.file("data").c_str());

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "platform/tests/scratchfolder.h"
@@ -32,6 +34,26 @@ TEST_F(LogFileTest, LinesAreAppendedWithTextModeLineEnds) {
     EXPECT_EQ(filebytes(path), "old\r\nabc\r\ndef\r\ntwo\r\nlines\r\n");
     EXPECT_TRUE(log.islogfileset());
     EXPECT_EQ(log.getlogfilename(), path);
+}
+
+// The log on standard error reaches it also when that is a pipe (the settings name /dev/stderr).
+TEST_F(LogFileTest, ALogOnStandardErrorReachesAPipe) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const int code = ostrel::testing::exitcodeinchild([&] {
+        ::close(ends[0]);
+        if (::dup2(ends[1], 2) < 0) return 2;
+        VyLogFile log;
+        log.setlogfilename("/dev/stderr");
+        log.logline("summary", false);
+        return 0;
+    });
+    ::close(ends[1]);
+    char buffer[64];
+    const ssize_t got = ::read(ends[0], buffer, sizeof buffer);
+    ::close(ends[0]);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(std::string(buffer, got > 0 ? static_cast<size_t>(got) : 0), "summary\r\n");
 }
 
 TEST_F(LogFileTest, TimeStampedLine) {
