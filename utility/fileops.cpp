@@ -297,8 +297,15 @@ bool copyfilepart(const std::string& source, const std::string& destination,
     FilePointer in = openforreading(source);
     if (!in) return false;
     // A patch within the destination's bytes is written in place. A copy that grows the file
-    // makes a new one, the old bytes first, so that a full disk leaves the file as it was.
-    const bool patch = destinationexists && destinationposition <= getfilesize(destination) - count;
+    // makes a new one, the old bytes first, so that a full disk leaves the file as it was; so
+    // does a copy within one file, whose source bytes an in-place write could overwrite before
+    // they are read.
+    struct stat sourcestatus, destinationstatus;
+    const bool onefile = ::fstat(::fileno(in.get()), &sourcestatus) == 0 &&
+                         statusof(destination, destinationstatus) &&
+                         samefile(sourcestatus, destinationstatus);
+    const bool patch =
+        destinationexists && !onefile && destinationposition <= getfilesize(destination) - count;
     return writefile(destination, patch ? WriteKind::update : WriteKind::replace, [&](FILE* out) {
         return (patch || !destinationexists || copyoldcontent(destination, out)) &&
                ::fseeko(in.get(), sourceposition, SEEK_SET) == 0 &&

@@ -553,6 +553,14 @@ TEST(SafeWrites, APatchIsWrittenInPlace) {
     ASSERT_TRUE(copyfilepart(source, target, 39999, 0, 3));
     EXPECT_TRUE(filebytes(target) == expected.substr(0, 39999) + "012");
     EXPECT_TRUE(filebytes(othername) == expected);
+
+    // A copy within one file reads every source byte before it is overwritten.
+    std::string counted(200000, '\0');
+    for (size_t i = 0; i < counted.size(); ++i) counted[i] = static_cast<char>(i * 7 % 251);
+    putfile(source, counted);
+    ASSERT_TRUE(copyfilepart(source, source, 1, 0, 150000));
+    EXPECT_TRUE(filebytes(source) ==
+                counted.substr(0, 1) + counted.substr(0, 150000) + counted.substr(150001));
 }
 
 TEST(SafeWrites, NamesUpToTheLongestAFolderTakes) {
