@@ -19,9 +19,12 @@
 // The console keeps no globals of its own: main hands the run its settings in one
 // ConsoleRunSettings and gets the exit code back in the run's result.
 //
-// SIGINT and SIGTERM end the program as they would anyway, but only after the file writes in
-// progress are undone, so that no temporary file of theirs is left behind, and what the script's
-// open files hold in their buffers is written, so that every line the script wrote is there.
+// A signal that ends a program (SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGTERM and their kin) ends it
+// as it would anyway, but only after what the script's open files hold in their buffers is
+// written, so that every line the script wrote is there, and the file writes in progress are
+// undone, so that no temporary file of theirs is left behind. A write to an open file that
+// failed where no call of the script could report it fails the program as a failed write to
+// standard output does.
 #include <signal.h>
 
 #include <cstdint>
@@ -160,7 +163,7 @@ int runtext(const ConsoleRunSettings& settings, const std::string& languagecode)
     // exit call: a failed text run is not a failed program.
     const OstrelRunResult result = runconsolescript(settings, "console", text);
     std::cout << result.text << '\n';
-    return processexitcode(result.exitcode);
+    return result.filewritefailed ? 1 : processexitcode(result.exitcode);
 }
 
 int runfile(const ConsoleRunSettings& settings, const std::string& filename,
@@ -174,7 +177,7 @@ int runfile(const ConsoleRunSettings& settings, const std::string& filename,
     if (folder.empty()) folder = getcurrentfolder();
     loadtranslations(folder, languagecode);
     const OstrelRunResult result = runconsolescript(settings, filename, text);
-    return result.failed ? 1 : processexitcode(result.exitcode);
+    return result.failed || result.filewritefailed ? 1 : processexitcode(result.exitcode);
 }
 
 // The run's settings from the parsed options. No GUI is started here: the dialog debugger
@@ -242,23 +245,33 @@ int consolemain(int argc, char** argv) {
     return runfile(settings, positional.front(), languagecode);
 }
 
-// The handler is reset to the default on entry and the signal not blocked, so that raising it
-// again ends the program with that signal.
+// Every signal of the kind waits while the handler runs: a second one must not end the program
+// halfway, and a write-out to a closed pipe or past the file size limit fails (the signal it
+// raises waits too) instead. Then the signal, back at its default action and let through, ends
+// the program as it would have.
 void endafterunfinishedwrites(int signal) {
     writeoutbufferedfiles();
     platform::undounfinishedwrites();
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    ::sigemptyset(&fallback.sa_mask);
+    ::sigaction(signal, &fallback, nullptr);
     ::raise(signal);
+    sigset_t ending;
+    ::sigemptyset(&ending);
+    ::sigaddset(&ending, signal);
+    ::pthread_sigmask(SIG_UNBLOCK, &ending, nullptr);
 }
 
 // A signal that the program was started to ignore stays ignored.
 void undowritesonsignals() {
-    for (int signal : {SIGINT, SIGTERM}) {
+    struct sigaction action {};
+    action.sa_handler = endafterunfinishedwrites;
+    ::sigemptyset(&action.sa_mask);
+    for (const int signal : writeoutsignals()) ::sigaddset(&action.sa_mask, signal);
+    for (const int signal : writeoutsignals()) {
         struct sigaction current {};
         if (::sigaction(signal, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) continue;
-        struct sigaction action {};
-        action.sa_handler = endafterunfinishedwrites;
-        action.sa_flags = SA_RESETHAND | SA_NODEFER;
-        ::sigemptyset(&action.sa_mask);
         ::sigaction(signal, &action, nullptr);
     }
 }

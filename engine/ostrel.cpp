@@ -179,6 +179,7 @@ OstrelRunResult OstrelScript::run(const std::string& sourcename, const std::stri
         source.settext(scripttext);
         runinnewcontext(source, settings, context, result);
     });
+    result.filewritefailed = context && context->filewritefailed;
     return result;
 }
 

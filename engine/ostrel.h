@@ -101,6 +101,9 @@ struct OstrelRunResult {
     // Whether the script called exit, and the code it passed.
     bool exited = false;
     int32_t exitcode = 0;
+    // Whether a write to an open file failed where no call of the script could report it (when
+    // the file's last value went, or at the end of the run); the error stream has told which.
+    bool filewritefailed = false;
     // The profile summary when a sort key was given and the script ran to its end.
     std::string profile;
 };

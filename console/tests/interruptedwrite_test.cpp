@@ -1,7 +1,9 @@
-// A console run ended by SIGINT or SIGTERM in the middle of writing a file: the program ends by
-// that signal, the file is the old one or the whole new one, and no temporary file is left.
+// A console run ended by a signal that ends a program in the middle of writing a file: the
+// program ends by that signal, the file is the old one or the whole new one, and no temporary
+// file is left.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -43,7 +45,11 @@ bool writeseen(const ScratchFolder& folder) {
     return std::filesystem::file_size(folder.path() + "/big.txt", error) != oldcontent.size();
 }
 
-class InterruptedWrite : public ::testing::TestWithParam<int> {};
+// SIGQUIT, SIGXCPU and SIGXFSZ would leave a core file in the run's folder.
+class InterruptedWrite : public ::testing::TestWithParam<int> {
+protected:
+    static void SetUpTestSuite() { writenocorefiles(); }
+};
 
 TEST_P(InterruptedWrite, LeavesTheFileWholeAndNoTemporaryFile) {
     const int signal = GetParam();
@@ -70,9 +76,9 @@ TEST_P(InterruptedWrite, LeavesTheFileWholeAndNoTemporaryFile) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, InterruptedWrite, ::testing::Values(SIGTERM, SIGINT),
+INSTANTIATE_TEST_SUITE_P(Signals, InterruptedWrite, ::testing::ValuesIn(endingsignals),
                          [](const auto& info) {
-                             return std::string(info.param == SIGTERM ? "SIGTERM" : "SIGINT");
+                             return std::string("SIG") + ::sigabbrev_np(info.param);
                          });
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -88,12 +89,13 @@ std::string streamsof(const ScratchFolder& folder) {
     return folder.path() + "/tmp/stream-";
 }
 
-// Starts the program in the folder; standard output goes to outputpath, or to the folder's
-// stream file, which waitforprogram reads, when that is empty.
+// Starts the program in the folder; standard output goes to the descriptor output when there
+// is one, else to outputpath, or to the folder's stream file, which waitforprogram reads, when
+// that is empty.
 pid_t spawnprogram(const std::string& program, const ScratchFolder& folder,
                    const std::vector<std::string>& arguments, const std::string& input,
                    const std::vector<std::string>& environment, const posix_spawnattr_t* attributes,
-                   const std::string& outputpath = {}) {
+                   const std::string& outputpath = {}, int output = -1) {
     const std::string root = folder.path();
     const std::string streams = streamsof(folder);
     std::ofstream(streams + "in", std::ios::binary) << input;
@@ -111,9 +113,13 @@ pid_t spawnprogram(const std::string& program, const ScratchFolder& folder,
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, (streams + "in").c_str(), O_RDONLY, 0);
-    const std::string output = outputpath.empty() ? streams + "out" : outputpath;
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
+    const std::string outputfile = outputpath.empty() ? streams + "out" : outputpath;
+    if (output >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, output, 1);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 1, outputfile.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    }
     posix_spawn_file_actions_addopen(&actions, 2, (streams + "err").c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addchdir_np(&actions, root.c_str());
@@ -145,18 +151,52 @@ ProgramOutcome runprogramfile(const std::string& program, const ScratchFolder& f
                           spawnprogram(program, folder, arguments, input, environment, nullptr));
 }
 
-// Whoever runs the tests may have started them with SIGINT ignored (a background job).
-pid_t startprogram(const ScratchFolder& folder, const std::vector<std::string>& arguments) {
+namespace {
+
+// Whoever runs the tests may have started them with SIGINT ignored (a background job), SIGHUP
+// ignored (nohup) or SIGPIPE ignored; none of them is kept waiting in the program.
+pid_t startwithdefaultsignals(const ScratchFolder& folder,
+                              const std::vector<std::string>& arguments, int output) {
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
-    sigset_t defaults;
+    sigset_t defaults, none;
     sigemptyset(&defaults);
-    sigaddset(&defaults, SIGINT);
-    sigaddset(&defaults, SIGTERM);
+    sigemptyset(&none);
+    for (const int signal : endingsignals) sigaddset(&defaults, signal);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-    const pid_t child = spawnprogram(OSTREL_PROGRAM, folder, arguments, {}, {}, &attributes);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    const pid_t child =
+        spawnprogram(OSTREL_PROGRAM, folder, arguments, {}, {}, &attributes, {}, output);
     posix_spawnattr_destroy(&attributes);
+    return child;
+}
+
+}  // namespace
+
+void writenocorefiles() {
+    struct rlimit limit {};
+    getrlimit(RLIMIT_CORE, &limit);
+    limit.rlim_cur = 0;
+    setrlimit(RLIMIT_CORE, &limit);
+}
+
+pid_t startprogram(const ScratchFolder& folder, const std::vector<std::string>& arguments) {
+    return startwithdefaultsignals(folder, arguments, -1);
+}
+
+pid_t startprogramintopipe(const ScratchFolder& folder, const std::vector<std::string>& arguments,
+                           int& readend) {
+    readend = -1;
+    int channel[2];
+    if (pipe2(channel, O_CLOEXEC) != 0) return -1;
+    const pid_t child = startwithdefaultsignals(folder, arguments, channel[1]);
+    close(channel[1]);
+    if (child < 0) {
+        close(channel[0]);
+        return -1;
+    }
+    readend = channel[0];
     return child;
 }
 

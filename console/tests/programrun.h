@@ -4,6 +4,7 @@
 // exit code.
 #pragma once
 
+#include <signal.h>
 #include <sys/types.h>
 
 #include <string>
@@ -45,9 +46,21 @@ inline constexpr const char* settingsfilename = "home/Documents/ostrel.ini";
 ProgramOutcome runprogram(const ScratchFolder& folder, const std::vector<std::string>& arguments,
                           const std::string& input = {},
                           const std::vector<std::string>& environment = {});
-// Starts ostrel as runprogram does, with SIGINT and SIGTERM at their default actions, and does
+// The signals that end a program unless it catches them, but for those that tell of a fault of
+// the program itself.
+inline constexpr int endingsignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGPIPE, SIGTERM,   SIGALRM,
+                                        SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF};
+
+// The programs this process starts from now on write no core file when a signal ends them.
+void writenocorefiles();
+
+// Starts ostrel as runprogram does, with the ending signals at their default actions, and does
 // not wait for it: its process id, or -1 when it cannot be started.
 pid_t startprogram(const ScratchFolder& folder, const std::vector<std::string>& arguments);
+// As startprogram, with standard output going into a pipe whose reading end (or -1) is given
+// back in readend, for the caller to read and close.
+pid_t startprogramintopipe(const ScratchFolder& folder, const std::vector<std::string>& arguments,
+                           int& readend);
 // Waits for a program that startprogram started and gives what it did.
 ProgramOutcome waitforprogram(const ScratchFolder& folder, pid_t child);
 

@@ -328,6 +328,9 @@ public:
     bool continuepending = false;
     bool exitrequested = false;
     int32_t exitcode = 0;
+    // A write to an open file failed where no call of the script could report it (when its last
+    // value went, or at the end of the run): the error stream has told which.
+    bool filewritefailed = false;
     // A goto whose label has not been found yet; not owned.
     const OstrelGotoStatement* pendinggoto = nullptr;
     // Every label name defined in the prepared trees.

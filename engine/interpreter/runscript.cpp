@@ -2,6 +2,7 @@
 #include "engine/interpreter/runscript.h"
 
 #include <memory>
+#include <optional>
 #include <typeinfo>
 
 #include "engine/interpreter/contextbase.h"
@@ -12,6 +13,7 @@
 #include "engine/syntax/statementnodes.h"
 #include "engine/values/filebufferregistry.h"
 #include "engine/values/scripterror.h"
+#include "utility/process.h"
 #include "utility/translatable.h"
 #include "utility/unittest.h"
 
@@ -23,25 +25,44 @@ OstrelContextBase* currentcontext = nullptr;
 
 namespace {
 
+// A write to an open file that failed where no call of the script could report it, on the
+// run's error stream, as a failed write to standard output is told.
+void reportfailedwriteout(OstrelContextBase& context, const std::string& path, int errnumber) {
+    context.geterrorstream()
+        << TranslatableText("error writing to file", "interpreter").translated() << ' ' << path
+        << ": " << vivuzaderez::systemerrortext(errnumber) << '\n';
+    context.filewritefailed = true;
+}
+
 // Makes a context the current one for one run and counts the run, undoing both however the
 // run ends. When the outermost run ends, what the script's open files hold in their buffers is
 // written: a script need not close its files, and a program may keep the context to its end.
+// While it lasts, a file closed because its last value went reports a failed write-out on the
+// run's error stream; so does, at its end, a failure no later call on its file reported.
 class RunScope {
 public:
     explicit RunScope(OstrelContextBase& context) : context(context), previous(currentcontext) {
         currentcontext = &context;
-        ++context.runnesting;
+        if (++context.runnesting == 1) {
+            failures.emplace([&context](const std::string& path, int errnumber) {
+                reportfailedwriteout(context, path, errnumber);
+            });
+        }
     }
     RunScope(const RunScope&) = delete;
     RunScope& operator=(const RunScope&) = delete;
     ~RunScope() {
-        if (--context.runnesting == 0) settlebufferedfiles();
+        if (--context.runnesting == 0) {
+            settlebufferedfiles();
+            reportunheardfailures();
+        }
         currentcontext = previous;
     }
 
 private:
     OstrelContextBase& context;
     OstrelContextBase* previous;
+    std::optional<WriteOutFailureListener> failures;
 };
 
 // The queued postfix operation behind a node, else null. The class is final, so comparing

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace ostrel {
 
@@ -37,14 +38,26 @@ bool openedforwriting(int descriptor) {
     return flags >= 0 && (flags & O_ACCMODE) != O_RDONLY;
 }
 
+// Only a regular file or a block device takes back what was read ahead of its position; a
+// character device may even accept the seek and drop the bytes all the same.
+bool isstreamed(int descriptor) {
+    struct stat status;
+    return descriptor >= 0 && ::fstat(descriptor, &status) == 0 && !S_ISREG(status.st_mode) &&
+           !S_ISBLK(status.st_mode);
+}
+
 }  // namespace
 
-BufferedDescriptor::BufferedDescriptor(int descriptor)
-    : fd(descriptor), writable(openedforwriting(descriptor)), fillsize(smallestfill) {}
+BufferedDescriptor::BufferedDescriptor(int descriptor, std::string path)
+    : fd(descriptor),
+      writable(openedforwriting(descriptor)),
+      streamed(isstreamed(descriptor)),
+      fillsize(smallestfill),
+      path(std::move(path)) {}
 
 BufferedDescriptor::~BufferedDescriptor() {
-    int ignored;
-    close(ignored);
+    int errnumber = 0;
+    if (!close(errnumber)) tellwriteoutfailure(path, errnumber);
 }
 
 bool BufferedDescriptor::readline(std::string& line, int& errnumber) {
@@ -101,29 +114,33 @@ int64_t BufferedDescriptor::write(const char* bytes, size_t size) {
         errno = errnumber;
         return -1;
     }
-    if (pending + size > room && !flush(errnumber)) {
+    if (pending + size > capacity && !flush(errnumber)) {
         errno = errnumber;
         return -1;
     }
     // A block as large as the buffer gains nothing from it.
-    if (!slot.claimed() || size >= room) return writeall(fd, bytes, size);
-    std::memcpy(data.get() + pending, bytes, size);
+    if (!slot.claimed() || size >= capacity) return writeall(fd, bytes, size);
+    std::memcpy(outgoing.get() + pending, bytes, size);
     pending += size;
-    slot.publish(data.get(), pending);
+    slot.publish(outgoing.get(), pending);
     return static_cast<int64_t>(size);
 }
 
 int64_t BufferedDescriptor::seek(int64_t offset, int origin) {
     int errnumber = 0;
     if (!settled(errnumber)) return -1;
-    return ::lseek(fd, static_cast<off_t>(offset), origin);
+    const off_t moved = ::lseek(fd, static_cast<off_t>(offset), origin);
+    // A device that moves has left behind what it read ahead.
+    if (moved >= 0) begin = end = 0;
+    return moved;
 }
 
 int64_t BufferedDescriptor::position() {
     int errnumber = 0;
     if (!writeout(errnumber)) return -1;
     const off_t ahead = ::lseek(fd, 0, SEEK_CUR);
-    return ahead < 0 ? -1 : ahead - static_cast<off_t>(end - begin);
+    if (ahead < 0) return -1;
+    return streamed ? ahead : ahead - static_cast<off_t>(end - begin);
 }
 
 int64_t BufferedDescriptor::size() {
@@ -160,6 +177,12 @@ void BufferedDescriptor::settle() {
     giveback();
 }
 
+void BufferedDescriptor::reportunheard() {
+    if (deferred == 0) return;
+    tellwriteoutfailure(path, deferred);
+    deferred = 0;
+}
+
 bool BufferedDescriptor::reported(int& errnumber) {
     if (deferred == 0) return true;
     errnumber = deferred;
@@ -173,14 +196,14 @@ bool BufferedDescriptor::writeout(int& errnumber) {
 
 bool BufferedDescriptor::toreading(int& errnumber) {
     if (!writeout(errnumber)) return false;
-    prepare();
+    preparereading();
     return true;
 }
 
 bool BufferedDescriptor::towriting(int& errnumber) {
     if (!reported(errnumber)) return false;
     giveback();
-    prepare();
+    preparewriting();
     return true;
 }
 
@@ -190,28 +213,34 @@ bool BufferedDescriptor::settled(int& errnumber) {
     return true;
 }
 
-void BufferedDescriptor::prepare() {
+void BufferedDescriptor::preparereading() {
+    if (!slot.claimed() && fd >= 0) slot.claim(*this, fd);
     // What a pipe read ahead stays where it is.
     if (begin != end) return;
-    if (!slot.claimed() && fd >= 0) slot.claim(*this, fd);
     const size_t wanted = slot.claimed() ? capacity : smallestfill;
     if (room >= wanted) return;
     data = std::make_unique<char[]>(wanted);
     room = wanted;
 }
 
+void BufferedDescriptor::preparewriting() {
+    if (!slot.claimed() && fd >= 0) slot.claim(*this, fd);
+    if (slot.claimed() && !outgoing) outgoing = std::make_unique<char[]>(capacity);
+}
+
 bool BufferedDescriptor::flush(int& errnumber) {
     if (pending == 0) return true;
     FileBufferSlot::WriteOut writing(slot);
-    const bool whole = writeall(fd, data.get(), pending) == static_cast<int64_t>(pending);
+    const bool whole = writeall(fd, outgoing.get(), pending) == static_cast<int64_t>(pending);
     if (!whole) errnumber = errno;
     pending = 0;
-    slot.publish(data.get(), 0);
+    slot.publish(outgoing.get(), 0);
     return whole;
 }
 
 void BufferedDescriptor::giveback() {
     // A pipe cannot give back: what it read ahead is served to the next read instead.
+    if (streamed) return;
     if (begin != end && ::lseek(fd, -static_cast<off_t>(end - begin), SEEK_CUR) < 0) return;
     begin = end = 0;
     fillsize = smallestfill;

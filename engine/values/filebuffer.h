@@ -3,13 +3,17 @@
 // block, not per line. Everything that shows the position or the file as a whole (a position,
 // seek, size or size change, switching between reading and writing, closing, and any path the
 // script hands to the system) first writes out what waits or gives back what was read ahead, so
-// it gives exactly what it would without the buffer.
+// it gives exactly what it would without the buffer. A pipe, terminal, socket or device cannot
+// give back: what it read ahead stays to be served by the next reads, and writes wait beside it
+// (reading writes them out first, so a command goes out before its answer is awaited).
 //
 // A failing write-out is reported by the call that made it: a write gives -1, a position, seek or
 // size -1, a read or size change fails with the system's text, closing fails with it. A write-out
 // that no call of the file asked for (for another function's path) reports its failure at the
-// next call on the file. Bytes the system did not take are dropped, as an unbuffered write would
-// not have written them either; the position is where the file ends up.
+// next call on the file, or to the registry's listener at the end of the run; a close because
+// the descriptor's owner went reports to that listener. Bytes the system did not take are
+// dropped, as an unbuffered write would not have written them either; the position is where the
+// file ends up.
 #pragma once
 
 #include <sys/types.h>
@@ -25,9 +29,10 @@ namespace ostrel {
 
 class BufferedDescriptor {
 public:
-    // Takes over the descriptor, or -1 for none.
-    explicit BufferedDescriptor(int descriptor);
-    // Writes out what waits and closes the descriptor.
+    // Takes over the descriptor, or -1 for none; a failure no call can report is told under the
+    // path.
+    explicit BufferedDescriptor(int descriptor, std::string path = {});
+    // Writes out what waits and closes the descriptor; a failure goes to the listener.
     ~BufferedDescriptor();
     BufferedDescriptor(const BufferedDescriptor&) = delete;
     BufferedDescriptor& operator=(const BufferedDescriptor&) = delete;
@@ -58,6 +63,9 @@ public:
     // Writes out what waits and gives back what was read ahead, for the file system's sake; a
     // failure waits for the next call on the file.
     void settle();
+    // Tells the listener of a failed write-out that no call has reported yet, which then counts
+    // as reported.
+    void reportunheard();
 
 private:
     // Each first reports a failure no call has heard of yet: false with its error number.
@@ -68,9 +76,11 @@ private:
     bool towriting(int& errnumber);
     bool settled(int& errnumber);
 
-    // Claims the file's place in the registry when it has none yet, and makes the buffer: a
-    // full one with a place, a small one to read a line through without.
-    void prepare();
+    // Claims the file's place in the registry when it has none yet, and makes the buffer to
+    // read into: a full one with a place, a small one to read a line through without.
+    void preparereading();
+    // With a place in the registry, makes the buffer writes wait in.
+    void preparewriting();
     bool flush(int& errnumber);
     void giveback();
     // Reads the next block into the empty buffer, at least wanted bytes when it can.
@@ -80,17 +90,21 @@ private:
 
     int fd;
     bool writable = false;
+    // A pipe, terminal, socket or device: nothing read can be given back.
+    bool streamed = false;
     std::unique_ptr<char[]> data;
     size_t room = 0;
-    // Read ahead: the bytes [begin, end) lie before the descriptor's position.
+    // Read ahead: the bytes [begin, end) of data lie before the descriptor's position.
     size_t begin = 0, end = 0;
     // The next block read: small after a give-back, growing while a file is read through.
     size_t fillsize;
-    // Waiting to be written: the bytes [0, pending) of data.
+    // Waiting to be written: the bytes [0, pending) of outgoing.
+    std::unique_ptr<char[]> outgoing;
     size_t pending = 0;
     // The error number of a write-out that no call has reported yet, else 0.
     int deferred = 0;
     FileBufferSlot slot;
+    std::string path;
 };
 
 }  // namespace ostrel

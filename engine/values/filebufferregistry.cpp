@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <utility>
 
 #include "engine/values/filebuffer.h"
 
@@ -33,13 +34,18 @@ constexpr int slotcount = 64;
 // The registry is a global because the signal handler can reach nothing else.
 constinit Slot slots[slotcount];
 
+constexpr int endingsignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGPIPE, SIGTERM,   SIGALRM,
+                                 SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF};
+
+// The listener that hears now; it belongs to the thread that runs scripts.
+constinit WriteOutFailureListener* listening = nullptr;
+
 // The signals whose handler writes the slots out are kept waiting in this thread while it holds
 // a slot, so that the handler never runs in the middle of the holder's work.
 void holdsignals(sigset_t& previous) {
     sigset_t held;
     ::sigemptyset(&held);
-    ::sigaddset(&held, SIGINT);
-    ::sigaddset(&held, SIGTERM);
+    for (const int signal : endingsignals) ::sigaddset(&held, signal);
     ::pthread_sigmask(SIG_BLOCK, &held, &previous);
 }
 
@@ -92,6 +98,12 @@ bool takeforhandler(Slot& slot) {
     return false;
 }
 
+void foreachowner(void (BufferedDescriptor::*step)()) {
+    for (Slot& slot : slots) {
+        if (slot.state.load(std::memory_order_acquire) == idle) (slot.owner->*step)();
+    }
+}
+
 }  // namespace
 
 bool FileBufferSlot::claim(BufferedDescriptor& owner, int descriptor) {
@@ -140,9 +152,28 @@ FileBufferSlot::WriteOut::~WriteOut() {
 }
 
 void settlebufferedfiles() {
-    for (Slot& slot : slots) {
-        if (slot.state.load(std::memory_order_acquire) == idle) slot.owner->settle();
-    }
+    foreachowner(&BufferedDescriptor::settle);
+}
+
+void reportunheardfailures() {
+    foreachowner(&BufferedDescriptor::reportunheard);
+}
+
+WriteOutFailureListener::WriteOutFailureListener(Hearing hearing)
+    : hearing(std::move(hearing)), previous(listening) {
+    listening = this;
+}
+
+WriteOutFailureListener::~WriteOutFailureListener() {
+    listening = previous;
+}
+
+void tellwriteoutfailure(const std::string& path, int errnumber) {
+    if (listening != nullptr && listening->hearing) listening->hearing(path, errnumber);
+}
+
+std::span<const int> writeoutsignals() {
+    return endingsignals;
 }
 
 void writeoutbufferedfiles() {

@@ -1,13 +1,17 @@
 // Every buffered open file of the program, in fixed slots. Whatever hands a path to the system
 // settles them first, so the file system (and a program started from the script) sees what the
-// script has written and the script reads what is there now; SIGINT and SIGTERM write out the
-// bytes they hold before the program ends, so an interrupted script leaves every line it wrote.
+// script has written and the script reads what is there now; a signal that ends the program
+// writes out the bytes they hold first, so an interrupted script leaves every line it wrote. A
+// failed write-out that no call of the script can report goes to a listener.
 // Buffered files belong to the one thread that runs scripts.
 #pragma once
 
 #include <signal.h>
 
 #include <cstddef>
+#include <functional>
+#include <span>
+#include <string>
 
 namespace ostrel {
 
@@ -50,6 +54,32 @@ private:
 
 // Writes out every file's waiting bytes and gives back what each read ahead.
 void settlebufferedfiles();
+// Tells the listener of every failed write-out that no call of its file has reported yet.
+void reportunheardfailures();
+
+// While it lives, hears of every failed write-out that no call of the script can report: the
+// path of the file and the error number. The listener before it hears again once it is gone.
+class WriteOutFailureListener {
+public:
+    using Hearing = std::function<void(const std::string& path, int errnumber)>;
+    explicit WriteOutFailureListener(Hearing hearing);
+    ~WriteOutFailureListener();
+    WriteOutFailureListener(const WriteOutFailureListener&) = delete;
+    WriteOutFailureListener& operator=(const WriteOutFailureListener&) = delete;
+
+private:
+    friend void tellwriteoutfailure(const std::string& path, int errnumber);
+    Hearing hearing;
+    WriteOutFailureListener* previous;
+};
+
+// Tells the present listener, if there is one.
+void tellwriteoutfailure(const std::string& path, int errnumber);
+
+// The signals a program lets end it only after writeoutbufferedfiles: all that end a process by
+// default and that it can catch, but for those that tell of a fault of the program itself. They
+// are kept waiting while a file's bytes are being written out.
+std::span<const int> writeoutsignals();
 
 // Writes every file's waiting bytes where they belong. Uses only async-signal-safe calls, for a
 // signal handler; the program must end right after, as the files stay locked against their owners.

@@ -89,7 +89,7 @@ OstrelObjectPtr openfailed(const std::string& path, int errnumber, std::string& 
 }  // namespace
 
 OstrelOpenFile::OstrelOpenFile(int32_t descriptor, std::string path)
-    : record(std::make_shared<BufferedDescriptor>(descriptor)), filepath(std::move(path)) {}
+    : record(std::make_shared<BufferedDescriptor>(descriptor, path)), filepath(std::move(path)) {}
 
 OstrelOpenFile::OstrelOpenFile(std::shared_ptr<BufferedDescriptor> shared, std::string path)
     : record(std::move(shared)), filepath(std::move(path)) {}

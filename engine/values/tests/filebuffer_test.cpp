@@ -1,16 +1,20 @@
 // The buffered descriptor on real files: positions after reads, writes and seeks in any order,
 // lines across block boundaries, tiny files, writes that wait and what makes them go out, other
 // handles on the same file, failing write-outs and who reports them, more files than the
-// registry holds, and the signal-time write-out.
+// registry holds, the signal-time write-out, and reading and writing a pipe or a terminal.
 #include "engine/values/filebuffer.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -296,6 +300,104 @@ TEST_F(FileBufferTest, TheSignalTimeWriteOutWritesWhatWaits) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(filebytes(path("written")), "line 1\nline 2\n");
     EXPECT_EQ(filebytes(path("read")), "kept as it is!");
+}
+
+// Runs the body in a child process that an alarm ends after ten seconds, so that a read that
+// waits forever fails the test instead of hanging it: what the body gave, or what ended it.
+std::string inchild(const std::function<std::string()>& body) {
+    int channel[2];
+    if (::pipe(channel) != 0) return "no pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        ::alarm(10);
+        const std::string result = body();
+        const bool sent =
+            ::write(channel[1], result.data(), result.size()) == ssize_t(result.size());
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(channel[1]);
+    std::string result;
+    char block[256];
+    for (ssize_t got; (got = ::read(channel[0], block, sizeof block)) != 0;) {
+        if (got > 0)
+            result.append(block, size_t(got));
+        else if (errno != EINTR)
+            break;
+    }
+    ::close(channel[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+    if (WIFSIGNALED(status)) return "ended by signal " + std::to_string(WTERMSIG(status));
+    return result;
+}
+
+// The lines read, each closed by '|'.
+std::string readlines(BufferedDescriptor& file, int count) {
+    std::string lines;
+    for (int i = 0; i < count; ++i) {
+        std::string line;
+        int errnumber = 0;
+        lines += (file.readline(line, errnumber) ? line : "fail") + "|";
+    }
+    return lines;
+}
+
+std::string writeline(BufferedDescriptor& file, const std::string& line) {
+    return std::to_string(file.write(line.data(), line.size())) + "|";
+}
+
+TEST_F(FileBufferTest, AFifoReadAndWrittenKeepsWhatWasReadAhead) {
+    ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+    const std::string fifo = path("fifo");
+    const std::string steps = inchild([&] {
+        const int fd = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd < 0) return std::string("no fifo");
+        BufferedDescriptor file(fd);
+        // One after the other: the operands of + may be evaluated in any order.
+        std::string steps = writeline(file, "AAAA\nBBBB\n");
+        steps += readlines(file, 1);
+        steps += writeline(file, "CCCCCCCC\n");
+        steps += readlines(file, 2);
+        return steps + std::to_string(file.position());
+    });
+    EXPECT_EQ(steps, "10|AAAA\n|9|BBBB\n|CCCCCCCC\n|-1");
+}
+
+// A serial line: the device answers each command with a line, and the read of that line returns
+// at once, however little it is.
+TEST_F(FileBufferTest, ARawTerminalServesEachLineAsItComes) {
+    const std::string steps = inchild([] {
+        const int modem = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (modem < 0 || ::grantpt(modem) != 0 || ::unlockpt(modem) != 0)
+            return std::string("no pty");
+        const int fd = ::open(::ptsname(modem), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        struct termios raw {};
+        if (fd < 0 || ::tcgetattr(fd, &raw) != 0) return std::string("no terminal");
+        ::cfmakeraw(&raw);
+        ::tcsetattr(fd, TCSANOW, &raw);
+        BufferedDescriptor line(fd);
+        // What the device got: waits for it, up to a second.
+        const auto heard = [modem] {
+            struct pollfd ready = {modem, POLLIN, 0};
+            char block[64];
+            const ssize_t got =
+                ::poll(&ready, 1, 1000) == 1 ? ::read(modem, block, sizeof block) : 0;
+            return std::string(block, size_t(std::max<ssize_t>(got, 0))) + "|";
+        };
+        const auto answer = [modem](const std::string& text) {
+            return ::write(modem, text.data(), text.size()) == ssize_t(text.size());
+        };
+        std::string steps;
+        if (!answer("OK\nDATA-LINE\n")) return std::string("no answer");
+        steps += readlines(line, 1);
+        steps += writeline(line, "AT+READ\n");
+        steps += readlines(line, 1);
+        steps += heard();
+        answer("RESULT\n");
+        return steps + readlines(line, 1);
+    });
+    EXPECT_EQ(steps, "OK\n|8|DATA-LINE\n|AT+READ\n|RESULT\n|");
 }
 
 }  // namespace
