@@ -47,13 +47,15 @@ public:
         }
     }
 
-    std::string finish() {
+    std::string finish(double& widest) {
         wrapped_ += line_;
+        widest = std::max(widest_, linewidth_);
         return std::move(wrapped_);
     }
 
 private:
     void endline() {
+        widest_ = std::max(widest_, linewidth_);
         wrapped_ += line_;
         wrapped_ += '\n';
         line_.clear();
@@ -66,10 +68,12 @@ private:
     std::string wrapped_;
     std::string line_;
     double linewidth_ = 0;
+    double widest_ = 0;
     bool started_ = false;
 };
 
-std::string wrappedparagraph(std::string_view paragraph, int width, const TextWidth& measure) {
+std::string wrappedparagraph(std::string_view paragraph, int width, const TextWidth& measure,
+                             double& widest) {
     LineBreaker lines(width, measure);
     for (size_t start = 0;;) {
         const size_t blank = paragraph.find(' ', start);
@@ -77,17 +81,24 @@ std::string wrappedparagraph(std::string_view paragraph, int width, const TextWi
         if (blank == std::string_view::npos) break;
         start = blank + 1;
     }
-    return lines.finish();
+    double paragraphwidest = 0;
+    std::string wrapped = lines.finish(paragraphwidest);
+    widest = std::max(widest, paragraphwidest);
+    return wrapped;
 }
 
 }  // namespace
 
-std::string wrappedtext(const std::string& text, int width, const TextWidth& measure) {
+std::string wrappedtext(const std::string& text, int width, const TextWidth& measure,
+                        double* widest) {
+    double widestline = 0;
+    if (widest == nullptr) widest = &widestline;
+    *widest = 0;
     std::string wrapped;
     for (size_t start = 0;;) {
         const size_t feed = text.find('\n', start);
-        wrapped +=
-            wrappedparagraph(std::string_view(text).substr(start, feed - start), width, measure);
+        wrapped += wrappedparagraph(std::string_view(text).substr(start, feed - start), width,
+                                    measure, *widest);
         if (feed == std::string::npos) return wrapped;
         wrapped += '\n';
         start = feed + 1;

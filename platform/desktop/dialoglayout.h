@@ -13,8 +13,11 @@ using TextWidth = std::function<double(std::string_view)>;
 
 // The text with line feeds where its lines would be wider than width: between words where a
 // line holds more than one, inside a word (never inside a UTF-8 character) that alone is wider.
-// Line feeds of the text stay; every line holds at least one character.
-std::string wrappedtext(const std::string& text, int width, const TextWidth& measure);
+// Line feeds of the text stay; every line holds at least one character. widest, when given, gets
+// the width of the widest line as measured here: broken again at that width, the text breaks
+// where it did.
+std::string wrappedtext(const std::string& text, int width, const TextWidth& measure,
+                        double* widest = nullptr);
 
 struct Area {
     int x = 0, y = 0, w = 0, h = 0;

@@ -6,6 +6,7 @@
 #include <FL/fl_draw.H>
 
 #include <algorithm>
+#include <cmath>
 
 namespace ostrel::platform {
 
@@ -21,11 +22,14 @@ void dialogfont() {
     fl_font(FL_HELVETICA, FL_NORMAL_SIZE);
 }
 
-std::vector<std::string> brokenlines(const std::string& text, int width) {
+std::vector<std::string> brokenlines(const std::string& text, int width, double* widest = nullptr) {
     dialogfont();
-    const std::string wrapped = wrappedtext(text, width, [](std::string_view piece) {
-        return fl_width(piece.data(), static_cast<int>(piece.size()));
-    });
+    const std::string wrapped = wrappedtext(
+        text, width,
+        [](std::string_view piece) {
+            return fl_width(piece.data(), static_cast<int>(piece.size()));
+        },
+        widest);
     std::vector<std::string> lines;
     for (size_t start = 0;;) {
         const size_t feed = wrapped.find('\n', start);
@@ -72,9 +76,8 @@ int PlainTextArea::heightfor(const std::string& text, int width) {
 
 int PlainTextArea::widthfor(const std::string& text, int width) {
     double widest = 0;
-    for (const std::string& line : brokenlines(text, width))
-        widest = std::max(widest, fl_width(line.c_str(), static_cast<int>(line.size())));
-    return static_cast<int>(widest + 0.999);
+    brokenlines(text, width, &widest);
+    return static_cast<int>(std::ceil(widest));
 }
 
 void PlainTextArea::resize(int x, int y, int w, int h) {

@@ -35,6 +35,14 @@ TEST(DialogLayout, WrapsBetweenWordsAndInsideWordsTooLong) {
         EXPECT_EQ(wrappedtext(testcase.text, testcase.width, sixeach), testcase.wrapped)
             << testcase.text << " in " << testcase.width;
     }
+    // The widest line, at which the text breaks as before.
+    double widest = 0;
+    EXPECT_EQ(wrappedtext("one two three", 100, sixeach, &widest), "one two three");
+    EXPECT_EQ(widest, 78);
+    EXPECT_EQ(wrappedtext("ab abcdefghij cd\nabc", 27, sixeach, &widest),
+              "ab\nabcd\nefgh\nij\ncd\nabc");
+    EXPECT_EQ(widest, 24);
+    EXPECT_EQ(wrappedtext("ab abcdefghij cd\nabc", 24, sixeach), "ab\nabcd\nefgh\nij\ncd\nabc");
 }
 
 TEST(DialogLayout, AMessageBoxFitsTheWorkAreaAndKeepsItsButtons) {
