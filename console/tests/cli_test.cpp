@@ -396,6 +396,14 @@ const CliCase kCases[] = {
      .expectedoutput = "at console L001C001 1+2\n>> \n3\n",
      .expectederror = "ostrel: no display for the debugger window, using the console debugger\n",
      .input = "c\n"},
+    // A display that cannot be opened: one line says why, however many dialogs follow.
+    {.name = "DialogsWithADisplayThatCannotBeOpened",
+     .arguments = {"messagebox('one', 'A'); var t = 'x'; getinputlinebox('p', 'T', t); "
+                   "messagebox('two', 'B')"},
+     .expectedoutput = "0\n",
+     .expectederror = "ostrel: no display for the dialog windows, answering without them\n"
+                      "A: one\nB: two\n",
+     .environment = {"DISPLAY=:59999"}},
     {.name = "ProfileToTheLog",
      .arguments = {"-profile", "var s=0; s+=1; s"},
      .expectedoutput = "1\n",

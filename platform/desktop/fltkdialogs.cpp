@@ -8,14 +8,20 @@
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Double_Window.H>
+#include <FL/Fl_File_Chooser.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Native_File_Chooser.H>
 #include <FL/Fl_Return_Button.H>
 #include <FL/fl_draw.H>
+#include <FL/x.H>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
+
+#include "platform/desktop/dialoglayout.h"
 
 #include "platform/desktop/fltkenterbutton.h"
 #include "platform/desktop/fltkfilefilter.h"
@@ -93,84 +99,119 @@ void closerequested(Fl_Widget*, void* data) {
     state->window->hide();
 }
 
-constexpr int margin = 10;
-constexpr int buttonwidth = 90;
-constexpr int buttonheight = 25;
-constexpr int iconsize = 50;
-constexpr int widesttext = 500;
-// What a title bar holds beside the title: the window's icon and its buttons.
-constexpr int titlebarextras = 4 * buttonheight;
-
-// Wide enough for the caption in a title bar, as far as the screen allows.
+// Wide enough for the caption in a title bar (beside the window's icon and its buttons).
 int titlewidth(const std::string& caption) {
     fl_font(FL_HELVETICA_BOLD, FL_NORMAL_SIZE);
-    const int width = static_cast<int>(fl_width(caption.c_str())) + titlebarextras;
+    const int width = static_cast<int>(fl_width(caption.c_str())) + 4 * dialogbuttonheight;
     fl_font(FL_HELVETICA, FL_NORMAL_SIZE);
-    return std::min(width, Fl::w());
+    return width;
 }
 
-void runmodal(Fl_Window& window) {
-    window.position((Fl::w() - window.w()) / 2, (Fl::h() - window.h()) / 2);
-    window.set_modal();
-    window.show();
-    while (window.shown()) Fl::wait();
+// A box without an answer for closing shows no close button: the window manager is asked for
+// a window that can only be moved, with a border and a title bar.
+void withoutclosebutton(Fl_Window& window) {
+    constexpr long functions = 1L << 0, decorations = 1L << 1;
+    constexpr long move = 1L << 2;
+    constexpr long border = 1L << 1, title = 1L << 3;
+    const long hints[5] = {functions | decorations, move, border | title, 0, 0};
+    const Atom motifhints = XInternAtom(fl_display, "_MOTIF_WM_HINTS", False);
+    XChangeProperty(fl_display, fl_xid(&window), motifhints, motifhints, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(hints), 5);
+}
+
+// GTK, which FLTK's file chooser may use, writes its warnings (as those about the list of
+// recently used files it cannot store) to standard error, which belongs to the script: they
+// are dropped. GTK is loaded by FLTK while it runs; the handler is set in GLib, which it shares.
+void quietgtk() {
+    using LogFunction = void (*)(const char*, int, const char*, void*);
+    using SetHandler = unsigned (*)(const char*, int, LogFunction, void*);
+    static const bool done = [] {
+        void* glib = dlopen("libglib-2.0.so.0", RTLD_LAZY | RTLD_GLOBAL);
+        if (glib == nullptr) return false;
+        auto sethandler = reinterpret_cast<SetHandler>(dlsym(glib, "g_log_set_handler"));
+        if (sethandler == nullptr) return false;
+        constexpr int warnings = 1 << 4, messages = 1 << 5, infos = 1 << 6, debugs = 1 << 7;
+        for (const char* domain : {"Gtk", "Gdk", "GLib", "GLib-GObject", "GdkPixbuf"}) {
+            sethandler(
+                domain, warnings | messages | infos | debugs,
+                [](const char*, int, const char*, void*) {}, nullptr);
+        }
+        return true;
+    }();
+    (void)done;
 }
 
 class FltkDialogs : public DesktopDialogs {
 public:
     int32_t messagebox(const std::string& text, const std::string& caption,
                        uint32_t style) override {
-        if (!starttoolkit()) return NoDisplayDialogs().messagebox(text, caption, style);
+        if (!started()) return NoDisplayDialogs().messagebox(text, caption, style);
         const ButtonSet set = buttonsofstyle(style);
         const char* icon = iconofstyle(style);
-        const int textleft = margin + (icon != nullptr ? iconsize + margin : 0);
-        fl_font(FL_HELVETICA, FL_NORMAL_SIZE);
-        int textwidth = widesttext;
-        int textheight = 0;
-        fl_measure(text.c_str(), textwidth, textheight, 0);
-        textwidth = std::max(textwidth, 1);
-        const int buttonsize = static_cast<int>(set.buttons.size()) * (buttonwidth + margin);
-        const int width =
-            std::max({textleft + textwidth + margin, buttonsize + margin, titlewidth(caption)});
-        const int top = std::max(textheight, icon != nullptr ? iconsize : 0) + 2 * margin;
+        const Area work = screenworkarea();
+        const int wrapwidth = messagetextwidth(icon != nullptr, work.w);
+        MessageBoxParts parts;
+        parts.textheight = PlainTextArea::heightfor(text, wrapwidth);
+        parts.textwidth = PlainTextArea::widthfor(text, wrapwidth);
+        parts.icon = icon != nullptr;
+        parts.buttons = static_cast<int>(set.buttons.size());
+        parts.titlewidth = titlewidth(caption);
+        const MessageBoxLayout layout = layoutmessagebox(parts, work);
         BoxState state;
-        Fl_Double_Window window(width, top + buttonheight + margin, caption.c_str());
+        Fl_Double_Window window(layout.width, layout.height, caption.c_str());
         state.window = &window;
         state.escape = set.escape;
         window.callback(closerequested, &state);
         if (icon != nullptr) {
-            auto* iconbox = new Fl_Box(margin, margin, iconsize, iconsize, icon);
+            auto* iconbox =
+                new Fl_Box(dialogmargin, dialogmargin, dialogiconsize, dialogiconsize, icon);
             iconbox->box(FL_THIN_UP_BOX);
             iconbox->labelfont(FL_TIMES_BOLD);
             iconbox->labelsize(34);
         }
-        auto* message = new PlainTextBox(textleft, margin, textwidth, top - 2 * margin, text);
-        message->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
+        new PlainTextArea(layout.text.x, layout.text.y, layout.text.w, layout.text.h, text);
         std::vector<ButtonData> data(set.buttons.size());
-        int x = width - buttonsize;
+        int x = layout.buttonleft;
         for (size_t i = 0; i < set.buttons.size(); ++i) {
-            Fl_Button* button = nullptr;
-            if (i == 0)
-                button = new DefaultButton(x, top, buttonwidth, buttonheight);
-            else
-                button = new EnterButton(x, top, buttonwidth, buttonheight);
-            button->label(set.buttons[i].label);
+            auto* button = new DialogButton(x, layout.buttontop, dialogbuttonwidth,
+                                            dialogbuttonheight, set.buttons[i].label, i == 0);
             data[i] = {&state, set.buttons[i].answer};
             button->callback(buttonpressed, &data[i]);
-            x += buttonwidth + margin;
+            x += dialogbuttonwidth + dialogmargin;
         }
         window.end();
-        runmodal(window);
+        const Area place = centred(window.w(), window.h(), work);
+        window.position(place.x, place.y);
+        window.set_modal();
+        window.show();
+        if (set.escape == answer_none) withoutclosebutton(window);
+        while (window.shown()) Fl::wait();
         return state.answer;
     }
 
     bool inputbox(const std::string& title, const std::string& prompt, std::string& text) override {
-        if (!starttoolkit()) return NoDisplayDialogs().inputbox(title, prompt, text);
+        if (!started()) return NoDisplayDialogs().inputbox(title, prompt, text);
         return runinputbox(title, prompt, text);
     }
 
     ChooserOutcome filechooser(const FileChooserRequest& request,
                                std::vector<std::string>& paths) override;
+
+private:
+    // Whether the toolkit runs; the first time it cannot start, one line says why the dialogs
+    // answer as without a display.
+    bool started() {
+        if (starttoolkit()) return true;
+        if (!toldnodisplay) {
+            std::fputs("ostrel: no display for the dialog windows, answering without them\n",
+                       stderr);
+            std::fflush(stderr);
+            toldnodisplay = true;
+        }
+        return false;
+    }
+
+    bool toldnodisplay = false;
 };
 
 int choosertype(const FileChooserRequest& request) {
@@ -199,11 +240,16 @@ std::string withdefaultextension(std::string path, const FileChooserRequest& req
 ChooserOutcome FltkDialogs::filechooser(const FileChooserRequest& request,
                                         std::vector<std::string>& paths) {
     paths.clear();
-    if (!starttoolkit()) return ChooserOutcome::cannotstart;
+    if (!started()) return ChooserOutcome::cannotstart;
+    quietgtk();
     Fl_Native_File_Chooser chooser(choosertype(request));
     if (!request.caption.empty()) chooser.title(request.caption.c_str());
-    const std::string filter = fltkfilter(request.types);
-    if (!filter.empty()) chooser.filter(filter.c_str());
+    const FltkFilter filter = fltkfilter(request.types);
+    // The chooser adds this entry for every file after the filter's; it keeps the label.
+    static std::string everyfile;
+    everyfile = filter.everyfile;
+    Fl_File_Chooser::all_files_label = everyfile.c_str();
+    if (!filter.filter.empty()) chooser.filter(filter.filter.c_str());
     if (!request.folder.empty()) chooser.directory(request.folder.c_str());
     if (!request.proposedname.empty()) chooser.preset_file(request.proposedname.c_str());
     if (request.flags & chooser_overwriteprompt)

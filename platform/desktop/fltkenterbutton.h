@@ -1,12 +1,14 @@
-// Buttons that Enter presses while they have the keyboard focus, as on every desktop: FLTK's
-// own buttons answer only the space bar, so Enter would fall through to the default button
-// whatever the user had chosen with Tab. For the FLTK dialogs only.
+// The buttons of the FLTK dialogs. Enter presses the button that has the keyboard focus, as on
+// every desktop (FLTK's own buttons answer only the space bar, so Enter would fall through to the
+// default button whatever the user had chosen with Tab), else the dialog's default button. The
+// default button's mark, the return arrow, is on the button that Enter presses.
 #pragma once
 
 #include <FL/Enumerations.H>
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Return_Button.H>
+#include <FL/Fl_Window.H>
 
 namespace ostrel::platform {
 
@@ -17,22 +19,39 @@ inline bool isenterkey() {
            !Fl::event_state(FL_SHIFT | FL_CTRL | FL_ALT | FL_META);
 }
 
-template <typename Button>
-class FocusEnterButton : public Button {
+class DialogButton : public Fl_Return_Button {
 public:
-    using Button::Button;
+    DialogButton(int x, int y, int w, int h, const char* label, bool isdefault)
+        : Fl_Return_Button(x, y, w, h, label), isdefault_(isdefault) {}
+
+    // The button has the focus, or it is the default and no button has it.
+    bool entertarget() const {
+        if (Fl::focus() == this) return true;
+        return isdefault_ && dynamic_cast<DialogButton*>(Fl::focus()) == nullptr;
+    }
 
     int handle(int event) override {
         if (event == FL_KEYBOARD && Fl::focus() == this && isenterkey()) {
-            this->do_callback();
+            do_callback();
             return 1;
         }
-        return Button::handle(event);
+        // Enter elsewhere in the dialog is a shortcut that only the default button takes.
+        const int used = isdefault_ ? Fl_Return_Button::handle(event) : Fl_Button::handle(event);
+        // The mark moves with the focus.
+        if ((event == FL_FOCUS || event == FL_UNFOCUS) && window() != nullptr) window()->redraw();
+        return used;
     }
-};
 
-// Enter anywhere else in the dialog presses the default button.
-using DefaultButton = FocusEnterButton<Fl_Return_Button>;
-using EnterButton = FocusEnterButton<Fl_Button>;
+protected:
+    void draw() override {
+        if (entertarget())
+            Fl_Return_Button::draw();
+        else
+            Fl_Button::draw();
+    }
+
+private:
+    bool isdefault_;
+};
 
 }  // namespace ostrel::platform

@@ -37,21 +37,30 @@ std::string shownname(std::string name, const std::string& patterns) {
         name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
         name.erase(name.size() - suffix.size());
     while (!name.empty() && name.back() == ' ') name.pop_back();
+    std::replace(name.begin(), name.end(), '(', '[');
+    std::replace(name.begin(), name.end(), ')', ']');
     // Without a name the chooser makes one of the patterns.
     return name.empty() ? name : name + " ";
 }
 
 }  // namespace
 
-std::string fltkfilter(const std::vector<FileType>& types) {
-    std::string filter;
+FltkFilter fltkfilter(const std::vector<FileType>& types) {
+    FltkFilter result;
     for (const FileType& type : types) {
         // A type without patterns (as the default filter's last) offers nothing to choose.
         if (type.patterns.empty()) continue;
-        if (!filter.empty()) filter += '\n';
-        filter += shownname(type.name, type.patterns) + "\t" + fltkpatterns(type.patterns);
+        const std::string patterns = fltkpatterns(type.patterns);
+        const std::string name = shownname(type.name, type.patterns);
+        if (patterns == "*") {
+            if (result.everyfile.empty()) result.everyfile = name + "(*)";
+            continue;
+        }
+        if (!result.filter.empty()) result.filter += '\n';
+        result.filter += name + "\t" + patterns;
     }
-    return filter;
+    if (result.everyfile.empty()) result.everyfile = "All Files (*)";
+    return result;
 }
 
 }  // namespace ostrel::platform

@@ -8,10 +8,18 @@
 
 namespace ostrel::platform {
 
-// One "name\tpatterns" line a type with patterns, "*.txt;*.md" as "{*.txt,*.md}". The chooser
-// shows each as the name followed by "(patterns)", so a name that already ends in its patterns
-// loses them; "*.*" matches every name, as "*" does here, and a type of "*" keeps the chooser
-// from adding an "All Files" entry of its own.
-std::string fltkfilter(const std::vector<FileType>& types);
+struct FltkFilter {
+    // One "name\tpatterns" line a type with patterns, "*.txt;*.md" as "{*.txt,*.md}".
+    std::string filter;
+    // The entry for every file that both of FLTK's choosers (its own and the GTK one) add after
+    // the filter's types: the name of the script's own type for every file ("*.*" or "*") with
+    // "(*)", which then is left out of the filter, so that no chooser shows two such entries.
+    std::string everyfile;
+};
+
+// The chooser shows each type as its name followed by "(patterns)", so a name that already
+// ends in its patterns loses them. The choosers take a type's patterns from the first
+// parentheses of what they show: those of the name itself become brackets.
+FltkFilter fltkfilter(const std::vector<FileType>& types);
 
 }  // namespace ostrel::platform

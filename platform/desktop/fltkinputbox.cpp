@@ -1,7 +1,8 @@
 // The input box window. Its controls are placed as in the original dialog template, whose
 // dialog units are turned into pixels for an 8-point font; when the box is resized, the edit
 // line keeps its distance from the bottom and takes the width change, the prompt takes both
-// changes, and OK and Cancel keep their distance from the right.
+// changes, and OK and Cancel keep their distance from the right. A prompt longer than its place
+// makes the box taller, as far as the screen's work area allows; beyond that it scrolls.
 #include "platform/desktop/fltkinputbox.h"
 
 #if defined(OSTREL_HAVE_FLTK)
@@ -12,6 +13,9 @@
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Return_Button.H>
 
+#include <algorithm>
+
+#include "platform/desktop/dialoglayout.h"
 #include "platform/desktop/fltkenterbutton.h"
 #include "platform/desktop/fltkplaintext.h"
 
@@ -38,21 +42,27 @@ constexpr Place cancelplace{horizontal(129), vertical(24), horizontal(50), verti
 constexpr int clientwidth = horizontal(186);
 constexpr int clientheight = vertical(72);
 
+// What the box grows by for the prompt within the height of the work area.
+int promptgrowth(const std::string& prompt, int workheight) {
+    const int wanted = PlainTextArea::heightfor(prompt, promptplace.w) - promptplace.h;
+    return std::clamp(wanted, 0, std::max(0, workheight - frameheight - clientheight));
+}
+
 class InputBoxWindow : public Fl_Double_Window {
 public:
-    InputBoxWindow(const std::string& title, const std::string& prompt, const std::string& text)
-        : Fl_Double_Window(clientwidth, clientheight),
+    InputBoxWindow(const std::string& title, const std::string& prompt, const std::string& text,
+                   int growth)
+        : Fl_Double_Window(clientwidth, clientheight + growth),
           titletext(title),
-          edit(editplace.x, editplace.y, editplace.w, editplace.h),
-          promptbox(promptplace.x, promptplace.y, promptplace.w, promptplace.h, prompt),
-          ok(okplace.x, okplace.y, okplace.w, okplace.h, "OK"),
-          cancel(cancelplace.x, cancelplace.y, cancelplace.w, cancelplace.h, "Cancel") {
+          edit(editplace.x, editplace.y + growth, editplace.w, editplace.h),
+          promptbox(promptplace.x, promptplace.y, promptplace.w, promptplace.h + growth, prompt),
+          ok(okplace.x, okplace.y, okplace.w, okplace.h, "OK", true),
+          cancel(cancelplace.x, cancelplace.y, cancelplace.w, cancelplace.h, "Cancel", false) {
         end();
         // The controls follow the size by the rule below, not by FLTK's scaling.
         resizable(nullptr);
         size_range(horizontal(60), vertical(40));
         label(titletext.c_str());
-        promptbox.align(FL_ALIGN_LEFT | FL_ALIGN_TOP | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
         ok.deactivate();
         edit.when(FL_WHEN_CHANGED);
         edit.callback(changed, this);
@@ -70,7 +80,8 @@ public:
         const int dx = w - clientwidth;
         const int dy = h - clientheight;
         edit.resize(editplace.x, editplace.y + dy, editplace.w + dx, editplace.h);
-        promptbox.resize(promptplace.x, promptplace.y, promptplace.w + dx, promptplace.h + dy);
+        promptbox.resize(promptplace.x, promptplace.y, std::max(1, promptplace.w + dx),
+                         std::max(1, promptplace.h + dy));
         ok.resize(okplace.x + dx, okplace.y, okplace.w, okplace.h);
         cancel.resize(cancelplace.x + dx, cancelplace.y, cancelplace.w, cancelplace.h);
         redraw();
@@ -101,16 +112,18 @@ private:
 
     std::string titletext;
     Fl_Input edit;
-    PlainTextBox promptbox;
-    DefaultButton ok;
-    EnterButton cancel;
+    PlainTextArea promptbox;
+    DialogButton ok;
+    DialogButton cancel;
 };
 
 }  // namespace
 
 bool runinputbox(const std::string& title, const std::string& prompt, std::string& text) {
-    InputBoxWindow box(title, prompt, text);
-    box.position((Fl::w() - box.w()) / 2, (Fl::h() - box.h()) / 2);
+    const Area work = screenworkarea();
+    InputBoxWindow box(title, prompt, text, promptgrowth(prompt, work.h));
+    const Area place = centred(box.w(), box.h(), work);
+    box.position(place.x, place.y);
     box.set_modal();
     box.show();
     box.focusedit();

@@ -1,29 +1,52 @@
-// A box that shows its label as plain text: FLTK's own labels read "@" as the start of a symbol
-// and would draw a script's text differently. For the FLTK dialogs only.
+// A dialog's text as plain text, broken into lines of its area's width and scrolled when it is
+// taller than the area: FLTK's own labels read "@" as the start of a symbol, draw past their
+// box and break no word that is wider than the box. For the FLTK dialogs only.
 #pragma once
 
-#include <FL/Fl_Box.H>
-#include <FL/fl_draw.H>
+#include <FL/Fl_Scroll.H>
+#include <FL/Fl_Widget.H>
 
 #include <string>
-#include <utility>
+#include <vector>
+
+#include "platform/desktop/dialoglayout.h"
 
 namespace ostrel::platform {
 
-class PlainTextBox : public Fl_Box {
-public:
-    PlainTextBox(int x, int y, int w, int h, std::string text)
-        : Fl_Box(x, y, w, h), text(std::move(text)) {}
+// The part of the screen that windows may cover (without panels and docks), as the window
+// manager tells; the whole screen without one.
+Area screenworkarea();
 
-    void draw() override {
-        draw_box();
-        fl_font(labelfont(), labelsize());
-        fl_color(active_r() ? labelcolor() : fl_inactive(labelcolor()));
-        fl_draw(text.c_str(), x(), y(), w(), h(), align(), nullptr, 0);
-    }
+// The lines of a text, one below the other; only those in sight are drawn, so that a long
+// text costs nothing where it is scrolled away and no line lies beyond the X server's 16-bit
+// coordinates when drawn.
+class TextLines : public Fl_Widget {
+public:
+    TextLines(int x, int y, int w, int h) : Fl_Widget(x, y, w, h) {}
+    void lines(std::vector<std::string> lines) { lines_ = std::move(lines); }
+    void draw() override;
 
 private:
-    std::string text;
+    std::vector<std::string> lines_;
+};
+
+class PlainTextArea : public Fl_Scroll {
+public:
+    PlainTextArea(int x, int y, int w, int h, std::string text);
+
+    // The height that shows the whole text at the width.
+    static int heightfor(const std::string& text, int width);
+    // The width of the widest line of the text broken at the width.
+    static int widthfor(const std::string& text, int width);
+
+    // The lines follow the width: a new one breaks the text anew.
+    void resize(int x, int y, int w, int h) override;
+
+private:
+    void breaklines();
+
+    std::string text_;
+    TextLines lines_;
 };
 
 }  // namespace ostrel::platform

@@ -10,20 +10,29 @@ TEST(FltkFileFilter, NamesPatternsAndTheEntryForEveryFile) {
     const struct {
         std::vector<FileType> types;
         const char* filter;
+        const char* everyfile;
     } cases[] = {
-        // The chooser adds "(*)" to the name, and no "All Files" of its own after it.
-        {{{"All files (*.*)", "*.*"}}, "All files \t*"},
+        // The chooser adds "(*)" to the name; the type for every file is the chooser's own
+        // entry for it, so that there is one.
+        {{{"All files (*.*)", "*.*"}}, "", "All files (*)"},
         {{{"Texts", "*.txt"}, {"All files (*.*)", "*.*"}, {"", ""}},
-         "Texts \t*.txt\nAll files \t*"},
-        {{{"Texts (*.txt;*.md)", "*.txt;*.md"}}, "Texts \t{*.txt,*.md}"},
-        {{{"Mixed", "*.txt;*.*;*"}}, "Mixed \t{*.txt,*}"},
-        // Parentheses that are not the patterns belong to the name.
-        {{{"Pictures (small)", "*.png"}}, "Pictures (small) \t*.png"},
-        {{{"", "*.ini"}}, "\t*.ini"},
-        {{{"Nothing", ""}}, ""},
+         "Texts \t*.txt",
+         "All files (*)"},
+        {{{"Alle", "*"}, {"Text", "*.txt"}, {"Jede", "*.*"}}, "Text \t*.txt", "Alle (*)"},
+        {{{"Texts (*.txt;*.md)", "*.txt;*.md"}}, "Texts \t{*.txt,*.md}", "All Files (*)"},
+        {{{"Mixed", "*.txt;*.*;*"}}, "Mixed \t{*.txt,*}", "All Files (*)"},
+        // The choosers read the patterns from the first parentheses they show.
+        {{{"Textdateien (UTF-8)", "*.txt"}, {"Alle (auch ohne Punkt)", "*.*"}},
+         "Textdateien [UTF-8] \t*.txt",
+         "Alle [auch ohne Punkt] (*)"},
+        {{{"", "*.ini"}, {"", "*"}}, "\t*.ini", "(*)"},
+        {{{"Nothing", ""}}, "", "All Files (*)"},
     };
-    for (const auto& testcase : cases)
-        EXPECT_EQ(fltkfilter(testcase.types), testcase.filter) << testcase.filter;
+    for (const auto& testcase : cases) {
+        const FltkFilter filter = fltkfilter(testcase.types);
+        EXPECT_EQ(filter.filter, testcase.filter) << testcase.filter;
+        EXPECT_EQ(filter.everyfile, testcase.everyfile) << testcase.filter;
+    }
 }
 
 }  // namespace

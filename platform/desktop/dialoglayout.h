@@ -1,0 +1,62 @@
+// The sizes of the dialogs' texts and boxes, apart from the toolkit that measures and draws them:
+// texts broken into lines of a width, and a message box that fits the screen's work area.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace ostrel::platform {
+
+// The width of a piece of text in pixels, as the toolkit draws it.
+using TextWidth = std::function<double(std::string_view)>;
+
+// The text with line feeds where its lines would be wider than width: between words where a
+// line holds more than one, inside a word (never inside a UTF-8 character) that alone is wider.
+// Line feeds of the text stay; every line holds at least one character. widest, when given, gets
+// the width of the widest line as measured here: broken again at that width, the text breaks
+// where it did.
+std::string wrappedtext(const std::string& text, int width, const TextWidth& measure,
+                        double* widest = nullptr);
+
+struct Area {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// What a window manager adds around a window: its title bar and borders, at the most.
+constexpr int framewidth = 16;
+constexpr int frameheight = 40;
+
+// The widest a message box's text may be in a work area of the width, beside the icon.
+int messagetextwidth(bool icon, int workwidth);
+
+struct MessageBoxParts {
+    int textheight = 0;  // of the text as wrapped to textwidth
+    int textwidth = 0;   // of its widest line
+    bool icon = false;
+    int buttons = 1;
+    int titlewidth = 0;  // what the title bar needs
+};
+
+struct MessageBoxLayout {
+    int width = 0, height = 0;
+    Area text;             // where the text is seen
+    bool scrolls = false;  // the text is taller than its area: it scrolls, with a scroll bar
+    int buttonleft = 0;    // of the first button
+    int buttontop = 0;
+};
+
+constexpr int dialogmargin = 10;
+constexpr int dialogbuttonwidth = 90;
+constexpr int dialogbuttonheight = 25;
+constexpr int dialogiconsize = 50;
+constexpr int scrollbarwidth = 16;
+
+// The box around the text, its icon and its buttons (in a row at the bottom right), no larger
+// than the work area leaves with the window manager's frame: a text taller than that scrolls.
+MessageBoxLayout layoutmessagebox(const MessageBoxParts& parts, const Area& workarea);
+
+// Where a window of the size is placed: in the middle of the work area, its frame inside it.
+Area centred(int width, int height, const Area& workarea);
+
+}  // namespace ostrel::platform
