@@ -9,6 +9,7 @@
 
 #include "platform/desktopmodule.h"
 #include "platform/messagequeue.h"
+#include "platform/textencoding.h"
 
 namespace ostrel::platform {
 
@@ -17,7 +18,6 @@ namespace {
 constexpr int shiftkey = 0x10;
 constexpr int ctrlkey = 0x11;
 constexpr int altkey = 0x12;
-constexpr int eventwait = 25;
 
 struct KeyName {
     std::string_view name;
@@ -73,6 +73,28 @@ KeyStep keystep(int code, bool shift) {
     step.virtualkey = code;
     step.shift = shift;
     return step;
+}
+
+// The US key of an ASCII character; a step without a key for any other.
+KeyStep uskeystep(char32_t character) {
+    if (character >= 'a' && character <= 'z') return keystep(character - 'a' + 0x41, false);
+    if (character >= 'A' && character <= 'Z') return keystep(static_cast<int>(character), true);
+    if (character >= '0' && character <= '9') return keystep(static_cast<int>(character), false);
+    if (character == ' ') return keystep(0x20, false);
+    if (character > 0x7F) return KeyStep{};
+    const char ascii = static_cast<char>(character);
+    if (auto digit = shifteddigits.find(ascii); digit != std::string_view::npos) {
+        return keystep(static_cast<int>('0' + digit), true);
+    }
+    for (const PunctuationKey& key : punctuationkeys) {
+        if (ascii == key.plain) return keystep(key.code, false);
+        if (ascii == key.shifted) return keystep(key.code, true);
+    }
+    return KeyStep{};
+}
+
+bool iscontrol(char32_t character) {
+    return character < 0x20 || (character >= 0x7F && character < 0xA0);
 }
 
 std::string readword(std::string_view text, std::size_t& position) {
@@ -144,7 +166,7 @@ public:
 
 void press(KeySink& sink, int code, bool up) {
     sink.key(code, up);
-    sink.wait(eventwait);
+    sink.wait(keyeventwait);
 }
 
 }  // namespace
@@ -166,34 +188,29 @@ int virtualkeycode(std::string_view name) {
     return -1;
 }
 
-KeyStep characterstep(char character) {
-    if (character >= 'a' && character <= 'z') return keystep(character - 'a' + 0x41, false);
-    if (character >= 'A' && character <= 'Z') return keystep(character, true);
-    if (isdigit(character)) return keystep(character, false);
-    if (character == ' ') return keystep(0x20, false);
+KeyStep characterstep(char32_t character) {
     if (character == '\t') return keystep(0x09, false);
     if (character == '\r' || character == '\n') return keystep(0x0D, false);
-    if (auto digit = shifteddigits.find(character); digit != std::string_view::npos) {
-        return keystep(static_cast<int>('0' + digit), true);
-    }
-    for (const PunctuationKey& key : punctuationkeys) {
-        if (character == key.plain) return keystep(key.code, false);
-        if (character == key.shifted) return keystep(key.code, true);
-    }
-    return KeyStep{};
+    if (iscontrol(character)) return KeyStep{};
+    KeyStep step = uskeystep(character);
+    step.character = character;
+    return step;
 }
 
 bool parsekeytoken(std::string_view text, KeyStep& step, std::size_t& position) {
     if (position >= text.size()) return false;
     if (text[position] != '{') {
-        step = characterstep(text[position++]);
+        const Utf8Step character = readutf8(text, position);
+        step = characterstep(character.character);
+        position += character.length;
         return true;
     }
     ++position;
     return parsegroup(text, step, position);
 }
 
-bool parsekeysequence(std::vector<KeyStep>& steps, std::string_view text) {
+bool parsekeysequence(std::vector<KeyStep>& steps, std::string_view given) {
+    const std::string text = desktoptext(std::string(given));
     std::size_t position = 0;
     while (position < text.size()) {
         KeyStep step;
@@ -205,6 +222,7 @@ bool parsekeysequence(std::vector<KeyStep>& steps, std::string_view text) {
 
 void sendkeystep(const KeyStep& step, KeySink& sink) {
     if (step.delay > 0) sink.delay(step.delay);
+    if (step.character != 0 && sink.type(step.character)) return;
     if (step.virtualkey < 0) return;
     const std::array<std::pair<bool, int>, 3> modifiers{
         {{step.shift, shiftkey}, {step.ctrl, ctrlkey}, {step.alt, altkey}}};

@@ -11,14 +11,20 @@
 namespace ostrel::platform {
 
 // One key to send, with the modifiers held while it is pressed; -1 marks no
-// key or no delay.
+// key or no delay. A plain character of the text also carries the character
+// itself (0 for the keys of a group and for tab and line ends), so that a
+// display can type it through whichever of its keys produces it.
 struct KeyStep {
     bool alt = false;
     bool ctrl = false;
     bool shift = false;
     int virtualkey = -1;
     int delay = -1;
+    char32_t character = 0;
 };
+
+// The pause after every key event, for the receiver to take it.
+constexpr int keyeventwait = 25;
 
 // Where keystrokes go. Each press or release is one call of `key`, and the
 // sender calls `wait` between events, so a recorder can note waits without
@@ -29,6 +35,10 @@ public:
     virtual void key(int virtualkey, bool up) = 0;
     virtual void wait(int milliseconds) = 0;
     virtual void delay(int milliseconds) { wait(milliseconds); }
+    // Types the character through the sink's own keys, each event followed by a wait; false
+    // leaves it to the key of the step, the one a US keyboard has (none for most characters
+    // beyond ASCII), which is all a recorder knows.
+    virtual bool type(char32_t /*character*/) { return false; }
 };
 
 // Notes every event as text: "+41" a press, "-41" a release (hexadecimal,
@@ -47,9 +57,12 @@ private:
 int virtualkeycode(std::string_view name);
 
 // The key and modifiers that type a character on a US keyboard; a character
-// no key types gives a step without a key.
-KeyStep characterstep(char character);
+// no such key types gives a step with the character but without a key, a
+// control character one without either.
+KeyStep characterstep(char32_t character);
 
+// parsekeytoken reads UTF-8; parsekeysequence reads the text as the windows
+// read theirs: as it is when valid UTF-8, else as Windows-1252.
 bool parsekeytoken(std::string_view text, KeyStep& step, std::size_t& position);
 bool parsekeysequence(std::vector<KeyStep>& steps, std::string_view text);
 void sendkeystep(const KeyStep& step, KeySink& sink);

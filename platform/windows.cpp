@@ -190,6 +190,14 @@ bool HeadlessWindows::press(intptr_t button) {
     return true;
 }
 
+void dispatchwaitingmessages() {
+    MessageQueue& queue = messagequeue();
+    QueuedMessage message;
+    while (queue.take(message)) {
+        if (message.message != quitmessage) queue.dispatch(message);
+    }
+}
+
 WindowSystem& windowsystem() {
     static const std::unique_ptr<WindowSystem> chosen = [] {
         std::unique_ptr<WindowSystem> fltk = callindesktopmodule(&DesktopModule::makewindows);

@@ -218,6 +218,12 @@ private:
 // starts here); else null.
 std::unique_ptr<WindowSystem> makefltkwindows();
 
+// For a program that keeps running between a script's runs: dispatches every message waiting in
+// the queue to its window, so that the close box still closes a window that a script left
+// behind without a message loop of its own. A quit message, meant for a loop that has ended, is
+// dropped.
+void dispatchwaitingmessages();
+
 // The window system in use, chosen the first time a window is needed: FLTK when it can start,
 // else the windows in memory. From then on the queue's messages are dispatched to its windows.
 WindowSystem& windowsystem();

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/desktopdialogs.h"
+#include "platform/windows.h"
 #include "utility/process.h"
 
 namespace ostrel {
@@ -114,7 +115,11 @@ void FltkDemoView::run(DemoController& controller) {
     window->controller = &controller;
     window->window.show();
     window->script->take_focus();
-    while (window->window.shown()) Fl::wait();
+    while (window->window.shown()) {
+        Fl::wait();
+        // Between runs no script pumps the messages of the windows a script left behind.
+        platform::dispatchwaitingmessages();
+    }
     window->controller = nullptr;
 }
 

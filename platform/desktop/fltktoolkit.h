@@ -1,6 +1,12 @@
-// Starting FLTK on X11, shared by the dialogs and the windows, and the X errors of a call's
-// requests as that call's failure. Only for the FLTK back ends.
+// Starting FLTK on X11, shared by the dialogs and the windows, the X errors of a call's
+// requests as that call's failure, and window titles every desktop tool can read. Only for the
+// FLTK back ends.
 #pragma once
+
+#include <string>
+#include <string_view>
+
+class Fl_Window;
 
 namespace ostrel::platform {
 
@@ -8,7 +14,19 @@ namespace ostrel::platform {
 // false, where the toolkit would end the program. The toolkit may take the user's locale;
 // numbers stay in the C locale. The windows tell the desktop they belong to windowclass (that
 // of the first call), by which it groups them and picks their icon.
+//
+// Every window of the program gets readable titles when it is mapped (see settitle).
 bool starttoolkit(const char* windowclass = "ostrel");
+
+// Tells the desktop the shown window's title (its label, UTF-8) in every form tools read:
+// WM_NAME and WM_ICON_NAME in Latin-1 (type STRING) where the title fits it, else as compound
+// text, and _NET_WM_NAME and _NET_WM_ICON_NAME in UTF-8. The toolkit itself writes the UTF-8
+// bytes into WM_NAME as if they were Latin-1, whenever it shows a window or its label changes:
+// every window gets this when it is mapped; call it after changing the label of a shown window.
+void settitle(Fl_Window& window);
+
+// The UTF-8 text in Latin-1; false when it holds a character beyond U+00FF or is not UTF-8.
+bool latin1text(std::string_view utf8, std::string& latin1);
 
 // An X request that fails is reported by the server later, and by default that ends the
 // process; once the toolkit has started, an error ends nothing. Made before a call's requests,

@@ -251,6 +251,7 @@ public:
             } else if (Fl_Window* top = found.as_window()) {
                 // Not virtual: only the window's own copy_label reaches the title bar.
                 top->copy_label(shown.c_str());
+                settitle(*top);
             } else {
                 found.copy_label(shown.c_str());
                 found.redraw();

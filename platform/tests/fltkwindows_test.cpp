@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "platform/desktop/fltktoolkit.h"
 #include "platform/windows.h"
@@ -299,6 +300,94 @@ TEST_F(FltkWindowsTest, WindowsBelongToTheProgramsClass) {
     XFree(hint.res_name);
     XFree(hint.res_class);
     EXPECT_TRUE(windows->destroy(window));
+}
+
+// A property of the window: its type's name and its bytes.
+std::pair<std::string, std::string> property(const XConnection& x, Window window,
+                                             const char* name) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long left = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(x.display, window, XInternAtom(x.display, name, False), 0, 1024, False,
+                       AnyPropertyType, &type, &format, &count, &left, &data);
+    std::pair<std::string, std::string> found;
+    if (type != None) {
+        char* typename_ = XGetAtomName(x.display, type);
+        found.first = typename_;
+        XFree(typename_);
+    }
+    if (data != nullptr) {
+        found.second.assign(reinterpret_cast<const char*>(data), count);
+        XFree(data);
+    }
+    return found;
+}
+
+// What tools that read WM_NAME show of its text, in UTF-8.
+std::string wmname(const XConnection& x, Window window) {
+    XTextProperty text{};
+    if (XGetWMName(x.display, window, &text) == 0) return "";
+    char** list = nullptr;
+    int count = 0;
+    std::string shown;
+    if (Xutf8TextPropertyToTextList(x.display, &text, &list, &count) == Success && count > 0) {
+        shown = list[0];
+        XFreeStringList(list);
+    }
+    XFree(text.value);
+    return shown;
+}
+
+// Titles beyond ASCII are readable in WM_NAME (found by it: xdotool reads it) as in
+// _NET_WM_NAME, also after the title changed and after the window was hidden and shown again.
+TEST_F(FltkWindowsTest, TitlesAreReadableInEveryProperty) {
+    Window xid = 0;
+    const intptr_t window = show(0, "\xc3\x84rger-Box", xid);
+    ASSERT_NE(window, 0) << "no window found by its title in WM_NAME";
+    using Property = std::pair<std::string, std::string>;
+    EXPECT_EQ(property(x, xid, "WM_NAME"), (Property{"STRING", "\xc4rger-Box"}));
+    EXPECT_EQ(property(x, xid, "WM_ICON_NAME"), (Property{"STRING", "\xc4rger-Box"}));
+    EXPECT_EQ(property(x, xid, "_NET_WM_NAME"), (Property{"UTF8_STRING", "\xc3\x84rger-Box"}));
+
+    // The euro sign is not Latin-1.
+    ASSERT_TRUE(windows->settext(window, "\xe2\x82\xac-Box \xc3\xa4"));
+    messagequeue().wait(100);
+    EXPECT_EQ(property(x, xid, "WM_NAME").first, "COMPOUND_TEXT");
+    EXPECT_EQ(wmname(x, xid), "\xe2\x82\xac-Box \xc3\xa4");
+    EXPECT_EQ(property(x, xid, "_NET_WM_NAME"),
+              (Property{"UTF8_STRING", "\xe2\x82\xac-Box \xc3\xa4"}));
+
+    ASSERT_TRUE(windows->settext(window, "\xc3\xa4 again"));
+    ASSERT_TRUE(windows->show(window, false));
+    ASSERT_TRUE(windows->show(window, true));
+    xid = std::strtoul(findwindow("\xc3\xa4 again").c_str(), nullptr, 10);
+    ASSERT_NE(xid, 0u);
+    EXPECT_EQ(property(x, xid, "WM_NAME"), (Property{"STRING", "\xe4 again"}));
+    EXPECT_TRUE(windows->destroy(window));
+}
+
+TEST(FltkToolkit, TitlesInLatin1) {
+    struct Case {
+        const char* utf8;
+        bool fits;
+        const char* latin1;
+    } cases[] = {
+        {"", true, ""},
+        {"plain", true, "plain"},
+        {"\xc3\x84rger \xc3\xbf\xc2\xa0", true, "\xc4rger \xff\xa0"},
+        // U+0100, the first character beyond Latin-1, and the euro sign.
+        {"\xc4\x80", false, ""},
+        {"a\xe2\x82\xac", false, ""},
+        // Not UTF-8.
+        {"\xc4rger", false, ""},
+    };
+    for (const Case& c : cases) {
+        std::string latin1;
+        EXPECT_EQ(latin1text(c.utf8, latin1), c.fits) << c.utf8;
+        if (c.fits) EXPECT_EQ(latin1, c.latin1) << c.utf8;
+    }
 }
 
 // A hidden window cannot take the keyboard, and a request the server refuses is a failure the

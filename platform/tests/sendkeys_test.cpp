@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -63,10 +64,48 @@ TEST(SendKeys, PlainCharactersOnAUsKeyboard) {
         {"\"", "+10 +DE -DE -10"},
         {"~", "+10 +C0 -C0 -10"},
         {" ", "+20 -20"},
-        // Characters no key types are skipped, never sent as a chord.
-        {"\x01\xe9x", "+58 -58"},
+        // Characters no US key types are skipped, never sent as a chord.
+        {"\x01\xe9x\xc3\xa9", "+58 -58"},
     };
     expectsent(cases);
+}
+
+// A display types what it can of the characters through its own keys; the rest goes through the
+// US keys of the steps.
+class TypingKeySink final : public RecordingKeySink {
+public:
+    bool type(char32_t character) override {
+        if (character == 'q') return false;
+        char text[16];
+        std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(character));
+        typed += typed.empty() ? text : std::string(" ") + text;
+        return true;
+    }
+    std::string typed;
+};
+
+TEST(SendKeys, CharactersGoToTheDisplaysOwnKeys) {
+    struct Case {
+        const char* text;
+        const char* typed;
+        const char* keys;
+    } cases[] = {
+        // UTF-8, and a text that is not UTF-8 read as Windows-1252.
+        {"\xc3\x84r \xe2\x82\xac", "U+00C4 U+0072 U+0020 U+20AC", ""},
+        {"\xc4 \x80", "U+00C4 U+0020 U+20AC", ""},
+        {"@;", "U+0040 U+003B", ""},
+        // Groups, tab and line ends are keys, control characters nothing.
+        {"{ENTER}\t\n\x01\x7f", "", "+0D -0D +09 -09 +0D -0D"},
+        {"a{HOME}b", "U+0061 U+0062", "+24 -24"},
+        // What the display cannot type goes through the US keys.
+        {"Qq", "U+0051", "+51 -51"},
+    };
+    for (const Case& c : cases) {
+        TypingKeySink sink;
+        ASSERT_TRUE(sendkeys(c.text, sink)) << c.text;
+        EXPECT_EQ(sink.typed, c.typed) << c.text;
+        EXPECT_EQ(joined(sink.events()), c.keys) << c.text;
+    }
 }
 
 TEST(SendKeys, Groups) {

@@ -192,6 +192,29 @@ TEST_F(WindowsFixture, APressedButtonSendsItsIdAndHandleToItsParent) {
     setmessagequeue(nullptr);
 }
 
+// Between a script's runs the program dispatches what waits: a close box clicked meanwhile
+// still closes the window, and a quit meant for an ended loop neither stops that nor stays.
+TEST_F(WindowsFixture, WaitingMessagesReachTheirWindowsAndAQuitIsDropped) {
+    HeadlessMessageQueue queue;
+    queue.handler = [this](const QueuedMessage& message) { windows.dispatch(message); };
+    setmessagequeue(&queue);
+    const intptr_t window = frame();
+    const intptr_t other = frame();
+    queue.post({window, message_close, 0, 0});
+    postquitmessage();
+    queue.post({other, message_leftbuttondown, 0, 0});
+    dispatchwaitingmessages();
+    EXPECT_FALSE(windows.exists(window));
+    EXPECT_TRUE(windows.exists(other));
+    using Seen = std::vector<std::pair<intptr_t, uint32_t>>;
+    EXPECT_EQ(seen, (Seen{{window, message_close},
+                          {window, message_destroy},
+                          {other, message_leftbuttondown}}));
+    QueuedMessage left;
+    EXPECT_FALSE(queue.take(left));
+    setmessagequeue(nullptr);
+}
+
 TEST_F(WindowsFixture, TheFocusIsOneWindowAndGoesWithIt) {
     EXPECT_EQ(windows.focused(), 0);
     const intptr_t first = frame();
