@@ -121,10 +121,7 @@ bool borrowparameter(OstrelContextBase& context, const std::string& name, size_t
     // Neither named nor marked: the value stays the caller's as it was.
     scope.variables.add(name, std::move(value));
     scope.borrowed |= 1u << index;
-    if (markedstamp == nullptr || *markedstamp != context.changedstamp) {
-        context.markvariablechanged(name);
-        if (markedstamp != nullptr) *markedstamp = context.changedstamp;
-    }
+    context.markboundvariablechanged(name, markedstamp);
     return true;
 }
 
