@@ -39,15 +39,9 @@ int parameterindex(const UserFunction& function, const std::string& name) {
 }
 
 // s.name with a constant name and a variable as s: the one way a borrowed parameter is read.
-OstrelStructureMemberReference* peekablememberread(const ExpressionPtr& node) {
-    if (!node || typeid(*node) != typeid(OstrelStructureMemberReference)) return nullptr;
-    auto& read = static_cast<OstrelStructureMemberReference&>(*node);
-    if (!read.member || typeid(*read.member) != typeid(OstrelConstValue) ||
-        static_cast<const OstrelConstValue&>(*read.member).text.empty() || !read.structure ||
-        typeid(*read.structure) != typeid(OstrelVariableReference)) {
-        return nullptr;
-    }
-    return &read;
+bool ispeekablememberread(const OstrelStructureMemberReference& read) {
+    return constantmembername(read) != nullptr &&
+           typeid(*read.structure) == typeid(OstrelVariableReference);
 }
 
 // The nodes that change nothing and hand out nothing they read. Variables are not among them:
@@ -56,8 +50,7 @@ OstrelStructureMemberReference* peekablememberread(const ExpressionPtr& node) {
 bool changesnothing(const std::type_info& type) {
     return type == typeid(OstrelStatements) || type == typeid(OstrelFunctionReturn) ||
            type == typeid(OstrelIfThenElse) || type == typeid(OstrelUnaryExpression) ||
-           type == typeid(OstrelConstValue) || type == typeid(OstrelConstNull) ||
-           type == typeid(OstrelStructureMemberReference);
+           type == typeid(OstrelConstValue) || type == typeid(OstrelConstNull);
 }
 
 }  // namespace
@@ -66,27 +59,25 @@ uint32_t findborrowableparameters(const UserFunction& function) {
     if (!function.body || function.variadic) return 0;
     const uint32_t candidates = candidateparameters(function);
     if (candidates == 0) return 0;
-    // The parameter references that own a member an operator reads; the walk meets each
-    // operator before its operands.
+    // The parameter references that own a member an operator reads (marked so by the prepare
+    // pass, which every body has had before its first call); the walk meets each member before
+    // its owner.
     std::unordered_set<const OstrelExpressionBase*> owners;
     std::vector<OstrelStructureMemberReference*> reads;
     uint32_t read = 0;
-    const auto noteoperand = [&](const ExpressionPtr& operand) {
-        if (OstrelStructureMemberReference* member = peekablememberread(operand)) {
-            owners.insert(member->structure.get());
-            reads.push_back(member);
-        }
-    };
     const bool pure = walktree(function.body, [&](const ExpressionPtr& node) {
         const std::type_info& type = typeid(*node);
         if (type == typeid(OstrelBinaryExpression)) {
-            const auto& binary = static_cast<const OstrelBinaryExpression&>(*node);
-            if (readsoperandsonly(binary.op)) {
-                noteoperand(binary.leftoperand);
-                noteoperand(binary.rightoperand);
-                return true;
+            const TokenType op = static_cast<const OstrelBinaryExpression&>(*node).op;
+            return readsoperandsonly(op) || op == token::logicaland || op == token::logicalor;
+        }
+        if (type == typeid(OstrelStructureMemberReference)) {
+            auto& member = static_cast<OstrelStructureMemberReference&>(*node);
+            if (member.readonly && ispeekablememberread(member)) {
+                owners.insert(member.structure.get());
+                reads.push_back(&member);
             }
-            return binary.op == token::logicaland || binary.op == token::logicalor;
+            return true;
         }
         if (type == typeid(OstrelVariableReference)) {
             const int index =
@@ -121,10 +112,7 @@ bool borrowparameter(OstrelContextBase& context, const std::string& name, size_t
     // Neither named nor marked: the value stays the caller's as it was.
     scope.variables.add(name, std::move(value));
     scope.borrowed |= 1u << index;
-    if (markedstamp == nullptr || *markedstamp != context.changedstamp) {
-        context.markvariablechanged(name);
-        if (markedstamp != nullptr) *markedstamp = context.changedstamp;
-    }
+    context.markboundvariablechanged(name, markedstamp);
     return true;
 }
 

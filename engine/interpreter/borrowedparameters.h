@@ -37,7 +37,7 @@ inline uint32_t borrowableparameters(const UserFunction& function) {
 // Binds parameter number index of the current scope to value itself, when the call may do
 // without the copy: the bit is set, nothing is instrumented, and value is a plain structure
 // whose copy would share its members (so the copy would have succeeded). False, with nothing
-// done, otherwise. markedstamp as for adoptvariable.
+// done, otherwise. markedstamp as for markboundvariablechanged.
 bool borrowparameter(OstrelContextBase& context, const std::string& name, size_t index,
                      OstrelObjectPtr& value, uint32_t borrowable, uint32_t* markedstamp);
 

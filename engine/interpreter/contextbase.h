@@ -61,9 +61,8 @@ public:
     virtual bool definevariable(std::string_view name, const OstrelObjectPtr& value,
                                 std::string& error, bool reuse);
     // definevariable without reuse, for a value that nobody else holds (a fresh copy): the
-    // value itself becomes the variable instead of lending its data to a new one. A caller
-    // that keeps a stamp for the name (see UserFunction) passes it: the name is then marked
-    // changed without a search while the stamp is current, and the stamp kept up to date.
+    // value itself becomes the variable instead of lending its data to a new one. markedstamp
+    // as for markboundvariablechanged.
     bool adoptvariable(std::string_view name, OstrelObjectPtr value, std::string& error,
                        uint32_t* markedstamp = nullptr);
     virtual bool bindvariable(std::string_view name, const OstrelObjectPtr& value,
@@ -235,6 +234,17 @@ public:
         if (ismarkedchanged(variable)) return;
         markvariablechanged(name);
         variable.setchangestamp(changedstamp);
+    }
+    // The same for a name just bound in the current scope. A caller that keeps a stamp for the
+    // name (see UserFunction) passes it: the name is then marked without a search while the
+    // stamp is current, and the stamp kept up to date. A template, so that a caller's string
+    // becomes a view only where a mark is made: a call binds with the stamp current nearly
+    // always.
+    template <class Name>
+    void markboundvariablechanged(const Name& name, uint32_t* markedstamp) {
+        if (markedstamp != nullptr && *markedstamp == changedstamp) return;
+        markvariablechanged(name);
+        if (markedstamp != nullptr) *markedstamp = changedstamp;
     }
     // Whether the variable's name is in the record already, so that a caller may skip working
     // out the name to mark.

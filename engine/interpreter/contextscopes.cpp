@@ -219,10 +219,7 @@ bool OstrelContextBase::adoptvariable(std::string_view name, OstrelObjectPtr val
     value->setname(name);
     value->setlvalue(true);
     scope.variables.add(name, std::move(value));
-    if (markedstamp == nullptr || *markedstamp != changedstamp) {
-        markvariablechanged(name);
-        if (markedstamp != nullptr) *markedstamp = changedstamp;
-    }
+    markboundvariablechanged(name, markedstamp);
     error.clear();
     return true;
 }

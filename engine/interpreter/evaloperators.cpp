@@ -520,17 +520,6 @@ bool evaluatecomparison(const OstrelObjectPtr& left, TokenType op, bool orequal,
 namespace {
 
 // The first evaluation of the operator: its operands are checked and its constants kept.
-// An operand that names a member or an element is read where it is. Only the operand itself:
-// the value that holds it is reached as for a change, since reading a member of it may still
-// turn an empty value into a structure.
-void markreadonly(OstrelExpressionBase& operand) {
-    if (typeid(operand) == typeid(OstrelStructureMemberReference)) {
-        static_cast<OstrelStructureMemberReference&>(operand).readonly = true;
-    } else if (typeid(operand) == typeid(OstrelVectorReference)) {
-        static_cast<OstrelVectorReference&>(operand).readonly = true;
-    }
-}
-
 [[gnu::noinline]] void prepareoperands(OstrelBinaryExpression& node, OstrelContextBase& context) {
     if (!node.leftoperand) {
         node.raiseerror(&context, "binary expression missing a value at left side", true);
@@ -541,8 +530,6 @@ void markreadonly(OstrelExpressionBase& operand) {
     if (readsoperandsonly(node.op)) {
         node.leftconstant = sharedconstant(node.leftoperand);
         node.rightconstant = sharedconstant(node.rightoperand);
-        markreadonly(*node.leftoperand);
-        markreadonly(*node.rightoperand);
     }
     node.arithmetic = isarithmetic(node.op);
     switch (node.op) {

@@ -5,7 +5,11 @@
 // token::equal, token::notequal.
 #pragma once
 
+#include <string>
+#include <typeinfo>
+
 #include "engine/syntax/expressionbase.h"
+#include "engine/syntax/expressionnodes.h"
 #include "engine/syntax/tokentype.h"
 
 namespace ostrel {
@@ -33,6 +37,17 @@ bool heldlongsinplace(TokenType op, const OstrelObjectPtr& target, const OstrelO
 // Whether the operator only reads its operands (the comparisons and the arithmetic and bit
 // operators): they are not changed, and nothing of them is handed on.
 bool readsoperandsonly(TokenType op);
+
+// The name of s.name when it is a constant, non-empty name and s is there: the shape of a member
+// read that may look into its owner where it is. Null for s{expression}. Inline: every such
+// read of an operator asks.
+inline const std::string* constantmembername(const OstrelStructureMemberReference& read) {
+    if (!read.member || !read.structure || typeid(*read.member) != typeid(OstrelConstValue)) {
+        return nullptr;
+    }
+    const std::string& name = static_cast<const OstrelConstValue&>(*read.member).text;
+    return name.empty() ? nullptr : &name;
+}
 
 // Numbers compare by value (as longs unless one is a double), anything else by its text
 // byte for byte; orderings need simple values. With orequal, '<' and '>' mean "<=" and ">=".

@@ -272,17 +272,14 @@ const OstrelObject* heldelement(const ExpressionPtr& node, OstrelContextBase& co
 // the member.
 bool readmemberdirectly(const OstrelStructureMemberReference& node, OstrelObjectPtr& result,
                         OstrelContextBase& context) {
-    if (!namelessread(context) || !node.member || !node.structure ||
-        typeid(*node.member) != typeid(OstrelConstValue)) {
-        return false;
-    }
-    const std::string& membername = static_cast<const OstrelConstValue&>(*node.member).text;
-    if (membername.empty()) return false;
+    if (!namelessread(context)) return false;
+    const std::string* membername = constantmembername(node);
+    if (membername == nullptr) return false;
     // The variable first: telling a node's class apart costs less where it matches.
     const OstrelObject* owner = heldvariable(node.structure, context);
     if (owner == nullptr) owner = heldelement(node.structure, context);
     if (owner == nullptr || owner->getkind() != kindstructure ||
-        !peekmember(*owner, membername, result, node.memberposition)) {
+        !peekmember(*owner, *membername, result, node.memberposition)) {
         return false;
     }
     result->setlvalue(true);

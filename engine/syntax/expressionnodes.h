@@ -63,6 +63,8 @@ public:
 
     // A comparison's truth; false (nothing evaluated) for any other operator.
     bool evaluatetruth(bool& truth, OstrelContextBase& context) override;
+    // Marks the member and element operands of an operator that only reads them.
+    void prepare(OstrelContextBase& context) override;
 
     TokenType op;
     ExpressionPtr leftoperand;
@@ -151,8 +153,8 @@ public:
 
     ExpressionPtr structure;
     ExpressionPtr member;
-    // Set where an operator only reads the member: it may then be read where it is, without
-    // taking a private copy of members that another value shares.
+    // Set by the prepare pass where an operator only reads the member: it may then be read
+    // where it is, without taking a private copy of members that another value shares.
     bool readonly = false;
     // Set where the owner is a parameter that a call may bind to the caller's value: a read
     // that does more than peek gives the parameter its own copy first.
