@@ -42,10 +42,11 @@ bool readsoperandsonly(TokenType op);
 // read that may look into its owner where it is. Null for s{expression}. Inline: every such
 // read of an operator asks.
 inline const std::string* constantmembername(const OstrelStructureMemberReference& read) {
-    if (!read.member || !read.structure || typeid(*read.member) != typeid(OstrelConstValue)) {
-        return nullptr;
-    }
-    const std::string& name = static_cast<const OstrelConstValue&>(*read.member).text;
+    if (!read.member || !read.structure) return nullptr;
+    // Named first: typeid of a smart pointer's target would read as an expression with effects.
+    const OstrelExpressionBase& member = *read.member;
+    if (typeid(member) != typeid(OstrelConstValue)) return nullptr;
+    const std::string& name = static_cast<const OstrelConstValue&>(member).text;
     return name.empty() ? nullptr : &name;
 }
 
