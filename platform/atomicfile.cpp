@@ -342,17 +342,11 @@ bool AtomicFileWrite::copyoverinplace() {
     const OwnedDescriptor source(::openat(folder_, temporary_.c_str(), O_RDONLY | O_CLOEXEC));
     const OwnedDescriptor target(::openat(folder_, name_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
     if (source.get() < 0 || target.get() < 0) return false;
-    char buffer[65536];
-    off_t total = 0;
-    for (;;) {
-        const ssize_t got = ::read(source.get(), buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return false;
-        if (got == 0) break;
-        if (!writeall(target.get(), buffer, static_cast<size_t>(got))) return false;
-        total += got;
+    const int64_t total = copytoend(source.get(), target.get());
+    if (total < 0 || ::ftruncate(target.get(), static_cast<off_t>(total)) != 0 ||
+        ::fsync(target.get()) != 0) {
+        return false;
     }
-    if (::ftruncate(target.get(), total) != 0 || ::fsync(target.get()) != 0) return false;
     ::unlinkat(folder_, temporary_.c_str(), 0);
     return true;
 }

@@ -42,6 +42,19 @@ bool writeall(int fd, const char* data, size_t size) {
     return true;
 }
 
+int64_t copytoend(int from, int to) {
+    char buffer[65536];
+    int64_t total = 0;
+    for (;;) {
+        const ssize_t got = ::read(from, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return -1;
+        if (got == 0) return total;
+        if (!writeall(to, buffer, static_cast<size_t>(got))) return -1;
+        total += got;
+    }
+}
+
 OwnedDescriptor::~OwnedDescriptor() {
     if (fd_ >= 0) ::close(fd_);
 }

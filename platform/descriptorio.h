@@ -1,5 +1,5 @@
 // Whole-buffer reads and writes on file descriptors, retried after signals, for the platform
-// code that works below stdio (ini engine, trash).
+// code that works below stdio (ini engine, trash, whole-file writes).
 #pragma once
 
 #include <cstddef>
@@ -22,6 +22,10 @@ bool readtoend(int fd, std::string& content, int64_t limit);
 
 // Writes all size bytes; false when the system takes fewer.
 bool writeall(int fd, const char* data, size_t size);
+
+// Copies what from holds from its position to its end into to, at to's position: the number of
+// bytes copied, -1 when a read or a write fails.
+int64_t copytoend(int from, int to);
 
 // Owns an open descriptor and closes it once.
 class OwnedDescriptor {

@@ -100,18 +100,7 @@ bool copyacrossdevices(const std::string& source, const std::string& target) {
         ::close(in);
         return false;
     }
-    char buffer[65536];
-    bool ok = true;
-    for (;;) {
-        ssize_t got = ::read(in, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) ok = false;
-        if (got <= 0) break;
-        if (!writeall(out, buffer, static_cast<size_t>(got))) {
-            ok = false;
-            break;
-        }
-    }
+    bool ok = copytoend(in, out) >= 0;
     if (::fsync(out) != 0) ok = false;
     ::close(in);
     if (::close(out) != 0) ok = false;
