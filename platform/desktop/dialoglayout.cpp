@@ -3,17 +3,11 @@
 
 #include <algorithm>
 
+#include "platform/textencoding.h"
+
 namespace ostrel::platform {
 
 namespace {
-
-// The length of the UTF-8 character that starts at the byte; 1 for a byte that starts none.
-size_t characterlength(unsigned char lead) {
-    if (lead >= 0xF0 && lead < 0xF8) return 4;
-    if (lead >= 0xE0) return lead < 0xF0 ? 3 : 1;
-    if (lead >= 0xC0) return 2;
-    return 1;
-}
 
 // Lines of one paragraph (a text without line feeds), each at most width wide where it can be.
 class LineBreaker {
@@ -37,7 +31,7 @@ public:
             return;
         }
         for (size_t at = 0; at < word.size();) {
-            const size_t length = std::min(characterlength(word[at]), word.size() - at);
+            const size_t length = readutf8(word, at).length;
             const std::string_view character = word.substr(at, length);
             const double characterwidth = measure_(character);
             if (!line_.empty() && linewidth_ + characterwidth > width_) endline();
