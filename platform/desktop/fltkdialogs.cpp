@@ -22,7 +22,6 @@
 #include <cstdlib>
 
 #include "platform/desktop/dialoglayout.h"
-
 #include "platform/desktop/fltkenterbutton.h"
 #include "platform/desktop/fltkfilefilter.h"
 #include "platform/desktop/fltkinputbox.h"
@@ -151,8 +150,9 @@ public:
         const Area work = screenworkarea();
         const int wrapwidth = messagetextwidth(icon != nullptr, work.w);
         MessageBoxParts parts;
-        parts.textheight = PlainTextArea::heightfor(text, wrapwidth);
-        parts.textwidth = PlainTextArea::widthfor(text, wrapwidth);
+        const PlainTextArea::Extent extent = PlainTextArea::extentfor(text, wrapwidth);
+        parts.textheight = extent.height;
+        parts.textwidth = extent.width;
         parts.icon = icon != nullptr;
         parts.buttons = static_cast<int>(set.buttons.size());
         parts.titlewidth = titlewidth(caption);

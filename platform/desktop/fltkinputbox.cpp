@@ -44,7 +44,7 @@ constexpr int clientheight = vertical(72);
 
 // What the box grows by for the prompt within the height of the work area.
 int promptgrowth(const std::string& prompt, int workheight) {
-    const int wanted = PlainTextArea::heightfor(prompt, promptplace.w) - promptplace.h;
+    const int wanted = PlainTextArea::extentfor(prompt, promptplace.w).height - promptplace.h;
     return std::clamp(wanted, 0, std::max(0, workheight - frameheight - clientheight));
 }
 

@@ -70,14 +70,10 @@ PlainTextArea::PlainTextArea(int x, int y, int w, int h, std::string text)
     breaklines();
 }
 
-int PlainTextArea::heightfor(const std::string& text, int width) {
-    return static_cast<int>(brokenlines(text, width).size()) * lineheight();
-}
-
-int PlainTextArea::widthfor(const std::string& text, int width) {
+PlainTextArea::Extent PlainTextArea::extentfor(const std::string& text, int width) {
     double widest = 0;
-    brokenlines(text, width, &widest);
-    return static_cast<int>(std::ceil(widest));
+    const size_t lines = brokenlines(text, width, &widest).size();
+    return {static_cast<int>(std::ceil(widest)), static_cast<int>(lines) * lineheight()};
 }
 
 void PlainTextArea::resize(int x, int y, int w, int h) {

@@ -34,10 +34,11 @@ class PlainTextArea : public Fl_Scroll {
 public:
     PlainTextArea(int x, int y, int w, int h, std::string text);
 
-    // The height that shows the whole text at the width.
-    static int heightfor(const std::string& text, int width);
-    // The width of the widest line of the text broken at the width.
-    static int widthfor(const std::string& text, int width);
+    // The size that shows the whole text broken at the width: its widest line and its height.
+    struct Extent {
+        int width = 0, height = 0;
+    };
+    static Extent extentfor(const std::string& text, int width);
 
     // The lines follow the width: a new one breaks the text anew.
     void resize(int x, int y, int w, int h) override;
