@@ -53,11 +53,11 @@ BufferedDescriptor::BufferedDescriptor(int descriptor, std::string path)
       writable(openedforwriting(descriptor)),
       streamed(isstreamed(descriptor)),
       fillsize(smallestfill),
-      path(std::move(path)) {}
+      filepath(std::move(path)) {}
 
 BufferedDescriptor::~BufferedDescriptor() {
     int errnumber = 0;
-    if (!close(errnumber)) tellwriteoutfailure(path, errnumber);
+    if (!close(errnumber)) tellwriteoutfailure(filepath, errnumber);
 }
 
 bool BufferedDescriptor::readline(std::string& line, int& errnumber) {
@@ -179,7 +179,7 @@ void BufferedDescriptor::settle() {
 
 void BufferedDescriptor::reportunheard() {
     if (deferred == 0) return;
-    tellwriteoutfailure(path, deferred);
+    tellwriteoutfailure(filepath, deferred);
     deferred = 0;
 }
 

@@ -39,6 +39,8 @@ public:
 
     // -1 once closed.
     int descriptor() const { return fd; }
+    // The path the descriptor was opened by, as the script gave it.
+    const std::string& path() const { return filepath; }
 
     // On failure these give false with the error number; what was read up to then is kept.
     // One line, its line feed kept, or what was left at the end of the file.
@@ -104,7 +106,7 @@ private:
     // The error number of a write-out that no call has reported yet, else 0.
     int deferred = 0;
     FileBufferSlot slot;
-    std::string path;
+    std::string filepath;
 };
 
 }  // namespace ostrel

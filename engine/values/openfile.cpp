@@ -89,10 +89,10 @@ OstrelObjectPtr openfailed(const std::string& path, int errnumber, std::string& 
 }  // namespace
 
 OstrelOpenFile::OstrelOpenFile(int32_t descriptor, std::string path)
-    : record(std::make_shared<BufferedDescriptor>(descriptor, path)), filepath(std::move(path)) {}
+    : record(std::make_shared<BufferedDescriptor>(descriptor, std::move(path))) {}
 
-OstrelOpenFile::OstrelOpenFile(std::shared_ptr<BufferedDescriptor> shared, std::string path)
-    : record(std::move(shared)), filepath(std::move(path)) {}
+OstrelOpenFile::OstrelOpenFile(std::shared_ptr<BufferedDescriptor> shared)
+    : record(std::move(shared)) {}
 
 OstrelOpenFile::~OstrelOpenFile() = default;
 
@@ -161,7 +161,7 @@ bool OstrelOpenFile::close(std::string& error) {
 }
 
 OstrelObjectPtr OstrelOpenFile::duplicate() {
-    return makeobjectfromrawhandler(new OstrelOpenFile(record, filepath));
+    return makeobjectfromrawhandler(new OstrelOpenFile(record));
 }
 
 bool OstrelOpenFile::castrvalue(OstrelObjectPtr& result, std::string& error) {
@@ -178,7 +178,7 @@ bool OstrelOpenFile::accessstructuremember(const std::string& name, OstrelObject
 bool OstrelOpenFile::getstructuremember(const std::string& name, OstrelObjectPtr& result,
                                         std::string& error) {
     if (name == "filepath") {
-        result = makestringobject(filepath, typetagnone);
+        result = makestringobject(getfilepath(), typetagnone);
     } else if (name == "filehandle") {
         result = makelongobject(record->descriptor());
     } else {
@@ -201,12 +201,12 @@ bool OstrelOpenFile::removestructuremember(const std::string&, std::string& erro
 }
 
 std::string OstrelOpenFile::debuginfo() {
-    return "OPENFILE filepath=" + filepath +
+    return "OPENFILE filepath=" + getfilepath() +
            " filehandle=" + vivuzaderez::val2str(record->descriptor());
 }
 
 std::string OstrelOpenFile::tostring() {
-    return filepath;
+    return getfilepath();
 }
 
 }  // namespace ostrel

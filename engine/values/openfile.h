@@ -46,14 +46,14 @@ public:
 
     // The descriptor, -1 once closed through any copy.
     int32_t getdescriptor() const { return record->descriptor(); }
-    const std::string& getfilepath() const { return filepath; }
+    const std::string& getfilepath() const { return record->path(); }
     // Writes out what is buffered and closes the descriptor for every copy.
     // Closing a closed file succeeds; a failing close still leaves the file
     // closed and reports the system text.
     bool close(std::string& error);
 
     bool copyreference() const override { return true; }
-    // A new value over the same descriptor record and path.
+    // A new value over the same descriptor record, and so the same path.
     OstrelObjectPtr duplicate() override;
     // Refused: "casting open file is not allowed".
     bool castrvalue(OstrelObjectPtr& result, std::string& error) override;
@@ -70,12 +70,11 @@ public:
     std::string tostring() override;
 
 private:
-    OstrelOpenFile(std::shared_ptr<BufferedDescriptor> shared, std::string path);
+    explicit OstrelOpenFile(std::shared_ptr<BufferedDescriptor> shared);
 
     // The one descriptor every copy of a value shares; the last copy to go
     // closes it.
     std::shared_ptr<BufferedDescriptor> record;
-    std::string filepath;
 };
 
 }  // namespace ostrel
