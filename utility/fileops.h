@@ -8,10 +8,11 @@
 //
 // Every write of a whole file is all or nothing: the new content goes to a temporary file beside
 // the file, which replaces the file only once every byte is on the disk. An append is one write
-// of the whole text, and one that fails takes its bytes off again; a patch within an existing file's
-// bytes is written in place. A link is written through; a device, FIFO or socket, and what a link of /proc
-// names (/dev/stdout), is written in place, never replaced. Whole-file reads of what is not a regular file fail once
-// they pass 2^31 bytes, so that an endless device such as /dev/zero cannot fill the memory.
+// of the whole text, and one that fails takes its bytes off again; a patch within an existing
+// file's bytes is written in place. A link is written through; a device, FIFO or socket, and
+// what a link of /proc names (/dev/stdout), is written in place, never replaced. Whole-file
+// reads of what is not a regular file fail once they pass 2^31 bytes, so that an endless device
+// such as /dev/zero cannot fill the memory.
 #pragma once
 
 #include <cstdint>

@@ -72,7 +72,8 @@ int openretrying(const char* path, int flags) {
 }
 
 // The share denial of the mode as an advisory lock. Only a lock held by
-// someone else refuses the open, with the text of a sharing violation; a file system without locks leaves the file unlocked.
+// someone else refuses the open, with the text of a sharing violation; a file
+// system without locks leaves the file unlocked.
 bool lockforsharing(int fd, bool exclusive) {
     if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0) return true;
     if (errno != EWOULDBLOCK) return true;
