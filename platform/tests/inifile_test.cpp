@@ -207,6 +207,37 @@ TEST(IniFile, WhatIsNoRegularFileIsNeverWritten) {
     EXPECT_EQ(foldernames(scratch.path()), names);
 }
 
+// A link of /proc stands for a descriptor: the file it names is read through it, never written.
+TEST(IniFile, WhatALinkOfProcNamesIsNeverWritten) {
+    ScratchFolder scratch;
+    const std::string file = scratch.file("settings.ini");
+    putfile(file, "[S]\nk=old\n");
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    const int code = exitcodeinchild([&] {
+        const int fd = ::open(file.c_str(), O_RDWR);
+        if (fd < 0 || ::dup2(fd, 1) < 0) return 2;
+        const std::string number = std::to_string(fd);
+        int failures = 0;
+        for (const std::string& name :
+             {"/dev/fd/" + number, "/proc/self/fd/" + number, std::string("/dev/stdout")}) {
+            std::string error, value;
+            const std::string refusal =
+                "cannot replace " + name + ": it stands for an open file, not for a name";
+            if (!iniread(name, "S", "k", value) || value != "old") failures |= 1;
+            if (iniwrite(name, "S", "k", "new", error) || error != refusal) failures |= 2;
+            if (inideletekey(name, "S", "k", error) || error != refusal) failures |= 4;
+        }
+        return failures;
+    });
+    EXPECT_EQ(code, 0);
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(filebytes(file), "[S]\nk=old\n");
+    EXPECT_EQ(foldernames(scratch.path()), std::vector<std::string>{"settings.ini"});
+}
+
 TEST(IniFile, ConcurrentWritersLoseNothing) {
     ScratchFolder scratch;
     const std::string file = scratch.file("busy.ini");
