@@ -4,10 +4,32 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <limits>
 
 namespace ostrel::platform {
+
+namespace {
+
+constexpr size_t copyblocksize = 65536;
+
+// Every byte through pread or pwrite, from position on; a transfer of nothing (a source that
+// ended) is a failure too.
+template <typename Bytes, typename Transfer>
+bool transferat(Transfer transfer, int fd, Bytes* data, size_t size, int64_t position) {
+    while (size > 0) {
+        const ssize_t moved = transfer(fd, data, size, static_cast<off_t>(position));
+        if (moved < 0 && errno == EINTR) continue;
+        if (moved <= 0) return false;
+        data += moved;
+        size -= static_cast<size_t>(moved);
+        position += moved;
+    }
+    return true;
+}
+
+}  // namespace
 
 int64_t wholereadlimit(int fd, int64_t devicelimit) {
     struct stat status;
@@ -53,6 +75,23 @@ int64_t copytoend(int from, int to) {
         if (!writeall(to, buffer, static_cast<size_t>(got))) return -1;
         total += got;
     }
+}
+
+bool copyrange(int from, int64_t fromposition, int to, int64_t toposition, int64_t count) {
+    char buffer[copyblocksize];
+    // Bytes that move to later positions go from the end backwards, so that in one file no block
+    // is written over source bytes not read yet; bytes that move to earlier ones go forwards.
+    const bool backwards = toposition > fromposition;
+    for (int64_t done = 0; done < count;) {
+        const int64_t size = std::min<int64_t>(copyblocksize, count - done);
+        const int64_t offset = backwards ? count - done - size : done;
+        if (!transferat(::pread, from, buffer, static_cast<size_t>(size), fromposition + offset) ||
+            !transferat(::pwrite, to, buffer, static_cast<size_t>(size), toposition + offset)) {
+            return false;
+        }
+        done += size;
+    }
+    return true;
 }
 
 OwnedDescriptor::~OwnedDescriptor() {

@@ -71,13 +71,6 @@ bool writebytes(const std::string& path, WriteKind kind, const char* bytes, size
     return file.isopen() && file.write(bytes, size) && file.commit();
 }
 
-// The destination's present bytes, the start of a replacement that changes only some of them.
-bool copyoldcontent(const std::string& path, FILE* out) {
-    FilePointer old = openforreading(path);
-    const int64_t size = old ? streamsize(old.get()) : -1;
-    return size >= 0 && copystreambytes(old.get(), out, size) == size;
-}
-
 // The runtime's text mode is ours to do on Linux: 'a' appends, and a mode without 'b' writes
 // every LF as CR LF.
 WriteKind writekindofmode(const std::string& mode) {
@@ -272,9 +265,10 @@ bool movefilebycopy(const std::string& source, const std::string& destination) {
     if (renames) {
         bool systemlink = false;
         const std::string target = ostrel::platform::followlinks(destination, &systemlink);
-        // What a link of the system names is written through it, as a copy.
+        // What a link of the system names is written through it, as a copy; so is a file on
+        // another device and one mounted onto its name (a bind mount), which no rename reaches.
         if (!systemlink && ::rename(source.c_str(), target.c_str()) == 0) return true;
-        if (!systemlink && errno != EXDEV) {
+        if (!systemlink && errno != EXDEV && errno != EBUSY) {
             reportfailedmove(source, destination);
             return false;
         }
@@ -297,24 +291,20 @@ bool copyfilepart(const std::string& source, const std::string& destination,
     FilePointer in = openforreading(source);
     if (!in) return false;
     // A patch within the destination's bytes is written in place. A copy that grows the file
-    // makes a new one, the old bytes first, so that a full disk leaves the file as it was; so
-    // does a copy within one file, whose source bytes an in-place write could overwrite before
-    // they are read.
+    // makes a new one from the old bytes, so that a full disk leaves the file as it was; so
+    // does a copy within one file, whose source bytes a failed write could have overwritten.
+    // Where the file must be written in place all the same, only the copied range is written.
     struct stat sourcestatus, destinationstatus;
     const bool onefile = ::fstat(::fileno(in.get()), &sourcestatus) == 0 &&
                          statusof(destination, destinationstatus) &&
                          samefile(sourcestatus, destinationstatus);
     const bool patch =
         destinationexists && !onefile && destinationposition <= getfilesize(destination) - count;
-    return writefile(destination, patch ? WriteKind::update : WriteKind::replace, [&](FILE* out) {
-        return (patch || !destinationexists || copyoldcontent(destination, out)) &&
-               ::fseeko(in.get(), sourceposition, SEEK_SET) == 0 &&
-               ::fseeko(out, destinationposition, SEEK_SET) == 0 &&
-               ::ftello(in.get()) == sourceposition && ::ftello(out) == destinationposition &&
-               copystreambytes(in.get(), out, count) == count &&
-               ::ftello(in.get()) == sourceposition + count &&
-               ::ftello(out) == destinationposition + count;
-    });
+    AtomicFileWrite file(destination, {.kind = patch ? WriteKind::update : WriteKind::rewrite});
+    return file.isopen() &&
+           ostrel::platform::copyrange(::fileno(in.get()), sourceposition, file.descriptor(),
+                                       destinationposition, count) &&
+           file.commit();
 }
 
 bool equalfilecontents(const std::string& a, const std::string& b) {
