@@ -13,7 +13,7 @@
 // - What is not a regular file (a device, a FIFO, a socket), and whatever a link the system
 //   resolves itself names (those of /proc, such as /dev/stdout or /proc/self/fd/N), is never
 //   replaced or removed: the path is opened as given and written in place, as an open for
-//   writing would.
+//   writing would, unless the caller does not allow writing in place.
 // - A regular file is written in place, when the caller allows that, wherever a replacement
 //   could not be what it was: when its folder does not let it be replaced (no write permission
 //   there, or a sticky folder where neither the folder nor the file is the writer's), when the

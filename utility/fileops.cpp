@@ -292,8 +292,9 @@ bool copyfilepart(const std::string& source, const std::string& destination,
     if (!in) return false;
     // A patch within the destination's bytes is written in place. A copy that grows the file
     // makes a new one from the old bytes, so that a full disk leaves the file as it was; so
-    // does a copy within one file, whose source bytes a failed write could have overwritten.
-    // Where the file must be written in place all the same, only the copied range is written.
+    // does a copy within one file, which a failure midway would leave half moved. Where the file
+    // must be written in place all the same, only the copied range is written, in an order that
+    // reads every source byte before a write reaches it.
     struct stat sourcestatus, destinationstatus;
     const bool onefile = ::fstat(::fileno(in.get()), &sourcestatus) == 0 &&
                          statusof(destination, destinationstatus) &&
