@@ -29,6 +29,22 @@ bool transferat(Transfer transfer, int fd, Bytes* data, size_t size, int64_t pos
     return true;
 }
 
+// The blocks of a copy in order, or from the last one back to the first.
+bool copyblocks(int from, int64_t fromposition, int to, int64_t toposition, int64_t count,
+                bool backwards) {
+    char buffer[copyblocksize];
+    for (int64_t done = 0; done < count;) {
+        const int64_t size = std::min<int64_t>(copyblocksize, count - done);
+        const int64_t offset = backwards ? count - done - size : done;
+        if (!transferat(::pread, from, buffer, static_cast<size_t>(size), fromposition + offset) ||
+            !transferat(::pwrite, to, buffer, static_cast<size_t>(size), toposition + offset)) {
+            return false;
+        }
+        done += size;
+    }
+    return true;
+}
+
 }  // namespace
 
 int64_t wholereadlimit(int fd, int64_t devicelimit) {
@@ -78,20 +94,21 @@ int64_t copytoend(int from, int to) {
 }
 
 bool copyrange(int from, int64_t fromposition, int to, int64_t toposition, int64_t count) {
-    char buffer[copyblocksize];
-    // Bytes that move to later positions go from the end backwards, so that in one file no block
-    // is written over source bytes not read yet; bytes that move to earlier ones go forwards.
-    const bool backwards = toposition > fromposition;
-    for (int64_t done = 0; done < count;) {
-        const int64_t size = std::min<int64_t>(copyblocksize, count - done);
-        const int64_t offset = backwards ? count - done - size : done;
-        if (!transferat(::pread, from, buffer, static_cast<size_t>(size), fromposition + offset) ||
-            !transferat(::pwrite, to, buffer, static_cast<size_t>(size), toposition + offset)) {
-            return false;
-        }
-        done += size;
-    }
-    return true;
+    // Only bytes that move to later positions within one file, over their own source, need
+    // another order than forwards, which leaves a copy cut short with the file's old bytes
+    // followed by copied ones and nothing between.
+    struct stat source, target;
+    const bool overlaps = toposition > fromposition && toposition < fromposition + count &&
+                          ::fstat(from, &source) == 0 && ::fstat(to, &target) == 0 &&
+                          source.st_dev == target.st_dev && source.st_ino == target.st_ino;
+    if (!overlaps) return copyblocks(from, fromposition, to, toposition, count, false);
+    // What goes past the file's end first, forwards: its source bytes lie before the end, where
+    // it writes nothing; then the rest from its end backwards, reading each block before a
+    // write reaches it. No block is then written beyond a run of bytes nobody wrote.
+    const int64_t inside = std::clamp<int64_t>(target.st_size - toposition, 0, count);
+    return copyblocks(from, fromposition + inside, to, toposition + inside, count - inside,
+                      false) &&
+           copyblocks(from, fromposition, to, toposition, inside, true);
 }
 
 OwnedDescriptor::~OwnedDescriptor() {
