@@ -121,6 +121,11 @@ std::string followlinks(const std::string& path, bool* systemlink) {
     return current;
 }
 
+bool isendlesschain(const std::string& path) {
+    struct stat status;
+    return ::stat(path.c_str(), &status) != 0 && errno == ELOOP;
+}
+
 AtomicFileWrite::AtomicFileWrite(const std::string& path, WriteOptions options)
     : inplaceallowed_(options.inplaceallowed) {
     if (path.empty()) {

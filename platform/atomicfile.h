@@ -61,6 +61,10 @@ struct WriteOptions {
 // resolves itself ends the chain too: systemlink, when given, tells whether one was met.
 std::string followlinks(const std::string& path, bool* systemlink = nullptr);
 
+// Whether the system refuses the path for a chain of links that does not end (a loop, more than
+// 40 links): an open of it fails with ELOOP, as errno then tells.
+bool isendlesschain(const std::string& path);
+
 class AtomicFileWrite {
 public:
     // Opens the write; isopen() tells whether that worked, error() why not.

@@ -188,6 +188,11 @@ bool replacefile(const std::string& target, const std::string& content, std::str
 bool updateinifile(const std::string& file, bool create,
                    const std::function<bool(std::string&)>& change, std::string& error) {
     error.clear();
+    // Followed link by link, such a chain would end at a file the system never opens by it.
+    if (isendlesschain(file)) {
+        error = systemerror("cannot open " + file);
+        return false;
+    }
     bool systemlink = false;
     const std::string target = followlinks(file, &systemlink);
     // A link of /proc (/dev/fd/N, /dev/stdout) stands for a descriptor, not for a name that a

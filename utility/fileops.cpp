@@ -259,9 +259,12 @@ bool movefilebycopy(const std::string& source, const std::string& destination) {
         reportfailedmove(source, destination);
         return false;
     }
+    // A chain of links the system refuses names no file to rename onto: followed link by link it
+    // would end at a link, which the rename would replace. The copy fails as the system's open.
     struct stat link;
     const bool renames = ::lstat(source.c_str(), &link) == 0 && S_ISREG(link.st_mode) &&
-                         (!destinationexists || S_ISREG(destinationstatus.st_mode));
+                         (!destinationexists || S_ISREG(destinationstatus.st_mode)) &&
+                         !ostrel::platform::isendlesschain(destination);
     if (renames) {
         bool systemlink = false;
         const std::string target = ostrel::platform::followlinks(destination, &systemlink);

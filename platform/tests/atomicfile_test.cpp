@@ -346,11 +346,7 @@ TEST(AtomicFileWrite, AChainOfLinksTheSystemRefusesIsRefusedAndTouchesNothing) {
     ScratchFolder scratch;
     const std::string file = scratch.file("file");
     putfile(file, "CONTENT THAT IS LONGER");
-    // linkN names link(N-1), link1 the file: linkN is a chain of N links.
-    for (int n = 1; n <= 41; ++n) {
-        const std::string named = n == 1 ? "file" : "link" + std::to_string(n - 1);
-        ASSERT_EQ(::symlink(named.c_str(), scratch.file("link" + std::to_string(n)).c_str()), 0);
-    }
+    makelinkchain(scratch, "file", 41);
     const std::string longest = scratch.file("link40"), toolong = scratch.file("link41");
     for (WriteKind kind :
          {WriteKind::replace, WriteKind::append, WriteKind::update, WriteKind::rewrite}) {

@@ -182,6 +182,29 @@ TEST(IniFile, ReplaceKeepsModeFollowsLinksAndRespectsReadOnlyFiles) {
               2);
 }
 
+// A chain of links the system refuses (more than 40) is refused as the system's open refuses it,
+// for writing as for reading, and no link of it becomes a file.
+TEST(IniFile, AChainOfLinksTheSystemRefusesIsNeverWritten) {
+    ScratchFolder scratch;
+    putfile(scratch.file("settings.ini"), "[S]\nk=old\n");
+    makelinkchain(scratch, "settings.ini", 41);
+    const std::vector<std::string> names = foldernames(scratch.path());
+    std::string error;
+    EXPECT_EQ(readvalue(scratch.file("link41"), "S", "k"), "<missing>");
+    EXPECT_FALSE(iniwrite(scratch.file("link41"), "S", "k", "new", error));
+    EXPECT_EQ(error,
+              "cannot open " + scratch.file("link41") + ": Too many levels of symbolic links");
+    EXPECT_FALSE(inideletekey(scratch.file("link41"), "S", "k", error));
+    EXPECT_EQ(filebytes(scratch.file("settings.ini")), "[S]\nk=old\n");
+    EXPECT_EQ(foldernames(scratch.path()), names);
+    struct stat status {};
+    ASSERT_EQ(::lstat(scratch.file("link1").c_str(), &status), 0);
+    EXPECT_TRUE(S_ISLNK(status.st_mode));
+    // Forty links are as many as the system follows.
+    EXPECT_TRUE(iniwrite(scratch.file("link40"), "S", "k", "new", error)) << error;
+    EXPECT_EQ(filebytes(scratch.file("settings.ini")), "[S]\nk=new\n");
+}
+
 TEST(IniFile, WhatIsNoRegularFileIsNeverWritten) {
     ScratchFolder scratch;
     OpenFifo fifo(scratch.file("fifo.ini"));

@@ -71,6 +71,15 @@ inline bool pathexists(const std::string& path) {
     return ::lstat(path.c_str(), &status) == 0;
 }
 
+// linkN names link(N-1) and link1 the given name, all in the folder: linkN starts a chain of N
+// links. The system follows 40 links in one path.
+inline void makelinkchain(const ScratchFolder& scratch, const std::string& name, int links) {
+    for (int n = 1; n <= links; ++n) {
+        const std::string named = n == 1 ? name : "link" + std::to_string(n - 1);
+        ASSERT_EQ(::symlink(named.c_str(), scratch.file("link" + std::to_string(n)).c_str()), 0);
+    }
+}
+
 // The names in a folder, sorted: what a write left behind.
 inline std::vector<std::string> foldernames(const std::string& folder) {
     std::vector<std::string> names;

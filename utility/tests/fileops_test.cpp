@@ -393,6 +393,27 @@ TEST(SafeWrites, AWriteThatFailsPartWayLeavesTheOldFileWhole) {
     EXPECT_EQ(foldernames(scratch.path()), names);
 }
 
+// A chain of links the system refuses (more than 40) names no file to write: each writer fails
+// as the system's open would, and no link of the chain becomes a file.
+TEST(SafeWrites, AChainOfLinksTheSystemRefusesTakesNoWrite) {
+    ScratchFolder scratch;
+    putfile(scratch.file("file"), "CONTENT");
+    makelinkchain(scratch, "file", 41);
+    const std::vector<std::string> names = foldernames(scratch.path());
+    for (const FileWriter& writer : filewriters()) {
+        putfile(scratch.file("source"), "moved in");
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(writer.write(scratch.file("source"), scratch.file("link41"))) << writer.name;
+        ::testing::internal::GetCapturedStderr();
+        ::unlink(scratch.file("source").c_str());
+        EXPECT_EQ(filebytes(scratch.file("file")), "CONTENT") << writer.name;
+        EXPECT_EQ(foldernames(scratch.path()), names) << writer.name;
+        struct stat status {};
+        ASSERT_EQ(::lstat(scratch.file("link1").c_str(), &status), 0);
+        EXPECT_TRUE(S_ISLNK(status.st_mode)) << writer.name;
+    }
+}
+
 TEST(SafeWrites, ReplacedFilesKeepTheirModeAndNewOnesGetTheUmasks) {
     ScratchFolder scratch;
     const std::string file = scratch.file("file");
