@@ -227,10 +227,16 @@ bool AtomicFileWrite::openinplace(int flags, mode_t newmode) {
 
 // Opens the name of the folder only while it is still what was looked at: a link put there
 // meanwhile is not followed (ELOOP), a FIFO put in a regular file's place does not hold the open
-// until a reader comes, and another file there is looked at again.
+// until a reader comes, and another file there is looked at again. Another program's lease on a
+// regular file (a file server's) refuses an open that does not wait: that one waits until the
+// holder gives the lease up, as any writer's open would.
 AtomicFileWrite::Look AtomicFileWrite::openlookedat(int flags, const struct stat& looked) {
     const int waitless = S_ISREG(looked.st_mode) ? O_NONBLOCK : 0;
-    if (!openinplace(flags | O_NOFOLLOW | waitless, 0)) return Look::settled;
+    if (!openinplace(flags | O_NOFOLLOW | waitless, 0)) {
+        if (waitless == 0 || error_ != EWOULDBLOCK) return Look::settled;
+        error_ = 0;
+        if (!openinplace(flags | O_NOFOLLOW, 0)) return Look::settled;
+    }
     struct stat opened;
     if (::fstat(fd_, &opened) != 0) {
         fail();
