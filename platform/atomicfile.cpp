@@ -126,6 +126,13 @@ bool isendlesschain(const std::string& path) {
     return ::stat(path.c_str(), &status) != 0 && errno == ELOOP;
 }
 
+bool ismountroot(const std::string& path) {
+    struct statx status;
+    return ::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, 0, &status) == 0 &&
+           (status.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0 &&
+           (status.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+}
+
 AtomicFileWrite::AtomicFileWrite(const std::string& path, WriteOptions options)
     : inplaceallowed_(options.inplaceallowed) {
     if (path.empty()) {

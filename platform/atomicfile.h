@@ -65,6 +65,10 @@ std::string followlinks(const std::string& path, bool* systemlink = nullptr);
 // 40 links): an open of it fails with ELOOP, as errno then tells.
 bool isendlesschain(const std::string& path);
 
+// Whether the path (not followed when a link) is mounted onto its name, as a bind mount is: the
+// system then neither renames nor removes it.
+bool ismountroot(const std::string& path);
+
 class AtomicFileWrite {
 public:
     // Opens the write; isopen() tells whether that worked, error() why not.

@@ -681,7 +681,8 @@ TEST(CopyAndMove, AMoveOntoAFileMountedOntoItsNameCopiesInPlace) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root, to mount";
     ScratchFolder scratch;
     const std::string mountsource = scratch.file("mountsource"), mounted = scratch.file("mounted"),
-                      moved = scratch.file("moved");
+                      moved = scratch.file("moved"), untouched = scratch.file("untouched");
+    putfile(untouched, "untouched");
     putfile(mountsource, "the old, longer content");
     putfile(mounted, "hidden");
     putfile(moved, "moved in");
@@ -695,13 +696,21 @@ TEST(CopyAndMove, AMoveOntoAFileMountedOntoItsNameCopiesInPlace) {
         const bool done = movefilebycopy(moved, mounted);
         const std::string told = ::testing::internal::GetCapturedStderr();
         if (!done || !told.empty()) return 1;
-        return filebytes(mounted) == "moved in" ? 0 : 2;
+        if (filebytes(mounted) != "moved in") return 2;
+        // The other way round the source could not be removed after the copy: the move fails
+        // before the destination is touched.
+        ::testing::internal::CaptureStderr();
+        const bool away = movefilebycopy(mounted, untouched);
+        const std::string toldaway = ::testing::internal::GetCapturedStderr();
+        if (away || toldaway != "cannot move file " + mounted + " to " + untouched + "\n") return 3;
+        return filebytes(untouched) == "untouched" && filebytes(mounted) == "moved in" ? 0 : 4;
     });
     if (code == 77) GTEST_SKIP() << "cannot bind-mount a file in a mount namespace here";
     EXPECT_EQ(code, 0);
     EXPECT_EQ(filebytes(mountsource), "moved in");
     EXPECT_EQ(filebytes(mounted), "hidden");
-    EXPECT_EQ(foldernames(scratch.path()), (std::vector<std::string>{"mounted", "mountsource"}));
+    EXPECT_EQ(foldernames(scratch.path()),
+              (std::vector<std::string>{"mounted", "mountsource", "untouched"}));
 }
 
 TEST(SafeWrites, NamesUpToTheLongestAFolderTakes) {
