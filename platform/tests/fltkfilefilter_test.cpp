@@ -35,5 +35,30 @@ TEST(FltkFileFilter, NamesPatternsAndTheEntryForEveryFile) {
     }
 }
 
+TEST(FltkFileFilter, PatternsWithoutTheBlanksAroundThem) {
+    const struct {
+        const char* patterns;
+        std::vector<std::string> split;
+    } cases[] = {
+        {"*.txt", {"*.txt"}},
+        {"*.txt; *.md", {"*.txt", "*.md"}},
+        {" *.md ;\t*.txt\t", {"*.md", "*.txt"}},
+        {"*.txt;*.md", {"*.txt", "*.md"}},
+        // Inside a pattern a blank is part of it.
+        {"my file.txt; *.md", {"my file.txt", "*.md"}},
+        {"*.txt; *.*", {"*.txt", "*"}},
+        {"*.txt; ;*.txt ;", {"*.txt"}},
+        {" ", {}},
+        {"", {}},
+    };
+    for (const auto& testcase : cases) {
+        EXPECT_EQ(filepatterns(testcase.patterns), testcase.split) << testcase.patterns;
+    }
+    // Both choosers get the patterns without the blanks.
+    EXPECT_EQ(fltkfilter({{"Docs", "*.txt; *.md"}, {"Alle", " *.* "}}).filter,
+              "Docs \t{*.txt,*.md}");
+    EXPECT_EQ(fltkfilter({{"Docs", "*.txt; *.md"}, {"Alle", " *.* "}}).everyfile, "Alle (*)");
+}
+
 }  // namespace
 }  // namespace ostrel::platform
