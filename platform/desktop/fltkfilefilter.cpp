@@ -2,6 +2,7 @@
 #include "platform/desktop/fltkfilefilter.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace ostrel::platform {
 
