@@ -34,7 +34,8 @@ public:
 
     void addword(std::string_view word) {
         const double width = wordwidth(word, measure_);
-        if (!line_.empty() && linewidth_ + blank_ + width <= width_) {
+        // Words after blanks at the start of a line stay on it, behind those blanks.
+        if (started_ && linewidth_ + blank_ + width <= width_) {
             line_ += ' ';
             line_ += word;
             linewidth_ += blank_ + width;
@@ -107,12 +108,14 @@ std::string wrappedtext(const std::string& text, int width, const TextWidth& mea
     *widest = 0;
     std::string wrapped;
     for (size_t start = 0;;) {
-        const size_t feed = text.find('\n', start);
-        wrapped += wrappedparagraph(std::string_view(text).substr(start, feed - start), width,
+        const size_t end = text.find_first_of("\r\n", start);
+        wrapped += wrappedparagraph(std::string_view(text).substr(start, end - start), width,
                                     measure, *widest);
-        if (feed == std::string::npos) return wrapped;
+        if (end == std::string::npos) return wrapped;
         wrapped += '\n';
-        start = feed + 1;
+        // Windows text ends its lines with both; the toolkit would draw a carriage return as
+        // a box of a missing character.
+        start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
     }
 }
 

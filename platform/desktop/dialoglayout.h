@@ -17,9 +17,9 @@ constexpr size_t measuredpiece = 64;
 
 // The text with line feeds where its lines would be wider than width: between words where a
 // line holds more than one, inside a word (never inside a UTF-8 character) that alone is wider.
-// Line feeds of the text stay; every line holds at least one character. widest, when given, gets
-// the width of the widest line as measured here: broken again at that width, the text breaks
-// where it did.
+// Its line ends (a line feed, a carriage return or both) are line feeds; blanks that begin a
+// line stay; every line holds at least one character. widest, when given, gets the width of the
+// widest line as measured here: broken again at that width, the text breaks where it did.
 std::string wrappedtext(const std::string& text, int width, const TextWidth& measure,
                         double* widest = nullptr);
 

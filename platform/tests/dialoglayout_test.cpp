@@ -28,6 +28,10 @@ TEST(DialogLayout, WrapsBetweenWordsAndInsideWordsTooLong) {
         {"ab abcdefghij cd", 24, "ab\nabcd\nefgh\nij\ncd"},
         // Line feeds stay, an empty line too; a UTF-8 character is never cut.
         {"a\n\nb c", 6, "a\n\nb\nc"},
+        // A line ends at a carriage return, a line feed or both; blanks that begin it stay.
+        {"a\r\nb\rc\r\n\r\n", 100, "a\nb\nc\n\n"},
+        {" a  b\n  c", 100, " a  b\n  c"},
+        {"  ab", 12, " \nab"},
         {"\xC3\xA4\xC3\xB6\xC3\xBC\xE2\x82\xAC", 12, "\xC3\xA4\xC3\xB6\n\xC3\xBC\xE2\x82\xAC"},
         // Narrower than one character: still one a line.
         {"abc", 3, "a\nb\nc"},
