@@ -35,16 +35,26 @@ std::vector<std::string> filepatterns(const std::string& patterns) {
 
 namespace {
 
+// FLTK's filter text ends a type at a line feed and its name at a tab; a second tab in a
+// type's line crashes GTK's chooser. In a name they become blanks, in a pattern the "?" that
+// matches them.
+std::string withoutseparators(std::string text, char replacement) {
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return c == '\t' || c == '\n'; }, replacement);
+    return text;
+}
+
 // FLTK's patterns for one file type: "*.txt;*.md" becomes "{*.txt,*.md}".
 std::string fltkpatterns(const std::vector<std::string>& alternatives) {
-    if (alternatives.size() == 1) return alternatives.front();
+    if (alternatives.size() == 1) return withoutseparators(alternatives.front(), '?');
     std::string joined;
     for (const std::string& pattern : alternatives) joined += (joined.empty() ? "" : ",") + pattern;
-    return "{" + joined + "}";
+    return withoutseparators("{" + joined + "}", '?');
 }
 
 // The chooser adds "(patterns)" itself: "All files (*.*)" for "*.*" is "All files ".
 std::string shownname(std::string name, const std::string& patterns) {
+    name = withoutseparators(std::move(name), ' ');
     const std::string suffix = "(" + patterns + ")";
     if (name.size() >= suffix.size() &&
         name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)

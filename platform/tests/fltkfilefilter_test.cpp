@@ -27,6 +27,10 @@ TEST(FltkFileFilter, NamesPatternsAndTheEntryForEveryFile) {
          "Alle [auch ohne Punkt] (*)"},
         {{{"", "*.ini"}, {"", "*"}}, "\t*.ini", "(*)"},
         {{{"Nothing", ""}}, "", "All Files (*)"},
+        // FLTK's separators of types and of name and patterns stay out of both.
+        {{{"T\tab\nc", "*.d\toc; *.x\ny"}, {"Every\tfile", "*"}},
+         "T ab c \t{*.d?oc,*.x?y}",
+         "Every file (*)"},
     };
     for (const auto& testcase : cases) {
         const FltkFilter filter = fltkfilter(testcase.types);
