@@ -84,8 +84,29 @@ private:
     bool started_ = false;
 };
 
-std::string wrappedparagraph(std::string_view paragraph, int width, const TextWidth& measure,
+// The toolkit draws a tab as the box of a missing character: it becomes the blanks up to the
+// next column of eight characters, as the toolkit's own labels have it.
+std::string expandedtabs(std::string_view paragraph) {
+    std::string expanded;
+    size_t column = 0;
+    for (size_t at = 0; at < paragraph.size();) {
+        const size_t length = readutf8(paragraph, at).length;
+        const size_t blanks = paragraph[at] == '\t' ? 8 - column % 8 : 0;
+        if (blanks > 0)
+            expanded.append(blanks, ' ');
+        else
+            expanded += paragraph.substr(at, length);
+        column += std::max<size_t>(blanks, 1);
+        at += length;
+    }
+    return expanded;
+}
+
+std::string wrappedparagraph(std::string_view text, int width, const TextWidth& measure,
                              double& widest) {
+    const std::string expanded =
+        text.find('\t') == std::string_view::npos ? std::string() : expandedtabs(text);
+    const std::string_view paragraph = expanded.empty() ? text : expanded;
     LineBreaker lines(width, measure);
     for (size_t start = 0;;) {
         const size_t blank = paragraph.find(' ', start);

@@ -32,6 +32,8 @@ TEST(DialogLayout, WrapsBetweenWordsAndInsideWordsTooLong) {
         {"a\r\nb\rc\r\n\r\n", 100, "a\nb\nc\n\n"},
         {" a  b\n  c", 100, " a  b\n  c"},
         {"  ab", 12, " \nab"},
+        // A tab reaches the next column of eight characters.
+        {"a\tb\n\t\xC3\xA4ghijklm\tc", 200, "a       b\n        \xC3\xA4ghijklm        c"},
         {"\xC3\xA4\xC3\xB6\xC3\xBC\xE2\x82\xAC", 12, "\xC3\xA4\xC3\xB6\n\xC3\xBC\xE2\x82\xAC"},
         // Narrower than one character: still one a line.
         {"abc", 3, "a\nb\nc"},
