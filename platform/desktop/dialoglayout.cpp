@@ -178,13 +178,16 @@ struct ButtonRows {
     int rows = 1;
 
     // The buttons share the row as far as their labels let them; the rows that take the rest
-    // hold as many as fit, each as wide as its share of them.
-    ButtonRows(int buttons, int narrowest, int room) {
+    // hold as many as fit, each as wide as its share of them. Rows taller than the height
+    // would leave the box: the buttons are narrower than their labels before that.
+    ButtonRows(int buttons, int narrowest, int room, int height) {
         buttons = std::max(buttons, 1);
         perrow = buttons;
         if (widthin(perrow, room) < narrowest) {
             const int fitting = (room - dialogmargin) / (narrowest + dialogmargin);
-            perrow = std::clamp(fitting, 1, buttons);
+            const int mostrows =
+                std::max(1, (height + dialogmargin) / (dialogbuttonheight + dialogmargin));
+            perrow = std::clamp(std::max(fitting, (buttons + mostrows - 1) / mostrows), 1, buttons);
         }
         buttonwidth = std::clamp(widthin(perrow, room), 1, dialogbuttonwidth);
         rows = (buttons + perrow - 1) / perrow;
@@ -205,8 +208,10 @@ MessageBoxLayout layoutmessagebox(const MessageBoxParts& parts, const Area& work
     MessageBoxLayout layout;
     const int left = textleft(parts.icon);
     const int room = workarea.w - framewidth;
-    const ButtonRows rows(parts.buttons, parts.narrowestbutton, room);
     const int tallest = workarea.h - frameheight;
+    // The buttons leave a pixel of the text at least.
+    const ButtonRows rows(parts.buttons, parts.narrowestbutton, room,
+                          tallest - 3 * dialogmargin - 1);
     const int seen = std::max(1, tallest - 3 * dialogmargin - rows.height());
     layout.scrolls = parts.textheight > seen;
     const int textheight =

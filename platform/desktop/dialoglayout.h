@@ -17,9 +17,10 @@ constexpr size_t measuredpiece = 64;
 
 // The text with line feeds where its lines would be wider than width: between words where a
 // line holds more than one, inside a word (never inside a UTF-8 character) that alone is wider.
-// Its line ends (a line feed, a carriage return or both) are line feeds; blanks that begin a
-// line stay; every line holds at least one character. widest, when given, gets the width of the
-// widest line as measured here: broken again at that width, the text breaks where it did.
+// Its line ends (a line feed, a carriage return or both) are line feeds, a tab the blanks up to
+// the next column of eight characters; blanks that begin a line stay; every line holds at least
+// one character. widest, when given, gets the width of the widest line as measured here: broken
+// again at that width, the text breaks where it did.
 std::string wrappedtext(const std::string& text, int width, const TextWidth& measure,
                         double* widest = nullptr);
 
@@ -68,7 +69,8 @@ constexpr int scrollbarwidth = 16;
 // The box around the text, its icon and its buttons (in a row at the bottom right), no larger
 // than the work area leaves with the window manager's frame: a text taller than that scrolls.
 // A row too wide for that has narrower buttons, down to what their labels need, and beyond
-// that wraps: the last buttons move to rows below, so that every button is in the box.
+// that wraps: the last buttons move to rows below, so that every button is in the box. Where
+// the box cannot be that tall, the buttons are narrower than their labels instead.
 MessageBoxLayout layoutmessagebox(const MessageBoxParts& parts, const Area& workarea);
 
 // Where a window of the size is placed: in the middle of the work area, its frame inside it.

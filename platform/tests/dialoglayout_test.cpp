@@ -184,6 +184,12 @@ TEST(DialogLayout, AMessageBoxFitsTheWorkAreaAndKeepsItsButtons) {
          141,
          false,
          3},
+        // A screen too low for rows of buttons: one row of buttons narrower than their labels.
+        {{.textheight = 16, .textwidth = 40, .buttons = 3, .narrowestbutton = 70},
+         {0, 0, 100, 100},
+         82,
+         100 - frameheight,
+         true},
     };
     for (const auto& testcase : cases) {
         const MessageBoxLayout layout = layoutmessagebox(testcase.parts, testcase.workarea);
