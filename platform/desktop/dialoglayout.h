@@ -5,17 +5,22 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ostrel::platform {
 
-// The width of a piece of text in pixels, as the toolkit draws it.
+// The width of a piece of text in pixels, as the toolkit draws it. It is asked only for pieces
+// of at most measuredpiece bytes: X11's measures are 16-bit and wrap beyond 32,767 pixels, so a
+// longer word is measured as the sum of its pieces.
 using TextWidth = std::function<double(std::string_view)>;
+constexpr size_t measuredpiece = 64;
 
 // The text with line feeds where its lines would be wider than width: between words where a
 // line holds more than one, inside a word (never inside a UTF-8 character) that alone is wider.
-// Line feeds of the text stay; every line holds at least one character. widest, when given, gets
-// the width of the widest line as measured here: broken again at that width, the text breaks
-// where it did.
+// Its line ends (a line feed, a carriage return or both) are line feeds, a tab the blanks up to
+// the next column of eight characters; blanks that begin a line stay; every line holds at least
+// one character. widest, when given, gets the width of the widest line as measured here: broken
+// again at that width, the text breaks where it did.
 std::string wrappedtext(const std::string& text, int width, const TextWidth& measure,
                         double* widest = nullptr);
 
@@ -30,20 +35,29 @@ constexpr int frameheight = 40;
 // The widest a message box's text may be in a work area of the width, beside the icon.
 int messagetextwidth(bool icon, int workwidth);
 
+// The lines of a text scrolled by some pixels that lie in a view of the height: first up to
+// before end, the first one top pixels below the view's top (zero or less). A view draws these
+// only, each at a coordinate near the view, however far down the text it is scrolled.
+struct LinesInSight {
+    size_t first = 0, end = 0;
+    int top = 0;
+};
+LinesInSight linesinsight(size_t lines, int lineheight, long long scrolled, int viewheight);
+
 struct MessageBoxParts {
     int textheight = 0;  // of the text as wrapped to textwidth
     int textwidth = 0;   // of its widest line
     bool icon = false;
     int buttons = 1;
-    int titlewidth = 0;  // what the title bar needs
+    int narrowestbutton = 0;  // what the widest label needs
+    int titlewidth = 0;       // what the title bar needs
 };
 
 struct MessageBoxLayout {
     int width = 0, height = 0;
     Area text;             // where the text is seen
     bool scrolls = false;  // the text is taller than its area: it scrolls, with a scroll bar
-    int buttonleft = 0;    // of the first button
-    int buttontop = 0;
+    std::vector<Area> buttons;
 };
 
 constexpr int dialogmargin = 10;
@@ -54,6 +68,9 @@ constexpr int scrollbarwidth = 16;
 
 // The box around the text, its icon and its buttons (in a row at the bottom right), no larger
 // than the work area leaves with the window manager's frame: a text taller than that scrolls.
+// A row too wide for that has narrower buttons, down to what their labels need, and beyond
+// that wraps: the last buttons move to rows below, so that every button is in the box. Where
+// the box cannot be that tall, the buttons are narrower than their labels instead.
 MessageBoxLayout layoutmessagebox(const MessageBoxParts& parts, const Area& workarea);
 
 // Where a window of the size is placed: in the middle of the work area, its frame inside it.

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -106,6 +107,19 @@ int titlewidth(const std::string& caption) {
     return width;
 }
 
+// The narrowest a button may be for the widest of the labels beside the mark of the button
+// Enter presses, which may be any of them.
+int narrowestbutton(const ButtonSet& set) {
+    fl_font(FL_HELVETICA, FL_NORMAL_SIZE);
+    double widest = 0;
+    for (const BoxButton& button : set.buttons) {
+        std::string label = button.label;
+        std::erase(label, '&');
+        widest = std::max(widest, fl_width(label.c_str()));
+    }
+    return static_cast<int>(std::ceil(widest)) + dialogbuttonheight;
+}
+
 // A box without an answer for closing shows no close button: the window manager is asked for
 // a window that can only be moved, with a border and a title bar.
 void withoutclosebutton(Fl_Window& window) {
@@ -155,6 +169,7 @@ public:
         parts.textwidth = extent.width;
         parts.icon = icon != nullptr;
         parts.buttons = static_cast<int>(set.buttons.size());
+        parts.narrowestbutton = narrowestbutton(set);
         parts.titlewidth = titlewidth(caption);
         const MessageBoxLayout layout = layoutmessagebox(parts, work);
         BoxState state;
@@ -171,13 +186,12 @@ public:
         }
         new PlainTextArea(layout.text.x, layout.text.y, layout.text.w, layout.text.h, text);
         std::vector<ButtonData> data(set.buttons.size());
-        int x = layout.buttonleft;
         for (size_t i = 0; i < set.buttons.size(); ++i) {
-            auto* button = new DialogButton(x, layout.buttontop, dialogbuttonwidth,
-                                            dialogbuttonheight, set.buttons[i].label, i == 0);
+            const Area& place = layout.buttons[i];
+            auto* button =
+                new DialogButton(place.x, place.y, place.w, place.h, set.buttons[i].label, i == 0);
             data[i] = {&state, set.buttons[i].answer};
             button->callback(buttonpressed, &data[i]);
-            x += dialogbuttonwidth + dialogmargin;
         }
         window.end();
         const Area place = centred(window.w(), window.h(), work);

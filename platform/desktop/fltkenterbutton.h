@@ -9,6 +9,7 @@
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Return_Button.H>
 #include <FL/Fl_Window.H>
+#include <FL/fl_draw.H>
 
 namespace ostrel::platform {
 
@@ -43,11 +44,15 @@ public:
     }
 
 protected:
+    // A button narrower than its label (on a small screen) keeps the label to itself instead of
+    // drawing it over its neighbours.
     void draw() override {
+        fl_push_clip(x(), y(), w(), h());
         if (entertarget())
             Fl_Return_Button::draw();
         else
             Fl_Button::draw();
+        fl_pop_clip();
     }
 
 private:

@@ -2,6 +2,7 @@
 #include "platform/desktop/fltkfilefilter.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace ostrel::platform {
 
@@ -12,26 +13,48 @@ std::string everyname(const std::string& pattern) {
     return pattern == "*.*" ? "*" : pattern;
 }
 
-// FLTK's patterns for one file type: "*.txt;*.md" becomes "{*.txt,*.md}".
-std::string fltkpatterns(const std::string& patterns) {
+}  // namespace
+
+std::vector<std::string> filepatterns(const std::string& patterns) {
     std::vector<std::string> alternatives;
-    size_t start = 0;
-    for (;;) {
+    for (size_t start = 0;;) {
         const size_t end = patterns.find(';', start);
-        const std::string pattern = everyname(patterns.substr(start, end - start));
-        if (std::find(alternatives.begin(), alternatives.end(), pattern) == alternatives.end())
-            alternatives.push_back(pattern);
-        if (end == std::string::npos) break;
+        std::string_view pattern = std::string_view(patterns).substr(start, end - start);
+        const size_t first = pattern.find_first_not_of(" \t");
+        pattern = first == std::string_view::npos
+                      ? std::string_view()
+                      : pattern.substr(first, pattern.find_last_not_of(" \t") + 1 - first);
+        const std::string name = everyname(std::string(pattern));
+        if (!name.empty() &&
+            std::find(alternatives.begin(), alternatives.end(), name) == alternatives.end())
+            alternatives.push_back(name);
+        if (end == std::string::npos) return alternatives;
         start = end + 1;
     }
-    if (alternatives.size() == 1) return alternatives.front();
+}
+
+namespace {
+
+// FLTK's filter text ends a type at a line feed and its name at a tab; a second tab in a
+// type's line crashes GTK's chooser. In a name they become blanks, in a pattern the "?" that
+// matches them.
+std::string withoutseparators(std::string text, char replacement) {
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return c == '\t' || c == '\n'; }, replacement);
+    return text;
+}
+
+// FLTK's patterns for one file type: "*.txt;*.md" becomes "{*.txt,*.md}".
+std::string fltkpatterns(const std::vector<std::string>& alternatives) {
+    if (alternatives.size() == 1) return withoutseparators(alternatives.front(), '?');
     std::string joined;
     for (const std::string& pattern : alternatives) joined += (joined.empty() ? "" : ",") + pattern;
-    return "{" + joined + "}";
+    return withoutseparators("{" + joined + "}", '?');
 }
 
 // The chooser adds "(patterns)" itself: "All files (*.*)" for "*.*" is "All files ".
 std::string shownname(std::string name, const std::string& patterns) {
+    name = withoutseparators(std::move(name), ' ');
     const std::string suffix = "(" + patterns + ")";
     if (name.size() >= suffix.size() &&
         name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
@@ -49,8 +72,9 @@ FltkFilter fltkfilter(const std::vector<FileType>& types) {
     FltkFilter result;
     for (const FileType& type : types) {
         // A type without patterns (as the default filter's last) offers nothing to choose.
-        if (type.patterns.empty()) continue;
-        const std::string patterns = fltkpatterns(type.patterns);
+        const std::vector<std::string> alternatives = filepatterns(type.patterns);
+        if (alternatives.empty()) continue;
+        const std::string patterns = fltkpatterns(alternatives);
         const std::string name = shownname(type.name, type.patterns);
         if (patterns == "*") {
             if (result.everyfile.empty()) result.everyfile = name + "(*)";

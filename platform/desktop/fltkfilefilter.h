@@ -17,6 +17,11 @@ struct FltkFilter {
     std::string everyfile;
 };
 
+// The patterns of one file type, those between its semicolons without the blanks around them:
+// "*.txt; *.md" is "*.txt" and "*.md". "*.*" is "*" (FLTK matches it only to names with a dot);
+// empty patterns and repeated ones are left out.
+std::vector<std::string> filepatterns(const std::string& patterns);
+
 // The chooser shows each type as its name followed by "(patterns)", so a name that already
 // ends in its patterns loses them. The choosers take a type's patterns from the first
 // parentheses of what they show: those of the name itself become brackets.

@@ -6,6 +6,7 @@
 #include <FL/fl_draw.H>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace ostrel::platform {
@@ -47,26 +48,28 @@ int lineheight() {
 }  // namespace
 
 void TextLines::draw() {
+    draw_box();
+    fl_push_clip(x(), y(), w(), h());
     dialogfont();
     fl_color(active_r() ? labelcolor() : fl_inactive(labelcolor()));
-    int clipx = 0, clipy = 0, clipw = 0, cliph = 0;
-    fl_clip_box(x(), y(), w(), h(), clipx, clipy, clipw, cliph);
     const int height = fl_height();
-    const int first = std::max(0, (clipy - y()) / height);
-    for (size_t i = first; i < lines_.size(); ++i) {
-        const int top = y() + static_cast<int>(i) * height;
-        if (top > clipy + cliph) break;
+    const LinesInSight sight = linesinsight(lines_.size(), height, scrolled_, h());
+    for (size_t i = sight.first; i < sight.end; ++i) {
+        const int top = y() + sight.top + static_cast<int>(i - sight.first) * height;
         fl_draw(lines_[i].c_str(), static_cast<int>(lines_[i].size()), x(),
                 top + height - fl_descent());
     }
+    fl_pop_clip();
 }
 
 PlainTextArea::PlainTextArea(int x, int y, int w, int h, std::string text)
-    : Fl_Scroll(x, y, w, h), text_(std::move(text)), lines_(x, y, w, h) {
+    : Fl_Group(x, y, w, h),
+      text_(std::move(text)),
+      lines_(x, y, w, h),
+      bar_(x + w - scrollbarwidth, y, scrollbarwidth, h) {
     end();
-    type(Fl_Scroll::VERTICAL);
-    box(FL_FLAT_BOX);
-    scrollbar_size(scrollbarwidth);
+    bar_.type(FL_VERTICAL);
+    bar_.callback(barmoved, this);
     breaklines();
 }
 
@@ -77,22 +80,42 @@ PlainTextArea::Extent PlainTextArea::extentfor(const std::string& text, int widt
 }
 
 void PlainTextArea::resize(int x, int y, int w, int h) {
-    Fl_Scroll::resize(x, y, w, h);
+    Fl_Widget::resize(x, y, w, h);
     breaklines();
+}
+
+int PlainTextArea::handle(int event) {
+    if (event == FL_MOUSEWHEEL && bar_.visible()) return bar_.handle(event);
+    return Fl_Group::handle(event);
+}
+
+void PlainTextArea::barmoved(Fl_Widget*, void* data) {
+    auto* area = static_cast<PlainTextArea*>(data);
+    area->lines_.scrolled(static_cast<int>(area->bar_.value()));
+    area->lines_.redraw();
 }
 
 void PlainTextArea::breaklines() {
     std::vector<std::string> lines = brokenlines(text_, w());
-    int height = static_cast<int>(lines.size()) * lineheight();
-    if (height > h()) {
+    const int height = lineheight();
+    if (static_cast<long long>(lines.size()) * height > h())
         lines = brokenlines(text_, w() - scrollbarwidth);
-        height = static_cast<int>(lines.size()) * lineheight();
-    }
+    // The pixels of a text of some hundred million lines would pass an int: it stops there.
+    const int total = static_cast<int>(
+        std::min<long long>(static_cast<long long>(lines.size()) * height, INT_MAX));
     lines_.lines(std::move(lines));
-    const int width = height > h() ? w() - scrollbarwidth : w();
-    lines_.resize(x(), y() - yposition(), width, height);
+    const bool scrolls = total > h();
+    lines_.resize(x(), y(), scrolls ? w() - scrollbarwidth : w(), h());
+    bar_.resize(x() + w() - scrollbarwidth, y(), scrollbarwidth, h());
     // Where the text was scrolled to stays, as far as the new text reaches.
-    scroll_to(0, std::min(yposition(), std::max(0, height - h())));
+    const int scrolled = std::clamp(static_cast<int>(bar_.value()), 0, std::max(0, total - h()));
+    bar_.value(scrolled, h(), 0, total);
+    bar_.linesize(height);
+    if (scrolls)
+        bar_.show();
+    else
+        bar_.hide();
+    lines_.scrolled(scrolled);
     redraw();
 }
 

@@ -3,7 +3,8 @@
 // box and break no word that is wider than the box. For the FLTK dialogs only.
 #pragma once
 
-#include <FL/Fl_Scroll.H>
+#include <FL/Fl_Group.H>
+#include <FL/Fl_Scrollbar.H>
 #include <FL/Fl_Widget.H>
 
 #include <string>
@@ -17,20 +18,23 @@ namespace ostrel::platform {
 // manager tells; the whole screen without one.
 Area screenworkarea();
 
-// The lines of a text, one below the other; only those in sight are drawn, so that a long
-// text costs nothing where it is scrolled away and no line lies beyond the X server's 16-bit
-// coordinates when drawn.
+// The lines of a text, one below the other, scrolled by some pixels; only those in sight are
+// drawn, each near the view: a long text costs nothing where it is scrolled away, and no line
+// lies beyond the X server's 16-bit coordinates, which a view as tall as the text would pass.
 class TextLines : public Fl_Widget {
 public:
-    TextLines(int x, int y, int w, int h) : Fl_Widget(x, y, w, h) {}
+    TextLines(int x, int y, int w, int h) : Fl_Widget(x, y, w, h) { box(FL_FLAT_BOX); }
     void lines(std::vector<std::string> lines) { lines_ = std::move(lines); }
+    size_t count() const { return lines_.size(); }
+    void scrolled(int pixels) { scrolled_ = pixels; }
     void draw() override;
 
 private:
     std::vector<std::string> lines_;
+    int scrolled_ = 0;
 };
 
-class PlainTextArea : public Fl_Scroll {
+class PlainTextArea : public Fl_Group {
 public:
     PlainTextArea(int x, int y, int w, int h, std::string text);
 
@@ -42,12 +46,16 @@ public:
 
     // The lines follow the width: a new one breaks the text anew.
     void resize(int x, int y, int w, int h) override;
+    // The mouse wheel scrolls the text wherever the pointer is over it.
+    int handle(int event) override;
 
 private:
     void breaklines();
+    static void barmoved(Fl_Widget*, void* data);
 
     std::string text_;
     TextLines lines_;
+    Fl_Scrollbar bar_;
 };
 
 }  // namespace ostrel::platform

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace ostrel::platform {
 namespace {
 
@@ -26,6 +28,12 @@ TEST(DialogLayout, WrapsBetweenWordsAndInsideWordsTooLong) {
         {"ab abcdefghij cd", 24, "ab\nabcd\nefgh\nij\ncd"},
         // Line feeds stay, an empty line too; a UTF-8 character is never cut.
         {"a\n\nb c", 6, "a\n\nb\nc"},
+        // A line ends at a carriage return, a line feed or both; blanks that begin it stay.
+        {"a\r\nb\rc\r\n\r\n", 100, "a\nb\nc\n\n"},
+        {" a  b\n  c", 100, " a  b\n  c"},
+        {"  ab", 12, " \nab"},
+        // A tab reaches the next column of eight characters.
+        {"a\tb\n\t\xC3\xA4ghijklm\tc", 200, "a       b\n        \xC3\xA4ghijklm        c"},
         {"\xC3\xA4\xC3\xB6\xC3\xBC\xE2\x82\xAC", 12, "\xC3\xA4\xC3\xB6\n\xC3\xBC\xE2\x82\xAC"},
         // Narrower than one character: still one a line.
         {"abc", 3, "a\nb\nc"},
@@ -45,6 +53,76 @@ TEST(DialogLayout, WrapsBetweenWordsAndInsideWordsTooLong) {
     EXPECT_EQ(wrappedtext("ab abcdefghij cd\nabc", 24, sixeach), "ab\nabcd\nefgh\nij\ncd\nabc");
 }
 
+// X11's measures are 16-bit: a piece wider than 32,767 pixels comes back wrapped, negative.
+double sixeachin16bits(std::string_view text) {
+    if (!text.empty() && (static_cast<unsigned char>(text.front()) & 0xC0) == 0x80)
+        ADD_FAILURE() << "a piece measured from inside a character";
+    return static_cast<int16_t>(static_cast<int>(sixeach(text)));
+}
+
+// The text with a line feed after every count characters of it (each of them one byte).
+std::string brokenevery(const std::string& text, size_t count) {
+    std::string broken;
+    for (size_t at = 0; at < text.size(); at += count)
+        broken += (at == 0 ? "" : "\n") + text.substr(at, count);
+    return broken;
+}
+
+TEST(DialogLayout, AWordWiderThanTheToolkitMeasuresBreaksAsShorterOnes) {
+    const std::string justmeasured(5461, 'a');  // 32,766 pixels
+    const std::string toowide(5462, 'a');
+    const std::string blob(5464, 'Q');
+    const std::string euros = [] {
+        std::string text;
+        for (int i = 0; i < 5462; ++i) text += "\xE2\x82\xAC";
+        return text;
+    }();
+    const struct {
+        std::string text;
+        int width;
+        std::string wrapped;
+    } cases[] = {
+        {justmeasured, 32766, justmeasured},
+        {toowide, 32766, justmeasured + "\na"},
+        {toowide, 40000, toowide},
+        {euros, 32766, euros.substr(0, 3 * 5461) + "\n\xE2\x82\xAC"},
+        {std::string(4500, 'a'), 500, brokenevery(std::string(4500, 'a'), 83)},
+        {"Data: " + blob, 500, "Data:\n" + brokenevery(blob, 83)},
+    };
+    for (const auto& testcase : cases) {
+        EXPECT_EQ(wrappedtext(testcase.text, testcase.width, sixeachin16bits), testcase.wrapped)
+            << testcase.text.size() << " bytes in " << testcase.width;
+    }
+    double widest = 0;
+    wrappedtext(toowide, 40000, sixeachin16bits, &widest);
+    EXPECT_EQ(widest, 5462 * 6);
+}
+
+TEST(DialogLayout, OnlyTheLinesInSightAreDrawnNearTheView) {
+    // 10,000 lines of 17 pixels are 170,000 pixels tall; a view of 705 shows 42 of them.
+    const struct {
+        size_t lines;
+        long long scrolled;
+        size_t first, end;
+        int top;
+    } cases[] = {
+        {10000, 0, 0, 42, 0},
+        {10000, 17, 1, 43, 0},
+        {10000, 18, 1, 43, -1},
+        {10000, 170000 - 705, 9958, 10000, -9},
+        {10000, 1000000, 9958, 10000, -9},  // beyond the end: as at the end
+        {10000, -5, 0, 42, 0},
+        {1, 0, 0, 1, 0},
+        {0, 0, 0, 0, 0},
+    };
+    for (const auto& testcase : cases) {
+        const LinesInSight sight = linesinsight(testcase.lines, 17, testcase.scrolled, 705);
+        EXPECT_EQ(sight.first, testcase.first) << testcase.scrolled;
+        EXPECT_EQ(sight.end, testcase.end) << testcase.scrolled;
+        EXPECT_EQ(sight.top, testcase.top) << testcase.scrolled;
+    }
+}
+
 TEST(DialogLayout, AMessageBoxFitsTheWorkAreaAndKeepsItsButtons) {
     const Area screen{0, 0, 1280, 800};
     // The tallest text that needs no scroll bar: the box and the window manager's frame fill
@@ -55,6 +133,7 @@ TEST(DialogLayout, AMessageBoxFitsTheWorkAreaAndKeepsItsButtons) {
         Area workarea;
         int width, height;
         bool scrolls;
+        int rows = 1;
     } cases[] = {
         {{.textheight = 16, .textwidth = 80, .buttons = 2}, screen, 210, 71, false},
         {{.textheight = 16, .textwidth = 80, .icon = true, .buttons = 1}, screen, 160, 105, false},
@@ -80,16 +159,77 @@ TEST(DialogLayout, AMessageBoxFitsTheWorkAreaAndKeepsItsButtons) {
          71,
          false},
         {{.textheight = 16, .textwidth = 500}, {0, 30, 300, 200}, 300 - framewidth, 71, false},
+        // A narrow screen: a row of narrower buttons where their labels fit, else two rows of
+        // two and one, or one button a row.
+        {{.textheight = 16, .textwidth = 100, .buttons = 3, .narrowestbutton = 61},
+         {0, 0, 240, 320},
+         223,
+         71,
+         false},
+        {{.textheight = 16, .textwidth = 100, .buttons = 3, .narrowestbutton = 62},
+         {0, 0, 240, 320},
+         210,
+         106,
+         false,
+         2},
+        {{.textheight = 400, .textwidth = 100, .buttons = 3, .narrowestbutton = 62},
+         {0, 0, 240, 320},
+         210,
+         320 - frameheight,
+         true,
+         2},
+        {{.textheight = 16, .textwidth = 40, .buttons = 3, .narrowestbutton = 70},
+         {0, 0, 100, 320},
+         100 - framewidth,
+         141,
+         false,
+         3},
+        // A screen too low for rows of buttons: one row of buttons narrower than their labels.
+        {{.textheight = 16, .textwidth = 40, .buttons = 3, .narrowestbutton = 70},
+         {0, 0, 100, 100},
+         82,
+         100 - frameheight,
+         true},
     };
     for (const auto& testcase : cases) {
         const MessageBoxLayout layout = layoutmessagebox(testcase.parts, testcase.workarea);
         EXPECT_EQ(layout.width, testcase.width) << testcase.parts.textheight;
         EXPECT_EQ(layout.height, testcase.height) << testcase.parts.textheight;
         EXPECT_EQ(layout.scrolls, testcase.scrolls) << testcase.parts.textheight;
-        // The buttons are inside the box, below the text.
-        EXPECT_EQ(layout.buttontop + dialogbuttonheight + dialogmargin, layout.height);
-        EXPECT_GE(layout.buttontop, layout.text.y + layout.text.h + dialogmargin);
+        // The buttons are inside the box, below the text, in rows flush right, none on another.
+        ASSERT_EQ(layout.buttons.size(), static_cast<size_t>(testcase.parts.buttons));
+        EXPECT_EQ(layout.buttons.back().y + dialogbuttonheight + dialogmargin, layout.height);
+        EXPECT_EQ(layout.buttons.back().x + layout.buttons.back().w + dialogmargin, layout.width);
+        int rows = 1;
+        for (size_t i = 0; i < layout.buttons.size(); ++i) {
+            const Area& button = layout.buttons[i];
+            EXPECT_GE(button.x, dialogmargin) << testcase.parts.textheight;
+            EXPECT_LE(button.x + button.w, layout.width - dialogmargin);
+            EXPECT_GE(button.y, layout.text.y + layout.text.h + dialogmargin);
+            EXPECT_EQ(button.h, dialogbuttonheight);
+            if (i == 0) continue;
+            const Area& before = layout.buttons[i - 1];
+            if (button.y == before.y) {
+                EXPECT_EQ(button.x, before.x + before.w + dialogmargin);
+            } else {
+                EXPECT_EQ(button.y, before.y + dialogbuttonheight + dialogmargin);
+                ++rows;
+            }
+        }
+        EXPECT_EQ(rows, testcase.rows) << testcase.parts.narrowestbutton;
     }
+    // Three buttons of labels 61 pixels wide share the 224 pixels of a screen 240 wide.
+    const MessageBoxLayout narrow =
+        layoutmessagebox({.textheight = 16, .textwidth = 100, .buttons = 3, .narrowestbutton = 61},
+                         {0, 0, 240, 320});
+    EXPECT_EQ(narrow.buttons[0].x, dialogmargin);
+    EXPECT_EQ(narrow.buttons[0].w, 61);
+    // In two rows they are as wide as on a wide screen.
+    const MessageBoxLayout wrapped =
+        layoutmessagebox({.textheight = 16, .textwidth = 100, .buttons = 3, .narrowestbutton = 62},
+                         {0, 0, 240, 320});
+    EXPECT_EQ(wrapped.buttons[0].x, dialogmargin);
+    EXPECT_EQ(wrapped.buttons[2].w, dialogbuttonwidth);
     EXPECT_EQ(messagetextwidth(false, 1280), 500);
     EXPECT_EQ(messagetextwidth(true, 300), 300 - framewidth - 80 - scrollbarwidth);
 }

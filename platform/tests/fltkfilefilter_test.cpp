@@ -27,12 +27,41 @@ TEST(FltkFileFilter, NamesPatternsAndTheEntryForEveryFile) {
          "Alle [auch ohne Punkt] (*)"},
         {{{"", "*.ini"}, {"", "*"}}, "\t*.ini", "(*)"},
         {{{"Nothing", ""}}, "", "All Files (*)"},
+        // FLTK's separators of types and of name and patterns stay out of both.
+        {{{"T\tab\nc", "*.d\toc; *.x\ny"}, {"Every\tfile", "*"}},
+         "T ab c \t{*.d?oc,*.x?y}",
+         "Every file (*)"},
     };
     for (const auto& testcase : cases) {
         const FltkFilter filter = fltkfilter(testcase.types);
         EXPECT_EQ(filter.filter, testcase.filter) << testcase.filter;
         EXPECT_EQ(filter.everyfile, testcase.everyfile) << testcase.filter;
     }
+}
+
+TEST(FltkFileFilter, PatternsWithoutTheBlanksAroundThem) {
+    const struct {
+        const char* patterns;
+        std::vector<std::string> split;
+    } cases[] = {
+        {"*.txt", {"*.txt"}},
+        {"*.txt; *.md", {"*.txt", "*.md"}},
+        {" *.md ;\t*.txt\t", {"*.md", "*.txt"}},
+        {"*.txt;*.md", {"*.txt", "*.md"}},
+        // Inside a pattern a blank is part of it.
+        {"my file.txt; *.md", {"my file.txt", "*.md"}},
+        {"*.txt; *.*", {"*.txt", "*"}},
+        {"*.txt; ;*.txt ;", {"*.txt"}},
+        {" ", {}},
+        {"", {}},
+    };
+    for (const auto& testcase : cases) {
+        EXPECT_EQ(filepatterns(testcase.patterns), testcase.split) << testcase.patterns;
+    }
+    // Both choosers get the patterns without the blanks.
+    EXPECT_EQ(fltkfilter({{"Docs", "*.txt; *.md"}, {"Alle", " *.* "}}).filter,
+              "Docs \t{*.txt,*.md}");
+    EXPECT_EQ(fltkfilter({{"Docs", "*.txt; *.md"}, {"Alle", " *.* "}}).everyfile, "Alle (*)");
 }
 
 }  // namespace
