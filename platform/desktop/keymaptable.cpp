@@ -1,10 +1,12 @@
 // Keys for characters in a keymap table. A character has up to three keysyms: its Latin-1 one,
-// the one of its Unicode code point, and for a few characters an older keysym that layouts
-// still use.
+// the one of its Unicode code point, and an older one of X's own numbering (legacykeysyms.h),
+// which layouts still use.
 #include "platform/desktop/keymaptable.h"
 
 #include <array>
 #include <cstddef>
+
+#include "platform/desktop/legacykeysyms.h"
 
 namespace ostrel::platform {
 
@@ -18,8 +20,8 @@ struct OlderSymbol {
     KeySymbolNumber symbol;
 };
 
-// Characters beyond Latin-1 that common layouts bind to a keysym of their own rather than to
-// the one of the code point.
+// Characters beyond Latin-1 whose older keysym a borrowed keycode is bound to, as common
+// layouts bind it, rather than the one of the code point.
 constexpr OlderSymbol oldersymbols[] = {
     {0x20AC, 0x20AC},  // EuroSign
     {0x2018, 0xAD0},   // leftsinglequotemark
@@ -36,13 +38,11 @@ bool islatin1(char32_t character) {
 }
 
 bool standsfor(KeySymbolNumber symbol, char32_t character) {
-    if (symbol == 0) return false;
+    // 0 is also what the older keysyms' table gives for a keysym it lacks.
+    if (symbol == 0 || character == 0) return false;
     if (islatin1(character) && symbol == character) return true;
     if (symbol == unicodesymbols + character) return true;
-    for (const OlderSymbol& older : oldersymbols) {
-        if (older.character == character && older.symbol == symbol) return true;
-    }
-    return false;
+    return legacykeysymcharacter(symbol) == character;
 }
 
 constexpr KeySymbolNumber shiftleft = 0xFFE1;

@@ -6,6 +6,8 @@
 #include <map>
 #include <vector>
 
+#include "platform/desktop/legacykeysyms.h"
+
 namespace ostrel::platform {
 namespace {
 
@@ -78,6 +80,10 @@ TEST(KeymapTable, TheKeyOfACharacterInTheActiveGroup) {
         {usru, 1, U'@', {}},
         {usru, 0, U',', {59, 0, 0}},
         {usru, 0, U'@', {11, 50, 0}},
+        // The Russian letters carry the older Cyrillic keysyms.
+        {usru, 1, U'р', {43, 0, 0}},
+        {usru, 1, U'Б', {59, 50, 0}},
+        {usru, 0, U'р', {}},
         // A key of one group types its character in every group; Shift is found the same way.
         {usru, 1, U' ', {65, 0, 0}},
         // US active on a German keyboard: y and z swap back, @ is Shift+2, and AltGr is Alt.
@@ -150,6 +156,16 @@ TEST(KeymapTable, FreeKeysAndTheSymbolsBoundToThem) {
     EXPECT_EQ(charactersymbol(U'€'), euro);
     EXPECT_EQ(charactersymbol(U'Ā'), 0x1000100u);
     EXPECT_EQ(charactersymbol(U'\U0001F600'), 0x101F600u);
+}
+
+TEST(KeymapTable, TheCharactersOfOlderKeysyms) {
+    const std::map<KeySymbolNumber, char32_t> cases{
+        {0x1A0, 0},     {0x1A1, U'Ą'}, {0x6D6, U'ж'}, {0x6F6, U'Ж'},  {0x7E1, U'α'}, {0xAD0, U'‘'},
+        {0x20AC, U'€'}, {0x20AD, 0},   {0xC4, 0},     {0x1000416, 0}, {0xFFE1, 0},
+    };
+    for (const auto& [symbol, character] : cases) {
+        EXPECT_EQ(legacykeysymcharacter(symbol), character) << std::hex << symbol;
+    }
 }
 
 }  // namespace
