@@ -5,8 +5,10 @@
 #include "platform/desktop/xkeymap.h"
 
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <bit>
 
 namespace ostrel::platform {
@@ -65,6 +67,10 @@ std::vector<KeyLevel> grouplevels(XkbDescPtr xkb, int code, int group, unsigned 
     return levels;
 }
 
+Atom borrowedproperty(Display* display) {
+    return XInternAtom(display, "_OSTREL_BORROWED_KEYCODES", False);
+}
+
 }  // namespace
 
 KeymapTable readkeymaptable(Display* display) {
@@ -113,6 +119,45 @@ int activegroup(Display* display) {
 void bindkeycode(Display* display, int keycode, KeySymbolNumber symbol) {
     KeySym symbols[2] = {symbol, symbol};
     XChangeKeyboardMapping(display, keycode, 2, symbols, 1);
+}
+
+std::vector<int> borrowedkeycodes(Display* display) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::vector<int> keycodes;
+    // 256 entries: more keycodes than X has.
+    if (XGetWindowProperty(display, DefaultRootWindow(display), borrowedproperty(display), 0, 256,
+                           False, XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+        type == XA_CARDINAL && format == 32) {
+        // Format 32 comes as longs, whatever their size.
+        const long* values = reinterpret_cast<const long*>(data);
+        keycodes.assign(values, values + count);
+    }
+    if (data != nullptr) XFree(data);
+    return keycodes;
+}
+
+void listborrowed(Display* display, int keycode, bool borrowed) {
+    std::vector<int> keycodes = borrowedkeycodes(display);
+    const bool listed = std::ranges::find(keycodes, keycode) != keycodes.end();
+    if (listed == borrowed) return;
+    if (borrowed) {
+        keycodes.push_back(keycode);
+    } else {
+        std::erase(keycodes, keycode);
+    }
+    const Window root = DefaultRootWindow(display);
+    if (keycodes.empty()) {
+        XDeleteProperty(display, root, borrowedproperty(display));
+        return;
+    }
+    const std::vector<long> values(keycodes.begin(), keycodes.end());
+    XChangeProperty(display, root, borrowedproperty(display), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(values.data()),
+                    static_cast<int>(values.size()));
 }
 
 ServerHold::ServerHold(Display* display) : display_(display) {

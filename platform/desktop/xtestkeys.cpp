@@ -90,6 +90,7 @@ public:
             for (const Loan& loan : loans_) {
                 if (holdsonly(table, loan.keycode, loan.symbol))
                     bindkeycode(display_, loan.keycode, 0);
+                listborrowed(display_, loan.keycode, false);
             }
         }
         XSync(display_, False);
@@ -110,6 +111,7 @@ public:
             keycode = nextkeycode(table);
             if (keycode == 0) return 0;
             guardian_.note(GuardNote::bound, keycode, symbol);
+            listborrowed(display_, keycode, true);
             bindkeycode(display_, keycode, symbol);
             loans_.push_back({keycode, symbol});
         }
@@ -133,6 +135,7 @@ private:
                 continue;
             }
             guardian_.note(GuardNote::given, loan->keycode);
+            listborrowed(display_, loan->keycode, false);
             loan = loans_.erase(loan);
         }
     }
@@ -186,6 +189,15 @@ public:
     bool type(char32_t character) override;
 
 private:
+    // The keymap without the keycodes that runs borrowed (xkeymap.h).
+    LayoutKeymap layoutkeys() const {
+        LayoutKeymap keys = readlayoutkeymap(display_);
+        const std::vector<int> borrowed = borrowedkeycodes(display_);
+        std::erase_if(keys, [&borrowed](const LayoutKey& key) {
+            return std::ranges::find(borrowed, key.keycode) != borrowed.end();
+        });
+        return keys;
+    }
     // The guardian hears of a press before it happens and of a release after it.
     void send(int keycode, bool up) {
         if (keycode == 0) return;
@@ -214,9 +226,11 @@ private:
 // The key is chosen in the group the keyboard is in now: the same key types other characters
 // in another group. A character only another group has is typed through a borrowed keycode,
 // which has one group and so types it in every group, rather than by switching the keyboard's
-// group, which the user sees and which a run ended meanwhile would leave switched.
+// group, which the user sees and which a run ended meanwhile would leave switched. Borrowed
+// keycodes are no keys of the layout: the run's own are pressed through lend, which moves
+// their turn last, and another run's never (xkeymap.h).
 bool XTestKeySink::type(char32_t character) {
-    KeyChoice choice = choosekey(readlayoutkeymap(display_), activegroup(display_), character);
+    KeyChoice choice = choosekey(layoutkeys(), activegroup(display_), character);
     if (choice.keycode == 0) choice.keycode = borrowed_.lend(character);
     if (choice.keycode == 0) return false;
     const int modifiers[] = {choice.shiftkey, choice.level3key};

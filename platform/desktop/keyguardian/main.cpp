@@ -58,6 +58,7 @@ void giveback(Display* display, const KeyGuardState& state) {
         const ServerHold hold(display);
         for (const int keycode : state.togiveback(readkeymaptable(display))) {
             bindkeycode(display, keycode, 0);
+            listborrowed(display, keycode, false);
         }
     }
     for (const int keycode : state.keysdown()) {
