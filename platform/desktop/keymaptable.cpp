@@ -1,10 +1,12 @@
 // Keys for characters in a keymap table. A character has up to three keysyms: its Latin-1 one,
-// the one of its Unicode code point, and for a few characters an older keysym that layouts
-// still use.
+// the one of its Unicode code point, and an older one of X's own numbering (legacykeysyms.h),
+// which layouts still use.
 #include "platform/desktop/keymaptable.h"
 
 #include <array>
 #include <cstddef>
+
+#include "platform/desktop/legacykeysyms.h"
 
 namespace ostrel::platform {
 
@@ -18,8 +20,8 @@ struct OlderSymbol {
     KeySymbolNumber symbol;
 };
 
-// Characters beyond Latin-1 that common layouts bind to a keysym of their own rather than to
-// the one of the code point.
+// Characters beyond Latin-1 whose older keysym a borrowed keycode is bound to, as common
+// layouts bind it, rather than the one of the code point.
 constexpr OlderSymbol oldersymbols[] = {
     {0x20AC, 0x20AC},  // EuroSign
     {0x2018, 0xAD0},   // leftsinglequotemark
@@ -36,30 +38,59 @@ bool islatin1(char32_t character) {
 }
 
 bool standsfor(KeySymbolNumber symbol, char32_t character) {
-    if (symbol == 0) return false;
+    // 0 is also what the older keysyms' table gives for a keysym it lacks.
+    if (symbol == 0 || character == 0) return false;
     if (islatin1(character) && symbol == character) return true;
     if (symbol == unicodesymbols + character) return true;
-    for (const OlderSymbol& older : oldersymbols) {
-        if (older.character == character && older.symbol == symbol) return true;
-    }
-    return false;
+    return legacykeysymcharacter(symbol) == character;
 }
 
-struct LevelColumn {
-    int column;
+constexpr KeySymbolNumber shiftleft = 0xFFE1;
+constexpr KeySymbolNumber shiftright = 0xFFE2;
+
+// The modifiers in the order of their cost: a plain key first, AltGr and Shift last.
+struct Modifiers {
     bool shift;
     bool level3;
 };
+constexpr std::array<Modifiers, 4> levelorder{
+    {{false, false}, {true, false}, {false, true}, {true, true}}};
 
-// The columns of the first group, from the lowest level up.
-constexpr std::array<LevelColumn, 4> levelcolumns{
-    {{0, false, false}, {1, true, false}, {4, false, true}, {5, true, true}}};
+// The lower of two keycodes, 0 standing for none.
+int lower(int found, int keycode) {
+    return found == 0 || keycode < found ? keycode : found;
+}
 
-bool haslevel3shift(const KeymapTable& table) {
-    for (KeySymbolNumber symbol : table.symbols) {
-        if (symbol == level3shift) return true;
+// The lowest key whose first level in the active group is one of the two keysyms: a modifier
+// key acts by what it is in the group the keyboard is in.
+int modifierkey(const LayoutKeymap& keymap, int activegroup, KeySymbolNumber first,
+                KeySymbolNumber second) {
+    int found = 0;
+    for (const LayoutKey& key : keymap) {
+        const int group = effectivegroup(key, activegroup);
+        if (group < 0 || key.groups[static_cast<std::size_t>(group)].empty()) continue;
+        const KeyLevel& level = key.groups[static_cast<std::size_t>(group)].front();
+        if (!level.shift && !level.level3 && (level.symbol == first || level.symbol == second)) {
+            found = lower(found, key.keycode);
+        }
     }
-    return false;
+    return found;
+}
+
+// The key with the character at exactly these modifiers in the active group; 0 for none.
+int keywith(const LayoutKeymap& keymap, int activegroup, Modifiers modifiers, char32_t character) {
+    int found = 0;
+    for (const LayoutKey& key : keymap) {
+        const int group = effectivegroup(key, activegroup);
+        if (group < 0) continue;
+        for (const KeyLevel& level : key.groups[static_cast<std::size_t>(group)]) {
+            if (level.shift == modifiers.shift && level.level3 == modifiers.level3 &&
+                standsfor(level.symbol, character)) {
+                found = lower(found, key.keycode);
+            }
+        }
+    }
+    return found;
 }
 
 }  // namespace
@@ -73,14 +104,25 @@ int KeymapTable::lastcode() const {
     return perkey > 0 ? firstcode + static_cast<int>(symbols.size()) / perkey - 1 : firstcode - 1;
 }
 
-KeyChoice choosekey(const KeymapTable& table, char32_t character) {
-    const bool level3 = haslevel3shift(table);
-    for (const LevelColumn& level : levelcolumns) {
-        if (level.level3 && !level3) break;
-        for (int code = table.firstcode; code <= table.lastcode(); ++code) {
-            if (standsfor(table.symbol(code, level.column), character)) {
-                return {code, level.shift, level.level3};
-            }
+int effectivegroup(const LayoutKey& key, int active) {
+    const int count = static_cast<int>(key.groups.size());
+    if (count == 0) return -1;
+    if (active >= 0 && active < count) return active;
+    switch (key.outofrange) {
+    case GroupRange::clamp: return active < 0 ? 0 : count - 1;
+    case GroupRange::redirect: return key.redirect >= 0 && key.redirect < count ? key.redirect : 0;
+    case GroupRange::wrap: break;
+    }
+    return ((active % count) + count) % count;
+}
+
+KeyChoice choosekey(const LayoutKeymap& keymap, int activegroup, char32_t character) {
+    const int shiftkey = modifierkey(keymap, activegroup, shiftleft, shiftright);
+    const int level3key = modifierkey(keymap, activegroup, level3shift, level3shift);
+    for (const Modifiers& modifiers : levelorder) {
+        if ((modifiers.shift && shiftkey == 0) || (modifiers.level3 && level3key == 0)) continue;
+        if (const int keycode = keywith(keymap, activegroup, modifiers, character); keycode != 0) {
+            return {keycode, modifiers.shift ? shiftkey : 0, modifiers.level3 ? level3key : 0};
         }
     }
     return {};
@@ -104,6 +146,16 @@ std::vector<int> freekeycodes(const KeymapTable& table) {
         if (empty) codes.push_back(code);
     }
     return codes;
+}
+
+bool holdsonly(const KeymapTable& table, int keycode, KeySymbolNumber symbol) {
+    bool holds = false;
+    for (int column = 0; column < table.perkey; ++column) {
+        const KeySymbolNumber held = table.symbol(keycode, column);
+        if (held != 0 && held != symbol) return false;
+        holds = holds || held == symbol;
+    }
+    return holds;
 }
 
 }  // namespace ostrel::platform

@@ -2,7 +2,9 @@
 // extension: each virtual-key code becomes the keysym of the same key on a US keyboard (the
 // keypad's digits those of the main row), and the key of that keysym in the display's keymap is
 // pressed or released. A character is typed with the key of the display's keymap that produces
-// it, with Shift or AltGr as its level needs; where no key does, a free keycode is bound to it.
+// it in the layout group in use, with Shift or AltGr as its level needs; where no key does, a
+// free keycode is bound to it. A key guardian (keyguardian.h) hears of every binding and press,
+// so that a run ended by a signal leaves nothing bound and no key down.
 // Between events the toolkit runs, so that the program's own windows take the keys while they
 // are sent.
 #include "platform/sendkeys.h"
@@ -10,14 +12,17 @@
 #if defined(OSTREL_HAVE_XTEST)
 #include <FL/Fl.H>
 #include <FL/x.H>
-#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
+#include <deque>
 #include <vector>
 
+#include "platform/desktop/keyguardian.h"
 #include "platform/desktop/keymaptable.h"
+#include "platform/desktop/xkeymap.h"
 #include "platform/messagequeue.h"
 #endif
 
@@ -64,46 +69,52 @@ KeySym keysymbol(int virtualkey) {
     return NoSymbol;
 }
 
-KeymapTable readkeymap(Display* display) {
-    int first = 0;
-    int last = 0;
-    XDisplayKeycodes(display, &first, &last);
-    int perkey = 0;
-    KeySym* symbols =
-        XGetKeyboardMapping(display, static_cast<KeyCode>(first), last - first + 1, &perkey);
-    KeymapTable table;
-    table.firstcode = first;
-    if (symbols == nullptr) return table;
-    table.perkey = perkey;
-    table.symbols.assign(symbols, symbols + static_cast<size_t>(last - first + 1) * perkey);
-    XFree(symbols);
-    return table;
-}
-
-// The free keycodes that characters borrow, taken in turn: a binding changes only when its
-// turn comes round again, long after the receiver read the key it was pressed for (rebinding
-// at once would race the receiver, which looks the key up when it reads the event).
+// The keycodes that characters borrow, at most eight at a time, each bound in turn: a binding
+// changes only when its turn comes round again, long after the receiver read the key it was
+// pressed for (rebinding at once would race the receiver, which looks the key up when it reads
+// the event). Only a keycode that is empty when it is taken is borrowed, and at the end only
+// those that still hold what the run bound are given back: another program, another run among
+// them, may bind keycodes meanwhile.
 class BorrowedKeys {
 public:
-    explicit BorrowedKeys(Display* display) : display_(display) {}
+    BorrowedKeys(Display* display, KeyGuardian& guardian)
+        : display_(display), guardian_(guardian) {}
     BorrowedKeys(const BorrowedKeys&) = delete;
     BorrowedKeys& operator=(const BorrowedKeys&) = delete;
     // The keymap as it was, for those who use the display after the program.
     ~BorrowedKeys() {
-        for (int keycode : keycodes_) bind(keycode, NoSymbol);
-        if (!keycodes_.empty()) XSync(display_, False);
+        if (loans_.empty()) return;
+        {
+            const ServerHold hold(display_);
+            const KeymapTable table = readkeymaptable(display_);
+            for (const Loan& loan : loans_) {
+                if (holdsonly(table, loan.keycode, loan.symbol))
+                    bindkeycode(display_, loan.keycode, 0);
+                listborrowed(display_, loan.keycode, false);
+            }
+        }
+        XSync(display_, False);
+        for (const Loan& loan : loans_) guardian_.note(GuardNote::given, loan.keycode);
     }
 
     // A keycode bound to the character's keysym; 0 when the keymap has no free keycode.
-    int lend(const KeymapTable& table, char32_t character) {
-        if (keycodes_.empty()) {
-            keycodes_ = freekeycodes(table);
-            if (keycodes_.size() > turns) keycodes_.resize(turns);
-            if (keycodes_.empty()) return 0;
+    int lend(char32_t character) {
+        const KeySymbolNumber symbol = charactersymbol(character);
+        int keycode = 0;
+        {
+            // Read and bind as one step: two runs never take the same free keycode.
+            const ServerHold hold(display_);
+            const KeymapTable table = readkeymaptable(display_);
+            forgettaken(table);
+            keycode = reuse(symbol);
+            if (keycode != 0) return keycode;
+            keycode = nextkeycode(table);
+            if (keycode == 0) return 0;
+            guardian_.note(GuardNote::bound, keycode, symbol);
+            listborrowed(display_, keycode, true);
+            bindkeycode(display_, keycode, symbol);
+            loans_.push_back({keycode, symbol});
         }
-        const int keycode = keycodes_[next_];
-        next_ = (next_ + 1) % keycodes_.size();
-        bind(keycode, charactersymbol(character));
         // The server tells every client of the new mapping before the key events that follow.
         XSync(display_, False);
         return keycode;
@@ -111,20 +122,63 @@ public:
 
 private:
     static constexpr size_t turns = 8;
-    void bind(int keycode, KeySym symbol) {
-        // The same keysym on both levels: the shift state then does not matter.
-        KeySym symbols[2] = {symbol, symbol};
-        XChangeKeyboardMapping(display_, keycode, 2, symbols, 1);
+    struct Loan {
+        int keycode;
+        KeySymbolNumber symbol;
+    };
+
+    // A keycode that another program bound since is no longer ours to bind or give back.
+    void forgettaken(const KeymapTable& table) {
+        for (auto loan = loans_.begin(); loan != loans_.end();) {
+            if (holdsonly(table, loan->keycode, loan->symbol)) {
+                ++loan;
+                continue;
+            }
+            guardian_.note(GuardNote::given, loan->keycode);
+            listborrowed(display_, loan->keycode, false);
+            loan = loans_.erase(loan);
+        }
+    }
+    // The keycode already bound to the keysym, which then takes its turn last; 0 for none.
+    int reuse(KeySymbolNumber symbol) {
+        for (auto loan = loans_.begin(); loan != loans_.end(); ++loan) {
+            if (loan->symbol != symbol) continue;
+            const Loan again = *loan;
+            loans_.erase(loan);
+            loans_.push_back(again);
+            return again.keycode;
+        }
+        return 0;
+    }
+    // A free keycode while fewer than eight are borrowed, else (or when none is free) the one
+    // whose turn has come, taken out of the turns.
+    int nextkeycode(const KeymapTable& table) {
+        if (loans_.size() < turns) {
+            const std::vector<int> free = freekeycodes(table);
+            if (!free.empty()) return free.front();
+        }
+        if (loans_.empty()) return 0;
+        const int keycode = loans_.front().keycode;
+        loans_.pop_front();
+        return keycode;
     }
 
     Display* display_;
-    std::vector<int> keycodes_;
-    size_t next_ = 0;
+    KeyGuardian& guardian_;
+    std::deque<Loan> loans_;
 };
 
 class XTestKeySink final : public KeySink {
 public:
-    explicit XTestKeySink(Display* display) : display_(display), borrowed_(display) {}
+    explicit XTestKeySink(Display* display)
+        : display_(display), guardian_(display), borrowed_(display, guardian_) {}
+    XTestKeySink(const XTestKeySink&) = delete;
+    XTestKeySink& operator=(const XTestKeySink&) = delete;
+    // A step cut short (the script ended during a wait) leaves no key down.
+    ~XTestKeySink() override {
+        while (!down_.empty()) send(down_.back(), true);
+        XSync(display_, False);
+    }
 
     // A key the keymap lacks is left out.
     void key(int virtualkey, bool up) override {
@@ -135,10 +189,28 @@ public:
     bool type(char32_t character) override;
 
 private:
+    // The keymap without the keycodes that runs borrowed (xkeymap.h).
+    LayoutKeymap layoutkeys() const {
+        LayoutKeymap keys = readlayoutkeymap(display_);
+        const std::vector<int> borrowed = borrowedkeycodes(display_);
+        std::erase_if(keys, [&borrowed](const LayoutKey& key) {
+            return std::ranges::find(borrowed, key.keycode) != borrowed.end();
+        });
+        return keys;
+    }
+    // The guardian hears of a press before it happens and of a release after it.
     void send(int keycode, bool up) {
         if (keycode == 0) return;
+        if (!up) {
+            guardian_.note(GuardNote::down, keycode);
+            down_.push_back(keycode);
+        }
         XTestFakeKeyEvent(display_, static_cast<unsigned>(keycode), up ? False : True, CurrentTime);
         XFlush(display_);
+        if (up) {
+            std::erase(down_, keycode);
+            guardian_.note(GuardNote::up, keycode);
+        }
     }
     void press(int keycode, bool up) {
         send(keycode, up);
@@ -146,18 +218,22 @@ private:
     }
 
     Display* display_;
+    KeyGuardian guardian_;
     BorrowedKeys borrowed_;
+    std::vector<int> down_;
 };
 
+// The key is chosen in the group the keyboard is in now: the same key types other characters
+// in another group. A character only another group has is typed through a borrowed keycode,
+// which has one group and so types it in every group, rather than by switching the keyboard's
+// group, which the user sees and which a run ended meanwhile would leave switched. Borrowed
+// keycodes are no keys of the layout: the run's own are pressed through lend, which moves
+// their turn last, and another run's never (xkeymap.h).
 bool XTestKeySink::type(char32_t character) {
-    const KeymapTable table = readkeymap(display_);
-    KeyChoice choice = choosekey(table, character);
-    if (choice.keycode == 0) choice.keycode = borrowed_.lend(table, character);
+    KeyChoice choice = choosekey(layoutkeys(), activegroup(display_), character);
+    if (choice.keycode == 0) choice.keycode = borrowed_.lend(character);
     if (choice.keycode == 0) return false;
-    const int modifiers[] = {
-        choice.shift ? XKeysymToKeycode(display_, XK_Shift_L) : 0,
-        choice.level3 ? XKeysymToKeycode(display_, XK_ISO_Level3_Shift) : 0,
-    };
+    const int modifiers[] = {choice.shiftkey, choice.level3key};
     for (int modifier : modifiers) {
         if (modifier != 0) press(modifier, false);
     }

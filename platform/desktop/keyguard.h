@@ -1,0 +1,54 @@
+// What a run that sends keys tells its key guardian, a process of its own (ostrelkeyguardian
+// beside the program), and what the guardian makes of it. The run notes every keycode before it
+// binds it and every key before it presses it; when the socket between them closes, however the
+// run ended (a signal, a crash), the guardian gives back the keycodes that still hold what the
+// run bound there and releases the keys left down. No X calls here.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "platform/desktop/keymaptable.h"
+
+namespace ostrel::platform {
+
+enum class GuardNote : uint32_t {
+    // value: a window of the run's display connection, destroyed only once the server has done
+    // every request the run sent.
+    watch,
+    // The keycode is about to be bound to the keysym in value.
+    bound,
+    // The keycode is not the run's any more: it gave it back, or another program took it.
+    given,
+    // The keycode is about to be pressed, or it was released.
+    down,
+    up,
+};
+
+// One note, sent whole over a stream socket.
+struct GuardRecord {
+    GuardNote note = GuardNote::watch;
+    uint32_t keycode = 0;
+    uint64_t value = 0;
+};
+
+class KeyGuardState {
+public:
+    void note(const GuardRecord& record);
+    // Nothing bound, nothing down: the run gave all back itself.
+    bool clean() const { return bound_.empty() && down_.empty(); }
+    uint64_t watchwindow() const { return watch_; }
+    // The keycodes that hold only what the run bound on them, at any of its last two bindings
+    // (the run may have ended between noting a new binding and making it).
+    std::vector<int> togiveback(const KeymapTable& table) const;
+    const std::set<int>& keysdown() const { return down_; }
+
+private:
+    std::map<int, std::vector<KeySymbolNumber>> bound_;
+    std::set<int> down_;
+    uint64_t watch_ = 0;
+};
+
+}  // namespace ostrel::platform

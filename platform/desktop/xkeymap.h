@@ -1,0 +1,50 @@
+// The display's keymap read into the tables of keymaptable.h, the binding of one keycode, the
+// layout group in use and a short hold of the whole server: what the key sender and its key
+// guardian both do on the display.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <vector>
+
+#include "platform/desktop/keymaptable.h"
+
+namespace ostrel::platform {
+
+// The core protocol's keymap of every keycode.
+KeymapTable readkeymaptable(Display* display);
+
+// Every key with its levels in each of its groups, as the keyboard extension describes them; the
+// levels listed are those that no modifier or Shift, AltGr or both reach.
+LayoutKeymap readlayoutkeymap(Display* display);
+
+// The keyboard's layout group in effect now (0 for the first).
+int activegroup(Display* display);
+
+// Binds the keysym to the keycode, the same on both levels so that the shift state does not
+// matter; NoSymbol empties the keycode.
+void bindkeycode(Display* display, int keycode, KeySymbolNumber symbol);
+
+// The keycodes that runs have borrowed, listed on the root window for every run to see: a run
+// types only with keys of the layout and with keycodes it borrowed itself, never with another
+// run's, which that run may bind to another character or give back before the receiver has read
+// the key, and whose presses would meet its own on one key, where the server drops the second.
+// Changed only while the server is held. A keycode listed by a run that ended without giving
+// it back only keeps its character from being typed with it: it is then borrowed.
+std::vector<int> borrowedkeycodes(Display* display);
+void listborrowed(Display* display, int keycode, bool borrowed);
+
+// Other clients wait while it lives: reading the keymap and binding a keycode found free in it is
+// then one step that no other program's binding can come between.
+class ServerHold {
+public:
+    explicit ServerHold(Display* display);
+    ServerHold(const ServerHold&) = delete;
+    ServerHold& operator=(const ServerHold&) = delete;
+    ~ServerHold();
+
+private:
+    Display* display_;
+};
+
+}  // namespace ostrel::platform

@@ -1,0 +1,128 @@
+// keyboardstate COMMAND: the keyboard of the X display as the GUI tests need to see and set it,
+// without tools the server's packages may lack.
+//   down               the keycodes held down now, blank-separated (an empty line for none)
+//   keysyms CODE       the keysyms on the keycode, as hexadecimal numbers, blank-separated
+//                      (the names of Unicode keysyms would be memory the X library never frees)
+//   bind CODE KEYSYM   binds the keysym (a name) to the keycode, as xmodmap would; NoSymbol
+//                      empties it
+//   held KEYSYM...     those of the keysyms (names) that some keycode holds, blank-separated
+//   freecode           the lowest keycode without any keysym
+//   lockgroup N        locks the keyboard's layout group N (0 for the first)
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+void printdown(Display* display) {
+    char keys[32];
+    XQueryKeymap(display, keys);
+    std::string line;
+    for (int code = 0; code < 256; ++code) {
+        if ((keys[code / 8] >> (code % 8)) & 1)
+            line += (line.empty() ? "" : " ") + std::to_string(code);
+    }
+    std::puts(line.c_str());
+}
+
+// The keysyms of keycodes first to last, perkey a key; null on failure.
+KeySym* keymap(Display* display, int& first, int& count, int& perkey) {
+    int last = 0;
+    XDisplayKeycodes(display, &first, &last);
+    count = last - first + 1;
+    return XGetKeyboardMapping(display, static_cast<KeyCode>(first), count, &perkey);
+}
+
+int printkeysyms(Display* display, int keycode) {
+    int first = 0;
+    int count = 0;
+    int perkey = 0;
+    KeySym* symbols = keymap(display, first, count, perkey);
+    if (symbols == nullptr || keycode < first || keycode >= first + count) return 1;
+    std::string line;
+    for (int column = 0; column < perkey; ++column) {
+        const KeySym symbol = symbols[(keycode - first) * perkey + column];
+        char number[24];
+        std::snprintf(number, sizeof number, "0x%lx", symbol);
+        if (symbol != NoSymbol) line += (line.empty() ? "" : " ") + std::string(number);
+    }
+    XFree(symbols);
+    std::puts(line.c_str());
+    return 0;
+}
+
+int printfreecode(Display* display) {
+    int first = 0;
+    int count = 0;
+    int perkey = 0;
+    KeySym* symbols = keymap(display, first, count, perkey);
+    if (symbols == nullptr) return 1;
+    int found = 0;
+    for (int key = 0; key < count && found == 0; ++key) {
+        bool empty = true;
+        for (int column = 0; column < perkey; ++column)
+            empty = empty && symbols[key * perkey + column] == NoSymbol;
+        if (empty) found = first + key;
+    }
+    XFree(symbols);
+    if (found == 0) return 1;
+    std::printf("%d\n", found);
+    return 0;
+}
+
+int bind(Display* display, int keycode, const std::string& name) {
+    KeySym symbols[2] = {XStringToKeysym(name.c_str()), XStringToKeysym(name.c_str())};
+    if (symbols[0] == NoSymbol && name != "NoSymbol") return 1;
+    XChangeKeyboardMapping(display, keycode, 2, symbols, 1);
+    return 0;
+}
+
+int printheld(Display* display, char** names, int count) {
+    int first = 0;
+    int keys = 0;
+    int perkey = 0;
+    KeySym* symbols = keymap(display, first, keys, perkey);
+    if (symbols == nullptr) return 1;
+    std::string line;
+    for (int name = 0; name < count; ++name) {
+        const KeySym wanted = XStringToKeysym(names[name]);
+        bool held = false;
+        for (int index = 0; index < keys * perkey && !held; ++index)
+            held = symbols[index] == wanted;
+        if (held) line += (line.empty() ? "" : " ") + std::string(names[name]);
+    }
+    XFree(symbols);
+    std::puts(line.c_str());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return 2;
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return 1;
+    const std::string command = argv[1];
+    int status = 2;
+    if (command == "down" && argc == 2) {
+        printdown(display);
+        status = 0;
+    } else if (command == "keysyms" && argc == 3) {
+        status = printkeysyms(display, std::atoi(argv[2]));
+    } else if (command == "bind" && argc == 4) {
+        status = bind(display, std::atoi(argv[2]), argv[3]);
+    } else if (command == "held") {
+        status = printheld(display, argv + 2, argc - 2);
+    } else if (command == "freecode" && argc == 2) {
+        status = printfreecode(display);
+    } else if (command == "lockgroup" && argc == 3) {
+        status =
+            XkbLockGroup(display, XkbUseCoreKbd, static_cast<unsigned>(std::atoi(argv[2]))) ? 0 : 1;
+    }
+    XSync(display, False);
+    XCloseDisplay(display);
+    return status;
+}
