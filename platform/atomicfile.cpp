@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <utility>
 
 #include "platform/descriptorio.h"
@@ -188,8 +189,34 @@ bool AtomicFileWrite::openinplace(int flags, mode_t newmode) {
     return true;
 }
 
-// A missing file an append creates is its own: a failure removes it again.
+// A missing file an append creates is its own: a failure removes it again. It is registered
+// before its name appears, so that a signal at any moment finds it: it is made without a name and
+// linked in under the name, which fails when another writer made the file meanwhile.
 bool AtomicFileWrite::createforappend(mode_t newmode) {
+    fd_ = ::openat(folder_, ".", O_TMPFILE | O_WRONLY | O_APPEND | O_CLOEXEC, newmode);
+    if (fd_ < 0) return createnamedforappend(newmode);
+    appends_ = true;
+    created_ = true;
+    unfinished_.trackappend(fd_, 0, 0, folder_, name_);
+    if (linkunnamed()) return true;
+    const int reason = errno;
+    unfinished_.finish();
+    ::close(std::exchange(fd_, -1));
+    appends_ = created_ = false;
+    if (reason == EEXIST) return openinplace(O_APPEND, newmode);
+    return createnamedforappend(newmode);
+}
+
+// The unnamed file gets its name; a name that is there already stays as it is.
+bool AtomicFileWrite::linkunnamed() {
+    char path[32];
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd_);
+    return ::linkat(AT_FDCWD, path, folder_, name_.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+// Where the file system has no files without names (or /proc is missing), the name is there an
+// instant before the registration: a signal in that instant leaves the empty file.
+bool AtomicFileWrite::createnamedforappend(mode_t newmode) {
     if (!openinplace(O_APPEND | O_CREAT | O_EXCL, newmode)) {
         if (error_ != EEXIST) return false;
         error_ = 0;

@@ -85,6 +85,8 @@ private:
     bool openasgiven(const std::string& path, const WriteOptions& options);
     bool openinplace(int flags, mode_t newmode);
     bool createforappend(mode_t newmode);
+    bool linkunnamed();
+    bool createnamedforappend(mode_t newmode);
     bool opentemporary(mode_t mode);
     bool replacekeepingowner(const struct stat& status, const WriteOptions& options);
     bool takeoverowner(const struct stat& status);

@@ -292,7 +292,7 @@ TEST_F(FileBufferTest, TheSignalTimeWriteOutWritesWhatWaits) {
                           written->write("line 2\n", 7) == 7 &&
                           appended->read(4, bytes, errnumber) && appended->write("!", 1) == 1 &&
                           disksize("written") == 0;
-        writeoutbufferedfiles();
+        writeoutbufferedfiles(SIGTERM);
         ::_exit(fine ? 0 : 1);
     }
     int status = 0;
@@ -300,6 +300,20 @@ TEST_F(FileBufferTest, TheSignalTimeWriteOutWritesWhatWaits) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(filebytes(path("written")), "line 1\nline 2\n");
     EXPECT_EQ(filebytes(path("read")), "kept as it is!");
+}
+
+// /dev/zero accepts a seek and stays at 0, whatever was read ahead of what the script took.
+TEST_F(FileBufferTest, ASeekableCharacterDeviceGivesItsOwnPosition) {
+    const int fd = ::open("/dev/zero", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    BufferedDescriptor zero(fd);
+    std::string bytes;
+    int errnumber = 0;
+    for (const size_t size : {3, 5000}) {
+        ASSERT_TRUE(zero.read(size, bytes, errnumber)) << size;
+        EXPECT_EQ(bytes, std::string(size, '\0')) << size;
+        EXPECT_EQ(zero.position(), 0) << size;
+    }
 }
 
 // Runs the body in a child process that an alarm ends after ten seconds, so that a read that
