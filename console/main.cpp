@@ -21,7 +21,8 @@
 //
 // A signal that ends a program (SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGTERM and their kin) ends it
 // as it would anyway, but only after what the script's open files hold in their buffers is
-// written, so that every line the script wrote is there, and the file writes in progress are
+// written, so that every line the script wrote is there (as far as a reader takes it: a stalled
+// one does not keep the program from ending), and the file writes in progress are
 // undone, so that no temporary file of theirs is left behind. A write to an open file that
 // failed where no call of the script could report it fails the program as a failed write to
 // standard output does.

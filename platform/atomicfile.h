@@ -20,6 +20,8 @@
 // - An append is one write of the whole text to the system (see write()), so the appends of two
 //   processes never mix within one call. A failed one takes off only the bytes it added, and
 //   only while they are still the file's end; a file it created is removed again when empty.
+//   Such a file is registered before it gets its name, so a signal at any moment leaves none
+//   (where the file system has files without names, as local ones do).
 // - Temporary files are named ".NAME.XXXXXX.tmp" after the target, created exclusively, with
 //   random letters from the system that leave every script's random sequence alone. They are
 //   registered with unfinishedwrites.h, so that a fatal signal does not leave them behind.
