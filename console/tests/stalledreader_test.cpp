@@ -186,8 +186,8 @@ std::string manylines() {
     return lines;
 }
 
-// The reader starts reading only after the signal: the pipe is full then, and the rest of the
-// lines wait in the buffer until the reader makes room.
+// The reader starts reading only at the signal: the pipe is full then, and the rest of the lines
+// wait in the buffer until the reader makes room.
 TEST(StalledReader, AReaderThatReadsGetsEveryLine) {
     ScratchFolder folder;
     StalledFifo fifo(folder);
@@ -209,7 +209,6 @@ TEST(StalledReader, AReaderThatReadsGetsEveryLine) {
     }
     const bool marked = folder.readfile("marker.txt").size() == (1u << 17);
     ::kill(child, marked ? SIGTERM : SIGKILL);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const std::string received = fifo.readall();
     const ProgramOutcome outcome = waitforprogram(folder, child);
     ASSERT_TRUE(marked) << "no marker seen: " << outcome.error;

@@ -14,10 +14,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/values/filebufferregistry.h"
@@ -313,6 +315,61 @@ TEST_F(FileBufferTest, ASeekableCharacterDeviceGivesItsOwnPosition) {
         ASSERT_TRUE(zero.read(size, bytes, errnumber)) << size;
         EXPECT_EQ(bytes, std::string(size, '\0')) << size;
         EXPECT_EQ(zero.position(), 0) << size;
+    }
+}
+
+// The handler a program installs for a signal that ends it (without SA_RESTART): it leaves a
+// write-out in progress to its owner, else ends the program.
+void endafterwriteout(int signal) {
+    if (!writeoutbufferedfiles(signal)) return;
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
+
+// A FIFO whose reader stays open and never reads: an alarm in a tenth of a second ends the
+// writer, in the middle of the buffer's write-out or in a sleep with a line in the buffer.
+TEST_F(FileBufferTest, AnEndingSignalEndsAWriterOfAStalledReader) {
+    const auto writing = [&](bool block) {
+        const std::string fifo = block ? "blockfifo" : "loopfifo";
+        struct sigaction action {};
+        action.sa_handler = endafterwriteout;
+        ::sigaction(SIGALRM, &action, nullptr);
+        const int reader = ::open(path(fifo).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        auto file = open(fifo, O_WRONLY);
+        if (reader < 0) ::_exit(1);
+        if (block) {
+            const std::string full(64 * 1024, 'x');
+            file->write(full.data(), full.size());
+            file->write("short line\n", 11);
+        }
+        ::ualarm(100000, 0);
+        for (;;) {
+            if (!block) file->write("line of text\n", 13);
+            if (block) ::pause();
+        }
+    };
+    for (const char* fifo : {"blockfifo", "loopfifo"}) {
+        ASSERT_EQ(::mkfifo(path(fifo).c_str(), 0600), 0);
+    }
+    std::vector<pid_t> children;
+    for (const bool block : {false, true}) {
+        children.push_back(::fork());
+        if (children.back() == 0) writing(block);
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        bool ended = false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!(ended = ::waitpid(child, &status, WNOHANG) == child) &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (!ended) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+        }
+        EXPECT_TRUE(ended) << "still running ten seconds after the signal";
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM) << status;
     }
 }
 
