@@ -27,8 +27,8 @@ enum SlotState : int { freeslot, idle, held, writing, ending };
 struct Slot {
     std::atomic<int> state{freeslot};
     int descriptor = -1;
-    // The thread of the owner, to which a handler elsewhere passes its signal on.
-    pid_t writer = 0;
+    // The thread writing the bytes out, to which a handler elsewhere passes its signal on.
+    std::atomic<pid_t> writer{0};
     std::atomic<const char*> data{nullptr};
     // The bytes [start, end) of data not yet written, as start << 32 | end: one word, so that a
     // handler never sees a start of one moment with an end of another.
@@ -91,7 +91,7 @@ private:
 // ending.
 void hold(Slot& slot, int state) {
     int expected = idle;
-    while (!slot.state.compare_exchange_strong(expected, state, std::memory_order_acquire)) {
+    while (!slot.state.compare_exchange_strong(expected, state, std::memory_order_acq_rel)) {
         expected = idle;
         ::pause();
     }
@@ -192,7 +192,8 @@ void handover(Slot& slot, int signal) {
     int none = 0;
     postponedsignal.compare_exchange_strong(none, signal);
     stopwaiting(slot);
-    if (slot.writer != ::gettid()) ::tgkill(::getpid(), slot.writer, signal);
+    const pid_t writer = slot.writer.load(std::memory_order_relaxed);
+    if (writer != ::gettid()) ::tgkill(::getpid(), writer, signal);
 }
 
 enum class Taken { no, yes, beingwritten };
@@ -229,7 +230,6 @@ bool FileBufferSlot::claim(BufferedDescriptor& owner, int descriptor) {
         if (!slots[i].state.compare_exchange_strong(expected, held)) continue;
         Slot& slot = slots[i];
         slot.descriptor = descriptor;
-        slot.writer = ::gettid();
         slot.data.store(nullptr, std::memory_order_relaxed);
         slot.owed.store(0, std::memory_order_relaxed);
         slot.flagsbefore.store(-1, std::memory_order_relaxed);
@@ -259,6 +259,9 @@ void FileBufferSlot::publish(const char* data, size_t pending) {
 bool FileBufferSlot::writeout(int& errnumber) {
     if (index < 0) return true;
     Slot& slot = slots[index];
+    // Asked once a thread: the write path makes no system call of its own.
+    thread_local const pid_t thisthread = ::gettid();
+    slot.writer.store(thisthread, std::memory_order_relaxed);
     for (;;) {
         hold(slot, writing);
         const bool whole = writeowed(slot, errnumber);
