@@ -26,6 +26,8 @@ namespace {
 // As many links as the kernel follows in one path.
 constexpr int maxlinkhops = 40;
 constexpr int temporaryattempts = 100;
+// How often a write looks at its file again when another one took the name meanwhile.
+constexpr int maxlooks = 10;
 constexpr size_t randomletterscount = 6;
 
 // Letters from the system's random source; where that is not available, from the clock and a
@@ -120,29 +122,60 @@ std::string followlinks(const std::string& path, bool* systemlink) {
     return current;
 }
 
+bool isendlesschain(const std::string& path) {
+    struct stat status;
+    return ::stat(path.c_str(), &status) != 0 && errno == ELOOP;
+}
+
+bool ismountroot(const std::string& path) {
+    struct statx status;
+    return ::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, 0, &status) == 0 &&
+           (status.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0 &&
+           (status.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+}
+
 AtomicFileWrite::AtomicFileWrite(const std::string& path, WriteOptions options)
     : inplaceallowed_(options.inplaceallowed) {
     if (path.empty()) {
         error_ = ENOENT;
         return;
     }
+    // Another writer's replacement or creation between the look and the open changes the file
+    // looked at: it is looked at again.
+    for (int look = 1; lookandopen(path, options) == Look::changed; ++look) {
+        closefolder();
+        if (look == maxlooks) {
+            error_ = EAGAIN;
+            return;
+        }
+    }
+}
+
+AtomicFileWrite::Look AtomicFileWrite::lookandopen(const std::string& path,
+                                                   const WriteOptions& options) {
     bool systemlink = false;
     target_ = followlinks(path, &systemlink);
     struct stat given;
-    if (::stat(path.c_str(), &given) == 0 && (systemlink || !S_ISREG(given.st_mode))) {
+    const bool named = ::stat(path.c_str(), &given) == 0;
+    // A chain of links the system refuses is refused as its open would refuse it.
+    if (!named && errno == ELOOP) {
+        fail();
+        return Look::settled;
+    }
+    if (systemlink || (named && !S_ISREG(given.st_mode))) {
         openasgiven(path, options);
-        return;
+        return Look::settled;
     }
     const size_t slash = target_.rfind('/');
     name_ = slash == std::string::npos ? target_ : target_.substr(slash + 1);
     if (name_.empty() || name_ == "." || name_ == "..") {
         error_ = EISDIR;
-        return;
+        return Look::settled;
     }
     folder_ = ::open(folderof(target_).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (folder_ < 0) {
         fail();
-        return;
+        return Look::settled;
     }
     const bool appends = options.kind == WriteKind::append;
     struct stat status;
@@ -150,17 +183,23 @@ AtomicFileWrite::AtomicFileWrite(const std::string& path, WriteOptions options)
         if (errno != ENOENT) {
             fail();
         } else if (appends) {
-            createforappend(options.newmode);
+            return createforappend(options.newmode);
         } else {
             opentemporary(options.newmode);
         }
-        return;
+        return Look::settled;
     }
-    if (options.kind != WriteKind::replace || !S_ISREG(status.st_mode)) {
-        openinplace(appends ? O_APPEND : 0, options.newmode);
-        return;
+    // The links ended elsewhere: this one came after they were followed, and following it now
+    // would write a file the path did not name when the write began.
+    if (S_ISLNK(status.st_mode)) {
+        error_ = ELOOP;
+        return Look::settled;
     }
-    replacekeepingowner(status, options);
+    const bool replaces = options.kind == WriteKind::replace || options.kind == WriteKind::rewrite;
+    if (!replaces || !S_ISREG(status.st_mode)) {
+        return openlookedat(appends ? O_APPEND : 0, status);
+    }
+    return replacekeepingowner(status, options);
 }
 
 AtomicFileWrite::~AtomicFileWrite() {
@@ -172,8 +211,12 @@ bool AtomicFileWrite::fail() {
     return false;
 }
 
-// The path as the system resolves it, written in place.
+// The path as the system resolves it, written in place: never by a write that must replace.
 bool AtomicFileWrite::openasgiven(const std::string& path, const WriteOptions& options) {
+    if (!options.inplaceallowed) {
+        error_ = EPERM;
+        return false;
+    }
     target_ = path;
     name_ = path;
     folder_ = AT_FDCWD;
@@ -181,29 +224,58 @@ bool AtomicFileWrite::openasgiven(const std::string& path, const WriteOptions& o
     return openinplace(appends ? O_APPEND : 0, options.newmode) && truncateforreplace(options.kind);
 }
 
+// For writing only, unless the flags ask for reading too.
 bool AtomicFileWrite::openinplace(int flags, mode_t newmode) {
-    fd_ = ::openat(folder_, name_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | flags, newmode);
+    const int access = (flags & O_ACCMODE) == O_RDWR ? 0 : O_WRONLY;
+    fd_ = ::openat(folder_, name_.c_str(), access | O_CLOEXEC | O_NOCTTY | flags, newmode);
     if (fd_ < 0) return fail();
     struct stat status;
     appends_ = (flags & O_APPEND) != 0 && ::fstat(fd_, &status) == 0 && S_ISREG(status.st_mode);
     return true;
 }
 
+// Opens the name of the folder only while it is still what was looked at: a link put there
+// meanwhile is not followed (ELOOP), a FIFO put in a regular file's place does not hold the open
+// until a reader comes, and another file there is looked at again. Another program's lease on a
+// regular file (a file server's) refuses an open that does not wait: that one waits until the
+// holder gives the lease up, as any writer's open would.
+AtomicFileWrite::Look AtomicFileWrite::openlookedat(int flags, const struct stat& looked) {
+    const int waitless = S_ISREG(looked.st_mode) ? O_NONBLOCK : 0;
+    if (!openinplace(flags | O_NOFOLLOW | waitless, 0)) {
+        if (waitless == 0 || error_ != EWOULDBLOCK) return Look::settled;
+        error_ = 0;
+        if (!openinplace(flags | O_NOFOLLOW, 0)) return Look::settled;
+    }
+    struct stat opened;
+    if (::fstat(fd_, &opened) != 0) {
+        fail();
+        ::close(std::exchange(fd_, -1));
+        return Look::settled;
+    }
+    if (opened.st_dev != looked.st_dev || opened.st_ino != looked.st_ino) {
+        ::close(std::exchange(fd_, -1));
+        return Look::changed;
+    }
+    if (waitless != 0) (void)::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+    return Look::settled;
+}
+
 // A missing file an append creates is its own: a failure removes it again. It is registered
 // before its name appears, so that a signal at any moment finds it: it is made without a name and
-// linked in under the name, which fails when another writer made the file meanwhile.
-bool AtomicFileWrite::createforappend(mode_t newmode) {
+// linked in under the name, which fails when another writer made the file meanwhile. What took the
+// name then is looked at afresh, as any file found there: it may be a link, or no regular file.
+AtomicFileWrite::Look AtomicFileWrite::createforappend(mode_t newmode) {
     fd_ = ::openat(folder_, ".", O_TMPFILE | O_WRONLY | O_APPEND | O_CLOEXEC, newmode);
     if (fd_ < 0) return createnamedforappend(newmode);
     appends_ = true;
     created_ = true;
     unfinished_.trackappend(fd_, 0, 0, folder_, name_);
-    if (linkunnamed()) return true;
+    if (linkunnamed()) return Look::settled;
     const int reason = errno;
     unfinished_.finish();
     ::close(std::exchange(fd_, -1));
     appends_ = created_ = false;
-    if (reason == EEXIST) return openinplace(O_APPEND, newmode);
+    if (reason == EEXIST) return Look::changed;
     return createnamedforappend(newmode);
 }
 
@@ -216,15 +288,15 @@ bool AtomicFileWrite::linkunnamed() {
 
 // Where the file system has no files without names (or /proc is missing), the name is there an
 // instant before the registration: a signal in that instant leaves the empty file.
-bool AtomicFileWrite::createnamedforappend(mode_t newmode) {
+AtomicFileWrite::Look AtomicFileWrite::createnamedforappend(mode_t newmode) {
     if (!openinplace(O_APPEND | O_CREAT | O_EXCL, newmode)) {
-        if (error_ != EEXIST) return false;
+        if (error_ != EEXIST) return Look::settled;
         error_ = 0;
-        return openinplace(O_APPEND, newmode);  // another writer made it meanwhile
+        return Look::changed;  // another writer made it meanwhile
     }
     created_ = true;
     unfinished_.trackappend(fd_, 0, 0, folder_, name_);
-    return true;
+    return Look::settled;
 }
 
 bool AtomicFileWrite::opentemporary(mode_t mode) {
@@ -250,15 +322,21 @@ bool AtomicFileWrite::opentemporary(mode_t mode) {
 
 // A regular file is replaced where the replacement can be what the file was; elsewhere it is
 // written in place, when the caller allows that.
-bool AtomicFileWrite::replacekeepingowner(const struct stat& status, const WriteOptions& options) {
-    // Whatever keeps an open for writing out keeps the replacement out too.
-    if (!openinplace(0, options.newmode)) return false;
+AtomicFileWrite::Look AtomicFileWrite::replacekeepingowner(const struct stat& status,
+                                                           const WriteOptions& options) {
+    // Whatever keeps an open for writing out keeps the replacement out too. A rewrite reads the
+    // old bytes through the same descriptor, of the very file that was looked at.
+    const bool rewrites = options.kind == WriteKind::rewrite;
+    if (openlookedat(rewrites ? O_RDWR : 0, status) == Look::changed) return Look::changed;
+    if (fd_ < 0) return Look::settled;
     const int inplace = std::exchange(fd_, -1);
     int refusal = stickyforeign(folder_, status) ? EPERM : 0;
     if (refusal == 0 && opentemporary(0600)) {
         if (takeoverowner(status)) {
+            // A rewrite whose old bytes cannot be copied fails, the file as it was.
+            if (rewrites && !copyoldbytes(inplace)) discard();
             ::close(inplace);
-            return true;
+            return Look::settled;
         }
         discard();
         refusal = EPERM;
@@ -268,11 +346,18 @@ bool AtomicFileWrite::replacekeepingowner(const struct stat& status, const Write
     if (refusal == 0 || !options.inplaceallowed) {
         if (refusal != 0) error_ = refusal;
         ::close(inplace);
-        return false;
+        return Look::settled;
     }
     fd_ = inplace;
     error_ = 0;
-    return truncateforreplace(options.kind);
+    truncateforreplace(options.kind);
+    return Look::settled;
+}
+
+// The replacement of a rewrite starts as the file was.
+bool AtomicFileWrite::copyoldbytes(int old) {
+    if (copytoend(old, fd_) >= 0 && ::lseek(fd_, 0, SEEK_SET) == 0) return true;
+    return fail();
 }
 
 // The replacement gets the file's owner, group and mode. A file system without owners gives it
@@ -367,7 +452,8 @@ bool AtomicFileWrite::renameover() {
 
 bool AtomicFileWrite::copyoverinplace() {
     const OwnedDescriptor source(::openat(folder_, temporary_.c_str(), O_RDONLY | O_CLOEXEC));
-    const OwnedDescriptor target(::openat(folder_, name_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+    const OwnedDescriptor target(
+        ::openat(folder_, name_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
     if (source.get() < 0 || target.get() < 0) return false;
     const int64_t total = copytoend(source.get(), target.get());
     if (total < 0 || ::ftruncate(target.get(), static_cast<off_t>(total)) != 0 ||

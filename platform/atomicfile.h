@@ -2,21 +2,27 @@
 // content goes into a temporary file beside the target, which replaces the target by a rename
 // only once every byte is on the disk; an append that fails takes its own bytes off again.
 //
-// - A symbolic link is followed: the link stays, the file it names is written (or created).
+// - A symbolic link is followed: the link stays, the file it names is written (or created). A
+//   chain of links the system refuses (a loop, more than 40) fails as the system's open would,
+//   with ELOOP. The file at the chain's end is opened without following a link, and only while it
+//   is still what was looked at: a name swapped for a link meanwhile fails with ELOOP, touching
+//   nothing; one that names another file now is looked at again.
 // - A replaced file keeps its owner, group and mode; of the set-user-ID and set-group-ID bits
 //   it keeps what an in-place write by the same user would leave (the system clears them for a
 //   writer other than root). A new file gets the creation mode less the umask.
 // - What is not a regular file (a device, a FIFO, a socket), and whatever a link the system
 //   resolves itself names (those of /proc, such as /dev/stdout or /proc/self/fd/N), is never
 //   replaced or removed: the path is opened as given and written in place, as an open for
-//   writing would.
+//   writing would, unless the caller does not allow writing in place.
 // - A regular file is written in place, when the caller allows that, wherever a replacement
 //   could not be what it was: when its folder does not let it be replaced (no write permission
 //   there, or a sticky folder where neither the folder nor the file is the writer's), when the
 //   replacement cannot get the file's owner and group, and when the system refuses the rename
 //   (a file mounted onto its name). What could be written before still can.
 // - An update (a write into part of an existing file) is done in place; only a missing file is
-//   made through a replacement.
+//   made through a replacement. A rewrite keeps the file's bytes as an update does, through a
+//   replacement that starts as a copy of the file wherever the file is replaced; where it is
+//   written in place, only the bytes written change.
 // - An append is one write of the whole text to the system (see write()), so the appends of two
 //   processes never mix within one call. A failed one takes off only the bytes it added, and
 //   only while they are still the file's end; a file it created is removed again when empty.
@@ -40,13 +46,15 @@ namespace ostrel::platform {
 enum class WriteKind {
     replace,  // the file gets new content whole
     append,   // bytes are added at the end of the file, which is created when missing
-    update,   // the file keeps its bytes except those written
+    update,   // the file keeps its bytes except those written, which are written in place
+    rewrite,  // as update, but through a replacement where the file would be replaced
 };
 
 struct WriteOptions {
     WriteKind kind = WriteKind::replace;
     // The mode of a new file, before the umask takes its bits away.
     mode_t newmode = 0666;
+    // A write that cannot replace the file fails instead of writing it in place.
     bool inplaceallowed = true;
 };
 
@@ -54,6 +62,14 @@ struct WriteOptions {
 // names no link. A chain that does not end (a loop) gives the last link tried. A link the system
 // resolves itself ends the chain too: systemlink, when given, tells whether one was met.
 std::string followlinks(const std::string& path, bool* systemlink = nullptr);
+
+// Whether the system refuses the path for a chain of links that does not end (a loop, more than
+// 40 links): an open of it fails with ELOOP, as errno then tells.
+bool isendlesschain(const std::string& path);
+
+// Whether the path (not followed when a link) is mounted onto its name, as a bind mount is: the
+// system then neither renames nor removes it.
+bool ismountroot(const std::string& path);
 
 class AtomicFileWrite {
 public:
@@ -83,14 +99,20 @@ public:
     bool commit();
 
 private:
+    // Whether the file was found as it was looked at, or must be looked at again.
+    enum class Look { settled, changed };
+
     bool fail();
+    Look lookandopen(const std::string& path, const WriteOptions& options);
     bool openasgiven(const std::string& path, const WriteOptions& options);
     bool openinplace(int flags, mode_t newmode);
-    bool createforappend(mode_t newmode);
+    Look openlookedat(int flags, const struct stat& looked);
+    Look createforappend(mode_t newmode);
     bool linkunnamed();
-    bool createnamedforappend(mode_t newmode);
+    Look createnamedforappend(mode_t newmode);
     bool opentemporary(mode_t mode);
-    bool replacekeepingowner(const struct stat& status, const WriteOptions& options);
+    Look replacekeepingowner(const struct stat& status, const WriteOptions& options);
+    bool copyoldbytes(int old);
     bool takeoverowner(const struct stat& status);
     bool truncateforreplace(WriteKind kind);
     bool appendonce(const char* data, size_t size);

@@ -4,10 +4,48 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <limits>
 
 namespace ostrel::platform {
+
+namespace {
+
+constexpr size_t copyblocksize = 65536;
+
+// Every byte through pread or pwrite, from position on; a transfer of nothing (a source that
+// ended) is a failure too.
+template <typename Bytes, typename Transfer>
+bool transferat(Transfer transfer, int fd, Bytes* data, size_t size, int64_t position) {
+    while (size > 0) {
+        const ssize_t moved = transfer(fd, data, size, static_cast<off_t>(position));
+        if (moved < 0 && errno == EINTR) continue;
+        if (moved <= 0) return false;
+        data += moved;
+        size -= static_cast<size_t>(moved);
+        position += moved;
+    }
+    return true;
+}
+
+// The blocks of a copy in order, or from the last one back to the first.
+bool copyblocks(int from, int64_t fromposition, int to, int64_t toposition, int64_t count,
+                bool backwards) {
+    char buffer[copyblocksize];
+    for (int64_t done = 0; done < count;) {
+        const int64_t size = std::min<int64_t>(copyblocksize, count - done);
+        const int64_t offset = backwards ? count - done - size : done;
+        if (!transferat(::pread, from, buffer, static_cast<size_t>(size), fromposition + offset) ||
+            !transferat(::pwrite, to, buffer, static_cast<size_t>(size), toposition + offset)) {
+            return false;
+        }
+        done += size;
+    }
+    return true;
+}
+
+}  // namespace
 
 int64_t wholereadlimit(int fd, int64_t devicelimit) {
     struct stat status;
@@ -53,6 +91,24 @@ int64_t copytoend(int from, int to) {
         if (!writeall(to, buffer, static_cast<size_t>(got))) return -1;
         total += got;
     }
+}
+
+bool copyrange(int from, int64_t fromposition, int to, int64_t toposition, int64_t count) {
+    // Only bytes that move to later positions within one file, over their own source, need
+    // another order than forwards, which leaves a copy cut short with the file's old bytes
+    // followed by copied ones and nothing between.
+    struct stat source, target;
+    const bool overlaps = toposition > fromposition && toposition < fromposition + count &&
+                          ::fstat(from, &source) == 0 && ::fstat(to, &target) == 0 &&
+                          source.st_dev == target.st_dev && source.st_ino == target.st_ino;
+    if (!overlaps) return copyblocks(from, fromposition, to, toposition, count, false);
+    // What goes past the file's end first, forwards: its source bytes lie before the end, where
+    // it writes nothing; then the rest from its end backwards, reading each block before a
+    // write reaches it. No block is then written beyond a run of bytes nobody wrote.
+    const int64_t inside = std::clamp<int64_t>(target.st_size - toposition, 0, count);
+    return copyblocks(from, fromposition + inside, to, toposition + inside, count - inside,
+                      false) &&
+           copyblocks(from, fromposition, to, toposition, inside, true);
 }
 
 OwnedDescriptor::~OwnedDescriptor() {

@@ -27,6 +27,12 @@ bool writeall(int fd, const char* data, size_t size);
 // bytes copied, -1 when a read or a write fails.
 int64_t copytoend(int from, int to);
 
+// Copies count bytes from fromposition of one descriptor to toposition of another, neither
+// position moving, as memmove does: where both name one file, every byte of the source range is
+// read before a write can reach it. False when a read or a write fails or the source ends first;
+// what a copy cut short leaves is each byte as it was or as the copy puts it.
+bool copyrange(int from, int64_t fromposition, int to, int64_t toposition, int64_t count);
+
 // Owns an open descriptor and closes it once.
 class OwnedDescriptor {
 public:

@@ -188,7 +188,20 @@ bool replacefile(const std::string& target, const std::string& content, std::str
 bool updateinifile(const std::string& file, bool create,
                    const std::function<bool(std::string&)>& change, std::string& error) {
     error.clear();
-    const std::string target = followlinks(file);
+    // Followed link by link, such a chain would end at a file the system never opens by it.
+    if (isendlesschain(file)) {
+        error = systemerror("cannot open " + file);
+        return false;
+    }
+    bool systemlink = false;
+    const std::string target = followlinks(file, &systemlink);
+    // A link of /proc (/dev/fd/N, /dev/stdout) stands for a descriptor, not for a name that a
+    // replacement could take: its text need be no path at all (a pipe, a deleted file), and the
+    // program holding the descriptor would go on with the old file.
+    if (systemlink) {
+        error = "cannot replace " + file + ": it stands for an open file, not for a name";
+        return false;
+    }
     for (int attempt = 0; attempt < 1000; ++attempt) {
         bool created = false;
         // Not blocking: a FIFO is refused below instead of waiting for a writer.

@@ -11,8 +11,9 @@
 // - A write never lets a line break into the file and refuses names that would read back as
 //   something else. Writers are serialised by flock and the file is replaced atomically (temporary
 //   file, then rename), so a reader sees the old or the new file, never a half-written one.
-//   What is not a regular file (a device, a FIFO) is never written; reading one stops with
-//   a failure after 2^31 bytes.
+//   What is not a regular file (a device, a FIFO) is never written, nor is whatever a link of
+//   /proc names (/dev/stdout, /dev/fd/N); reading a device or FIFO stops with a failure after
+//   2^31 bytes.
 #pragma once
 
 #include <string>

@@ -71,13 +71,6 @@ bool writebytes(const std::string& path, WriteKind kind, const char* bytes, size
     return file.isopen() && file.write(bytes, size) && file.commit();
 }
 
-// The destination's present bytes, the start of a replacement that changes only some of them.
-bool copyoldcontent(const std::string& path, FILE* out) {
-    FilePointer old = openforreading(path);
-    const int64_t size = old ? streamsize(old.get()) : -1;
-    return size >= 0 && copystreambytes(old.get(), out, size) == size;
-}
-
 // The runtime's text mode is ours to do on Linux: 'a' appends, and a mode without 'b' writes
 // every LF as CR LF.
 WriteKind writekindofmode(const std::string& mode) {
@@ -266,15 +259,22 @@ bool movefilebycopy(const std::string& source, const std::string& destination) {
         reportfailedmove(source, destination);
         return false;
     }
+    // A chain of links the system refuses names no file to rename onto: followed link by link it
+    // would end at a link, which the rename would replace. The copy fails as the system's open.
     struct stat link;
     const bool renames = ::lstat(source.c_str(), &link) == 0 && S_ISREG(link.st_mode) &&
-                         (!destinationexists || S_ISREG(destinationstatus.st_mode));
+                         (!destinationexists || S_ISREG(destinationstatus.st_mode)) &&
+                         !ostrel::platform::isendlesschain(destination);
     if (renames) {
         bool systemlink = false;
         const std::string target = ostrel::platform::followlinks(destination, &systemlink);
-        // What a link of the system names is written through it, as a copy.
+        // What a link of the system names is written through it, as a copy; so is a file on
+        // another device and one mounted onto its name (a bind mount), which no rename reaches.
         if (!systemlink && ::rename(source.c_str(), target.c_str()) == 0) return true;
-        if (!systemlink && errno != EXDEV) {
+        // A source mounted onto its name cannot be removed after a copy: the move would only
+        // overwrite the destination and then fail.
+        if (!systemlink && ((errno != EXDEV && errno != EBUSY) ||
+                            (errno == EBUSY && ostrel::platform::ismountroot(source)))) {
             reportfailedmove(source, destination);
             return false;
         }
@@ -297,24 +297,21 @@ bool copyfilepart(const std::string& source, const std::string& destination,
     FilePointer in = openforreading(source);
     if (!in) return false;
     // A patch within the destination's bytes is written in place. A copy that grows the file
-    // makes a new one, the old bytes first, so that a full disk leaves the file as it was; so
-    // does a copy within one file, whose source bytes an in-place write could overwrite before
-    // they are read.
+    // makes a new one from the old bytes, so that a full disk leaves the file as it was; so
+    // does a copy within one file, which a failure midway would leave half moved. Where the file
+    // must be written in place all the same, only the copied range is written, in an order that
+    // reads every source byte before a write reaches it.
     struct stat sourcestatus, destinationstatus;
     const bool onefile = ::fstat(::fileno(in.get()), &sourcestatus) == 0 &&
                          statusof(destination, destinationstatus) &&
                          samefile(sourcestatus, destinationstatus);
     const bool patch =
         destinationexists && !onefile && destinationposition <= getfilesize(destination) - count;
-    return writefile(destination, patch ? WriteKind::update : WriteKind::replace, [&](FILE* out) {
-        return (patch || !destinationexists || copyoldcontent(destination, out)) &&
-               ::fseeko(in.get(), sourceposition, SEEK_SET) == 0 &&
-               ::fseeko(out, destinationposition, SEEK_SET) == 0 &&
-               ::ftello(in.get()) == sourceposition && ::ftello(out) == destinationposition &&
-               copystreambytes(in.get(), out, count) == count &&
-               ::ftello(in.get()) == sourceposition + count &&
-               ::ftello(out) == destinationposition + count;
-    });
+    AtomicFileWrite file(destination, {.kind = patch ? WriteKind::update : WriteKind::rewrite});
+    return file.isopen() &&
+           ostrel::platform::copyrange(::fileno(in.get()), sourceposition, file.descriptor(),
+                                       destinationposition, count) &&
+           file.commit();
 }
 
 bool equalfilecontents(const std::string& a, const std::string& b) {

@@ -9,7 +9,8 @@
 // Every write of a whole file is all or nothing: the new content goes to a temporary file beside
 // the file, which replaces the file only once every byte is on the disk. An append is one write
 // of the whole text, and one that fails takes its bytes off again; a patch within an existing
-// file's bytes is written in place. A link is written through; a device, FIFO or socket, and
+// file's bytes is written in place, and so is a partial copy into a file that cannot be replaced
+// (only the copied bytes change). A link is written through; a device, FIFO or socket, and
 // what a link of /proc names (/dev/stdout), is written in place, never replaced. Whole-file
 // reads of what is not a regular file fail once they pass 2^31 bytes, so that an endless device
 // such as /dev/zero cannot fill the memory.
@@ -49,9 +50,9 @@ bool writetexttostream(const std::string& text, FILE* stream);
 // Copying and moving. Two names of one file (the same path, "./a" and "a", a link) are one
 // file: copying it onto itself changes nothing and succeeds, moving it has nothing to do.
 bool copyfilecontents(const std::string& source, const std::string& destination);
-// Renames a regular file where it can; copies across devices, into what is not a regular file,
-// and from a link (which is then removed, the file it names staying). False when the source
-// could not be removed.
+// Renames a regular file where it can; copies across devices, onto a file mounted onto its name,
+// into what is not a regular file, and from a link (which is then removed, the file it names
+// staying). False when the source could not be removed.
 bool movefilebycopy(const std::string& source, const std::string& destination);
 bool equalfilecontents(const std::string& a, const std::string& b);
 // Copies count bytes from sourceposition of the source over the destination's bytes from

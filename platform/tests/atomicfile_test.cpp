@@ -3,13 +3,9 @@
 #include "platform/atomicfile.h"
 
 #include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
 #include <sched.h>
 #include <sys/mount.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
@@ -20,6 +16,7 @@
 #include <vector>
 
 #include "platform/descriptorio.h"
+#include "platform/tests/delayedlook.h"
 #include "platform/tests/scratchfolder.h"
 #include "platform/tests/writetext.h"
 #include "platform/unfinishedwrites.h"
@@ -42,14 +39,6 @@ struct stat statusof(const std::string& path) {
     struct stat status {};
     EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
     return status;
-}
-
-// Another user: the tests that need one run as root and act as this one in a child.
-constexpr uid_t otheruser = 65534;
-constexpr gid_t othergroup = 65534;
-
-bool becomeotheruser() {
-    return ::setgroups(0, nullptr) == 0 && ::setgid(othergroup) == 0 && ::setuid(otheruser) == 0;
 }
 
 mode_t modeof(const std::string& path) {
@@ -143,6 +132,10 @@ TEST(AtomicFileWrite, WhatIsNoRegularFileIsWrittenInPlace) {
         EXPECT_TRUE(write.commit());
         EXPECT_EQ(fifo.drain(), "bytes");
     }
+    // A write that may not go in place does not go there either.
+    AtomicFileWrite replacing(scratch.file("fifo"), {.inplaceallowed = false});
+    EXPECT_FALSE(replacing.isopen());
+    EXPECT_EQ(replacing.error(), EPERM);
     EXPECT_TRUE(fifo.isfifo());
 
     Names expected{"fifo"};
@@ -254,18 +247,7 @@ TEST(AtomicFileWrite, TheTemporaryFileIsOnTheDiskBeforeItReplacesTheTarget) {
     putfile(file, "old");
     // In a child whose every fsync fails: a commit that did not sync first would succeed.
     const int code = exitcodeinchild([&] {
-        struct sock_filter filter[] = {
-            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
-            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fsync, 1, 0),
-            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fdatasync, 0, 1),
-            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EIO),
-            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-        };
-        struct sock_fprog program = {sizeof filter / sizeof filter[0], filter};
-        if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
-            ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0) {
-            return 77;
-        }
+        if (!failsystemcalls({__NR_fsync, __NR_fdatasync}, EIO)) return 77;
         AtomicFileWrite write(file);
         if (!writetext(write, "new") || write.commit()) return 1;
         return write.error() == EIO ? 0 : 2;
@@ -337,16 +319,142 @@ TEST(AtomicFileWrite, AFileMountedOntoItsNameIsWrittenInPlace) {
             ::mount(source.c_str(), mounted.c_str(), nullptr, MS_BIND, nullptr) != 0) {
             return 77;
         }
-        AtomicFileWrite write(mounted);
-        if (!writetext(write, "new content") || !write.commit()) return 1;
+        // Longer than the old content, then shorter: no tail of the longer one stays.
+        for (const char* text : {"new content", "short"}) {
+            AtomicFileWrite write(mounted);
+            if (!writetext(write, text) || !write.commit()) return 1;
+            if (filebytes(mounted) != text) return 4;
+        }
         AtomicFileWrite refused(mounted, {.inplaceallowed = false});
         if (!writetext(refused, "never") || refused.commit() || refused.error() != EBUSY) return 2;
+        // A copy that cannot read its replacement's bytes fails, and writes nothing.
+        AtomicFileWrite unread(mounted);
+        if (!writetext(unread, "unread") || !failsystemcalls({__NR_read}, EIO)) return 77;
+        if (unread.commit() || unread.error() != EIO) return 5;
         return foldernames(scratch.path()) == Names{"mounted", "source"} ? 0 : 3;
     });
     if (code == 77) GTEST_SKIP() << "cannot bind-mount a file in a mount namespace here";
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(filebytes(source), "new content");
+    EXPECT_EQ(filebytes(source), "short");
     EXPECT_EQ(filebytes(mounted), "hidden");
+}
+
+TEST(AtomicFileWrite, AChainOfLinksTheSystemRefusesIsRefusedAndTouchesNothing) {
+    ScratchFolder scratch;
+    const std::string file = scratch.file("file");
+    putfile(file, "CONTENT THAT IS LONGER");
+    makelinkchain(scratch, "file", 41);
+    const std::string longest = scratch.file("link40"), toolong = scratch.file("link41");
+    for (WriteKind kind :
+         {WriteKind::replace, WriteKind::append, WriteKind::update, WriteKind::rewrite}) {
+        AtomicFileWrite write(toolong, {.kind = kind});
+        EXPECT_FALSE(writetext(write, "NEW")) << static_cast<int>(kind);
+        EXPECT_EQ(write.error(), ELOOP) << static_cast<int>(kind);
+    }
+    EXPECT_EQ(filebytes(file), "CONTENT THAT IS LONGER");
+    EXPECT_EQ(foldernames(scratch.path()).size(), 42u);
+
+    // Forty links are as many as the system follows.
+    AtomicFileWrite write(longest);
+    ASSERT_TRUE(writetext(write, "NEW"));
+    ASSERT_TRUE(write.commit());
+    EXPECT_EQ(filebytes(file), "NEW");
+    EXPECT_EQ(foldernames(scratch.path()).size(), 42u);
+}
+
+// Another process puts something else under the file's name between two steps of the write: a
+// delayed look (stat at the path, then fstatat in its folder) gives it the time.
+TEST(AtomicFileWrite, ANameThatTurnsIntoALinkMidWriteIsNotFollowed) {
+    ScratchFolder scratch;
+    const std::string file = scratch.file("data"), other = scratch.file("other");
+    using Call = DelayedLook::Call;
+    const auto swapforlink = [&] {
+        ASSERT_EQ(::symlink("other", scratch.file("swap").c_str()), 0);
+        ASSERT_EQ(::rename(scratch.file("swap").c_str(), file.c_str()), 0);
+    };
+    struct Case {
+        Call call;
+        std::string name;
+        WriteKind kind;
+    };
+    const Case cases[] = {
+        {Call::stat, file, WriteKind::replace},      {Call::stat, file, WriteKind::update},
+        {Call::stat, file, WriteKind::append},       {Call::fstatat, "data", WriteKind::replace},
+        {Call::fstatat, "data", WriteKind::rewrite}, {Call::fstatat, "data", WriteKind::append},
+    };
+    for (const Case& c : cases) {
+        const std::string label = c.name + " " + std::to_string(static_cast<int>(c.kind));
+        ::unlink(file.c_str());
+        putfile(file, "old");
+        putfile(other, "OTHER CONTENT");
+        {
+            DelayedLook look(c.call, c.name, swapforlink);
+            AtomicFileWrite write(file, {.kind = c.kind});
+            EXPECT_TRUE(look.happened()) << label;
+            EXPECT_FALSE(writetext(write, "NEW") && write.commit()) << label;
+            EXPECT_EQ(write.error(), ELOOP) << label;
+        }
+        EXPECT_EQ(filebytes(other), "OTHER CONTENT") << label;
+        EXPECT_EQ(foldernames(scratch.path()), (Names{"data", "other"})) << label;
+    }
+
+    // A file another writer renamed onto the name meanwhile is the one written.
+    ::unlink(file.c_str());
+    putfile(file, "old");
+    const auto replacebyanother = [&] {
+        putfile(scratch.file("another"), "another writer's");
+        ASSERT_EQ(::rename(scratch.file("another").c_str(), file.c_str()), 0);
+    };
+    for (WriteKind kind : {WriteKind::replace, WriteKind::update}) {
+        DelayedLook look(Call::fstatat, "data", replacebyanother);
+        AtomicFileWrite write(file, {.kind = kind});
+        EXPECT_TRUE(look.happened());
+        ASSERT_TRUE(writetext(write, "NEW"));
+        ASSERT_TRUE(write.commit());
+    }
+    EXPECT_EQ(filebytes(file), "NEWther writer's");
+    EXPECT_EQ(foldernames(scratch.path()), (Names{"data", "other"}));
+}
+
+// The descriptor a lease of this process is held on; its holder gives it up when the system asks.
+int leased = -1;
+
+void giveuplease(int) {
+    (void)::fcntl(leased, F_SETLEASE, F_UNLCK);
+}
+
+// A program holding a lease on the file (as a file server does for its clients) gives it up when
+// a writer's open asks: the write waits for that instead of failing.
+TEST(AtomicFileWrite, AFileUnderALeaseIsWrittenOnceTheLeaseIsGivenUp) {
+    ScratchFolder scratch;
+    const std::string file = scratch.file("leased");
+    putfile(file, "old");
+    const int code = exitcodeinchild([&] {
+        struct sigaction action {};
+        action.sa_handler = giveuplease;
+        action.sa_flags = SA_RESTART;
+        ::sigaction(SIGIO, &action, nullptr);
+        int failures = 0;
+        struct Write {
+            WriteKind kind;
+            const char* text;
+            const char* after;
+        };
+        const Write writes[] = {{WriteKind::update, "NEW", "NEW"},
+                                {WriteKind::append, "+", "NEW+"},
+                                {WriteKind::replace, "whole", "whole"}};
+        for (const Write& w : writes) {
+            leased = ::open(file.c_str(), O_RDONLY);
+            if (::fcntl(leased, F_SETLEASE, F_RDLCK) != 0) return 77;
+            AtomicFileWrite write(file, {.kind = w.kind});
+            const bool written = writetext(write, w.text) && write.commit();
+            if (!written || filebytes(file) != w.after) failures |= 1 << (&w - writes);
+            ::close(leased);
+        }
+        return failures;
+    });
+    if (code == 77) GTEST_SKIP() << "no lease can be taken here";
+    EXPECT_EQ(code, 0);
 }
 
 }  // namespace

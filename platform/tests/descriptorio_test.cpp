@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <optional>
 #include <string>
 
 #include "platform/tests/scratchfolder.h"
@@ -42,6 +43,59 @@ TEST(DescriptorIo, WholeReadsOfWhatIsNoRegularFileStopAtTheLimit) {
     EXPECT_TRUE(readtoend(regular, content, wholereadlimit(regular, 2)));
     EXPECT_EQ(content, "longer than the limit");
     ::close(regular);
+}
+
+// A copy written in place (as into a file that cannot be replaced) that fails midway, here at a
+// file size limit, leaves each byte of the file either as it was or as the copy puts it: no run
+// of zeros that nobody wrote. Without the limit the copy is whole, also where it moves bytes
+// within one file to later positions, past its end by more than a block.
+TEST(DescriptorIo, ACopyThatFailsMidwayLeavesOnlyBytesItWrote) {
+    ScratchFolder scratch;
+    std::string letters(200000, '\0');
+    for (size_t i = 0; i < letters.size(); ++i) letters[i] = static_cast<char>('A' + i * 7 % 26);
+    struct Case {
+        const char* name;
+        std::string target;  // the file written; empty: the copy is within the source itself
+        int64_t fromposition, toposition, count;
+        rlim_t limit;
+    };
+    const Case cases[] = {
+        {"into another file", "abcdefgh", 0, 5, 196608, 140000},
+        {"within one file", "", 0, 99000, 100000, 150000},
+    };
+    for (const Case& c : cases) {
+        for (bool limited : {true, false}) {
+            const std::string source = letters.substr(0, 100000);
+            const std::string old = c.target.empty() ? source : c.target;
+            putfile(scratch.file("source"), c.target.empty() ? source : letters);
+            putfile(scratch.file("target"), c.target);
+            const std::string written = c.target.empty() ? "source" : "target";
+            const OwnedDescriptor from(::open(scratch.file("source").c_str(), O_RDONLY));
+            const OwnedDescriptor to(::open(scratch.file(written).c_str(), O_WRONLY));
+            bool copied = false;
+            {
+                std::optional<FileSizeLimit> limit;
+                if (limited) limit.emplace(c.limit);
+                copied = copyrange(from.get(), c.fromposition, to.get(), c.toposition, c.count);
+            }
+            const std::string wanted =
+                old.substr(0, static_cast<size_t>(c.toposition)) +
+                (c.target.empty() ? source : letters)
+                    .substr(static_cast<size_t>(c.fromposition), static_cast<size_t>(c.count));
+            const std::string bytes = filebytes(scratch.file(written));
+            EXPECT_EQ(copied, !limited) << c.name;
+            if (!limited) {
+                EXPECT_TRUE(bytes == wanted) << c.name;
+            }
+            ASSERT_LE(bytes.size(), wanted.size()) << c.name;
+            size_t stray = std::string::npos;
+            for (size_t i = 0; i < bytes.size() && stray == std::string::npos; ++i) {
+                const bool kept = i < old.size() && bytes[i] == old[i];
+                if (!kept && bytes[i] != wanted[i]) stray = i;
+            }
+            EXPECT_EQ(stray, std::string::npos) << c.name << (limited ? ", limited" : "");
+        }
+    }
 }
 
 }  // namespace

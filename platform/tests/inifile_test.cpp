@@ -182,6 +182,29 @@ TEST(IniFile, ReplaceKeepsModeFollowsLinksAndRespectsReadOnlyFiles) {
               2);
 }
 
+// A chain of links the system refuses (more than 40) is refused as the system's open refuses it,
+// for writing as for reading, and no link of it becomes a file.
+TEST(IniFile, AChainOfLinksTheSystemRefusesIsNeverWritten) {
+    ScratchFolder scratch;
+    putfile(scratch.file("settings.ini"), "[S]\nk=old\n");
+    makelinkchain(scratch, "settings.ini", 41);
+    const std::vector<std::string> names = foldernames(scratch.path());
+    std::string error;
+    EXPECT_EQ(readvalue(scratch.file("link41"), "S", "k"), "<missing>");
+    EXPECT_FALSE(iniwrite(scratch.file("link41"), "S", "k", "new", error));
+    EXPECT_EQ(error,
+              "cannot open " + scratch.file("link41") + ": Too many levels of symbolic links");
+    EXPECT_FALSE(inideletekey(scratch.file("link41"), "S", "k", error));
+    EXPECT_EQ(filebytes(scratch.file("settings.ini")), "[S]\nk=old\n");
+    EXPECT_EQ(foldernames(scratch.path()), names);
+    struct stat status {};
+    ASSERT_EQ(::lstat(scratch.file("link1").c_str(), &status), 0);
+    EXPECT_TRUE(S_ISLNK(status.st_mode));
+    // Forty links are as many as the system follows.
+    EXPECT_TRUE(iniwrite(scratch.file("link40"), "S", "k", "new", error)) << error;
+    EXPECT_EQ(filebytes(scratch.file("settings.ini")), "[S]\nk=new\n");
+}
+
 TEST(IniFile, WhatIsNoRegularFileIsNeverWritten) {
     ScratchFolder scratch;
     OpenFifo fifo(scratch.file("fifo.ini"));
@@ -205,6 +228,37 @@ TEST(IniFile, WhatIsNoRegularFileIsNeverWritten) {
     EXPECT_TRUE(names.size() == 1 ||
                 (::lstat(null.c_str(), &status) == 0 && S_ISCHR(status.st_mode)));
     EXPECT_EQ(foldernames(scratch.path()), names);
+}
+
+// A link of /proc stands for a descriptor: the file it names is read through it, never written.
+TEST(IniFile, WhatALinkOfProcNamesIsNeverWritten) {
+    ScratchFolder scratch;
+    const std::string file = scratch.file("settings.ini");
+    putfile(file, "[S]\nk=old\n");
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    const int code = exitcodeinchild([&] {
+        const int fd = ::open(file.c_str(), O_RDWR);
+        if (fd < 0 || ::dup2(fd, 1) < 0) return 2;
+        const std::string number = std::to_string(fd);
+        int failures = 0;
+        for (const std::string& name :
+             {"/dev/fd/" + number, "/proc/self/fd/" + number, std::string("/dev/stdout")}) {
+            std::string error, value;
+            const std::string refusal =
+                "cannot replace " + name + ": it stands for an open file, not for a name";
+            if (!iniread(name, "S", "k", value) || value != "old") failures |= 1;
+            if (iniwrite(name, "S", "k", "new", error) || error != refusal) failures |= 2;
+            if (inideletekey(name, "S", "k", error) || error != refusal) failures |= 4;
+        }
+        return failures;
+    });
+    EXPECT_EQ(code, 0);
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(filebytes(file), "[S]\nk=old\n");
+    EXPECT_EQ(foldernames(scratch.path()), std::vector<std::string>{"settings.ini"});
 }
 
 TEST(IniFile, ConcurrentWritersLoseNothing) {

@@ -3,18 +3,24 @@
 #pragma once
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -63,6 +69,15 @@ inline std::string filebytes(const std::string& path) {
 inline bool pathexists(const std::string& path) {
     struct stat status;
     return ::lstat(path.c_str(), &status) == 0;
+}
+
+// linkN names link(N-1) and link1 the given name, all in the folder: linkN starts a chain of N
+// links. The system follows 40 links in one path.
+inline void makelinkchain(const ScratchFolder& scratch, const std::string& name, int links) {
+    for (int n = 1; n <= links; ++n) {
+        const std::string named = n == 1 ? name : "link" + std::to_string(n - 1);
+        ASSERT_EQ(::symlink(named.c_str(), scratch.file("link" + std::to_string(n)).c_str()), 0);
+    }
 }
 
 // The names in a folder, sorted: what a write left behind.
@@ -139,6 +154,31 @@ inline int exitcodeinchild(const std::function<int()>& body) {
     int status = 0;
     if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);
+}
+
+// Another user: the tests that need one run as root and act as this one in a child.
+constexpr uid_t otheruser = 65534;
+constexpr gid_t othergroup = 65534;
+
+inline bool becomeotheruser() {
+    return ::setgroups(0, nullptr) == 0 && ::setgid(othergroup) == 0 && ::setuid(otheruser) == 0;
+}
+
+// From now on every call of the given system calls fails with the error, for the rest of the
+// process's life: for a child that shows what a failing system does. False where no system-call
+// filter can be set.
+inline bool failsystemcalls(std::initializer_list<int> numbers, int error) {
+    std::vector<struct sock_filter> filter = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr))};
+    for (int number : numbers) {
+        filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<uint32_t>(number), 0, 1));
+        filter.push_back(
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | static_cast<uint32_t>(error)));
+    }
+    filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    struct sock_fprog program = {static_cast<unsigned short>(filter.size()), filter.data()};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 }
 
 // Runs a test body with the current folder set to a given folder, restoring it afterwards.

@@ -2,7 +2,10 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <ctime>
@@ -390,6 +393,27 @@ TEST(SafeWrites, AWriteThatFailsPartWayLeavesTheOldFileWhole) {
     EXPECT_EQ(foldernames(scratch.path()), names);
 }
 
+// A chain of links the system refuses (more than 40) names no file to write: each writer fails
+// as the system's open would, and no link of the chain becomes a file.
+TEST(SafeWrites, AChainOfLinksTheSystemRefusesTakesNoWrite) {
+    ScratchFolder scratch;
+    putfile(scratch.file("file"), "CONTENT");
+    makelinkchain(scratch, "file", 41);
+    const std::vector<std::string> names = foldernames(scratch.path());
+    for (const FileWriter& writer : filewriters()) {
+        putfile(scratch.file("source"), "moved in");
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(writer.write(scratch.file("source"), scratch.file("link41"))) << writer.name;
+        ::testing::internal::GetCapturedStderr();
+        ::unlink(scratch.file("source").c_str());
+        EXPECT_EQ(filebytes(scratch.file("file")), "CONTENT") << writer.name;
+        EXPECT_EQ(foldernames(scratch.path()), names) << writer.name;
+        struct stat status {};
+        ASSERT_EQ(::lstat(scratch.file("link1").c_str(), &status), 0);
+        EXPECT_TRUE(S_ISLNK(status.st_mode)) << writer.name;
+    }
+}
+
 TEST(SafeWrites, ReplacedFilesKeepTheirModeAndNewOnesGetTheUmasks) {
     ScratchFolder scratch;
     const std::string file = scratch.file("file");
@@ -561,6 +585,132 @@ TEST(SafeWrites, APatchIsWrittenInPlace) {
     ASSERT_TRUE(copyfilepart(source, source, 1, 0, 150000));
     EXPECT_TRUE(filebytes(source) ==
                 counted.substr(0, 1) + counted.substr(0, 150000) + counted.substr(150001));
+}
+
+// Where the file cannot be replaced, a partial copy writes just its bytes in place: another
+// user's file in a sticky folder and one's own file in a folder one may not write (as another
+// user, since root may replace anything), and a regular file named by /dev/fd/N.
+TEST(SafeWrites, APartialCopyIntoAFileWrittenInPlaceKeepsEveryByteItDoesNotWrite) {
+    ScratchFolder scratch;
+    ASSERT_EQ(::chmod(scratch.path().c_str(), 0755), 0);
+    const std::string source = scratch.file("source");
+    putfile(source, "0123456789");
+    std::string counted(200000, '\0');
+    for (size_t i = 0; i < counted.size(); ++i) counted[i] = static_cast<char>(i * 7 % 251);
+    struct Case {
+        const char* name;
+        mode_t foldermode;
+        uid_t owner;
+        bool asotheruser;
+        bool bydescriptor;
+    };
+    const Case cases[] = {
+        {"/dev/fd/N", 0755, ::geteuid(), false, true},
+        {"sticky folder, another user's file", 01777, 4242, true, false},
+        {"own file, folder not writable", 0555, otheruser, true, false},
+    };
+    const char* const names[] = {"grown", "within", "overlapping"};
+    for (const Case& c : cases) {
+        if (c.asotheruser && ::geteuid() != 0) continue;  // needs root, to act as another user
+        const std::string folder = scratch.file("case" + std::to_string(&c - cases));
+        ASSERT_TRUE(createfoldertree(folder));
+        std::vector<ino_t> inodes;
+        for (const char* name : names) {
+            const std::string path = folder + "/" + name;
+            putfile(path, name == names[2] ? counted : "ABCDEFGH");
+            ASSERT_EQ(::chown(path.c_str(), c.owner, othergroup), 0);
+            ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+            struct stat status {};
+            ASSERT_EQ(::stat(path.c_str(), &status), 0);
+            inodes.push_back(status.st_ino);
+        }
+        ASSERT_EQ(::chmod(folder.c_str(), c.foldermode), 0);
+        const int code = exitcodeinchild([&] {
+            if (c.asotheruser && !becomeotheruser()) return 77;
+            if (::access(source.c_str(), R_OK) != 0) return 78;
+            std::vector<std::string> paths;
+            for (const char* name : names) {
+                paths.push_back(folder + "/" + name);
+                const int fd = c.bydescriptor ? ::open(paths.back().c_str(), O_RDWR) : -1;
+                if (fd >= 0) paths.back() = "/dev/fd/" + std::to_string(fd);
+            }
+            return (copyfilepart(source, paths[0], 5, 0, 10) ? 0 : 1) |
+                   (copyfilepart(paths[1], paths[1], 6, 0, 4) ? 0 : 2) |
+                   (copyfilepart(paths[2], paths[2], 1, 0, 150000) ? 0 : 4);
+        });
+        if (code == 77) GTEST_SKIP() << "cannot act as user " << otheruser;
+        if (code == 78) GTEST_SKIP() << "user " << otheruser << " cannot reach " << scratch.path();
+        EXPECT_EQ(code, 0) << c.name;
+        EXPECT_EQ(filebytes(folder + "/grown"), "ABCDE0123456789") << c.name;
+        EXPECT_EQ(filebytes(folder + "/within"), "ABCDEFABCD") << c.name;
+        EXPECT_TRUE(filebytes(folder + "/overlapping") ==
+                    counted.substr(0, 1) + counted.substr(0, 150000) + counted.substr(150001))
+            << c.name;
+        // Written in place: the same files, and nothing beside them.
+        for (size_t i = 0; i < inodes.size(); ++i) {
+            struct stat status {};
+            ASSERT_EQ(::stat((folder + "/" + names[i]).c_str(), &status), 0);
+            EXPECT_EQ(status.st_ino, inodes[i]) << c.name << " " << names[i];
+        }
+        EXPECT_EQ(foldernames(folder), (std::vector<std::string>{"grown", "overlapping", "within"}))
+            << c.name;
+    }
+}
+
+TEST(SafeWrites, AReadErrorDuringAnInPlaceCopyFailsIt) {
+    ScratchFolder scratch;
+    const std::string source = scratch.file("source"), target = scratch.file("target");
+    putfile(source, "0123456789");
+    putfile(target, "ABCDEFGH");
+    const int code = exitcodeinchild([&] {
+        const int fd = ::open(target.c_str(), O_RDWR);
+        if (fd < 0) return 2;
+        const std::string named = "/dev/fd/" + std::to_string(fd);
+        if (!failsystemcalls({__NR_read, __NR_pread64}, EIO)) return 77;
+        return copyfilepart(source, named, 5, 0, 10) || copyfilepart(source, named, 2, 0, 4) ? 1
+                                                                                             : 0;
+    });
+    if (code == 77) GTEST_SKIP() << "no system-call filter here";
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(filebytes(target), "ABCDEFGH");
+}
+
+// A file mounted onto its name takes no rename: a move writes it in place as a copy does, and
+// the source goes.
+TEST(CopyAndMove, AMoveOntoAFileMountedOntoItsNameCopiesInPlace) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to mount";
+    ScratchFolder scratch;
+    const std::string mountsource = scratch.file("mountsource"), mounted = scratch.file("mounted"),
+                      moved = scratch.file("moved"), untouched = scratch.file("untouched");
+    putfile(untouched, "untouched");
+    putfile(mountsource, "the old, longer content");
+    putfile(mounted, "hidden");
+    putfile(moved, "moved in");
+    const int code = exitcodeinchild([&] {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount(mountsource.c_str(), mounted.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+            return 77;
+        }
+        ::testing::internal::CaptureStderr();
+        const bool done = movefilebycopy(moved, mounted);
+        const std::string told = ::testing::internal::GetCapturedStderr();
+        if (!done || !told.empty()) return 1;
+        if (filebytes(mounted) != "moved in") return 2;
+        // The other way round the source could not be removed after the copy: the move fails
+        // before the destination is touched.
+        ::testing::internal::CaptureStderr();
+        const bool away = movefilebycopy(mounted, untouched);
+        const std::string toldaway = ::testing::internal::GetCapturedStderr();
+        if (away || toldaway != "cannot move file " + mounted + " to " + untouched + "\n") return 3;
+        return filebytes(untouched) == "untouched" && filebytes(mounted) == "moved in" ? 0 : 4;
+    });
+    if (code == 77) GTEST_SKIP() << "cannot bind-mount a file in a mount namespace here";
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(filebytes(mountsource), "moved in");
+    EXPECT_EQ(filebytes(mounted), "hidden");
+    EXPECT_EQ(foldernames(scratch.path()),
+              (std::vector<std::string>{"mounted", "mountsource", "untouched"}));
 }
 
 TEST(SafeWrites, NamesUpToTheLongestAFolderTakes) {

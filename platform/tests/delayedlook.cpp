@@ -1,0 +1,67 @@
+// The stat and fstatat of the test binary: the C library's, then the armed look's change.
+#include "platform/tests/delayedlook.h"
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <utility>
+
+namespace ostrel::testing {
+
+namespace {
+
+// The one look armed at a time; the tests that arm one run on one thread.
+DelayedLook* armed = nullptr;
+
+}  // namespace
+
+DelayedLook::DelayedLook(Call call, std::string name, std::function<void()> change)
+    : call_(call), name_(std::move(name)), change_(std::move(change)) {
+    armed = this;
+}
+
+DelayedLook::~DelayedLook() {
+    if (armed == this) armed = nullptr;
+}
+
+void DelayedLook::looked(Call call, const char* name) {
+    DelayedLook* look = armed;
+    if (!look || look->happened_ || look->call_ != call || !name || look->name_ != name) return;
+    look->happened_ = true;
+    // The change works on the file system itself and must not come here again.
+    armed = nullptr;
+    const int answer = errno;
+    look->change_();
+    errno = answer;
+    armed = look;
+}
+
+}  // namespace ostrel::testing
+
+using ostrel::testing::DelayedLook;
+
+namespace {
+
+// The definition the C library (or a sanitizer in front of it) gives.
+template <typename Function>
+Function* nextdefinition(const char* name) {
+    return reinterpret_cast<Function*>(::dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace
+
+extern "C" int stat(const char* __restrict path, struct stat* __restrict status) noexcept {
+    static auto* const next = nextdefinition<int(const char*, struct stat*)>("stat");
+    const int result = next(path, status);
+    DelayedLook::looked(DelayedLook::Call::stat, path);
+    return result;
+}
+
+extern "C" int fstatat(int folder, const char* __restrict name, struct stat* __restrict status,
+                       int flags) noexcept {
+    static auto* const next = nextdefinition<int(int, const char*, struct stat*, int)>("fstatat");
+    const int result = next(folder, name, status, flags);
+    DelayedLook::looked(DelayedLook::Call::fstatat, name);
+    return result;
+}
