@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -157,21 +159,56 @@ struct timespec patiencefromnow() {
     return deadline;
 }
 
-// Writes without ever waiting past the deadline, which every byte taken puts off again.
+// The bytes that wait on the descriptor for its reader, -1 where the system does not tell. A
+// pipe makes room for a writer only a page at a time, so a reader that takes a few bytes a second
+// reads while a write finds no room for long: the bytes it took tell that it reads.
+class ReaderQueue {
+public:
+    explicit ReaderQueue(int descriptor) : descriptor(descriptor) {
+        struct stat status;
+        const bool pipe = ::fstat(descriptor, &status) == 0 && S_ISFIFO(status.st_mode);
+        request = pipe ? FIONREAD : TIOCOUTQ;
+    }
+    // Whether the reader took bytes since the last look (with nothing written between them).
+    bool shrank() {
+        int count = 0;
+        const int now = ::ioctl(descriptor, request, &count) == 0 ? count : -1;
+        const bool less = now >= 0 && now < last;
+        last = now;
+        return less;
+    }
+    // Bytes written make the next look the first.
+    void forget() { last = -1; }
+
+private:
+    int descriptor;
+    unsigned long request;
+    int last = -1;
+};
+
+// How often a write that finds no room looks whether the reader took bytes meanwhile.
+constexpr long lookmilliseconds = 50;
+
+// Writes without ever waiting past the deadline, which every byte taken (by the descriptor or by
+// its reader) puts off again.
 void writepatiently(int descriptor, const char* data, size_t size, struct timespec& deadline) {
+    ReaderQueue queue(descriptor);
     while (size > 0) {
         const ssize_t put = ::write(descriptor, data, size);
         if (put > 0) {
             data += put;
             size -= static_cast<size_t>(put);
             deadline = patiencefromnow();
+            queue.forget();
             continue;
         }
         if (put < 0 && errno == EINTR) continue;
+        if (put == 0 || errno != EAGAIN) return;
+        if (queue.shrank()) deadline = patiencefromnow();
         const long left = millisecondsuntil(deadline);
-        if (put == 0 || errno != EAGAIN || left <= 0) return;
+        if (left <= 0) return;
         struct pollfd room = {descriptor, POLLOUT, 0};
-        ::poll(&room, 1, static_cast<int>(left));
+        ::poll(&room, 1, static_cast<int>(left < lookmilliseconds ? left : lookmilliseconds));
     }
 }
 

@@ -1,7 +1,8 @@
 // The buffered descriptor on real files: positions after reads, writes and seeks in any order,
 // lines across block boundaries, tiny files, writes that wait and what makes them go out, other
 // handles on the same file, failing write-outs and who reports them, more files than the
-// registry holds, the signal-time write-out, and reading and writing a pipe or a terminal.
+// registry holds, the signal-time write-out (also to a slow reader), and reading and writing a
+// pipe or a terminal.
 #include "engine/values/filebuffer.h"
 
 #include <fcntl.h>
@@ -13,6 +14,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <functional>
@@ -371,6 +373,42 @@ TEST_F(FileBufferTest, AnEndingSignalEndsAWriterOfAStalledReader) {
         EXPECT_TRUE(ended) << "still running ten seconds after the signal";
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM) << status;
     }
+}
+
+// A reader that reads a few bytes at a time from a pipe of one page frees no room for the
+// writer for seconds: the signal-time write-out waits on as long as the reader takes bytes.
+TEST_F(FileBufferTest, TheSignalTimeWriteOutServesASlowReaderToTheEnd) {
+    ASSERT_EQ(::mkfifo(path("slowfifo").c_str(), 0600), 0);
+    const int reader = ::open(path("slowfifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    const int page = ::fcntl(reader, F_SETPIPE_SZ, 4096);
+    ASSERT_GT(page, 0);
+    const std::string full(size_t(page), 'x'), lines = "line 1\nline 2\nline 3\n";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int raw = ::open(path("slowfifo").c_str(), O_WRONLY | O_CLOEXEC);
+        auto file = open("slowfifo", O_WRONLY);
+        const bool fine = ::write(raw, full.data(), full.size()) == ssize_t(full.size()) &&
+                          file->write(lines.data(), lines.size()) == int64_t(lines.size());
+        ::close(raw);
+        writeoutbufferedfiles(SIGTERM);
+        ::_exit(fine ? 0 : 1);
+    }
+    std::string got;
+    char block[16];
+    for (struct pollfd ready = {reader, POLLIN, 0}; ::poll(&ready, 1, 10000) == 1;) {
+        const ssize_t taken = ::read(reader, block, sizeof block);
+        if (taken == 0) break;
+        if (taken > 0) got.append(block, size_t(taken));
+        std::this_thread::sleep_for(std::chrono::milliseconds(taken > 0 ? 10 : 1));
+    }
+    ::close(reader);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(got.starts_with(full));
+    EXPECT_EQ(got.substr(std::min(got.size(), full.size())), lines);
 }
 
 // Runs the body in a child process that an alarm ends after ten seconds, so that a read that
