@@ -135,13 +135,17 @@ bool ismountroot(const std::string& path) {
 }
 
 AtomicFileWrite::AtomicFileWrite(const std::string& path, WriteOptions options)
-    : inplaceallowed_(options.inplaceallowed) {
+    : inplaceallowed_(options.inplaceallowed), newmode_(options.newmode) {
     if (path.empty()) {
         error_ = ENOENT;
         return;
     }
-    // Another writer's replacement or creation between the look and the open changes the file
-    // looked at: it is looked at again.
+    openlooking(path, options);
+}
+
+// Another writer's replacement or creation between the look and the open changes the file
+// looked at: it is looked at again.
+void AtomicFileWrite::openlooking(const std::string& path, const WriteOptions& options) {
     for (int look = 1; lookandopen(path, options) == Look::changed; ++look) {
         closefolder();
         if (look == maxlooks) {
@@ -390,10 +394,23 @@ bool AtomicFileWrite::write(const char* data, size_t size) {
     return writeall(fd_, data, size) || fail();
 }
 
+// Until its first bytes are there, an append to a file it found may see that file go: the
+// process that made it, ended by a signal, takes its empty file away. The bytes then went with
+// it, and go to what has the name now.
+bool AtomicFileWrite::appendonce(const char* data, size_t size) {
+    for (int look = 1;; ++look) {
+        const bool firstbytes = appendedend_ == 0 && !created_;
+        if (!appendall(data, size)) return false;
+        if (!firstbytes || !removedmeanwhile() || look == maxlooks) return true;
+        if (!lookagainforappend()) return false;
+        if (!appends_) return writeall(fd_, data, size) || fail();
+    }
+}
+
 // One call hands the system every byte; only a refusal (a full disk) leaves a rest, whose write
 // then tells why. Whatever arrived is noted as this write's, so that undoing takes off exactly
 // that.
-bool AtomicFileWrite::appendonce(const char* data, size_t size) {
+bool AtomicFileWrite::appendall(const char* data, size_t size) {
     while (size > 0) {
         const ssize_t put = ::write(fd_, data, size);
         if (put < 0 && errno == EINTR) continue;
@@ -409,6 +426,24 @@ bool AtomicFileWrite::appendonce(const char* data, size_t size) {
         size -= static_cast<size_t>(put);
     }
     return true;
+}
+
+bool AtomicFileWrite::removedmeanwhile() const {
+    struct stat status;
+    return ::fstat(fd_, &status) == 0 && status.st_nlink == 0;
+}
+
+bool AtomicFileWrite::lookagainforappend() {
+    // The registration ends before the descriptor does: its number may be reused at once.
+    unfinished_.finish();
+    ::close(std::exchange(fd_, -1));
+    closefolder();
+    appends_ = false;
+    appendedstart_ = appendedend_ = 0;
+    const std::string path = target_;
+    openlooking(
+        path, {.kind = WriteKind::append, .newmode = newmode_, .inplaceallowed = inplaceallowed_});
+    return fd_ >= 0;
 }
 
 // Bytes of another writer between two writes of this one keep the earlier ones in place: only

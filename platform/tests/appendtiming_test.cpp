@@ -1,6 +1,7 @@
 // Appends at hostile moments, set up through the system-call seam: a signal the instant the file
 // an append creates gets its name (in the writing thread or in another), another process that
-// makes the file or takes its name meanwhile, and a system that takes the bytes in parts.
+// makes the file, takes its name or removes it meanwhile, and a system that takes the bytes in
+// parts.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -15,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/atomicfile.h"
@@ -114,6 +116,28 @@ TEST(AppendTiming, AFileAnotherProcessMadeMeanwhileIsAppendedToAndKept) {
         EXPECT_EQ(filebytes(file), commit ? "other+mine" : "other");
     }
     EXPECT_EQ(foldernames(scratch.path()), Names{"log"});
+}
+
+// Another process made the file and, ended by a signal before it wrote, took its empty file
+// away again while this append had it open: the bytes land in a file of that name all the same.
+TEST(AppendTiming, AnAppendWhoseFileItsMakerRemovedMeanwhileKeepsItsBytes) {
+    ScratchFolder scratch;
+    const std::string fresh = scratch.file("fresh");
+    AtomicFileWrite maker(fresh, {.kind = WriteKind::append});
+    ASSERT_TRUE(maker.isopen());
+    {
+        AtomicFileWrite write(fresh, {.kind = WriteKind::append});
+        bool undone = false;
+        InsteadOfWrite seam([&](int fd, const void* data, size_t size) -> ssize_t {
+            // The maker's handler, before the first byte lands.
+            if (!std::exchange(undone, true)) undounfinishedwrites();
+            return systemwrite(fd, data, size);
+        });
+        EXPECT_TRUE(writetext(write, "mine"));
+        EXPECT_TRUE(write.commit());
+    }
+    EXPECT_EQ(filebytes(fresh), "mine");
+    EXPECT_EQ(foldernames(scratch.path()), Names{"fresh"});
 }
 
 TEST(AppendTiming, UndoingAFailedAppendNeverRemovesAFileThatTookItsName) {
