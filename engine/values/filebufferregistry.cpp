@@ -10,6 +10,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -53,9 +54,9 @@ constinit std::atomic<int> postponedsignal{0};
 constexpr int endingsignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGPIPE, SIGTERM,   SIGALRM,
                                  SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF};
 
-// How long the handler waits for a descriptor that takes nothing before it gives up on it and on
-// waiting for the others: a reader that reads goes on getting bytes, a stalled one does not keep
-// the program from ending.
+// How long the handler waits, in all, for descriptors that take nothing before it gives up on
+// them: a reader that reads goes on getting bytes, stalled ones do not keep the program from
+// ending.
 constexpr long patiencemilliseconds = 1000;
 
 // The listener that hears now; it belongs to the thread that runs scripts.
@@ -146,18 +147,17 @@ struct timespec now() {
     return time;
 }
 
-long millisecondsuntil(const struct timespec& deadline) {
+long millisecondssince(const struct timespec& start) {
     const struct timespec time = now();
-    return (deadline.tv_sec - time.tv_sec) * 1000 + (deadline.tv_nsec - time.tv_nsec) / 1000000;
+    return (time.tv_sec - start.tv_sec) * 1000 + (time.tv_nsec - start.tv_nsec) / 1000000;
 }
 
-struct timespec patiencefromnow() {
-    struct timespec deadline = now();
-    const long nanoseconds = deadline.tv_nsec + patiencemilliseconds % 1000 * 1000000;
-    deadline.tv_sec += patiencemilliseconds / 1000 + nanoseconds / 1000000000;
-    deadline.tv_nsec = nanoseconds % 1000000000;
-    return deadline;
-}
+// The time the handler may still wait with nothing taken, spent only while it waits: bytes taken
+// after a wait give it back whole, and a write that never waits (to a regular file) neither
+// spends nor gives back any, so that stalled readers share one second however many there are.
+struct Patience {
+    long left = patiencemilliseconds;
+};
 
 // The bytes that wait on the descriptor for its reader, -1 where the system does not tell. A
 // pipe makes room for a writer only a page at a time, so a reader that takes a few bytes a second
@@ -189,35 +189,39 @@ private:
 // How often a write that finds no room looks whether the reader took bytes meanwhile.
 constexpr long lookmilliseconds = 50;
 
-// Writes without ever waiting past the deadline, which every byte taken (by the descriptor or by
-// its reader) puts off again.
-void writepatiently(int descriptor, const char* data, size_t size, struct timespec& deadline) {
+// Writes while the descriptor takes bytes, waiting for room only while there is patience left.
+void writepatiently(int descriptor, const char* data, size_t size, Patience& patience) {
     ReaderQueue queue(descriptor);
+    bool waited = false;
     while (size > 0) {
         const ssize_t put = ::write(descriptor, data, size);
         if (put > 0) {
             data += put;
             size -= static_cast<size_t>(put);
-            deadline = patiencefromnow();
+            if (std::exchange(waited, false)) patience.left = patiencemilliseconds;
             queue.forget();
             continue;
         }
         if (put < 0 && errno == EINTR) continue;
         if (put == 0 || errno != EAGAIN) return;
-        if (queue.shrank()) deadline = patiencefromnow();
-        const long left = millisecondsuntil(deadline);
-        if (left <= 0) return;
+        if (queue.shrank()) patience.left = patiencemilliseconds;
+        if (patience.left <= 0) return;
+        const struct timespec start = now();
         struct pollfd room = {descriptor, POLLOUT, 0};
-        ::poll(&room, 1, static_cast<int>(left < lookmilliseconds ? left : lookmilliseconds));
+        ::poll(&room, 1, static_cast<int>(std::min(patience.left, lookmilliseconds)));
+        // At least a millisecond a round, so that a descriptor that claims room it does not take
+        // cannot keep the handler going.
+        patience.left -= std::max(1L, millisecondssince(start));
+        waited = true;
     }
 }
 
-void writeforhandler(Slot& slot, struct timespec& deadline) {
+void writeforhandler(Slot& slot, Patience& patience) {
     const uint64_t owed = slot.owed.load(std::memory_order_acquire);
     const size_t start = owed >> 32, end = owed & 0xFFFFFFFFu;
     if (start < end) {
         stopwaiting(slot);
-        writepatiently(slot.descriptor, slot.data.load() + start, end - start, deadline);
+        writepatiently(slot.descriptor, slot.data.load() + start, end - start, patience);
     }
     restorewaiting(slot);
 }
@@ -338,11 +342,11 @@ std::span<const int> writeoutsignals() {
 
 bool writeoutbufferedfiles(int signal) {
     const int saved = errno;
-    struct timespec deadline = patiencefromnow();
+    Patience patience;
     bool done = true;
     for (Slot& slot : slots) {
         switch (takeforhandler(slot)) {
-        case Taken::yes: writeforhandler(slot, deadline); break;
+        case Taken::yes: writeforhandler(slot, patience); break;
         case Taken::beingwritten:
             handover(slot, signal);
             done = false;

@@ -72,8 +72,8 @@ void tellwriteoutfailure(const std::string& path, int errnumber);
 std::span<const int> writeoutsignals();
 
 // For the handler of one of those signals: writes every file's waiting bytes where they belong,
-// giving up on a descriptor that takes nothing more (a stalled reader) after a second without
-// progress, and true. False when a file's owner is in the middle of writing it out: the handler
+// giving up on descriptors that take nothing more (stalled readers) once it has waited a second
+// in all without a byte taken, and true. False when a file's owner is in the middle of writing it out: the handler
 // must then return at once, and the owner raises the signal again as soon as its bookkeeping is
 // done. Uses only async-signal-safe calls; after true the program must end, as the files stay
 // locked against their owners.

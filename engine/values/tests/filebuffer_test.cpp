@@ -411,6 +411,45 @@ TEST_F(FileBufferTest, TheSignalTimeWriteOutServesASlowReaderToTheEnd) {
     EXPECT_EQ(got.substr(std::min(got.size(), full.size())), lines);
 }
 
+// Stalled FIFOs among regular files: the regular ones get every line, and the write-out gives up
+// on the stalled ones together after a second, however many there are.
+TEST_F(FileBufferTest, TheSignalTimeWriteOutWaitsASecondForAllStalledReaders) {
+    constexpr int stalledcount = 4;
+    std::vector<int> readers;
+    for (int i = 0; i < stalledcount; ++i) {
+        const std::string fifo = path("stalled" + std::to_string(i));
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        readers.push_back(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+        ASSERT_GE(readers.back(), 0);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::vector<std::unique_ptr<BufferedDescriptor>> files;
+        bool fine = true;
+        for (int i = 0; i < stalledcount; ++i) {
+            const std::string fifo = "stalled" + std::to_string(i);
+            const int raw = ::open(path(fifo).c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            while (::write(raw, "x", 1) == 1) {}
+            ::close(raw);
+            files.push_back(open(fifo, O_WRONLY));
+            files.push_back(open("regular" + std::to_string(i), O_WRONLY | O_CREAT | O_TRUNC));
+        }
+        for (auto& file : files) fine = fine && file->write("line\n", 5) == 5;
+        writeoutbufferedfiles(SIGTERM);
+        ::_exit(fine ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    for (int i = 0; i < stalledcount; ++i) {
+        EXPECT_EQ(filebytes(path("regular" + std::to_string(i))), "line\n") << i;
+        ::close(readers[size_t(i)]);
+    }
+}
+
 // Runs the body in a child process that an alarm ends after ten seconds, so that a read that
 // waits forever fails the test instead of hanging it: what the body gave, or what ended it.
 std::string inchild(const std::function<std::string()>& body) {
