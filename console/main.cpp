@@ -21,7 +21,8 @@
 //
 // A signal that ends a program (SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGTERM and their kin) ends it
 // as it would anyway, but only after what the script's open files hold in their buffers is
-// written, so that every line the script wrote is there, and the file writes in progress are
+// written, so that every line the script wrote is there (as far as a reader takes it: a stalled
+// one does not keep the program from ending), and the file writes in progress are
 // undone, so that no temporary file of theirs is left behind. A write to an open file that
 // failed where no call of the script could report it fails the program as a failed write to
 // standard output does.
@@ -248,9 +249,10 @@ int consolemain(int argc, char** argv) {
 // Every signal of the kind waits while the handler runs: a second one must not end the program
 // halfway, and a write-out to a closed pipe or past the file size limit fails (the signal it
 // raises waits too) instead. Then the signal, back at its default action and let through, ends
-// the program as it would have.
+// the program as it would have. A file the script is writing out itself is left to that write,
+// which raises the signal again once it knows what it wrote.
 void endafterunfinishedwrites(int signal) {
-    writeoutbufferedfiles();
+    if (!writeoutbufferedfiles(signal)) return;
     platform::undounfinishedwrites();
     struct sigaction fallback {};
     fallback.sa_handler = SIG_DFL;
@@ -263,7 +265,8 @@ void endafterunfinishedwrites(int signal) {
     ::pthread_sigmask(SIG_UNBLOCK, &ending, nullptr);
 }
 
-// A signal that the program was started to ignore stays ignored.
+// A signal that the program was started to ignore stays ignored. Without SA_RESTART: a write
+// the handler leaves to its caller must come back from waiting when the handler returns.
 void undowritesonsignals() {
     struct sigaction action {};
     action.sa_handler = endafterunfinishedwrites;

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <utility>
 
 #include "platform/descriptorio.h"
@@ -134,12 +135,17 @@ bool ismountroot(const std::string& path) {
 }
 
 AtomicFileWrite::AtomicFileWrite(const std::string& path, WriteOptions options)
-    : inplaceallowed_(options.inplaceallowed) {
+    : inplaceallowed_(options.inplaceallowed), newmode_(options.newmode) {
     if (path.empty()) {
         error_ = ENOENT;
         return;
     }
-    // Another writer's replacement between the look and the open changes the file looked at.
+    openlooking(path, options);
+}
+
+// Another writer's replacement or creation between the look and the open changes the file
+// looked at: it is looked at again.
+void AtomicFileWrite::openlooking(const std::string& path, const WriteOptions& options) {
     for (int look = 1; lookandopen(path, options) == Look::changed; ++look) {
         closefolder();
         if (look == maxlooks) {
@@ -181,7 +187,7 @@ AtomicFileWrite::Look AtomicFileWrite::lookandopen(const std::string& path,
         if (errno != ENOENT) {
             fail();
         } else if (appends) {
-            createforappend(options.newmode);
+            return createforappend(options.newmode);
         } else {
             opentemporary(options.newmode);
         }
@@ -258,16 +264,43 @@ AtomicFileWrite::Look AtomicFileWrite::openlookedat(int flags, const struct stat
     return Look::settled;
 }
 
-// A missing file an append creates is its own: a failure removes it again.
-bool AtomicFileWrite::createforappend(mode_t newmode) {
+// A missing file an append creates is its own: a failure removes it again. It is registered
+// before its name appears, so that a signal at any moment finds it: it is made without a name and
+// linked in under the name, which fails when another writer made the file meanwhile. What took the
+// name then is looked at afresh, as any file found there: it may be a link, or no regular file.
+AtomicFileWrite::Look AtomicFileWrite::createforappend(mode_t newmode) {
+    fd_ = ::openat(folder_, ".", O_TMPFILE | O_WRONLY | O_APPEND | O_CLOEXEC, newmode);
+    if (fd_ < 0) return createnamedforappend(newmode);
+    appends_ = true;
+    created_ = true;
+    unfinished_.trackappend(fd_, 0, 0, folder_, name_);
+    if (linkunnamed()) return Look::settled;
+    const int reason = errno;
+    unfinished_.finish();
+    ::close(std::exchange(fd_, -1));
+    appends_ = created_ = false;
+    if (reason == EEXIST) return Look::changed;
+    return createnamedforappend(newmode);
+}
+
+// The unnamed file gets its name; a name that is there already stays as it is.
+bool AtomicFileWrite::linkunnamed() {
+    char path[32];
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd_);
+    return ::linkat(AT_FDCWD, path, folder_, name_.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+// Where the file system has no files without names (or /proc is missing), the name is there an
+// instant before the registration: a signal in that instant leaves the empty file.
+AtomicFileWrite::Look AtomicFileWrite::createnamedforappend(mode_t newmode) {
     if (!openinplace(O_APPEND | O_CREAT | O_EXCL, newmode)) {
-        if (error_ != EEXIST) return false;
+        if (error_ != EEXIST) return Look::settled;
         error_ = 0;
-        return openinplace(O_APPEND, newmode);  // another writer made it meanwhile
+        return Look::changed;  // another writer made it meanwhile
     }
     created_ = true;
     unfinished_.trackappend(fd_, 0, 0, folder_, name_);
-    return true;
+    return Look::settled;
 }
 
 bool AtomicFileWrite::opentemporary(mode_t mode) {
@@ -361,10 +394,23 @@ bool AtomicFileWrite::write(const char* data, size_t size) {
     return writeall(fd_, data, size) || fail();
 }
 
+// Until its first bytes are there, an append to a file it found may see that file go: the
+// process that made it, ended by a signal, takes its empty file away. The bytes then went with
+// it, and go to what has the name now.
+bool AtomicFileWrite::appendonce(const char* data, size_t size) {
+    for (int look = 1;; ++look) {
+        const bool firstbytes = appendedend_ == 0 && !created_;
+        if (!appendall(data, size)) return false;
+        if (!firstbytes || !removedmeanwhile() || look == maxlooks) return true;
+        if (!lookagainforappend()) return false;
+        if (!appends_) return writeall(fd_, data, size) || fail();
+    }
+}
+
 // One call hands the system every byte; only a refusal (a full disk) leaves a rest, whose write
 // then tells why. Whatever arrived is noted as this write's, so that undoing takes off exactly
 // that.
-bool AtomicFileWrite::appendonce(const char* data, size_t size) {
+bool AtomicFileWrite::appendall(const char* data, size_t size) {
     while (size > 0) {
         const ssize_t put = ::write(fd_, data, size);
         if (put < 0 && errno == EINTR) continue;
@@ -380,6 +426,24 @@ bool AtomicFileWrite::appendonce(const char* data, size_t size) {
         size -= static_cast<size_t>(put);
     }
     return true;
+}
+
+bool AtomicFileWrite::removedmeanwhile() const {
+    struct stat status;
+    return ::fstat(fd_, &status) == 0 && status.st_nlink == 0;
+}
+
+bool AtomicFileWrite::lookagainforappend() {
+    // The registration ends before the descriptor does: its number may be reused at once.
+    unfinished_.finish();
+    ::close(std::exchange(fd_, -1));
+    closefolder();
+    appends_ = false;
+    appendedstart_ = appendedend_ = 0;
+    const std::string path = target_;
+    openlooking(
+        path, {.kind = WriteKind::append, .newmode = newmode_, .inplaceallowed = inplaceallowed_});
+    return fd_ >= 0;
 }
 
 // Bytes of another writer between two writes of this one keep the earlier ones in place: only

@@ -26,6 +26,10 @@
 // - An append is one write of the whole text to the system (see write()), so the appends of two
 //   processes never mix within one call. A failed one takes off only the bytes it added, and
 //   only while they are still the file's end; a file it created is removed again when empty.
+//   Such a file is registered before it gets its name, so a signal at any moment leaves none
+//   (where the file system has files without names, as local ones do).
+//   An append whose file goes before its first bytes are there (its maker, ended by a signal,
+//   took the empty file away) writes them to what has the name then, as if it came after.
 // - Temporary files are named ".NAME.XXXXXX.tmp" after the target, created exclusively, with
 //   random letters from the system that leave every script's random sequence alone. They are
 //   registered with unfinishedwrites.h, so that a fatal signal does not leave them behind.
@@ -101,17 +105,23 @@ private:
     enum class Look { settled, changed };
 
     bool fail();
+    void openlooking(const std::string& path, const WriteOptions& options);
     Look lookandopen(const std::string& path, const WriteOptions& options);
     bool openasgiven(const std::string& path, const WriteOptions& options);
     bool openinplace(int flags, mode_t newmode);
     Look openlookedat(int flags, const struct stat& looked);
-    bool createforappend(mode_t newmode);
+    Look createforappend(mode_t newmode);
+    bool linkunnamed();
+    Look createnamedforappend(mode_t newmode);
     bool opentemporary(mode_t mode);
     Look replacekeepingowner(const struct stat& status, const WriteOptions& options);
     bool copyoldbytes(int old);
     bool takeoverowner(const struct stat& status);
     bool truncateforreplace(WriteKind kind);
     bool appendonce(const char* data, size_t size);
+    bool appendall(const char* data, size_t size);
+    bool removedmeanwhile() const;
+    bool lookagainforappend();
     void noteappended(off_t start, off_t end);
     bool renameover();
     bool copyoverinplace();
@@ -125,6 +135,7 @@ private:
     int folder_ = -1;
     int fd_ = -1;
     bool inplaceallowed_ = true;
+    mode_t newmode_ = 0666;    // for a file an append makes when it looks again
     bool appends_ = false;     // to a regular file, whose bytes can be taken off again
     bool created_ = false;     // the append made the file
     off_t appendedstart_ = 0;  // the bytes of this append at the file's end, when end > start

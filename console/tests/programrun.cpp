@@ -154,20 +154,29 @@ ProgramOutcome runprogramfile(const std::string& program, const ScratchFolder& f
 namespace {
 
 // Whoever runs the tests may have started them with SIGINT ignored (a background job), SIGHUP
-// ignored (nohup) or SIGPIPE ignored; none of them is kept waiting in the program.
+// ignored (nohup) or SIGPIPE ignored; none of them is kept waiting in the program, and only the
+// one given as ignored (or none, 0) is ignored there: a program inherits what its starter ignores.
 pid_t startwithdefaultsignals(const ScratchFolder& folder,
-                              const std::vector<std::string>& arguments, int output) {
+                              const std::vector<std::string>& arguments, int output,
+                              int ignored = 0) {
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t defaults, none;
     sigemptyset(&defaults);
     sigemptyset(&none);
-    for (const int signal : endingsignals) sigaddset(&defaults, signal);
+    for (const int signal : endingsignals) {
+        if (signal != ignored) sigaddset(&defaults, signal);
+    }
+    struct sigaction ignore {};
+    struct sigaction previous {};
+    ignore.sa_handler = SIG_IGN;
+    if (ignored != 0) sigaction(ignored, &ignore, &previous);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     const pid_t child =
         spawnprogram(OSTREL_PROGRAM, folder, arguments, {}, {}, &attributes, {}, output);
+    if (ignored != 0) sigaction(ignored, &previous, nullptr);
     posix_spawnattr_destroy(&attributes);
     return child;
 }
@@ -183,6 +192,11 @@ void writenocorefiles() {
 
 pid_t startprogram(const ScratchFolder& folder, const std::vector<std::string>& arguments) {
     return startwithdefaultsignals(folder, arguments, -1);
+}
+
+pid_t startprogramignoring(const ScratchFolder& folder, const std::vector<std::string>& arguments,
+                           int ignored) {
+    return startwithdefaultsignals(folder, arguments, -1, ignored);
 }
 
 pid_t startprogramintopipe(const ScratchFolder& folder, const std::vector<std::string>& arguments,

@@ -57,6 +57,10 @@ void writenocorefiles();
 // Starts ostrel as runprogram does, with the ending signals at their default actions, and does
 // not wait for it: its process id, or -1 when it cannot be started.
 pid_t startprogram(const ScratchFolder& folder, const std::vector<std::string>& arguments);
+// As startprogram, with the given signal ignored, as nohup or a shell's background job starts a
+// program.
+pid_t startprogramignoring(const ScratchFolder& folder, const std::vector<std::string>& arguments,
+                           int ignored);
 // As startprogram, with standard output going into a pipe whose reading end (or -1) is given
 // back in readend, for the caller to read and close.
 pid_t startprogramintopipe(const ScratchFolder& folder, const std::vector<std::string>& arguments,

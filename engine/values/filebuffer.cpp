@@ -230,9 +230,7 @@ void BufferedDescriptor::preparewriting() {
 
 bool BufferedDescriptor::flush(int& errnumber) {
     if (pending == 0) return true;
-    FileBufferSlot::WriteOut writing(slot);
-    const bool whole = writeall(fd, outgoing.get(), pending) == static_cast<int64_t>(pending);
-    if (!whole) errnumber = errno;
+    const bool whole = slot.writeout(errnumber);
     pending = 0;
     slot.publish(outgoing.get(), 0);
     return whole;

@@ -1,9 +1,9 @@
 // Every buffered open file of the program, in fixed slots. Whatever hands a path to the system
 // settles them first, so the file system (and a program started from the script) sees what the
 // script has written and the script reads what is there now; a signal that ends the program
-// writes out the bytes they hold first, so an interrupted script leaves every line it wrote. A
-// failed write-out that no call of the script can report goes to a listener.
-// Buffered files belong to the one thread that runs scripts.
+// writes out the bytes they hold first, so an interrupted script leaves every line it wrote (as
+// far as a reader takes them). A failed write-out that no call of the script can report goes to
+// a listener. Buffered files belong to the one thread that runs scripts.
 #pragma once
 
 #include <signal.h>
@@ -33,20 +33,11 @@ public:
     bool claimed() const { return index >= 0; }
     // The bytes waiting to be written, at the start of data, once they are all there.
     void publish(const char* data, size_t pending);
-
-    // Held while the owner writes its bytes out itself: a signal waits until that is over, and
-    // the handler does not write them a second time.
-    class WriteOut {
-    public:
-        explicit WriteOut(FileBufferSlot& slot);
-        ~WriteOut();
-        WriteOut(const WriteOut&) = delete;
-        WriteOut& operator=(const WriteOut&) = delete;
-
-    private:
-        int index;
-        sigset_t previous;
-    };
+    // Writes the published bytes out, for the owner; false with the error number when the
+    // system takes fewer, whose rest is dropped. No signal is held meanwhile: a handler that
+    // comes while the write waits leaves the file to this call (see writeoutbufferedfiles),
+    // which raises the signal again as soon as it knows what was written.
+    bool writeout(int& errnumber);
 
 private:
     int index = -1;
@@ -77,12 +68,15 @@ private:
 void tellwriteoutfailure(const std::string& path, int errnumber);
 
 // The signals a program lets end it only after writeoutbufferedfiles: all that end a process by
-// default and that it can catch, but for those that tell of a fault of the program itself. They
-// are kept waiting while a file's bytes are being written out.
+// default and that it can catch, but for those that tell of a fault of the program itself.
 std::span<const int> writeoutsignals();
 
-// Writes every file's waiting bytes where they belong. Uses only async-signal-safe calls, for a
-// signal handler; the program must end right after, as the files stay locked against their owners.
-void writeoutbufferedfiles();
+// For the handler of one of those signals: writes every file's waiting bytes where they belong,
+// giving up on descriptors that take nothing more (stalled readers) once it has waited a second
+// in all without a byte taken, and true. False when a file's owner is in the middle of writing it out: the handler
+// must then return at once, and the owner raises the signal again as soon as its bookkeeping is
+// done. Uses only async-signal-safe calls; after true the program must end, as the files stay
+// locked against their owners.
+bool writeoutbufferedfiles(int signal);
 
 }  // namespace ostrel

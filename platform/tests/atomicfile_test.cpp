@@ -18,6 +18,7 @@
 #include "platform/descriptorio.h"
 #include "platform/tests/delayedlook.h"
 #include "platform/tests/scratchfolder.h"
+#include "platform/tests/writetext.h"
 #include "platform/unfinishedwrites.h"
 
 namespace ostrel::platform {
@@ -25,10 +26,6 @@ namespace {
 
 using namespace ostrel::testing;
 using Names = std::vector<std::string>;
-
-bool writetext(AtomicFileWrite& file, const std::string& text) {
-    return file.isopen() && file.write(text.data(), text.size());
-}
 
 // Appends text through a descriptor of its own, as another process would.
 void appendaside(const std::string& path, const std::string& text) {

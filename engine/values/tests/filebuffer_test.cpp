@@ -1,7 +1,8 @@
 // The buffered descriptor on real files: positions after reads, writes and seeks in any order,
 // lines across block boundaries, tiny files, writes that wait and what makes them go out, other
 // handles on the same file, failing write-outs and who reports them, more files than the
-// registry holds, the signal-time write-out, and reading and writing a pipe or a terminal.
+// registry holds, the signal-time write-out (also to a slow reader), and reading and writing a
+// pipe or a terminal.
 #include "engine/values/filebuffer.h"
 
 #include <fcntl.h>
@@ -13,11 +14,14 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/values/filebufferregistry.h"
@@ -292,7 +296,7 @@ TEST_F(FileBufferTest, TheSignalTimeWriteOutWritesWhatWaits) {
                           written->write("line 2\n", 7) == 7 &&
                           appended->read(4, bytes, errnumber) && appended->write("!", 1) == 1 &&
                           disksize("written") == 0;
-        writeoutbufferedfiles();
+        writeoutbufferedfiles(SIGTERM);
         ::_exit(fine ? 0 : 1);
     }
     int status = 0;
@@ -300,6 +304,150 @@ TEST_F(FileBufferTest, TheSignalTimeWriteOutWritesWhatWaits) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(filebytes(path("written")), "line 1\nline 2\n");
     EXPECT_EQ(filebytes(path("read")), "kept as it is!");
+}
+
+// /dev/zero accepts a seek and stays at 0, whatever was read ahead of what the script took.
+TEST_F(FileBufferTest, ASeekableCharacterDeviceGivesItsOwnPosition) {
+    const int fd = ::open("/dev/zero", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    BufferedDescriptor zero(fd);
+    std::string bytes;
+    int errnumber = 0;
+    for (const size_t size : {3, 5000}) {
+        ASSERT_TRUE(zero.read(size, bytes, errnumber)) << size;
+        EXPECT_EQ(bytes, std::string(size, '\0')) << size;
+        EXPECT_EQ(zero.position(), 0) << size;
+    }
+}
+
+// The handler a program installs for a signal that ends it (without SA_RESTART): it leaves a
+// write-out in progress to its owner, else ends the program.
+void endafterwriteout(int signal) {
+    if (!writeoutbufferedfiles(signal)) return;
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
+
+// A FIFO whose reader stays open and never reads: an alarm in a tenth of a second ends the
+// writer, in the middle of the buffer's write-out or in a sleep with a line in the buffer.
+TEST_F(FileBufferTest, AnEndingSignalEndsAWriterOfAStalledReader) {
+    const auto writing = [&](bool block) {
+        const std::string fifo = block ? "blockfifo" : "loopfifo";
+        struct sigaction action {};
+        action.sa_handler = endafterwriteout;
+        ::sigaction(SIGALRM, &action, nullptr);
+        const int reader = ::open(path(fifo).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        auto file = open(fifo, O_WRONLY);
+        if (reader < 0) ::_exit(1);
+        if (block) {
+            const std::string full(64 * 1024, 'x');
+            file->write(full.data(), full.size());
+            file->write("short line\n", 11);
+        }
+        ::ualarm(100000, 0);
+        for (;;) {
+            if (!block) file->write("line of text\n", 13);
+            if (block) ::pause();
+        }
+    };
+    for (const char* fifo : {"blockfifo", "loopfifo"}) {
+        ASSERT_EQ(::mkfifo(path(fifo).c_str(), 0600), 0);
+    }
+    std::vector<pid_t> children;
+    for (const bool block : {false, true}) {
+        children.push_back(::fork());
+        if (children.back() == 0) writing(block);
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        bool ended = false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!(ended = ::waitpid(child, &status, WNOHANG) == child) &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (!ended) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+        }
+        EXPECT_TRUE(ended) << "still running ten seconds after the signal";
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM) << status;
+    }
+}
+
+// A reader that reads a few bytes at a time from a pipe of one page frees no room for the
+// writer for seconds: the signal-time write-out waits on as long as the reader takes bytes.
+TEST_F(FileBufferTest, TheSignalTimeWriteOutServesASlowReaderToTheEnd) {
+    ASSERT_EQ(::mkfifo(path("slowfifo").c_str(), 0600), 0);
+    const int reader = ::open(path("slowfifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    const int page = ::fcntl(reader, F_SETPIPE_SZ, 4096);
+    ASSERT_GT(page, 0);
+    const std::string full(size_t(page), 'x'), lines = "line 1\nline 2\nline 3\n";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int raw = ::open(path("slowfifo").c_str(), O_WRONLY | O_CLOEXEC);
+        auto file = open("slowfifo", O_WRONLY);
+        const bool fine = ::write(raw, full.data(), full.size()) == ssize_t(full.size()) &&
+                          file->write(lines.data(), lines.size()) == int64_t(lines.size());
+        ::close(raw);
+        writeoutbufferedfiles(SIGTERM);
+        ::_exit(fine ? 0 : 1);
+    }
+    std::string got;
+    char block[16];
+    for (struct pollfd ready = {reader, POLLIN, 0}; ::poll(&ready, 1, 10000) == 1;) {
+        const ssize_t taken = ::read(reader, block, sizeof block);
+        if (taken == 0) break;
+        if (taken > 0) got.append(block, size_t(taken));
+        std::this_thread::sleep_for(std::chrono::milliseconds(taken > 0 ? 10 : 1));
+    }
+    ::close(reader);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(got.starts_with(full));
+    EXPECT_EQ(got.substr(std::min(got.size(), full.size())), lines);
+}
+
+// Stalled FIFOs among regular files: the regular ones get every line, and the write-out gives up
+// on the stalled ones together after a second, however many there are.
+TEST_F(FileBufferTest, TheSignalTimeWriteOutWaitsASecondForAllStalledReaders) {
+    constexpr int stalledcount = 4;
+    std::vector<int> readers;
+    for (int i = 0; i < stalledcount; ++i) {
+        const std::string fifo = path("stalled" + std::to_string(i));
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        readers.push_back(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+        ASSERT_GE(readers.back(), 0);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::vector<std::unique_ptr<BufferedDescriptor>> files;
+        bool fine = true;
+        for (int i = 0; i < stalledcount; ++i) {
+            const std::string fifo = "stalled" + std::to_string(i);
+            const int raw = ::open(path(fifo).c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            while (::write(raw, "x", 1) == 1) {}
+            ::close(raw);
+            files.push_back(open(fifo, O_WRONLY));
+            files.push_back(open("regular" + std::to_string(i), O_WRONLY | O_CREAT | O_TRUNC));
+        }
+        for (auto& file : files) fine = fine && file->write("line\n", 5) == 5;
+        writeoutbufferedfiles(SIGTERM);
+        ::_exit(fine ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    for (int i = 0; i < stalledcount; ++i) {
+        EXPECT_EQ(filebytes(path("regular" + std::to_string(i))), "line\n") << i;
+        ::close(readers[size_t(i)]);
+    }
 }
 
 // Runs the body in a child process that an alarm ends after ten seconds, so that a read that

@@ -1,0 +1,35 @@
+// Test seam: this test program's own openat, linkat and write, which the code under test calls in
+// place of the system's. They do what the system's do; while a hook is set, the hook runs around
+// each naming call (an open or a link), or stands in for each write, so that a test can act at a
+// chosen moment of a write in progress: delay it, send a signal, or play another process that
+// changes the folder.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <functional>
+
+namespace ostrel::testing {
+
+// Runs before (false) and after (true) each openat and linkat while it lives.
+class AroundNaming {
+public:
+    explicit AroundNaming(std::function<void(bool after)> hook);
+    ~AroundNaming();
+    AroundNaming(const AroundNaming&) = delete;
+    AroundNaming& operator=(const AroundNaming&) = delete;
+};
+
+// Stands in for each write while it lives; systemwrite is the system's own.
+class InsteadOfWrite {
+public:
+    explicit InsteadOfWrite(std::function<ssize_t(int fd, const void* data, size_t size)> hook);
+    ~InsteadOfWrite();
+    InsteadOfWrite(const InsteadOfWrite&) = delete;
+    InsteadOfWrite& operator=(const InsteadOfWrite&) = delete;
+};
+
+ssize_t systemwrite(int fd, const void* data, size_t size);
+
+}  // namespace ostrel::testing
