@@ -135,7 +135,7 @@ bool ismountroot(const std::string& path) {
 }
 
 AtomicFileWrite::AtomicFileWrite(const std::string& path, WriteOptions options)
-    : inplaceallowed_(options.inplaceallowed), newmode_(options.newmode) {
+    : options_(options) {
     if (path.empty()) {
         error_ = ENOENT;
         return;
@@ -441,8 +441,7 @@ bool AtomicFileWrite::lookagainforappend() {
     appends_ = false;
     appendedstart_ = appendedend_ = 0;
     const std::string path = target_;
-    openlooking(
-        path, {.kind = WriteKind::append, .newmode = newmode_, .inplaceallowed = inplaceallowed_});
+    openlooking(path, options_);
     return fd_ >= 0;
 }
 
@@ -482,7 +481,7 @@ bool AtomicFileWrite::commit() {
 // in place instead.
 bool AtomicFileWrite::renameover() {
     if (::renameat(folder_, temporary_.c_str(), folder_, name_.c_str()) == 0) return true;
-    return (errno == EBUSY || errno == EXDEV) && inplaceallowed_ && copyoverinplace();
+    return (errno == EBUSY || errno == EXDEV) && options_.inplaceallowed && copyoverinplace();
 }
 
 bool AtomicFileWrite::copyoverinplace() {

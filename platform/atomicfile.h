@@ -134,8 +134,7 @@ private:
     std::string temporary_;  // the temporary file's name in the same folder
     int folder_ = -1;
     int fd_ = -1;
-    bool inplaceallowed_ = true;
-    mode_t newmode_ = 0666;    // for a file an append makes when it looks again
+    WriteOptions options_;     // as given: an append that looks again opens as it first did
     bool appends_ = false;     // to a regular file, whose bytes can be taken off again
     bool created_ = false;     // the append made the file
     off_t appendedstart_ = 0;  // the bytes of this append at the file's end, when end > start

@@ -66,6 +66,15 @@ constexpr uint64_t owedrange(size_t start, size_t end) {
     return uint64_t(start) << 32 | uint64_t(end);
 }
 
+struct Owed {
+    size_t start, end;
+};
+
+Owed owedof(const Slot& slot) {
+    const uint64_t owed = slot.owed.load(std::memory_order_acquire);
+    return {size_t(owed >> 32), size_t(owed & 0xFFFFFFFFu)};
+}
+
 // Claiming and releasing a slot are kept apart from the handler in this thread, so that it never
 // finds the slot half changed. Neither waits on anything.
 void holdsignals(sigset_t& previous) {
@@ -104,8 +113,7 @@ void hold(Slot& slot, int state) {
 // comes after a write knows what it took. Stops at a postponed signal, leaving the rest owed.
 bool writeowed(Slot& slot, int& errnumber) {
     for (;;) {
-        const uint64_t owed = slot.owed.load(std::memory_order_acquire);
-        const size_t start = owed >> 32, end = owed & 0xFFFFFFFFu;
+        const auto [start, end] = owedof(slot);
         if (start >= end) return true;
         if (postponedsignal.load(std::memory_order_acquire) != 0) return false;
         const ssize_t put = ::write(slot.descriptor, slot.data.load() + start, end - start);
@@ -217,8 +225,7 @@ void writepatiently(int descriptor, const char* data, size_t size, Patience& pat
 }
 
 void writeforhandler(Slot& slot, Patience& patience) {
-    const uint64_t owed = slot.owed.load(std::memory_order_acquire);
-    const size_t start = owed >> 32, end = owed & 0xFFFFFFFFu;
+    const auto [start, end] = owedof(slot);
     if (start < end) {
         stopwaiting(slot);
         writepatiently(slot.descriptor, slot.data.load() + start, end - start, patience);

@@ -73,9 +73,9 @@ std::span<const int> writeoutsignals();
 
 // For the handler of one of those signals: writes every file's waiting bytes where they belong,
 // giving up on descriptors that take nothing more (stalled readers) once it has waited a second
-// in all without a byte taken, and true. False when a file's owner is in the middle of writing it out: the handler
-// must then return at once, and the owner raises the signal again as soon as its bookkeeping is
-// done. Uses only async-signal-safe calls; after true the program must end, as the files stay
+// in all without a byte taken, and true. False when a file's owner is in the middle of writing it
+// out: the handler must then return at once, and the owner raises the signal again as soon as its
+// bookkeeping is done. Uses only async-signal-safe calls; after true the program must end, as the files stay
 // locked against their owners.
 bool writeoutbufferedfiles(int signal);
 
