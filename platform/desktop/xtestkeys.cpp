@@ -189,8 +189,11 @@ public:
     bool type(char32_t character) override;
 
 private:
-    // The keymap without the keycodes that runs borrowed (xkeymap.h).
+    // The keymap without the keycodes that runs borrowed (xkeymap.h). Both are read under one
+    // hold: a keycode another run gives back between the two reads would otherwise look like a
+    // key of the layout still bound to its character, and be pressed empty.
     LayoutKeymap layoutkeys() const {
+        const ServerHold hold(display_);
         LayoutKeymap keys = readlayoutkeymap(display_);
         const std::vector<int> borrowed = borrowedkeycodes(display_);
         std::erase_if(keys, [&borrowed](const LayoutKey& key) {
