@@ -46,10 +46,9 @@ std::string withoutseparators(std::string text, char replacement) {
 
 // FLTK's patterns for one file type: "*.txt;*.md" becomes "{*.txt,*.md}".
 std::string fltkpatterns(const std::vector<std::string>& alternatives) {
-    if (alternatives.size() == 1) return withoutseparators(alternatives.front(), '?');
     std::string joined;
     for (const std::string& pattern : alternatives) joined += (joined.empty() ? "" : ",") + pattern;
-    return withoutseparators("{" + joined + "}", '?');
+    return withoutseparators(alternatives.size() == 1 ? joined : "{" + joined + "}", '?');
 }
 
 // The chooser adds "(patterns)" itself: "All files (*.*)" for "*.*" is "All files ".

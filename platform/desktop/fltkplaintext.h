@@ -25,7 +25,6 @@ class TextLines : public Fl_Widget {
 public:
     TextLines(int x, int y, int w, int h) : Fl_Widget(x, y, w, h) { box(FL_FLAT_BOX); }
     void lines(std::vector<std::string> lines) { lines_ = std::move(lines); }
-    size_t count() const { return lines_.size(); }
     void scrolled(int pixels) { scrolled_ = pixels; }
     void draw() override;
 
