@@ -204,8 +204,10 @@ bool updateinifile(const std::string& file, bool create,
     }
     for (int attempt = 0; attempt < 1000; ++attempt) {
         bool created = false;
-        // Not blocking: a FIFO is refused below instead of waiting for a writer.
-        int opened = ::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        // Not blocking: a FIFO is refused below instead of waiting for a writer. Another
+        // program's lease is waited for, as the replacement's own open waits for it.
+        int opened =
+            openwaitingforlease(AT_FDCWD, target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0);
         if (opened < 0 && errno == ENOENT && create) {
             opened = ::open(target.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (opened < 0 && errno == EEXIST) continue;

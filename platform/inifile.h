@@ -10,7 +10,8 @@
 //   of its section, else appends the section at the end. It creates the file, never its folder.
 // - A write never lets a line break into the file and refuses names that would read back as
 //   something else. Writers are serialised by flock and the file is replaced atomically (temporary
-//   file, then rename), so a reader sees the old or the new file, never a half-written one.
+//   file, then rename), so a reader sees the old or the new file, never a half-written one. A
+//   writer waits for the lock and for a lease another program holds.
 //   What is not a regular file (a device, a FIFO) is never written, nor is whatever a link of
 //   /proc names (/dev/stdout, /dev/fd/N); reading a device or FIFO stops with a failure after
 //   2^31 bytes.

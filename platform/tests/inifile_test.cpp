@@ -1,5 +1,6 @@
 #include "platform/inifile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -8,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/tests/heldlease.h"
 #include "platform/tests/scratchfolder.h"
 
 namespace ostrel::platform {
@@ -285,6 +287,30 @@ TEST(IniFile, ConcurrentWritersLoseNothing) {
                       std::to_string(k));
         }
     }
+}
+
+// A program holding a write lease on the file (as a file server's exclusive lock is) gives it up
+// when the writer's open asks: the write waits for that, as whole-file writes and appends do.
+TEST(IniFile, AFileUnderAWriteLeaseIsWrittenOnceTheLeaseIsGivenUp) {
+    ScratchFolder scratch;
+    const std::string file = scratch.file("leased.ini");
+    putfile(file, "[S]\nk=old\n");
+    const int code = exitcodeinchild([&] {
+        ::alarm(60);
+        giveupleasewhenasked();
+        int failures = 0;
+        for (const char* value : {"new", ""}) {
+            if (!takelease(file, O_RDWR, F_WRLCK)) return 77;
+            std::string error;
+            const bool written = *value != 0 ? iniwrite(file, "S", "k", value, error)
+                                             : inideletekey(file, "S", "k", error);
+            if (!written) failures |= *value != 0 ? 1 : 2;
+            droplease();
+        }
+        return filebytes(file) == "[S]\n" ? failures : failures | 4;
+    });
+    if (code == 77) GTEST_SKIP() << "no lease can be taken here";
+    EXPECT_EQ(code, 0);
 }
 
 }  // namespace
