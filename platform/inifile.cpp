@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -193,10 +194,12 @@ bool lockedbythisprogram(int fd) {
     const std::unique_ptr<DIR, int (*)(DIR*)> descriptors(::opendir("/proc/self/fd"), ::closedir);
     if (!descriptors) return false;
     while (const struct dirent* entry = ::readdir(descriptors.get())) {
-        struct stat other;
         const std::string name = entry->d_name;
-        if (name.front() == '.' || ::stat(("/proc/self/fd/" + name).c_str(), &other) != 0 ||
-            other.st_dev != file.st_dev || other.st_ino != file.st_ino) {
+        int other = -1;
+        (void)std::from_chars(name.data(), name.data() + name.size(), other);
+        struct stat status;
+        if (other < 0 || other == fd || ::fstat(other, &status) != 0 ||
+            status.st_dev != file.st_dev || status.st_ino != file.st_ino) {
             continue;
         }
         OwnedDescriptor info(::open(("/proc/self/fdinfo/" + name).c_str(), O_RDONLY | O_CLOEXEC));
