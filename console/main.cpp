@@ -26,6 +26,10 @@
 // undone, so that no temporary file of theirs is left behind. A write to an open file that
 // failed where no call of the script could report it fails the program as a failed write to
 // standard output does.
+//
+// A standard stream the program was started without is taken first (platform/standardstreams.h):
+// no file of the script becomes it, and what goes to a closed standard output is reported as a
+// failed write to it.
 #include <signal.h>
 
 #include <cstdint>
@@ -42,6 +46,7 @@
 #include "console/suites/selftestfolder.h"
 #include "engine/ostrel.h"
 #include "engine/values/filebufferregistry.h"
+#include "platform/standardstreams.h"
 #include "platform/unfinishedwrites.h"
 #include "utility/fileops.h"
 #include "utility/iniprofile.h"
@@ -284,6 +289,7 @@ void undowritesonsignals() {
 }  // namespace ostrel
 
 int main(int argc, char** argv) {
+    ostrel::platform::takeclosedstandardstreams();
     vivuzaderez::keeplargeblocksinheap();
     ostrel::undowritesonsignals();
     ostrel::StandardOutputWatch output;

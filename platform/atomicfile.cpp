@@ -231,7 +231,8 @@ bool AtomicFileWrite::openasgiven(const std::string& path, const WriteOptions& o
 // For writing only, unless the flags ask for reading too.
 bool AtomicFileWrite::openinplace(int flags, mode_t newmode) {
     const int access = (flags & O_ACCMODE) == O_RDWR ? 0 : O_WRONLY;
-    fd_ = ::openat(folder_, name_.c_str(), access | O_CLOEXEC | O_NOCTTY | flags, newmode);
+    fd_ =
+        openwaitingforlease(folder_, name_.c_str(), access | O_CLOEXEC | O_NOCTTY | flags, newmode);
     if (fd_ < 0) return fail();
     struct stat status;
     appends_ = (flags & O_APPEND) != 0 && ::fstat(fd_, &status) == 0 && S_ISREG(status.st_mode);
@@ -240,16 +241,11 @@ bool AtomicFileWrite::openinplace(int flags, mode_t newmode) {
 
 // Opens the name of the folder only while it is still what was looked at: a link put there
 // meanwhile is not followed (ELOOP), a FIFO put in a regular file's place does not hold the open
-// until a reader comes, and another file there is looked at again. Another program's lease on a
-// regular file (a file server's) refuses an open that does not wait: that one waits until the
-// holder gives the lease up, as any writer's open would.
+// until a reader comes (another program's lease is waited for all the same), and another file
+// there is looked at again.
 AtomicFileWrite::Look AtomicFileWrite::openlookedat(int flags, const struct stat& looked) {
     const int waitless = S_ISREG(looked.st_mode) ? O_NONBLOCK : 0;
-    if (!openinplace(flags | O_NOFOLLOW | waitless, 0)) {
-        if (waitless == 0 || error_ != EWOULDBLOCK) return Look::settled;
-        error_ = 0;
-        if (!openinplace(flags | O_NOFOLLOW, 0)) return Look::settled;
-    }
+    if (!openinplace(flags | O_NOFOLLOW | waitless, 0)) return Look::settled;
     struct stat opened;
     if (::fstat(fd_, &opened) != 0) {
         fail();

@@ -1,6 +1,7 @@
 // Descriptor reads and writes that do not stop at partial transfers or EINTR.
 #include "platform/descriptorio.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -109,6 +110,12 @@ bool copyrange(int from, int64_t fromposition, int to, int64_t toposition, int64
     return copyblocks(from, fromposition + inside, to, toposition + inside, count - inside,
                       false) &&
            copyblocks(from, fromposition, to, toposition, inside, true);
+}
+
+int openwaitingforlease(int folder, const char* name, int flags, mode_t mode) {
+    const int fd = ::openat(folder, name, flags, mode);
+    if (fd >= 0 || (flags & O_NONBLOCK) == 0 || errno != EWOULDBLOCK) return fd;
+    return ::openat(folder, name, flags & ~O_NONBLOCK, mode);
 }
 
 OwnedDescriptor::~OwnedDescriptor() {

@@ -1,6 +1,9 @@
-// Whole-buffer reads and writes on file descriptors, retried after signals, for the platform
-// code that works below stdio (ini engine, trash, whole-file writes).
+// Whole-buffer reads and writes on file descriptors, retried after signals, and the open that
+// waits for a lease, for the platform code that works below stdio (ini engine, trash, whole-file
+// writes).
 #pragma once
+
+#include <sys/types.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -32,6 +35,12 @@ int64_t copytoend(int from, int to);
 // read before a write can reach it. False when a read or a write fails or the source ends first;
 // what a copy cut short leaves is each byte as it was or as the copy puts it.
 bool copyrange(int from, int64_t fromposition, int to, int64_t toposition, int64_t count);
+
+// Opens name in the folder as openat does. Flags holding O_NONBLOCK keep the open from waiting
+// for what it could wait on (a FIFO's other end), except for another program's lease on a regular
+// file (a file server's): that open waits until the holder gives the lease up, as a writer's open
+// does, where an open that does not wait would be refused with EWOULDBLOCK.
+int openwaitingforlease(int folder, const char* name, int flags, mode_t mode);
 
 // Owns an open descriptor and closes it once.
 class OwnedDescriptor {

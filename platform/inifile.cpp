@@ -4,14 +4,18 @@
 #include "platform/atomicfile.h"
 #include "platform/descriptorio.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string_view>
 
 namespace ostrel::platform {
@@ -182,6 +186,59 @@ bool replacefile(const std::string& target, const std::string& content, std::str
     return false;
 }
 
+// Whether another descriptor of this program holds a flock on the file open as fd (a file the
+// script has open): /proc tells the locks each descriptor holds.
+bool lockedbythisprogram(int fd) {
+    struct stat file;
+    if (::fstat(fd, &file) != 0) return false;
+    const std::unique_ptr<DIR, int (*)(DIR*)> descriptors(::opendir("/proc/self/fd"), ::closedir);
+    if (!descriptors) return false;
+    while (const struct dirent* entry = ::readdir(descriptors.get())) {
+        const std::string name = entry->d_name;
+        int other = -1;
+        (void)std::from_chars(name.data(), name.data() + name.size(), other);
+        struct stat status;
+        if (other < 0 || other == fd || ::fstat(other, &status) != 0 ||
+            status.st_dev != file.st_dev || status.st_ino != file.st_ino) {
+            continue;
+        }
+        OwnedDescriptor info(::open(("/proc/self/fdinfo/" + name).c_str(), O_RDONLY | O_CLOEXEC));
+        std::string text;
+        if (info.get() >= 0 && readtoend(info.get(), text, wholereadlimit(info.get())) &&
+            text.find("lock:\t") != std::string::npos &&
+            text.find(" FLOCK ") != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Waits for the lock while another program holds it, but not on the program itself: a file the
+// script has open keeps its lock until the script closes it, which a waiting script never does.
+// Writing the file anyway would replace it under the script's descriptor, which would then write
+// to the old file, lost; so the write fails instead, the file as it was.
+bool lockforupdate(int fd, const std::string& target, std::string& error) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno == EWOULDBLOCK && lockedbythisprogram(fd)) {
+        error = "cannot lock " + target + ": this program has it open";
+        return false;
+    }
+    while (::flock(fd, LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            error = systemerror("cannot lock " + target);
+            return false;
+        }
+    }
+    return true;
+}
+
+// The program's own writers take turns before they lock a file, so that a lock this program
+// holds on it is never one of theirs but the script's.
+std::mutex& writersturn() {
+    static std::mutex turn;
+    return turn;
+}
+
 // The locked read-modify-replace cycle. The change edits the content and tells whether it
 // changed anything. The lock is taken on the file itself; a writer that locked a file which
 // has been replaced meanwhile sees another inode behind the name and starts over.
@@ -202,10 +259,13 @@ bool updateinifile(const std::string& file, bool create,
         error = "cannot replace " + file + ": it stands for an open file, not for a name";
         return false;
     }
+    const std::lock_guard<std::mutex> turn(writersturn());
     for (int attempt = 0; attempt < 1000; ++attempt) {
         bool created = false;
-        // Not blocking: a FIFO is refused below instead of waiting for a writer.
-        int opened = ::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        // Not blocking: a FIFO is refused below instead of waiting for a writer. Another
+        // program's lease is waited for, as the replacement's own open waits for it.
+        int opened =
+            openwaitingforlease(AT_FDCWD, target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0);
         if (opened < 0 && errno == ENOENT && create) {
             opened = ::open(target.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (opened < 0 && errno == EEXIST) continue;
@@ -222,12 +282,7 @@ bool updateinifile(const std::string& file, bool create,
             error = "cannot replace " + target + ": not a regular file";
             return false;
         }
-        while (::flock(fd.get(), LOCK_EX) != 0) {
-            if (errno != EINTR) {
-                error = systemerror("cannot lock " + target);
-                return false;
-            }
-        }
+        if (!lockforupdate(fd.get(), target, error)) return false;
         struct stat locked, named;
         if (::fstat(fd.get(), &locked) != 0) {
             error = systemerror("cannot read " + target);

@@ -495,5 +495,38 @@ TEST(StandardOutput, AFailedWriteEndsTheProgramWithCodeOne) {
     }
 }
 
+// A program started with a standard stream closed (as cron jobs and daemons are) keeps the
+// script's files out of it: a file holds what the script wrote to it and nothing else, and what
+// goes to a closed standard output is reported as a failed write.
+TEST(StandardOutput, AClosedStandardStreamIsNoFileOfTheScript) {
+    ScratchFolder folder;
+    folder.writefile("closed.ostrel",
+                     "var f = fileopen('a.txt', 'w');\n"
+                     "openfilewritetext(f, 'mine');\n"
+                     "println('out');\n"
+                     "printerrorln('err');\n"
+                     "println('[', closedfilereadtext('/dev/stdin'), ']');\n"
+                     "openfileclose(f);\n");
+    struct Case {
+        int stream;
+        std::string output;
+        std::string error;
+        int exitcode;
+    };
+    const Case cases[] = {
+        {0, "out\n[]\n", "err\n", 0},
+        {1, "", "err\nerror writing standard output: Bad file descriptor\n", 1},
+        {2, "out\n[]\n", "", 0},
+    };
+    for (const Case& testcase : cases) {
+        const ProgramOutcome outcome =
+            runprogramwithclosed(folder, {"closed.ostrel"}, testcase.stream);
+        EXPECT_EQ(folder.readfile("a.txt"), "mine") << testcase.stream;
+        EXPECT_EQ(outcome.output, testcase.output) << testcase.stream;
+        EXPECT_EQ(outcome.error, testcase.error) << testcase.stream;
+        EXPECT_EQ(outcome.exitcode, testcase.exitcode) << testcase.stream;
+    }
+}
+
 }  // namespace
 }  // namespace ostrel::testing

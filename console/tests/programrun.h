@@ -78,5 +78,9 @@ ProgramOutcome runprogramfile(const std::string& program, const ScratchFolder& f
 ProgramOutcome runprogramwithoutput(const ScratchFolder& folder,
                                     const std::vector<std::string>& arguments,
                                     const std::string& outputpath);
+// As runprogram, with the standard stream given (0, 1 or 2) closed, as `>&-` starts a program;
+// what the program would have written to it stays empty in the outcome.
+ProgramOutcome runprogramwithclosed(const ScratchFolder& folder,
+                                    const std::vector<std::string>& arguments, int stream);
 
 }  // namespace ostrel::testing

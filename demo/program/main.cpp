@@ -1,6 +1,8 @@
 // ostreldemo: a window in which a script is typed, run, debugged, and kept for the next start.
 // It chooses its settings file first, works off the deferred-delete list kept there at its end,
-// and ends at once with a line on standard error when there is no display.
+// and ends at once with a line on standard error when there is no display. A standard stream it
+// was started without is taken first, so that neither a script's file nor the display's
+// connection becomes it and gets what the libraries write there.
 //
 // The environment variable OSTRELDEMO_RESULTLOG names a file to which every result shown is
 // appended, so that an unattended run can be checked.
@@ -13,11 +15,13 @@
 #include "engine/debugger/viewdebuggerwindow.h"
 #include "engine/sysfunctions/installsystemfunctions.h"
 #include "platform/desktop/fltktoolkit.h"
+#include "platform/standardstreams.h"
 #include "utility/largepages.h"
 #include "utility/paths.h"
 #include "utility/tempnames.h"
 
 int main() {
+    ostrel::platform::takeclosedstandardstreams();
     vivuzaderez::keeplargeblocksinheap();
     if (!ostrel::platform::starttoolkit("ostreldemo")) {
         std::cerr << "ostreldemo: no display (DISPLAY is not set or cannot be opened)\n";

@@ -17,6 +17,7 @@
 
 #include "platform/descriptorio.h"
 #include "platform/tests/delayedlook.h"
+#include "platform/tests/heldlease.h"
 #include "platform/tests/scratchfolder.h"
 #include "platform/tests/writetext.h"
 #include "platform/unfinishedwrites.h"
@@ -416,13 +417,6 @@ TEST(AtomicFileWrite, ANameThatTurnsIntoALinkMidWriteIsNotFollowed) {
     EXPECT_EQ(foldernames(scratch.path()), (Names{"data", "other"}));
 }
 
-// The descriptor a lease of this process is held on; its holder gives it up when the system asks.
-int leased = -1;
-
-void giveuplease(int) {
-    (void)::fcntl(leased, F_SETLEASE, F_UNLCK);
-}
-
 // A program holding a lease on the file (as a file server does for its clients) gives it up when
 // a writer's open asks: the write waits for that instead of failing.
 TEST(AtomicFileWrite, AFileUnderALeaseIsWrittenOnceTheLeaseIsGivenUp) {
@@ -430,10 +424,7 @@ TEST(AtomicFileWrite, AFileUnderALeaseIsWrittenOnceTheLeaseIsGivenUp) {
     const std::string file = scratch.file("leased");
     putfile(file, "old");
     const int code = exitcodeinchild([&] {
-        struct sigaction action {};
-        action.sa_handler = giveuplease;
-        action.sa_flags = SA_RESTART;
-        ::sigaction(SIGIO, &action, nullptr);
+        giveupleasewhenasked();
         int failures = 0;
         struct Write {
             WriteKind kind;
@@ -444,12 +435,11 @@ TEST(AtomicFileWrite, AFileUnderALeaseIsWrittenOnceTheLeaseIsGivenUp) {
                                 {WriteKind::append, "+", "NEW+"},
                                 {WriteKind::replace, "whole", "whole"}};
         for (const Write& w : writes) {
-            leased = ::open(file.c_str(), O_RDONLY);
-            if (::fcntl(leased, F_SETLEASE, F_RDLCK) != 0) return 77;
+            if (!takelease(file, O_RDONLY, F_RDLCK)) return 77;
             AtomicFileWrite write(file, {.kind = w.kind});
             const bool written = writetext(write, w.text) && write.commit();
             if (!written || filebytes(file) != w.after) failures |= 1 << (&w - writes);
-            ::close(leased);
+            droplease();
         }
         return failures;
     });

@@ -1,13 +1,21 @@
 #include "platform/inifile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <thread>
 #include <vector>
 
+#include "platform/descriptorio.h"
+#include "platform/tests/heldlease.h"
 #include "platform/tests/scratchfolder.h"
 
 namespace ostrel::platform {
@@ -285,6 +293,96 @@ TEST(IniFile, ConcurrentWritersLoseNothing) {
                       std::to_string(k));
         }
     }
+}
+
+// A lock this program holds itself (a file the script has open, through another descriptor of
+// it) would be waited for for ever: the write fails at once instead and leaves the file whole.
+TEST(IniFile, AFileThisProgramHoldsLockedIsNotWaitedFor) {
+    ScratchFolder scratch;
+    const std::string file = scratch.file("held.ini");
+    for (const int lock : {LOCK_SH, LOCK_EX}) {
+        putfile(file, "[S]\nk=old\n");
+        struct stat before {};
+        ASSERT_EQ(::stat(file.c_str(), &before), 0);
+        // Held through another name of the file: a second link to it.
+        ASSERT_EQ(::link(file.c_str(), scratch.file("other").c_str()), 0);
+        const int code = exitcodeinchild([&] {
+            ::alarm(10);
+            const OwnedDescriptor held(::open(scratch.file("other").c_str(), O_RDONLY));
+            if (::flock(held.get(), lock) != 0) return 2;
+            const std::string refusal = "cannot lock " + file + ": this program has it open";
+            int failures = 0;
+            std::string error;
+            if (iniwrite(file, "S", "k", "new", error) || error != refusal) failures |= 4;
+            if (inideletekey(file, "S", "k", error) || error != refusal) failures |= 8;
+            return failures;
+        });
+        EXPECT_EQ(code, 0) << lock;
+        struct stat after {};
+        ASSERT_EQ(::stat(file.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(filebytes(file), "[S]\nk=old\n");
+        EXPECT_EQ(foldernames(scratch.path()), (std::vector<std::string>{"held.ini", "other"}));
+        ::unlink(scratch.file("other").c_str());
+    }
+    // A descriptor of this program that holds no lock keeps nothing out.
+    const OwnedDescriptor open(::open(file.c_str(), O_RDONLY));
+    std::string error;
+    EXPECT_TRUE(iniwrite(file, "S", "k", "new", error)) << error;
+    EXPECT_EQ(filebytes(file), "[S]\nk=new\n");
+}
+
+// Another program's lock is waited for, however long it is held.
+TEST(IniFile, ALockAnotherProgramHoldsIsWaitedFor) {
+    ScratchFolder scratch;
+    const std::string file = scratch.file("busy.ini");
+    putfile(file, "[S]\nk=old\n");
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        const int fd = ::open(file.c_str(), O_RDONLY);
+        if (::flock(fd, LOCK_EX) != 0) ::_exit(2);
+        (void)!::write(ready[1], "x", 1);
+        ::usleep(300000);
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+    const auto start = std::chrono::steady_clock::now();
+    std::string error;
+    EXPECT_TRUE(iniwrite(file, "S", "k", "new", error)) << error;
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+    EXPECT_EQ(filebytes(file), "[S]\nk=new\n");
+    int status = 0;
+    ASSERT_EQ(::waitpid(holder, &status, 0), holder);
+    EXPECT_EQ(status, 0);
+}
+
+// A program holding a write lease on the file (as a file server's exclusive lock is) gives it up
+// when the writer's open asks: the write waits for that, as whole-file writes and appends do.
+TEST(IniFile, AFileUnderAWriteLeaseIsWrittenOnceTheLeaseIsGivenUp) {
+    ScratchFolder scratch;
+    const std::string file = scratch.file("leased.ini");
+    putfile(file, "[S]\nk=old\n");
+    const int code = exitcodeinchild([&] {
+        ::alarm(60);
+        giveupleasewhenasked();
+        int failures = 0;
+        for (const char* value : {"new", ""}) {
+            if (!takelease(file, O_RDWR, F_WRLCK)) return 77;
+            std::string error;
+            const bool written = *value != 0 ? iniwrite(file, "S", "k", value, error)
+                                             : inideletekey(file, "S", "k", error);
+            if (!written) failures |= *value != 0 ? 1 : 2;
+            droplease();
+        }
+        return filebytes(file) == "[S]\n" ? failures : failures | 4;
+    });
+    if (code == 77) GTEST_SKIP() << "no lease can be taken here";
+    EXPECT_EQ(code, 0);
 }
 
 }  // namespace

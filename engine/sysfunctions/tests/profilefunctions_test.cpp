@@ -134,6 +134,31 @@ TEST_F(ProfileFunctions, PermissionsAndFailedWrites) {
               "<error> t Line 1 Col 1 error writing to file: " + ini);
 }
 
+// A file the script has open keeps its lock until the script closes it: a profile write there
+// fails at once instead of waiting on the script itself for ever, and leaves the file as it was,
+// so that what the script writes through its open file, before and after, all reaches the file.
+TEST_F(ProfileFunctions, AWriteToAFileTheScriptHasOpenFailsAtOnce) {
+    struct Case {
+        const char* mode;
+        const char* written;  // through the open file, before and after the profile writes
+    };
+    for (const Case& testcase : {Case{"+", "x=1;"}, Case{"a", "x=1;"}, Case{"r", ""}}) {
+        std::ofstream(ini, std::ios::binary) << "[s]\nk=v\n";
+        const std::string mode = testcase.mode, written = testcase.written;
+        const std::string through =
+            written.empty() ? "" : "openfilewritetext(f, '" + written + "');";
+        EXPECT_EQ(run("var f = fileopen(INI, '" + mode + "'); openfileseekend(f); " + through +
+                      "\nvar r = '';"
+                      "\ntry { writeprofilestring(INI, 's', 'k', 'w'); } catch (var e) { r += e; }"
+                      "\ntry { writeprofilebool(INI, 's', 'b', 1); } catch (var e) { r += e; }\n" +
+                      through + " openfileclose(f); r"),
+                  "t Line 3 Col 7 error writing to file: " + ini +
+                      "t Line 4 Col 7 error writing to file: " + ini)
+            << mode;
+        EXPECT_EQ(filetext(), "[s]\nk=v\n" + written + written) << mode;
+    }
+}
+
 TEST_F(ProfileFunctions, DefaultProfilePath) {
     EXPECT_EQ(runtestscript("getdefaultprofilepath()").result,
               "<error> t Line 1 Col 1 no profile path available");
