@@ -401,7 +401,7 @@ bool AtomicFileWrite::appendonce(const char* data, size_t size) {
     for (int look = 1;; ++look) {
         const bool firstbytes = appendedend_ == 0 && !created_;
         if (!appendall(data, size)) return false;
-        if (!firstbytes || !removedmeanwhile() || look == maxlooks) return true;
+        if (!firstbytes || look == maxlooks || !removedmeanwhile()) return true;
         if (!lookagainforappend()) return false;
         if (!appends_) return writeall(fd_, data, size) || fail();
     }
@@ -428,9 +428,13 @@ bool AtomicFileWrite::appendall(const char* data, size_t size) {
     return true;
 }
 
+// A file without a name that the path still leads to (through a link of /proc, as a program's
+// standard output may be a deleted file, a memfd or an O_TMPFILE one) was never removed from it.
 bool AtomicFileWrite::removedmeanwhile() const {
-    struct stat status;
-    return ::fstat(fd_, &status) == 0 && status.st_nlink == 0;
+    struct stat status, named;
+    if (::fstat(fd_, &status) != 0 || status.st_nlink != 0) return false;
+    return ::stat(target_.c_str(), &named) != 0 || named.st_dev != status.st_dev ||
+           named.st_ino != status.st_ino;
 }
 
 bool AtomicFileWrite::lookagainforappend() {

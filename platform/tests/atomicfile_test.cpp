@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <sys/mman.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -414,6 +415,53 @@ TEST(AtomicFileWrite, ANameThatTurnsIntoALinkMidWriteIsNotFollowed) {
     }
     EXPECT_EQ(filebytes(file), "NEWther writer's");
     EXPECT_EQ(foldernames(scratch.path()), (Names{"data", "other"}));
+}
+
+// A program's standard output may be a file without a name (a deleted file, a memfd, an
+// O_TMPFILE file, as test harnesses give it): an append through a link of /proc to it is
+// written once, its file being where the link still leads.
+TEST(AtomicFileWrite, AnAppendThroughALinkOfProcToAFileWithoutANameIsWrittenOnce) {
+    ScratchFolder scratch;
+    const struct {
+        const char* name;
+        std::function<int()> make;
+    } cases[] = {
+        {"a deleted file",
+         [&] {
+             const std::string path = scratch.file("deleted");
+             const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+             ::unlink(path.c_str());
+             return fd;
+         }},
+        {"a memfd", [] { return ::memfd_create("output", 0); }},
+        {"an O_TMPFILE file",
+         [&] { return ::open(scratch.path().c_str(), O_TMPFILE | O_RDWR, 0600); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const OwnedDescriptor file(c.make());
+        ASSERT_GE(file.get(), 0);
+        const std::string number = std::to_string(file.get());
+        const int code = exitcodeinchild([&] {
+            if (::dup2(file.get(), 1) < 0 || ::dup2(file.get(), 2) < 0) return 100;
+            int failures = 0;
+            const std::string names[] = {"/dev/fd/" + number, "/proc/self/fd/" + number,
+                                         "/dev/stdout", "/dev/stderr"};
+            for (const std::string& name : names) {
+                AtomicFileWrite write(name, {.kind = WriteKind::append});
+                const std::string text = name + ";";
+                if (!writetext(write, text) || !write.commit()) ++failures;
+            }
+            return failures;
+        });
+        EXPECT_EQ(code, 0);
+        char bytes[256];
+        const ssize_t got = ::pread(file.get(), bytes, sizeof bytes, 0);
+        ASSERT_GE(got, 0);
+        EXPECT_EQ(std::string(bytes, size_t(got)),
+                  "/dev/fd/" + number + ";/proc/self/fd/" + number + ";/dev/stdout;/dev/stderr;");
+    }
+    EXPECT_EQ(foldernames(scratch.path()), Names{});
 }
 
 // The descriptor a lease of this process is held on; its holder gives it up when the system asks.
