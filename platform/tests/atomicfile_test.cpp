@@ -417,6 +417,47 @@ TEST(AtomicFileWrite, ANameThatTurnsIntoALinkMidWriteIsNotFollowed) {
     EXPECT_EQ(foldernames(scratch.path()), (Names{"data", "other"}));
 }
 
+// Between the look at the name and its open another process renames a file of its own onto the
+// name: what is written is what is there then, as that file is (its mode, its kind).
+TEST(AtomicFileWrite, AFileRenamedOntoTheNameBetweenTheLookAndTheOpenIsLookedAtAgain) {
+    ScratchFolder scratch;
+    const std::string file = scratch.file("data"), theirs = scratch.file("theirs");
+    const auto renameontoname = [&] { ASSERT_EQ(::rename(theirs.c_str(), file.c_str()), 0); };
+    for (WriteKind kind : {WriteKind::replace, WriteKind::append}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        putfile(file, "old");
+        putfile(theirs, "theirs;");
+        ASSERT_EQ(::chmod(theirs.c_str(), 0604), 0);
+        {
+            DelayedLook look(DelayedLook::Call::fstatat, "data", renameontoname);
+            AtomicFileWrite write(file, {.kind = kind});
+            ASSERT_TRUE(writetext(write, "new"));
+            ASSERT_TRUE(write.commit());
+            EXPECT_TRUE(look.happened());
+        }
+        EXPECT_EQ(filebytes(file), kind == WriteKind::append ? "theirs;new" : "new");
+        EXPECT_EQ(modeof(file), 0604u);
+
+        // A FIFO with a reader: written in place, never replaced.
+        putfile(file, "old");
+        OpenFifo fifo(theirs);
+        {
+            DelayedLook look(DelayedLook::Call::fstatat, "data", renameontoname);
+            AtomicFileWrite write(file, {.kind = kind});
+            EXPECT_FALSE(write.replaces());
+            ASSERT_TRUE(writetext(write, "piped"));
+            ASSERT_TRUE(write.commit());
+            EXPECT_TRUE(look.happened());
+        }
+        EXPECT_EQ(fifo.drain(), "piped");
+        struct stat status;
+        ASSERT_EQ(::lstat(file.c_str(), &status), 0);
+        EXPECT_TRUE(S_ISFIFO(status.st_mode));
+        EXPECT_EQ(foldernames(scratch.path()), Names{"data"});
+        ::unlink(file.c_str());
+    }
+}
+
 // A program's standard output may be a file without a name (a deleted file, a memfd, an
 // O_TMPFILE file, as test harnesses give it): an append through a link of /proc to it is
 // written once, its file being where the link still leads.
