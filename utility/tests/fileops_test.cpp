@@ -681,7 +681,9 @@ TEST(CopyAndMove, AMoveOntoAFileMountedOntoItsNameCopiesInPlace) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root, to mount";
     ScratchFolder scratch;
     const std::string mountsource = scratch.file("mountsource"), mounted = scratch.file("mounted"),
-                      moved = scratch.file("moved"), untouched = scratch.file("untouched");
+                      moved = scratch.file("moved"), untouched = scratch.file("untouched"),
+                      elsewhere = scratch.file("elsewhere");
+    ASSERT_EQ(::mkdir(elsewhere.c_str(), 0755), 0);
     putfile(untouched, "untouched");
     putfile(mountsource, "the old, longer content");
     putfile(mounted, "hidden");
@@ -703,14 +705,23 @@ TEST(CopyAndMove, AMoveOntoAFileMountedOntoItsNameCopiesInPlace) {
         const bool away = movefilebycopy(mounted, untouched);
         const std::string toldaway = ::testing::internal::GetCapturedStderr();
         if (away || toldaway != "cannot move file " + mounted + " to " + untouched + "\n") return 3;
-        return filebytes(untouched) == "untouched" && filebytes(mounted) == "moved in" ? 0 : 4;
+        if (filebytes(untouched) != "untouched" || filebytes(mounted) != "moved in") return 4;
+        // So on another file system, where the rename fails for the other device first.
+        const std::string other = elsewhere + "/other";
+        if (::mount("tmpfs", elsewhere.c_str(), "tmpfs", 0, nullptr) != 0) return 77;
+        putfile(other, "other");
+        ::testing::internal::CaptureStderr();
+        const bool across = movefilebycopy(mounted, other);
+        const std::string toldacross = ::testing::internal::GetCapturedStderr();
+        if (across || toldacross != "cannot move file " + mounted + " to " + other + "\n") return 5;
+        return filebytes(other) == "other" && filebytes(mounted) == "moved in" ? 0 : 6;
     });
     if (code == 77) GTEST_SKIP() << "cannot bind-mount a file in a mount namespace here";
     EXPECT_EQ(code, 0);
     EXPECT_EQ(filebytes(mountsource), "moved in");
     EXPECT_EQ(filebytes(mounted), "hidden");
     EXPECT_EQ(foldernames(scratch.path()),
-              (std::vector<std::string>{"mounted", "mountsource", "untouched"}));
+              (std::vector<std::string>{"elsewhere", "mounted", "mountsource", "untouched"}));
 }
 
 TEST(SafeWrites, NamesUpToTheLongestAFolderTakes) {
