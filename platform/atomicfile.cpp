@@ -67,7 +67,11 @@ bool stickyforeign(int folder, const struct stat& file) {
 }
 
 // The failures that mean the folder takes no new file, while the file itself may be writable.
-bool isfolderrefusal(int error) {
+// A folder of /proc answers that its new file is missing; so does a folder that was removed, but
+// its files went with it, and writing one in place would keep nothing.
+bool isfolderrefusal(int error, int folder) {
+    struct stat status;
+    if (error == ENOENT) return ::fstat(folder, &status) == 0 && status.st_nlink > 0;
     return error == EACCES || error == EPERM || error == EROFS;
 }
 
@@ -344,7 +348,7 @@ AtomicFileWrite::Look AtomicFileWrite::replacekeepingowner(const struct stat& st
         }
         discard();
         refusal = EPERM;
-    } else if (refusal == 0 && isfolderrefusal(error_)) {
+    } else if (refusal == 0 && isfolderrefusal(error_, folder_)) {
         refusal = error_;
     }
     if (refusal == 0 || !options.inplaceallowed) {

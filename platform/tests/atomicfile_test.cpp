@@ -19,6 +19,7 @@
 #include "platform/descriptorio.h"
 #include "platform/tests/delayedlook.h"
 #include "platform/tests/scratchfolder.h"
+#include "platform/tests/systemcallseam.h"
 #include "platform/tests/writetext.h"
 #include "platform/unfinishedwrites.h"
 
@@ -456,6 +457,25 @@ TEST(AtomicFileWrite, AFileRenamedOntoTheNameBetweenTheLookAndTheOpenIsLookedAtA
         EXPECT_EQ(foldernames(scratch.path()), Names{"data"});
         ::unlink(file.c_str());
     }
+}
+
+// The folder went, with the file, after the file was opened: the write fails as a replacement
+// would, instead of going in place into a file nobody can reach any more.
+TEST(AtomicFileWrite, AWriteWhoseFolderWentAfterTheOpenFails) {
+    ScratchFolder scratch;
+    const std::string folder = scratch.file("folder"), file = folder + "/data";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    putfile(file, "old");
+    bool removed = false;
+    AroundNaming seam([&](bool after) {
+        if (!after || std::exchange(removed, true)) return;
+        ASSERT_EQ(::unlink(file.c_str()), 0);
+        ASSERT_EQ(::rmdir(folder.c_str()), 0);
+    });
+    AtomicFileWrite write(file);
+    EXPECT_FALSE(write.isopen());
+    EXPECT_EQ(write.error(), ENOENT);
+    EXPECT_EQ(foldernames(scratch.path()), Names{});
 }
 
 // A program's standard output may be a file without a name (a deleted file, a memfd, an

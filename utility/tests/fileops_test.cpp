@@ -724,6 +724,27 @@ TEST(CopyAndMove, AMoveOntoAFileMountedOntoItsNameCopiesInPlace) {
               (std::vector<std::string>{"elsewhere", "mounted", "mountsource", "untouched"}));
 }
 
+// A folder of /proc takes no new file (it answers that the file is missing): a whole-file write
+// to one of its regular files goes in place, as a shell's redirection does. In a network
+// namespace of the child's own, so that the host's setting stays as it is.
+TEST(SafeWrites, AWholeFileWriteToAFileOfProcIsWrittenInPlace) {
+    ScratchFolder scratch;
+    const std::string source = scratch.file("source");
+    putfile(source, "1");
+    const int code = exitcodeinchild([&] {
+        if (::unshare(CLONE_NEWNET) != 0) return 77;
+        const std::string setting = "/proc/sys/net/ipv4/ip_forward";
+        if (filebytes(setting) != "0\n") return 77;
+        if (!writebinaryfile("1", setting) || filebytes(setting) != "1\n") return 1;
+        if (!writetextfile("w", "0", setting) || filebytes(setting) != "0\n") return 2;
+        if (!copyfilecontents(source, setting) || filebytes(setting) != "1\n") return 3;
+        return 0;
+    });
+    if (code == 77) GTEST_SKIP() << "no network namespace of its own here";
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(foldernames(scratch.path()), std::vector<std::string>{"source"});
+}
+
 TEST(SafeWrites, NamesUpToTheLongestAFolderTakes) {
     ScratchFolder scratch;
     for (size_t length : {244, 250, 255}) {
