@@ -232,13 +232,22 @@ bool AtomicFileWrite::openasgiven(const std::string& path, const WriteOptions& o
     return openinplace(appends ? O_APPEND : 0, options.newmode) && truncateforreplace(options.kind);
 }
 
-// For writing only, unless the flags ask for reading too.
-bool AtomicFileWrite::openinplace(int flags, mode_t newmode) {
+// For writing only, unless the flags ask for reading too. What was opened is looked at once, for
+// an append and for the caller that asks (opened).
+bool AtomicFileWrite::openinplace(int flags, mode_t newmode, struct stat* opened) {
     const int access = (flags & O_ACCMODE) == O_RDWR ? 0 : O_WRONLY;
     fd_ = ::openat(folder_, name_.c_str(), access | O_CLOEXEC | O_NOCTTY | flags, newmode);
     if (fd_ < 0) return fail();
+    const bool appending = (flags & O_APPEND) != 0;
+    if (!appending && !opened) return true;
     struct stat status;
-    appends_ = (flags & O_APPEND) != 0 && ::fstat(fd_, &status) == 0 && S_ISREG(status.st_mode);
+    if (::fstat(fd_, &status) != 0) {
+        fail();
+        ::close(std::exchange(fd_, -1));
+        return false;
+    }
+    appends_ = appending && S_ISREG(status.st_mode);
+    if (opened) *opened = status;
     return true;
 }
 
@@ -248,24 +257,28 @@ bool AtomicFileWrite::openinplace(int flags, mode_t newmode) {
 // regular file (a file server's) refuses an open that does not wait: that one waits until the
 // holder gives the lease up, as any writer's open would.
 AtomicFileWrite::Look AtomicFileWrite::openlookedat(int flags, const struct stat& looked) {
-    const int waitless = S_ISREG(looked.st_mode) ? O_NONBLOCK : 0;
-    if (!openinplace(flags | O_NOFOLLOW | waitless, 0)) {
-        if (waitless == 0 || error_ != EWOULDBLOCK) return Look::settled;
-        error_ = 0;
-        if (!openinplace(flags | O_NOFOLLOW, 0)) return Look::settled;
-    }
     struct stat opened;
-    if (::fstat(fd_, &opened) != 0) {
-        fail();
-        ::close(std::exchange(fd_, -1));
-        return Look::settled;
+    waitless_ = S_ISREG(looked.st_mode);
+    if (!openinplace(flags | O_NOFOLLOW | (waitless_ ? O_NONBLOCK : 0), 0, &opened)) {
+        if (!std::exchange(waitless_, false) || error_ != EWOULDBLOCK) return Look::settled;
+        error_ = 0;
+        if (!openinplace(flags | O_NOFOLLOW, 0, &opened)) return Look::settled;
     }
     if (opened.st_dev != looked.st_dev || opened.st_ino != looked.st_ino) {
         ::close(std::exchange(fd_, -1));
+        appends_ = waitless_ = false;
         return Look::changed;
     }
-    if (waitless != 0) (void)::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+    // An append's one write waits only where the system asks it to (appendall).
+    if (waitless_ && !appends_) waitagain();
     return Look::settled;
+}
+
+// The descriptor's writes wait again, as those of any open for writing. The flags given are all
+// that F_SETFL sets.
+void AtomicFileWrite::waitagain() {
+    waitless_ = false;
+    (void)::fcntl(fd_, F_SETFL, appends_ ? O_APPEND : 0);
 }
 
 // A missing file an append creates is its own: a failure removes it again. It is registered
@@ -418,6 +431,10 @@ bool AtomicFileWrite::appendall(const char* data, size_t size) {
     while (size > 0) {
         const ssize_t put = ::write(fd_, data, size);
         if (put < 0 && errno == EINTR) continue;
+        if (put < 0 && errno == EAGAIN && waitless_) {
+            waitagain();
+            continue;
+        }
         if (put <= 0) {
             if (put == 0) errno = EIO;
             fail();
@@ -446,7 +463,7 @@ bool AtomicFileWrite::lookagainforappend() {
     unfinished_.finish();
     ::close(std::exchange(fd_, -1));
     closefolder();
-    appends_ = false;
+    appends_ = waitless_ = false;
     appendedstart_ = appendedend_ = 0;
     const std::string path = target_;
     openlooking(path, options_);

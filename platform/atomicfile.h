@@ -83,7 +83,8 @@ public:
     ~AtomicFileWrite();
 
     bool isopen() const { return fd_ >= 0; }
-    // Where the bytes go, at position 0 (at the end for an append). Appends go through write().
+    // Where the bytes go, at position 0 (at the end for an append). Appends go through write():
+    // an append's descriptor may be non-blocking until a write finds that it would wait.
     int descriptor() const { return fd_; }
     // True when the bytes go to a temporary file that replaces the target at commit.
     bool replaces() const { return !temporary_.empty(); }
@@ -108,8 +109,9 @@ private:
     void openlooking(const std::string& path, const WriteOptions& options);
     Look lookandopen(const std::string& path, const WriteOptions& options);
     bool openasgiven(const std::string& path, const WriteOptions& options);
-    bool openinplace(int flags, mode_t newmode);
+    bool openinplace(int flags, mode_t newmode, struct stat* opened = nullptr);
     Look openlookedat(int flags, const struct stat& looked);
+    void waitagain();
     Look createforappend(mode_t newmode);
     bool linkunnamed();
     Look createnamedforappend(mode_t newmode);
@@ -136,6 +138,7 @@ private:
     int fd_ = -1;
     WriteOptions options_;     // as given: an append that looks again opens as it first did
     bool appends_ = false;     // to a regular file, whose bytes can be taken off again
+    bool waitless_ = false;    // opened O_NONBLOCK, which an append keeps until a write needs it
     bool created_ = false;     // the append made the file
     off_t appendedstart_ = 0;  // the bytes of this append at the file's end, when end > start
     off_t appendedend_ = 0;

@@ -210,6 +210,29 @@ TEST(AppendTiming, UndoingAnAppendTakenInPartsTakesOffEveryPart) {
     }
 }
 
+// An append keeps the open's O_NONBLOCK for its one write to a regular file, which takes no
+// notice of it; where a file system answers that the write would wait all the same, the
+// descriptor waits again and the write is repeated.
+TEST(AppendTiming, AWriteThatWouldWaitIsRepeatedWaiting) {
+    ScratchFolder scratch;
+    const std::string file = scratch.file("log");
+    putfile(file, "kept");
+    std::vector<bool> waitless;
+    {
+        AtomicFileWrite write(file, {.kind = WriteKind::append});
+        InsteadOfWrite seam([&](int fd, const void* data, size_t size) -> ssize_t {
+            waitless.push_back((::fcntl(fd, F_GETFL) & O_NONBLOCK) != 0);
+            if (waitless.size() > 1) return systemwrite(fd, data, size);
+            errno = EAGAIN;
+            return -1;
+        });
+        EXPECT_TRUE(writetext(write, "+mine"));
+        EXPECT_TRUE(write.commit());
+    }
+    EXPECT_EQ(waitless, (std::vector<bool>{true, false}));
+    EXPECT_EQ(filebytes(file), "kept+mine");
+}
+
 TEST(AppendTiming, AnAppendThatCreatedItsFileAndFailsAfterAPartialWriteRemovesIt) {
     ScratchFolder scratch;
     const std::string fresh = scratch.file("fresh");
