@@ -210,6 +210,26 @@ TEST(AppendTiming, UndoingAnAppendTakenInPartsTakesOffEveryPart) {
     }
 }
 
+// A file system without files that have no name (O_TMPFILE refused): an append that creates its
+// file makes it under its name, and a failed one removes it again.
+TEST(AppendTiming, AnAppendCreatesItsFileWhereFilesWithoutANameAreRefused) {
+    ScratchFolder scratch;
+    const std::string fresh = scratch.file("fresh");
+    RefusedOpen refused(O_TMPFILE, EOPNOTSUPP);
+    {
+        AtomicFileWrite write(fresh, {.kind = WriteKind::append});
+        ASSERT_TRUE(writetext(write, "written"));
+        EXPECT_TRUE(write.commit());
+    }
+    EXPECT_EQ(filebytes(fresh), "written");
+    ::unlink(fresh.c_str());
+    {
+        AtomicFileWrite write(fresh, {.kind = WriteKind::append});
+        ASSERT_TRUE(writetext(write, "undone"));
+    }
+    EXPECT_EQ(foldernames(scratch.path()), Names{});
+}
+
 // An append keeps the open's O_NONBLOCK for its one write to a regular file, which takes no
 // notice of it; where a file system answers that the write would wait all the same, the
 // descriptor waits again and the write is repeated.
