@@ -675,6 +675,34 @@ TEST(SafeWrites, AReadErrorDuringAnInPlaceCopyFailsIt) {
     EXPECT_EQ(filebytes(target), "ABCDEFGH");
 }
 
+// A file of sysfs gives fewer bytes than its size promises: a copy of its size fails, instead of
+// waiting on bytes that never come, and leaves the destination as it was.
+TEST(SafeWrites, ACopyFromASourceShorterThanItsSizeFails) {
+    std::string source;
+    for (const char* candidate : {"/sys/kernel/uevent_seqnum", "/sys/devices/system/cpu/online"}) {
+        struct stat status {};
+        if (::stat(candidate, &status) == 0 && S_ISREG(status.st_mode) && status.st_size == 4096 &&
+            filebytes(candidate).size() < 4096) {
+            source = candidate;
+            break;
+        }
+    }
+    if (source.empty()) GTEST_SKIP() << "no file of sysfs that is shorter than its size here";
+    ScratchFolder scratch;
+    const std::string small = scratch.file("small"), large = scratch.file("large");
+    putfile(small, "small");
+    putfile(large, std::string(5000, 'L'));
+    // In a child that an alarm ends, so that a copy that waits forever fails the test.
+    const int code = exitcodeinchild([&] {
+        ::alarm(10);
+        return copyfilepart(source, small, 0, 0, 4096) || copyfilepart(source, large, 1, 0, 4096);
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(filebytes(small), "small");
+    EXPECT_EQ(filebytes(large).find_first_not_of('L'), std::string::npos);
+    EXPECT_EQ(foldernames(scratch.path()), (std::vector<std::string>{"large", "small"}));
+}
+
 // A file mounted onto its name takes no rename: a move writes it in place as a copy does, and
 // the source goes.
 TEST(CopyAndMove, AMoveOntoAFileMountedOntoItsNameCopiesInPlace) {
