@@ -67,7 +67,11 @@ bool stickyforeign(int folder, const struct stat& file) {
 }
 
 // The failures that mean the folder takes no new file, while the file itself may be writable.
-bool isfolderrefusal(int error) {
+// A folder of /proc answers that its new file is missing; so does a folder that was removed, but
+// its files went with it, and writing one in place would keep nothing.
+bool isfolderrefusal(int error, int folder) {
+    struct stat status;
+    if (error == ENOENT) return ::fstat(folder, &status) == 0 && status.st_nlink > 0;
     return error == EACCES || error == EPERM || error == EROFS;
 }
 
@@ -228,14 +232,23 @@ bool AtomicFileWrite::openasgiven(const std::string& path, const WriteOptions& o
     return openinplace(appends ? O_APPEND : 0, options.newmode) && truncateforreplace(options.kind);
 }
 
-// For writing only, unless the flags ask for reading too.
-bool AtomicFileWrite::openinplace(int flags, mode_t newmode) {
+// For writing only, unless the flags ask for reading too. What was opened is looked at once, for
+// an append and for the caller that asks (opened).
+bool AtomicFileWrite::openinplace(int flags, mode_t newmode, struct stat* opened) {
     const int access = (flags & O_ACCMODE) == O_RDWR ? 0 : O_WRONLY;
     fd_ =
         openwaitingforlease(folder_, name_.c_str(), access | O_CLOEXEC | O_NOCTTY | flags, newmode);
     if (fd_ < 0) return fail();
+    const bool appending = (flags & O_APPEND) != 0;
+    if (!appending && !opened) return true;
     struct stat status;
-    appends_ = (flags & O_APPEND) != 0 && ::fstat(fd_, &status) == 0 && S_ISREG(status.st_mode);
+    if (::fstat(fd_, &status) != 0) {
+        fail();
+        ::close(std::exchange(fd_, -1));
+        return false;
+    }
+    appends_ = appending && S_ISREG(status.st_mode);
+    if (opened) *opened = status;
     return true;
 }
 
@@ -244,20 +257,27 @@ bool AtomicFileWrite::openinplace(int flags, mode_t newmode) {
 // until a reader comes (another program's lease is waited for all the same), and another file
 // there is looked at again.
 AtomicFileWrite::Look AtomicFileWrite::openlookedat(int flags, const struct stat& looked) {
-    const int waitless = S_ISREG(looked.st_mode) ? O_NONBLOCK : 0;
-    if (!openinplace(flags | O_NOFOLLOW | waitless, 0)) return Look::settled;
     struct stat opened;
-    if (::fstat(fd_, &opened) != 0) {
-        fail();
-        ::close(std::exchange(fd_, -1));
+    waitless_ = S_ISREG(looked.st_mode);
+    if (!openinplace(flags | O_NOFOLLOW | (waitless_ ? O_NONBLOCK : 0), 0, &opened)) {
+        waitless_ = false;
         return Look::settled;
     }
     if (opened.st_dev != looked.st_dev || opened.st_ino != looked.st_ino) {
         ::close(std::exchange(fd_, -1));
+        appends_ = waitless_ = false;
         return Look::changed;
     }
-    if (waitless != 0) (void)::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+    // An append's one write waits only where the system asks it to (appendall).
+    if (waitless_ && !appends_) waitagain();
     return Look::settled;
+}
+
+// The descriptor's writes wait again, as those of any open for writing. The flags given are all
+// that F_SETFL sets.
+void AtomicFileWrite::waitagain() {
+    waitless_ = false;
+    (void)::fcntl(fd_, F_SETFL, appends_ ? O_APPEND : 0);
 }
 
 // A missing file an append creates is its own: a failure removes it again. It is registered
@@ -340,7 +360,7 @@ AtomicFileWrite::Look AtomicFileWrite::replacekeepingowner(const struct stat& st
         }
         discard();
         refusal = EPERM;
-    } else if (refusal == 0 && isfolderrefusal(error_)) {
+    } else if (refusal == 0 && isfolderrefusal(error_, folder_)) {
         refusal = error_;
     }
     if (refusal == 0 || !options.inplaceallowed) {
@@ -397,7 +417,7 @@ bool AtomicFileWrite::appendonce(const char* data, size_t size) {
     for (int look = 1;; ++look) {
         const bool firstbytes = appendedend_ == 0 && !created_;
         if (!appendall(data, size)) return false;
-        if (!firstbytes || !removedmeanwhile() || look == maxlooks) return true;
+        if (!firstbytes || look == maxlooks || !removedmeanwhile()) return true;
         if (!lookagainforappend()) return false;
         if (!appends_) return writeall(fd_, data, size) || fail();
     }
@@ -410,6 +430,10 @@ bool AtomicFileWrite::appendall(const char* data, size_t size) {
     while (size > 0) {
         const ssize_t put = ::write(fd_, data, size);
         if (put < 0 && errno == EINTR) continue;
+        if (put < 0 && errno == EAGAIN && waitless_) {
+            waitagain();
+            continue;
+        }
         if (put <= 0) {
             if (put == 0) errno = EIO;
             fail();
@@ -424,9 +448,13 @@ bool AtomicFileWrite::appendall(const char* data, size_t size) {
     return true;
 }
 
+// A file without a name that the path still leads to (through a link of /proc, as a program's
+// standard output may be a deleted file, a memfd or an O_TMPFILE one) was never removed from it.
 bool AtomicFileWrite::removedmeanwhile() const {
-    struct stat status;
-    return ::fstat(fd_, &status) == 0 && status.st_nlink == 0;
+    struct stat status, named;
+    if (::fstat(fd_, &status) != 0 || status.st_nlink != 0) return false;
+    return ::stat(target_.c_str(), &named) != 0 || named.st_dev != status.st_dev ||
+           named.st_ino != status.st_ino;
 }
 
 bool AtomicFileWrite::lookagainforappend() {
@@ -434,7 +462,7 @@ bool AtomicFileWrite::lookagainforappend() {
     unfinished_.finish();
     ::close(std::exchange(fd_, -1));
     closefolder();
-    appends_ = false;
+    appends_ = waitless_ = false;
     appendedstart_ = appendedend_ = 0;
     const std::string path = target_;
     openlooking(path, options_);

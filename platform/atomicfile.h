@@ -16,9 +16,10 @@
 //   writing would, unless the caller does not allow writing in place.
 // - A regular file is written in place, when the caller allows that, wherever a replacement
 //   could not be what it was: when its folder does not let it be replaced (no write permission
-//   there, or a sticky folder where neither the folder nor the file is the writer's), when the
-//   replacement cannot get the file's owner and group, and when the system refuses the rename
-//   (a file mounted onto its name). What could be written before still can.
+//   there, a sticky folder where neither the folder nor the file is the writer's, or a folder
+//   that takes no new file at all, as those of /proc), when the replacement cannot get the file's
+//   owner and group, and when the system refuses the rename (a file mounted onto its name). What
+//   could be written before still can.
 // - An update (a write into part of an existing file) is done in place; only a missing file is
 //   made through a replacement. A rewrite keeps the file's bytes as an update does, through a
 //   replacement that starts as a copy of the file wherever the file is replaced; where it is
@@ -29,7 +30,8 @@
 //   Such a file is registered before it gets its name, so a signal at any moment leaves none
 //   (where the file system has files without names, as local ones do).
 //   An append whose file goes before its first bytes are there (its maker, ended by a signal,
-//   took the empty file away) writes them to what has the name then, as if it came after.
+//   took the empty file away) writes them to what has the name then, as if it came after; a file
+//   without a name that the path still leads to (through a link of /proc) never went.
 // - Temporary files are named ".NAME.XXXXXX.tmp" after the target, created exclusively, with
 //   random letters from the system that leave every script's random sequence alone. They are
 //   registered with unfinishedwrites.h, so that a fatal signal does not leave them behind.
@@ -83,7 +85,8 @@ public:
     ~AtomicFileWrite();
 
     bool isopen() const { return fd_ >= 0; }
-    // Where the bytes go, at position 0 (at the end for an append). Appends go through write().
+    // Where the bytes go, at position 0 (at the end for an append). Appends go through write():
+    // an append's descriptor may be non-blocking until a write finds that it would wait.
     int descriptor() const { return fd_; }
     // True when the bytes go to a temporary file that replaces the target at commit.
     bool replaces() const { return !temporary_.empty(); }
@@ -108,8 +111,9 @@ private:
     void openlooking(const std::string& path, const WriteOptions& options);
     Look lookandopen(const std::string& path, const WriteOptions& options);
     bool openasgiven(const std::string& path, const WriteOptions& options);
-    bool openinplace(int flags, mode_t newmode);
+    bool openinplace(int flags, mode_t newmode, struct stat* opened = nullptr);
     Look openlookedat(int flags, const struct stat& looked);
+    void waitagain();
     Look createforappend(mode_t newmode);
     bool linkunnamed();
     Look createnamedforappend(mode_t newmode);
@@ -136,6 +140,7 @@ private:
     int fd_ = -1;
     WriteOptions options_;     // as given: an append that looks again opens as it first did
     bool appends_ = false;     // to a regular file, whose bytes can be taken off again
+    bool waitless_ = false;    // opened O_NONBLOCK, which an append keeps until a write needs it
     bool created_ = false;     // the append made the file
     off_t appendedstart_ = 0;  // the bytes of this append at the file's end, when end > start
     off_t appendedend_ = 0;

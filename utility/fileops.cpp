@@ -255,7 +255,9 @@ bool movefilebycopy(const std::string& source, const std::string& destination) {
     if (sourceexists && destinationexists && samefile(sourcestatus, destinationstatus)) {
         return true;
     }
-    if (!sourceexists || !S_ISREG(sourcestatus.st_mode)) {
+    // A source mounted onto its name cannot be removed after a copy, on any file system: the move
+    // would only overwrite the destination and then fail.
+    if (!sourceexists || !S_ISREG(sourcestatus.st_mode) || ostrel::platform::ismountroot(source)) {
         reportfailedmove(source, destination);
         return false;
     }
@@ -271,10 +273,7 @@ bool movefilebycopy(const std::string& source, const std::string& destination) {
         // What a link of the system names is written through it, as a copy; so is a file on
         // another device and one mounted onto its name (a bind mount), which no rename reaches.
         if (!systemlink && ::rename(source.c_str(), target.c_str()) == 0) return true;
-        // A source mounted onto its name cannot be removed after a copy: the move would only
-        // overwrite the destination and then fail.
-        if (!systemlink && ((errno != EXDEV && errno != EBUSY) ||
-                            (errno == EBUSY && ostrel::platform::ismountroot(source)))) {
+        if (!systemlink && errno != EXDEV && errno != EBUSY) {
             reportfailedmove(source, destination);
             return false;
         }

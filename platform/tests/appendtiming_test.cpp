@@ -210,6 +210,49 @@ TEST(AppendTiming, UndoingAnAppendTakenInPartsTakesOffEveryPart) {
     }
 }
 
+// A file system without files that have no name (O_TMPFILE refused): an append that creates its
+// file makes it under its name, and a failed one removes it again.
+TEST(AppendTiming, AnAppendCreatesItsFileWhereFilesWithoutANameAreRefused) {
+    ScratchFolder scratch;
+    const std::string fresh = scratch.file("fresh");
+    RefusedOpen refused(O_TMPFILE, EOPNOTSUPP);
+    {
+        AtomicFileWrite write(fresh, {.kind = WriteKind::append});
+        ASSERT_TRUE(writetext(write, "written"));
+        EXPECT_TRUE(write.commit());
+    }
+    EXPECT_EQ(filebytes(fresh), "written");
+    ::unlink(fresh.c_str());
+    {
+        AtomicFileWrite write(fresh, {.kind = WriteKind::append});
+        ASSERT_TRUE(writetext(write, "undone"));
+    }
+    EXPECT_EQ(foldernames(scratch.path()), Names{});
+}
+
+// An append keeps the open's O_NONBLOCK for its one write to a regular file, which takes no
+// notice of it; where a file system answers that the write would wait all the same, the
+// descriptor waits again and the write is repeated.
+TEST(AppendTiming, AWriteThatWouldWaitIsRepeatedWaiting) {
+    ScratchFolder scratch;
+    const std::string file = scratch.file("log");
+    putfile(file, "kept");
+    std::vector<bool> waitless;
+    {
+        AtomicFileWrite write(file, {.kind = WriteKind::append});
+        InsteadOfWrite seam([&](int fd, const void* data, size_t size) -> ssize_t {
+            waitless.push_back((::fcntl(fd, F_GETFL) & O_NONBLOCK) != 0);
+            if (waitless.size() > 1) return systemwrite(fd, data, size);
+            errno = EAGAIN;
+            return -1;
+        });
+        EXPECT_TRUE(writetext(write, "+mine"));
+        EXPECT_TRUE(write.commit());
+    }
+    EXPECT_EQ(waitless, (std::vector<bool>{true, false}));
+    EXPECT_EQ(filebytes(file), "kept+mine");
+}
+
 TEST(AppendTiming, AnAppendThatCreatedItsFileAndFailsAfterAPartialWriteRemovesIt) {
     ScratchFolder scratch;
     const std::string fresh = scratch.file("fresh");

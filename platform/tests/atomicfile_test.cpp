@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <sys/mman.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -19,6 +20,7 @@
 #include "platform/tests/delayedlook.h"
 #include "platform/tests/heldlease.h"
 #include "platform/tests/scratchfolder.h"
+#include "platform/tests/systemcallseam.h"
 #include "platform/tests/writetext.h"
 #include "platform/unfinishedwrites.h"
 
@@ -415,6 +417,113 @@ TEST(AtomicFileWrite, ANameThatTurnsIntoALinkMidWriteIsNotFollowed) {
     }
     EXPECT_EQ(filebytes(file), "NEWther writer's");
     EXPECT_EQ(foldernames(scratch.path()), (Names{"data", "other"}));
+}
+
+// Between the look at the name and its open another process renames a file of its own onto the
+// name: what is written is what is there then, as that file is (its mode, its kind).
+TEST(AtomicFileWrite, AFileRenamedOntoTheNameBetweenTheLookAndTheOpenIsLookedAtAgain) {
+    ScratchFolder scratch;
+    const std::string file = scratch.file("data"), theirs = scratch.file("theirs");
+    const auto renameontoname = [&] { ASSERT_EQ(::rename(theirs.c_str(), file.c_str()), 0); };
+    for (WriteKind kind : {WriteKind::replace, WriteKind::append}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        putfile(file, "old");
+        putfile(theirs, "theirs;");
+        ASSERT_EQ(::chmod(theirs.c_str(), 0604), 0);
+        {
+            DelayedLook look(DelayedLook::Call::fstatat, "data", renameontoname);
+            AtomicFileWrite write(file, {.kind = kind});
+            ASSERT_TRUE(writetext(write, "new"));
+            ASSERT_TRUE(write.commit());
+            EXPECT_TRUE(look.happened());
+        }
+        EXPECT_EQ(filebytes(file), kind == WriteKind::append ? "theirs;new" : "new");
+        EXPECT_EQ(modeof(file), 0604u);
+
+        // A FIFO with a reader: written in place, never replaced.
+        putfile(file, "old");
+        OpenFifo fifo(theirs);
+        {
+            DelayedLook look(DelayedLook::Call::fstatat, "data", renameontoname);
+            AtomicFileWrite write(file, {.kind = kind});
+            EXPECT_FALSE(write.replaces());
+            ASSERT_TRUE(writetext(write, "piped"));
+            ASSERT_TRUE(write.commit());
+            EXPECT_TRUE(look.happened());
+        }
+        EXPECT_EQ(fifo.drain(), "piped");
+        struct stat status;
+        ASSERT_EQ(::lstat(file.c_str(), &status), 0);
+        EXPECT_TRUE(S_ISFIFO(status.st_mode));
+        EXPECT_EQ(foldernames(scratch.path()), Names{"data"});
+        ::unlink(file.c_str());
+    }
+}
+
+// The folder went, with the file, after the file was opened: the write fails as a replacement
+// would, instead of going in place into a file nobody can reach any more.
+TEST(AtomicFileWrite, AWriteWhoseFolderWentAfterTheOpenFails) {
+    ScratchFolder scratch;
+    const std::string folder = scratch.file("folder"), file = folder + "/data";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    putfile(file, "old");
+    bool removed = false;
+    AroundNaming seam([&](bool after) {
+        if (!after || std::exchange(removed, true)) return;
+        ASSERT_EQ(::unlink(file.c_str()), 0);
+        ASSERT_EQ(::rmdir(folder.c_str()), 0);
+    });
+    AtomicFileWrite write(file);
+    EXPECT_FALSE(write.isopen());
+    EXPECT_EQ(write.error(), ENOENT);
+    EXPECT_EQ(foldernames(scratch.path()), Names{});
+}
+
+// A program's standard output may be a file without a name (a deleted file, a memfd, an
+// O_TMPFILE file, as test harnesses give it): an append through a link of /proc to it is
+// written once, its file being where the link still leads.
+TEST(AtomicFileWrite, AnAppendThroughALinkOfProcToAFileWithoutANameIsWrittenOnce) {
+    ScratchFolder scratch;
+    const struct {
+        const char* name;
+        std::function<int()> make;
+    } cases[] = {
+        {"a deleted file",
+         [&] {
+             const std::string path = scratch.file("deleted");
+             const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+             ::unlink(path.c_str());
+             return fd;
+         }},
+        {"a memfd", [] { return ::memfd_create("output", 0); }},
+        {"an O_TMPFILE file",
+         [&] { return ::open(scratch.path().c_str(), O_TMPFILE | O_RDWR, 0600); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const OwnedDescriptor file(c.make());
+        ASSERT_GE(file.get(), 0);
+        const std::string number = std::to_string(file.get());
+        const int code = exitcodeinchild([&] {
+            if (::dup2(file.get(), 1) < 0 || ::dup2(file.get(), 2) < 0) return 100;
+            int failures = 0;
+            const std::string names[] = {"/dev/fd/" + number, "/proc/self/fd/" + number,
+                                         "/dev/stdout", "/dev/stderr"};
+            for (const std::string& name : names) {
+                AtomicFileWrite write(name, {.kind = WriteKind::append});
+                const std::string text = name + ";";
+                if (!writetext(write, text) || !write.commit()) ++failures;
+            }
+            return failures;
+        });
+        EXPECT_EQ(code, 0);
+        char bytes[256];
+        const ssize_t got = ::pread(file.get(), bytes, sizeof bytes, 0);
+        ASSERT_GE(got, 0);
+        EXPECT_EQ(std::string(bytes, size_t(got)),
+                  "/dev/fd/" + number + ";/proc/self/fd/" + number + ";/dev/stdout;/dev/stderr;");
+    }
+    EXPECT_EQ(foldernames(scratch.path()), Names{});
 }
 
 // A program holding a lease on the file (as a file server does for its clients) gives it up when

@@ -98,5 +98,21 @@ TEST(DescriptorIo, ACopyThatFailsMidwayLeavesOnlyBytesItWrote) {
     }
 }
 
+// A source cut meanwhile ends before the count: the copy fails, and a block whose source bytes
+// are not all there is not written.
+TEST(DescriptorIo, ACopyFromASourceThatEndsFirstFails) {
+    ScratchFolder scratch;
+    putfile(scratch.file("source"), "0123456789");
+    putfile(scratch.file("target"), "abcdefghijklmnopqrstuvwxyz");
+    const int code = exitcodeinchild([&] {
+        ::alarm(10);
+        const OwnedDescriptor from(::open(scratch.file("source").c_str(), O_RDONLY));
+        const OwnedDescriptor to(::open(scratch.file("target").c_str(), O_WRONLY));
+        return copyrange(from.get(), 4, to.get(), 2, 20) ? 1 : 0;
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(filebytes(scratch.file("target")), "abcdefghijklmnopqrstuvwxyz");
+}
+
 }  // namespace
 }  // namespace ostrel::platform

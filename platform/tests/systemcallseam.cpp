@@ -15,6 +15,9 @@ namespace {
 
 std::function<void(bool after)> naminghook;
 std::function<ssize_t(int, const void*, size_t)> writehook;
+// The flags of the opens refused, 0 for none, and their error.
+int refusedflags = 0;
+int refusederror = 0;
 
 int systemopenat(int folder, const char* path, int flags, mode_t mode) {
     return static_cast<int>(::syscall(SYS_openat, folder, path, flags, mode));
@@ -36,6 +39,10 @@ auto aroundcall(Hook& hook, Call call) {
 
 int openatwithhook(int folder, const char* path, int flags, va_list arguments) {
     const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? va_arg(arguments, mode_t) : 0;
+    if (refusedflags != 0 && (flags & refusedflags) == refusedflags) {
+        errno = refusederror;
+        return -1;
+    }
     return aroundcall(naminghook, [&] { return systemopenat(folder, path, flags, mode); });
 }
 
@@ -47,6 +54,15 @@ AroundNaming::AroundNaming(std::function<void(bool after)> hook) {
 
 AroundNaming::~AroundNaming() {
     naminghook = nullptr;
+}
+
+RefusedOpen::RefusedOpen(int flags, int error) {
+    refusedflags = flags;
+    refusederror = error;
+}
+
+RefusedOpen::~RefusedOpen() {
+    refusedflags = 0;
 }
 
 InsteadOfWrite::InsteadOfWrite(std::function<ssize_t(int, const void*, size_t)> hook) {

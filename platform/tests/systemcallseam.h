@@ -2,7 +2,7 @@
 // place of the system's. They do what the system's do; while a hook is set, the hook runs around
 // each naming call (an open or a link), or stands in for each write, so that a test can act at a
 // chosen moment of a write in progress: delay it, send a signal, or play another process that
-// changes the folder.
+// changes the folder. An open with chosen flags can be refused.
 #pragma once
 
 #include <sys/types.h>
@@ -19,6 +19,16 @@ public:
     ~AroundNaming();
     AroundNaming(const AroundNaming&) = delete;
     AroundNaming& operator=(const AroundNaming&) = delete;
+};
+
+// Fails each openat whose flags hold all the given ones with the error while it lives, as a
+// file system that does not know them would.
+class RefusedOpen {
+public:
+    RefusedOpen(int flags, int error);
+    ~RefusedOpen();
+    RefusedOpen(const RefusedOpen&) = delete;
+    RefusedOpen& operator=(const RefusedOpen&) = delete;
 };
 
 // Stands in for each write while it lives; systemwrite is the system's own.

@@ -675,13 +675,43 @@ TEST(SafeWrites, AReadErrorDuringAnInPlaceCopyFailsIt) {
     EXPECT_EQ(filebytes(target), "ABCDEFGH");
 }
 
+// A file of sysfs gives fewer bytes than its size promises: a copy of its size fails, instead of
+// waiting on bytes that never come, and leaves the destination as it was.
+TEST(SafeWrites, ACopyFromASourceShorterThanItsSizeFails) {
+    std::string source;
+    for (const char* candidate : {"/sys/kernel/uevent_seqnum", "/sys/devices/system/cpu/online"}) {
+        struct stat status {};
+        if (::stat(candidate, &status) == 0 && S_ISREG(status.st_mode) && status.st_size == 4096 &&
+            filebytes(candidate).size() < 4096) {
+            source = candidate;
+            break;
+        }
+    }
+    if (source.empty()) GTEST_SKIP() << "no file of sysfs that is shorter than its size here";
+    ScratchFolder scratch;
+    const std::string small = scratch.file("small"), large = scratch.file("large");
+    putfile(small, "small");
+    putfile(large, std::string(5000, 'L'));
+    // In a child that an alarm ends, so that a copy that waits forever fails the test.
+    const int code = exitcodeinchild([&] {
+        ::alarm(10);
+        return copyfilepart(source, small, 0, 0, 4096) || copyfilepart(source, large, 1, 0, 4096);
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(filebytes(small), "small");
+    EXPECT_EQ(filebytes(large).find_first_not_of('L'), std::string::npos);
+    EXPECT_EQ(foldernames(scratch.path()), (std::vector<std::string>{"large", "small"}));
+}
+
 // A file mounted onto its name takes no rename: a move writes it in place as a copy does, and
 // the source goes.
 TEST(CopyAndMove, AMoveOntoAFileMountedOntoItsNameCopiesInPlace) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root, to mount";
     ScratchFolder scratch;
     const std::string mountsource = scratch.file("mountsource"), mounted = scratch.file("mounted"),
-                      moved = scratch.file("moved"), untouched = scratch.file("untouched");
+                      moved = scratch.file("moved"), untouched = scratch.file("untouched"),
+                      elsewhere = scratch.file("elsewhere");
+    ASSERT_EQ(::mkdir(elsewhere.c_str(), 0755), 0);
     putfile(untouched, "untouched");
     putfile(mountsource, "the old, longer content");
     putfile(mounted, "hidden");
@@ -703,14 +733,44 @@ TEST(CopyAndMove, AMoveOntoAFileMountedOntoItsNameCopiesInPlace) {
         const bool away = movefilebycopy(mounted, untouched);
         const std::string toldaway = ::testing::internal::GetCapturedStderr();
         if (away || toldaway != "cannot move file " + mounted + " to " + untouched + "\n") return 3;
-        return filebytes(untouched) == "untouched" && filebytes(mounted) == "moved in" ? 0 : 4;
+        if (filebytes(untouched) != "untouched" || filebytes(mounted) != "moved in") return 4;
+        // So on another file system, where the rename fails for the other device first.
+        const std::string other = elsewhere + "/other";
+        if (::mount("tmpfs", elsewhere.c_str(), "tmpfs", 0, nullptr) != 0) return 77;
+        putfile(other, "other");
+        ::testing::internal::CaptureStderr();
+        const bool across = movefilebycopy(mounted, other);
+        const std::string toldacross = ::testing::internal::GetCapturedStderr();
+        if (across || toldacross != "cannot move file " + mounted + " to " + other + "\n") return 5;
+        return filebytes(other) == "other" && filebytes(mounted) == "moved in" ? 0 : 6;
     });
     if (code == 77) GTEST_SKIP() << "cannot bind-mount a file in a mount namespace here";
     EXPECT_EQ(code, 0);
     EXPECT_EQ(filebytes(mountsource), "moved in");
     EXPECT_EQ(filebytes(mounted), "hidden");
     EXPECT_EQ(foldernames(scratch.path()),
-              (std::vector<std::string>{"mounted", "mountsource", "untouched"}));
+              (std::vector<std::string>{"elsewhere", "mounted", "mountsource", "untouched"}));
+}
+
+// A folder of /proc takes no new file (it answers that the file is missing): a whole-file write
+// to one of its regular files goes in place, as a shell's redirection does. In a network
+// namespace of the child's own, so that the host's setting stays as it is.
+TEST(SafeWrites, AWholeFileWriteToAFileOfProcIsWrittenInPlace) {
+    ScratchFolder scratch;
+    const std::string source = scratch.file("source");
+    putfile(source, "1");
+    const int code = exitcodeinchild([&] {
+        if (::unshare(CLONE_NEWNET) != 0) return 77;
+        const std::string setting = "/proc/sys/net/ipv4/ip_forward";
+        if (filebytes(setting) != "0\n") return 77;
+        if (!writebinaryfile("1", setting) || filebytes(setting) != "1\n") return 1;
+        if (!writetextfile("w", "0", setting) || filebytes(setting) != "0\n") return 2;
+        if (!copyfilecontents(source, setting) || filebytes(setting) != "1\n") return 3;
+        return 0;
+    });
+    if (code == 77) GTEST_SKIP() << "no network namespace of its own here";
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(foldernames(scratch.path()), std::vector<std::string>{"source"});
 }
 
 TEST(SafeWrites, NamesUpToTheLongestAFolderTakes) {

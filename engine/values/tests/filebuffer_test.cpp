@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -375,40 +376,123 @@ TEST_F(FileBufferTest, AnEndingSignalEndsAWriterOfAStalledReader) {
     }
 }
 
-// A reader that reads a few bytes at a time from a pipe of one page frees no room for the
-// writer for seconds: the signal-time write-out waits on as long as the reader takes bytes.
+// Lines of seven bytes, each the number of its line.
+std::string numberedlines(int count) {
+    std::string lines;
+    char line[16];
+    for (int i = 0; i < count; ++i) {
+        std::snprintf(line, sizeof line, "%06d\n", i);
+        lines += line;
+    }
+    return lines;
+}
+
+// Whether the pipe comes to hold at least count bytes for the reader within ten seconds.
+bool waitforbytes(int reader, int count) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (int held = 0; std::chrono::steady_clock::now() < deadline;) {
+        if (::ioctl(reader, FIONREAD, &held) == 0 && held >= count) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+// What the reader of a FIFO takes until its writers are gone (ten seconds at most): up to block
+// bytes at a time, after a pause before each.
+std::string readuntilgone(int reader, size_t block, std::chrono::milliseconds pause) {
+    std::string got;
+    std::vector<char> bytes(block);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(pause);
+        struct pollfd ready = {reader, POLLIN, 0};
+        if (::poll(&ready, 1, 1000) != 1) continue;
+        const ssize_t taken = ::read(reader, bytes.data(), block);
+        if (taken == 0) break;
+        if (taken > 0) got.append(bytes.data(), size_t(taken));
+    }
+    return got;
+}
+
+// A reader that reads slowly frees no room for the writer for long: from a pipe of one page, a
+// few bytes at a time (for seconds), or a page every 0.3 seconds (waits that, counted together,
+// pass the handler's second twice). The signal-time write-out waits on as long as the reader takes
+// bytes, every write after a wait giving back the whole second, and the whole tail arrives.
 TEST_F(FileBufferTest, TheSignalTimeWriteOutServesASlowReaderToTheEnd) {
-    ASSERT_EQ(::mkfifo(path("slowfifo").c_str(), 0600), 0);
-    const int reader = ::open(path("slowfifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const struct {
+        const char* name;
+        size_t block;
+        int pause;      // milliseconds before each read
+        int tailpages;  // pages of numbered lines in the tail; 0: three short lines
+    } cases[] = {{"a few bytes at a time", 16, 10, 0}, {"a page every 0.3 seconds", 4096, 300, 7}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string fifo = std::string("slowfifo") + std::to_string(&c - cases);
+        ASSERT_EQ(::mkfifo(path(fifo).c_str(), 0600), 0);
+        const int reader = ::open(path(fifo).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(reader, 0);
+        const int page = ::fcntl(reader, F_SETPIPE_SZ, 4096);
+        ASSERT_GT(page, 0);
+        const std::string full(size_t(page), 'x');
+        const std::string tail =
+            c.tailpages == 0 ? "line 1\nline 2\nline 3\n" : numberedlines(c.tailpages * page / 7);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const int raw = ::open(path(fifo).c_str(), O_WRONLY | O_CLOEXEC);
+            auto file = open(fifo, O_WRONLY);
+            const bool fine = ::write(raw, full.data(), full.size()) == ssize_t(full.size()) &&
+                              file->write(tail.data(), tail.size()) == int64_t(tail.size());
+            ::close(raw);
+            writeoutbufferedfiles(SIGTERM);
+            ::_exit(fine ? 0 : 1);
+        }
+        const std::string got = readuntilgone(reader, c.block, std::chrono::milliseconds(c.pause));
+        ::close(reader);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_EQ(got.size(), full.size() + tail.size());
+        EXPECT_TRUE(got == full + tail);
+    }
+}
+
+// The script's own write-out of its last lines waits for a reader that took a page and then
+// stopped; the signal comes meanwhile. The reader that reads everything afterwards gets every
+// line once: the page the interrupted write put in, and the rest, which the handler writes.
+TEST_F(FileBufferTest, ASignalWhileTheScriptsWriteOutWaitsLosesAndRepeatsNoLine) {
+    ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+    const int reader = ::open(path("fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(reader, 0);
-    const int page = ::fcntl(reader, F_SETPIPE_SZ, 4096);
-    ASSERT_GT(page, 0);
-    const std::string full(size_t(page), 'x'), lines = "line 1\nline 2\nline 3\n";
+    constexpr int pipesize = 128 * 1024;
+    ASSERT_EQ(::fcntl(reader, F_SETPIPE_SZ, pipesize), pipesize);
+    // Two write-outs of 65,534 bytes fill the pipe but for 4 bytes; 8,932 wait for the last.
+    const std::string lines = numberedlines(20000);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        const int raw = ::open(path("slowfifo").c_str(), O_WRONLY | O_CLOEXEC);
-        auto file = open("slowfifo", O_WRONLY);
-        const bool fine = ::write(raw, full.data(), full.size()) == ssize_t(full.size()) &&
-                          file->write(lines.data(), lines.size()) == int64_t(lines.size());
-        ::close(raw);
-        writeoutbufferedfiles(SIGTERM);
-        ::_exit(fine ? 0 : 1);
+        struct sigaction action {};
+        action.sa_handler = endafterwriteout;
+        ::sigaction(SIGALRM, &action, nullptr);
+        auto file = open("fifo", O_WRONLY);
+        for (size_t at = 0; at < lines.size(); at += 7) file->write(lines.data() + at, 7);
+        ::ualarm(300000, 0);
+        file.reset();
+        ::_exit(1);  // the alarm ends the program first
     }
-    std::string got;
-    char block[16];
-    for (struct pollfd ready = {reader, POLLIN, 0}; ::poll(&ready, 1, 10000) == 1;) {
-        const ssize_t taken = ::read(reader, block, sizeof block);
-        if (taken == 0) break;
-        if (taken > 0) got.append(block, size_t(taken));
-        std::this_thread::sleep_for(std::chrono::milliseconds(taken > 0 ? 10 : 1));
-    }
+    ASSERT_TRUE(waitforbytes(reader, pipesize - 4));
+    char page[4096];
+    ASSERT_EQ(::read(reader, page, sizeof page), ssize_t(sizeof page));
+    ASSERT_TRUE(waitforbytes(reader, pipesize - 4));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const std::string got =
+        std::string(page, sizeof page) + readuntilgone(reader, 65536, std::chrono::milliseconds(0));
     ::close(reader);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_TRUE(got.starts_with(full));
-    EXPECT_EQ(got.substr(std::min(got.size(), full.size())), lines);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM) << status;
+    EXPECT_EQ(got.size(), lines.size());
+    EXPECT_TRUE(got == lines);
 }
 
 // Stalled FIFOs among regular files: the regular ones get every line, and the write-out gives up
