@@ -2,10 +2,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sched.h>
 #include <signal.h>
 #include <sys/file.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -20,6 +18,7 @@
 #include <vector>
 
 #include "platform/descriptorio.h"
+#include "platform/tests/emptiedfolder.h"
 #include "platform/tests/heldlease.h"
 #include "platform/tests/scratchfolder.h"
 
@@ -352,17 +351,12 @@ TEST(IniFile, AFileThisProgramHoldsLockedIsNotWaitedForWhereProcCannotTell) {
         for (int fd = last; fd > last - free; --fd) ::close(fd);
         return true;
     };
-    auto withoutproc = [] {
-        return ::unshare(CLONE_NEWNS) == 0 &&
-               ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-               ::mount("none", "/proc", "tmpfs", 0, nullptr) == 0;
-    };
     struct Case {
         const char* name;
         std::function<bool()> takeproc;
     } cases[] = {{"one descriptor left", [&] { return leavefree(1); }},
                  {"two descriptors left", [&] { return leavefree(2); }},
-                 {"no /proc", withoutproc}};
+                 {"no /proc", [] { return emptyfolder("/proc"); }}};
     for (const Case& c : cases) {
         const int code = exitcodeinchild([&] {
             ::alarm(5);
