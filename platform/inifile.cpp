@@ -6,12 +6,16 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <climits>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -186,31 +190,63 @@ bool replacefile(const std::string& target, const std::string& content, std::str
     return false;
 }
 
+// Calls visit with each descriptor this program has open: those /proc lists, else (no /proc, or
+// no descriptor left to list it with) each number below the limit on open descriptors that poll
+// does not find closed.
+void foreachdescriptor(const std::function<void(int)>& visit) {
+    const std::unique_ptr<DIR, int (*)(DIR*)> listed(::opendir("/proc/self/fd"), ::closedir);
+    if (listed) {
+        const int own = ::dirfd(listed.get());
+        while (const struct dirent* entry = ::readdir(listed.get())) {
+            const std::string_view name = entry->d_name;
+            int fd = -1;
+            (void)std::from_chars(name.data(), name.data() + name.size(), fd);
+            if (fd >= 0 && fd != own) visit(fd);
+        }
+        return;
+    }
+    struct rlimit limit {};
+    const rlim_t count =
+        ::getrlimit(RLIMIT_NOFILE, &limit) == 0 ? std::min<rlim_t>(limit.rlim_cur, INT_MAX) : 1024;
+    // A few at a time: poll takes no more than the limit, and the limit may be huge.
+    std::vector<struct pollfd> polled(std::min<rlim_t>(count, 1024));
+    for (rlim_t first = 0; first < count; first += polled.size()) {
+        const size_t taken = std::min<rlim_t>(polled.size(), count - first);
+        for (size_t i = 0; i < taken; ++i) polled[i] = {static_cast<int>(first + i), 0, 0};
+        while (::poll(polled.data(), taken, 0) < 0 && errno == EINTR) {}
+        for (size_t i = 0; i < taken; ++i) {
+            if ((polled[i].revents & POLLNVAL) == 0) visit(polled[i].fd);
+        }
+    }
+}
+
+// Whether the descriptor may hold a flock: whether /proc tells of one, or cannot tell at all (no
+// /proc, no descriptor left to read it with).
+bool maylock(int fd) {
+    const OwnedDescriptor info(
+        ::open(("/proc/self/fdinfo/" + std::to_string(fd)).c_str(), O_RDONLY | O_CLOEXEC));
+    std::string text;
+    if (info.get() < 0 || !readtoend(info.get(), text, wholereadlimit(info.get()))) return true;
+    return text.find("lock:\t") != std::string::npos && text.find(" FLOCK ") != std::string::npos;
+}
+
 // Whether another descriptor of this program holds a flock on the file open as fd (a file the
-// script has open): /proc tells the locks each descriptor holds.
+// script has open, a lock inherited from a wrapper). Where /proc cannot tell, any other
+// descriptor of the file counts as one: waiting on the program's own lock would never end, while
+// failing on another program's only gives up early.
 bool lockedbythisprogram(int fd) {
     struct stat file;
     if (::fstat(fd, &file) != 0) return false;
-    const std::unique_ptr<DIR, int (*)(DIR*)> descriptors(::opendir("/proc/self/fd"), ::closedir);
-    if (!descriptors) return false;
-    while (const struct dirent* entry = ::readdir(descriptors.get())) {
-        const std::string name = entry->d_name;
-        int other = -1;
-        (void)std::from_chars(name.data(), name.data() + name.size(), other);
+    bool locked = false;
+    foreachdescriptor([&](int other) {
         struct stat status;
-        if (other < 0 || other == fd || ::fstat(other, &status) != 0 ||
-            status.st_dev != file.st_dev || status.st_ino != file.st_ino) {
-            continue;
+        if (locked || other == fd || ::fstat(other, &status) != 0 || status.st_dev != file.st_dev ||
+            status.st_ino != file.st_ino) {
+            return;
         }
-        OwnedDescriptor info(::open(("/proc/self/fdinfo/" + name).c_str(), O_RDONLY | O_CLOEXEC));
-        std::string text;
-        if (info.get() >= 0 && readtoend(info.get(), text, wholereadlimit(info.get())) &&
-            text.find("lock:\t") != std::string::npos &&
-            text.find(" FLOCK ") != std::string::npos) {
-            return true;
-        }
-    }
-    return false;
+        locked = maylock(other);
+    });
+    return locked;
 }
 
 // Waits for the lock while another program holds it, but not on the program itself: a file the

@@ -12,8 +12,9 @@
 //   something else. Writers are serialised by flock and the file is replaced atomically (temporary
 //   file, then rename), so a reader sees the old or the new file, never a half-written one. A
 //   writer waits for the lock and for a lease another program holds, but fails at once on a file
-//   this program holds locked itself (one a script has open), which it would wait for for ever;
-//   the program's own writers take turns, so that such a lock is never one of theirs.
+//   this program holds locked itself (one a script has open; where /proc cannot tell the locks,
+//   one it has open at all), which it would wait for for ever; the program's own writers take
+//   turns, so that such a lock is never one of theirs.
 //   What is not a regular file (a device, a FIFO) is never written, nor is whatever a link of
 //   /proc names (/dev/stdout, /dev/fd/N); reading a device or FIFO stops with a failure after
 //   2^31 bytes.

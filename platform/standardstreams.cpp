@@ -8,13 +8,24 @@
 
 namespace ostrel::platform {
 
+namespace {
+
+// A descriptor on which what the stream does fails: /dev/null opened the other way round, else
+// (no /dev, as in a bare chroot) a descriptor of the root folder that is for neither reading nor
+// writing.
+int failingdescriptor(int stream) {
+    const int null = ::open("/dev/null", (stream == 0 ? O_WRONLY : O_RDONLY) | O_NOCTTY);
+    return null >= 0 ? null : ::open("/", O_PATH | O_DIRECTORY);
+}
+
+}  // namespace
+
 void takeclosedstandardstreams() {
     // In order: the lowest free descriptor is the one an open gets, so a closed 0 is taken
     // before 1 can be, and so on.
     for (int stream = 0; stream <= 2; ++stream) {
         if (::fcntl(stream, F_GETFD) >= 0 || errno != EBADF) continue;
-        const int opposite = stream == 0 ? O_WRONLY : O_RDONLY;
-        const int taken = ::open("/dev/null", opposite | O_NOCTTY);
+        const int taken = failingdescriptor(stream);
         if (taken >= 0 && taken != stream) {
             (void)::dup2(taken, stream);
             ::close(taken);

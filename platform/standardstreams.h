@@ -6,8 +6,9 @@
 namespace ostrel::platform {
 
 // Takes each of descriptors 0, 1 and 2 that is closed with /dev/null, opened the other way round
-// (0 for writing only, 1 and 2 for reading only): a read or write there fails with EBADF, as on
-// the closed stream, and programs started from here inherit the same. Call it first in main.
+// (0 for writing only, 1 and 2 for reading only), or where /dev/null cannot be opened with the
+// root folder opened for neither: a read or write there fails with EBADF, as on the closed
+// stream, and programs started from here inherit the same. Call it first in main.
 void takeclosedstandardstreams();
 
 }  // namespace ostrel::platform

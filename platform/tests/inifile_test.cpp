@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -11,10 +12,13 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <iostream>
 #include <thread>
 #include <vector>
 
 #include "platform/descriptorio.h"
+#include "platform/tests/emptiedfolder.h"
 #include "platform/tests/heldlease.h"
 #include "platform/tests/scratchfolder.h"
 
@@ -330,6 +334,47 @@ TEST(IniFile, AFileThisProgramHoldsLockedIsNotWaitedFor) {
     std::string error;
     EXPECT_TRUE(iniwrite(file, "S", "k", "new", error)) << error;
     EXPECT_EQ(filebytes(file), "[S]\nk=new\n");
+}
+
+// Where /proc cannot tell which descriptor holds the lock (no /proc, or no descriptor left to
+// list it or read a descriptor's locks with), the program's own lock is not waited for either.
+TEST(IniFile, AFileThisProgramHoldsLockedIsNotWaitedForWhereProcCannotTell) {
+    ScratchFolder scratch;
+    const std::string file = scratch.file("held.ini");
+    putfile(file, "[S]\nk=old\n");
+    // Leaves the given number of descriptors free under a small limit.
+    auto leavefree = [](int free) {
+        const struct rlimit limit = {64, 64};
+        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) return false;
+        int last = -1;
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY)) >= 0;) last = fd;
+        for (int fd = last; fd > last - free; --fd) ::close(fd);
+        return true;
+    };
+    struct Case {
+        const char* name;
+        std::function<bool()> takeproc;
+    } cases[] = {{"one descriptor left", [&] { return leavefree(1); }},
+                 {"two descriptors left", [&] { return leavefree(2); }},
+                 {"no /proc", [] { return emptyfolder("/proc"); }}};
+    for (const Case& c : cases) {
+        const int code = exitcodeinchild([&] {
+            ::alarm(5);
+            const OwnedDescriptor held(::open(file.c_str(), O_RDONLY));
+            if (::flock(held.get(), LOCK_SH) != 0) return 2;
+            if (!c.takeproc()) return 77;
+            std::string error;
+            if (iniwrite(file, "S", "k", "new", error)) return 3;
+            return error == "cannot lock " + file + ": this program has it open" ? 0 : 4;
+        });
+        if (code == 77) {
+            std::cout << "[ SKIPPED  ] " << c.name << ": cannot be set up here\n";
+            continue;
+        }
+        EXPECT_EQ(code, 0) << c.name;
+        EXPECT_EQ(filebytes(file), "[S]\nk=old\n") << c.name;
+        EXPECT_EQ(foldernames(scratch.path()), (std::vector<std::string>{"held.ini"})) << c.name;
+    }
 }
 
 // Another program's lock is waited for, however long it is held.
