@@ -178,6 +178,13 @@ TEST(DialogLayout, AMessageBoxFitsTheWorkAreaAndKeepsItsButtons) {
          320 - frameheight,
          true,
          2},
+        // Labels of 100 pixels fit one a row; the height holds two rows, which take the three.
+        {{.textheight = 16, .textwidth = 100, .buttons = 3, .narrowestbutton = 100},
+         {0, 0, 240, 150},
+         210,
+         106,
+         false,
+         2},
         {{.textheight = 16, .textwidth = 40, .buttons = 3, .narrowestbutton = 70},
          {0, 0, 100, 320},
          100 - framewidth,
