@@ -204,6 +204,26 @@ struct ButtonRows {
 
 }  // namespace
 
+namespace {
+
+// Places the buttons in their rows of a box of the width, the first row at top; each row is
+// flush right and the first buttons are in the first row.
+std::vector<Area> placedbuttons(const ButtonRows& rows, int buttons, int width, int top) {
+    std::vector<Area> places;
+    const int step = rows.buttonwidth + dialogmargin;
+    for (int i = 0; i < buttons; ++i) {
+        const int row = i / rows.perrow;
+        const int inrow = std::min(rows.perrow, buttons - row * rows.perrow);
+        const int column = i % rows.perrow;
+        places.push_back({width - (inrow - column) * step,
+                          top + row * (dialogbuttonheight + dialogmargin), rows.buttonwidth,
+                          dialogbuttonheight});
+    }
+    return places;
+}
+
+}  // namespace
+
 MessageBoxLayout layoutmessagebox(const MessageBoxParts& parts, const Area& workarea) {
     MessageBoxLayout layout;
     const int left = textleft(parts.icon);
@@ -222,16 +242,103 @@ MessageBoxLayout layoutmessagebox(const MessageBoxParts& parts, const Area& work
     layout.text = {left, dialogmargin, textwidth, textheight};
     const int buttonstop = textheight + 2 * dialogmargin;
     layout.height = buttonstop + rows.height() + dialogmargin;
-    // Each row is flush right; the first buttons are in the first row.
-    const int step = rows.buttonwidth + dialogmargin;
-    for (int i = 0; i < parts.buttons; ++i) {
-        const int row = i / rows.perrow;
-        const int inrow = std::min(rows.perrow, parts.buttons - row * rows.perrow);
-        const int column = i % rows.perrow;
-        layout.buttons.push_back({layout.width - (inrow - column) * step,
-                                  buttonstop + row * (dialogbuttonheight + dialogmargin),
-                                  rows.buttonwidth, dialogbuttonheight});
-    }
+    layout.buttons = placedbuttons(rows, parts.buttons, layout.width, buttonstop);
+    return layout;
+}
+
+namespace {
+
+// The input box's own layout: dialog units turned into pixels for an 8-point font.
+constexpr int horizontal(int units) {
+    return units * 3 / 2;
+}
+constexpr int vertical(int units) {
+    return units * 13 / 8;
+}
+
+constexpr Area editplace{horizontal(14), vertical(52), horizontal(156), vertical(13)};
+constexpr Area promptplace{horizontal(7), vertical(7), horizontal(119), vertical(29)};
+constexpr Area okplace{horizontal(129), vertical(7), horizontal(50), vertical(14)};
+constexpr Area cancelplace{horizontal(129), vertical(24), horizontal(50), vertical(14)};
+constexpr int inputboxwidth = horizontal(186);
+constexpr int inputboxheight = vertical(72);
+
+bool inputboxfits(const Area& workarea) {
+    return workarea.w - framewidth >= inputboxwidth && workarea.h - frameheight >= inputboxheight;
+}
+
+int stackedwidth(const Area& workarea) {
+    return std::clamp(workarea.w - framewidth, 1, inputboxwidth);
+}
+
+Area moved(Area place, int dx, int dy) {
+    place.x += dx;
+    place.y += dy;
+    return place;
+}
+
+// Where the box's own layout does not fit: the prompt, the edit line and the rows of buttons
+// one below the other, four gaps around them.
+InputBoxLayout stackedinputbox(int promptheight, int narrowestbutton, const Area& workarea) {
+    InputBoxLayout layout;
+    layout.buttonsbelow = true;
+    layout.width = stackedwidth(workarea);
+    const int tallest = workarea.h - frameheight;
+    const int inner = std::max(1, layout.width - 2 * dialogmargin);
+    // The rows leave a pixel of the prompt at least.
+    const ButtonRows rows(2, narrowestbutton, layout.width,
+                          tallest - 4 * dialogmargin - editplace.h - 1);
+    const int fixed = editplace.h + rows.height();
+    const int gap = std::clamp((tallest - fixed - 1) / 4, 0, dialogmargin);
+    const int promptshown = std::clamp(promptheight, 1, std::max(1, tallest - fixed - 4 * gap));
+    layout.prompt = {dialogmargin, gap, inner, promptshown};
+    layout.edit = {dialogmargin, 2 * gap + promptshown, inner, editplace.h};
+    const int buttonstop = layout.edit.y + editplace.h + gap;
+    const std::vector<Area> buttons = placedbuttons(rows, 2, layout.width, buttonstop);
+    layout.ok = buttons[0];
+    layout.cancel = buttons[1];
+    layout.height = buttonstop + rows.height() + gap;
+    layout.leastwidth = layout.width - std::max(0, layout.ok.x - dialogmargin);
+    layout.leastheight = layout.height - (promptshown - 1);
+    return layout;
+}
+
+}  // namespace
+
+int inputpromptwidth(const Area& workarea) {
+    if (inputboxfits(workarea)) return promptplace.w;
+    return std::max(1, stackedwidth(workarea) - 2 * dialogmargin);
+}
+
+InputBoxLayout layoutinputbox(int promptheight, int narrowestbutton, const Area& workarea) {
+    if (!inputboxfits(workarea)) return stackedinputbox(promptheight, narrowestbutton, workarea);
+    const int room = workarea.h - frameheight - inputboxheight;
+    const int growth = std::clamp(promptheight - promptplace.h, 0, room);
+    InputBoxLayout layout;
+    layout.width = inputboxwidth;
+    layout.height = inputboxheight + growth;
+    layout.prompt = {promptplace.x, promptplace.y, promptplace.w, promptplace.h + growth};
+    layout.edit = moved(editplace, 0, growth);
+    layout.ok = okplace;
+    layout.cancel = cancelplace;
+    layout.leastwidth = horizontal(60);
+    layout.leastheight = vertical(40);
+    return layout;
+}
+
+InputBoxLayout resizedinputbox(const InputBoxLayout& opened, int width, int height) {
+    InputBoxLayout layout = opened;
+    const int dx = width - opened.width;
+    const int dy = height - opened.height;
+    layout.width = width;
+    layout.height = height;
+    layout.edit = moved(opened.edit, 0, dy);
+    layout.edit.w = std::max(1, opened.edit.w + dx);
+    layout.prompt.w = std::max(1, opened.prompt.w + dx);
+    layout.prompt.h = std::max(1, opened.prompt.h + dy);
+    const int buttonsdy = opened.buttonsbelow ? dy : 0;
+    layout.ok = moved(opened.ok, dx, buttonsdy);
+    layout.cancel = moved(opened.cancel, dx, buttonsdy);
     return layout;
 }
 

@@ -73,6 +73,33 @@ constexpr int scrollbarwidth = 16;
 // the box cannot be that tall, the buttons are narrower than their labels instead.
 MessageBoxLayout layoutmessagebox(const MessageBoxParts& parts, const Area& workarea);
 
+struct InputBoxLayout {
+    int width = 0, height = 0;
+    Area prompt, edit, ok, cancel;
+    // The buttons lie in a row below the edit line, not beside the prompt: they keep their
+    // distance from the bottom, too, when the box is resized.
+    bool buttonsbelow = false;
+    // The least size the user may give the box: its buttons stay in it where they lie below
+    // the edit line, and the edit line below the prompt.
+    int leastwidth = 0, leastheight = 0;
+};
+
+// The width the input box's prompt is broken at in the work area.
+int inputpromptwidth(const Area& workarea);
+
+// The input box for a prompt of the height (broken at inputpromptwidth) and buttons whose
+// labels need narrowestbutton: its own layout, the prompt growing the box downwards as far as
+// the work area allows, where that layout fits the work area with the window manager's frame.
+// Where it does not, the box is as wide as the work area leaves, the prompt and the edit line
+// span it, and OK and Cancel lie below them by the message boxes' rules; on a screen too low
+// for all that, the prompt gives its height and then the gaps theirs.
+InputBoxLayout layoutinputbox(int promptheight, int narrowestbutton, const Area& workarea);
+
+// The box opened as laid out, resized by the user: the edit line keeps its distance from the
+// bottom and takes the width change, the prompt takes both changes, and OK and Cancel keep
+// their distance from the right (and from the bottom where they lie below the edit line).
+InputBoxLayout resizedinputbox(const InputBoxLayout& opened, int width, int height);
+
 // Where a window of the size is placed: in the middle of the work area, its frame inside it.
 Area centred(int width, int height, const Area& workarea);
 

@@ -18,7 +18,6 @@
 
 #include <algorithm>
 #include <clocale>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -107,17 +106,10 @@ int titlewidth(const std::string& caption) {
     return width;
 }
 
-// The narrowest a button may be for the widest of the labels beside the mark of the button
-// Enter presses, which may be any of them.
-int narrowestbutton(const ButtonSet& set) {
-    fl_font(FL_HELVETICA, FL_NORMAL_SIZE);
-    double widest = 0;
-    for (const BoxButton& button : set.buttons) {
-        std::string label = button.label;
-        std::erase(label, '&');
-        widest = std::max(widest, fl_width(label.c_str()));
-    }
-    return static_cast<int>(std::ceil(widest)) + dialogbuttonheight;
+std::vector<const char*> labels(const ButtonSet& set) {
+    std::vector<const char*> labels;
+    for (const BoxButton& button : set.buttons) labels.push_back(button.label);
+    return labels;
 }
 
 // A box without an answer for closing shows no close button: the window manager is asked for
@@ -169,7 +161,7 @@ public:
         parts.textwidth = extent.width;
         parts.icon = icon != nullptr;
         parts.buttons = static_cast<int>(set.buttons.size());
-        parts.narrowestbutton = narrowestbutton(set);
+        parts.narrowestbutton = narrowestbutton(labels(set));
         parts.titlewidth = titlewidth(caption);
         const MessageBoxLayout layout = layoutmessagebox(parts, work);
         BoxState state;

@@ -1,7 +1,8 @@
 // The buttons of the FLTK dialogs. Enter presses the button that has the keyboard focus, as on
 // every desktop (FLTK's own buttons answer only the space bar, so Enter would fall through to the
 // default button whatever the user had chosen with Tab), else the dialog's default button. The
-// default button's mark, the return arrow, is on the button that Enter presses.
+// default button's mark, the return arrow, is on the button that Enter presses: a button's label
+// needs room beside it.
 #pragma once
 
 #include <FL/Enumerations.H>
@@ -11,6 +12,13 @@
 #include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/desktop/dialoglayout.h"
+
 namespace ostrel::platform {
 
 // Whether the key of the current event is a plain Enter.
@@ -18,6 +26,19 @@ inline bool isenterkey() {
     const int key = Fl::event_key();
     return (key == FL_Enter || key == FL_KP_Enter) &&
            !Fl::event_state(FL_SHIFT | FL_CTRL | FL_ALT | FL_META);
+}
+
+// The narrowest a button may be for the widest of the labels (without their '&') beside the
+// mark of the button Enter presses, which may be any of them.
+inline int narrowestbutton(const std::vector<const char*>& labels) {
+    fl_font(FL_HELVETICA, FL_NORMAL_SIZE);
+    double widest = 0;
+    for (const char* label : labels) {
+        std::string shown = label;
+        std::erase(shown, '&');
+        widest = std::max(widest, fl_width(shown.c_str()));
+    }
+    return static_cast<int>(std::ceil(widest)) + dialogbuttonheight;
 }
 
 class DialogButton : public Fl_Return_Button {

@@ -1,8 +1,7 @@
-// The input box window. Its controls are placed as in the original dialog template, whose
-// dialog units are turned into pixels for an 8-point font; when the box is resized, the edit
-// line keeps its distance from the bottom and takes the width change, the prompt takes both
-// changes, and OK and Cancel keep their distance from the right. A prompt longer than its place
-// makes the box taller, as far as the screen's work area allows; beyond that it scrolls.
+// The input box window. Its controls are placed by the input box's layout, which keeps the box
+// and its buttons on the screen's work area, and follow it when the box is resized; a prompt
+// longer than its place makes the box taller, as far as the work area allows; beyond that it
+// scrolls.
 #include "platform/desktop/fltkinputbox.h"
 
 #if defined(OSTREL_HAVE_FLTK)
@@ -23,45 +22,28 @@ namespace ostrel::platform {
 
 namespace {
 
-// Dialog units to pixels.
-constexpr int horizontal(int units) {
-    return units * 3 / 2;
-}
-constexpr int vertical(int units) {
-    return units * 13 / 8;
-}
-
-struct Place {
-    int x, y, w, h;
-};
-
-constexpr Place editplace{horizontal(14), vertical(52), horizontal(156), vertical(13)};
-constexpr Place promptplace{horizontal(7), vertical(7), horizontal(119), vertical(29)};
-constexpr Place okplace{horizontal(129), vertical(7), horizontal(50), vertical(14)};
-constexpr Place cancelplace{horizontal(129), vertical(24), horizontal(50), vertical(14)};
-constexpr int clientwidth = horizontal(186);
-constexpr int clientheight = vertical(72);
-
-// What the box grows by for the prompt within the height of the work area.
-int promptgrowth(const std::string& prompt, int workheight) {
-    const int wanted = PlainTextArea::extentfor(prompt, promptplace.w).height - promptplace.h;
-    return std::clamp(wanted, 0, std::max(0, workheight - frameheight - clientheight));
+// The input box in the work area for the prompt.
+InputBoxLayout inputboxlayout(const std::string& prompt, const Area& workarea) {
+    const int promptheight = PlainTextArea::extentfor(prompt, inputpromptwidth(workarea)).height;
+    return layoutinputbox(promptheight, narrowestbutton({"OK", "Cancel"}), workarea);
 }
 
 class InputBoxWindow : public Fl_Double_Window {
 public:
     InputBoxWindow(const std::string& title, const std::string& prompt, const std::string& text,
-                   int growth)
-        : Fl_Double_Window(clientwidth, clientheight + growth),
+                   const InputBoxLayout& layout)
+        : Fl_Double_Window(layout.width, layout.height),
+          opened(layout),
           titletext(title),
-          edit(editplace.x, editplace.y + growth, editplace.w, editplace.h),
-          promptbox(promptplace.x, promptplace.y, promptplace.w, promptplace.h + growth, prompt),
-          ok(okplace.x, okplace.y, okplace.w, okplace.h, "OK", true),
-          cancel(cancelplace.x, cancelplace.y, cancelplace.w, cancelplace.h, "Cancel", false) {
+          edit(layout.edit.x, layout.edit.y, layout.edit.w, layout.edit.h),
+          promptbox(layout.prompt.x, layout.prompt.y, layout.prompt.w, layout.prompt.h, prompt),
+          ok(layout.ok.x, layout.ok.y, layout.ok.w, layout.ok.h, "OK", true),
+          cancel(layout.cancel.x, layout.cancel.y, layout.cancel.w, layout.cancel.h, "Cancel",
+                 false) {
         end();
-        // The controls follow the size by the rule below, not by FLTK's scaling.
+        // The controls follow the size by the layout's rule, not by FLTK's scaling.
         resizable(nullptr);
-        size_range(horizontal(60), vertical(40));
+        size_range(layout.leastwidth, layout.leastheight);
         label(titletext.c_str());
         ok.deactivate();
         edit.when(FL_WHEN_CHANGED);
@@ -77,13 +59,11 @@ public:
 
     void resize(int x, int y, int w, int h) override {
         Fl_Double_Window::resize(x, y, w, h);
-        const int dx = w - clientwidth;
-        const int dy = h - clientheight;
-        edit.resize(editplace.x, editplace.y + dy, editplace.w + dx, editplace.h);
-        promptbox.resize(promptplace.x, promptplace.y, std::max(1, promptplace.w + dx),
-                         std::max(1, promptplace.h + dy));
-        ok.resize(okplace.x + dx, okplace.y, okplace.w, okplace.h);
-        cancel.resize(cancelplace.x + dx, cancelplace.y, cancelplace.w, cancelplace.h);
+        const InputBoxLayout layout = resizedinputbox(opened, w, h);
+        place(edit, layout.edit);
+        place(promptbox, layout.prompt);
+        place(ok, layout.ok);
+        place(cancel, layout.cancel);
         redraw();
     }
 
@@ -99,6 +79,9 @@ public:
     std::string result;
 
 private:
+    static void place(Fl_Widget& widget, const Area& area) {
+        widget.resize(area.x, area.y, area.w, area.h);
+    }
     static void changed(Fl_Widget*, void* data) {
         static_cast<InputBoxWindow*>(data)->ok.activate();
     }
@@ -110,6 +93,7 @@ private:
     }
     static void closed(Fl_Widget*, void* data) { static_cast<InputBoxWindow*>(data)->hide(); }
 
+    const InputBoxLayout opened;
     std::string titletext;
     Fl_Input edit;
     PlainTextArea promptbox;
@@ -121,7 +105,7 @@ private:
 
 bool runinputbox(const std::string& title, const std::string& prompt, std::string& text) {
     const Area work = screenworkarea();
-    InputBoxWindow box(title, prompt, text, promptgrowth(prompt, work.h));
+    InputBoxWindow box(title, prompt, text, inputboxlayout(prompt, work));
     const Area place = centred(box.w(), box.h(), work);
     box.position(place.x, place.y);
     box.set_modal();

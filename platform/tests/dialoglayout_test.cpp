@@ -178,6 +178,13 @@ TEST(DialogLayout, AMessageBoxFitsTheWorkAreaAndKeepsItsButtons) {
          320 - frameheight,
          true,
          2},
+        // Labels of 100 pixels fit one a row; the height holds two rows, which take the three.
+        {{.textheight = 16, .textwidth = 100, .buttons = 3, .narrowestbutton = 100},
+         {0, 0, 240, 150},
+         210,
+         106,
+         false,
+         2},
         {{.textheight = 16, .textwidth = 40, .buttons = 3, .narrowestbutton = 70},
          {0, 0, 100, 320},
          100 - framewidth,
@@ -232,6 +239,119 @@ TEST(DialogLayout, AMessageBoxFitsTheWorkAreaAndKeepsItsButtons) {
     EXPECT_EQ(wrapped.buttons[2].w, dialogbuttonwidth);
     EXPECT_EQ(messagetextwidth(false, 1280), 500);
     EXPECT_EQ(messagetextwidth(true, 300), 300 - framewidth - 80 - scrollbarwidth);
+}
+
+bool inside(const Area& place, int width, int height) {
+    return place.x >= 0 && place.y >= 0 && place.w > 0 && place.h > 0 &&
+           place.x + place.w <= width && place.y + place.h <= height;
+}
+
+bool apart(const Area& a, const Area& b) {
+    return a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+}
+
+TEST(DialogLayout, AnInputBoxFitsTheWorkAreaWithItsButtons) {
+    // OK and Cancel need 70 pixels for their labels.
+    const struct {
+        Area workarea;
+        int promptheight;
+        int promptwidth;
+        int width, height;
+        Area ok, cancel;
+    } cases[] = {
+        // Its own layout, taller for a prompt of more than three lines, as far as it may be.
+        {{0, 0, 1280, 800}, 16, 178, 279, 117, {193, 11, 75, 22}, {193, 39, 75, 22}},
+        {{0, 0, 1280, 800}, 100, 178, 279, 170, {193, 11, 75, 22}, {193, 39, 75, 22}},
+        {{0, 0, 1280, 800},
+         5000,
+         178,
+         279,
+         800 - frameheight,
+         {193, 11, 75, 22},
+         {193, 39, 75, 22}},
+        {{0, 0, 279 + framewidth, 117 + frameheight},
+         100,
+         178,
+         279,
+         117,
+         {193, 11, 75, 22},
+         {193, 39, 75, 22}},
+        // A pixel narrower or lower: the buttons below the edit line, by the message boxes' rules.
+        {{0, 0, 278 + framewidth, 800}, 16, 258, 278, 102, {78, 67, 90, 25}, {178, 67, 90, 25}},
+        {{0, 0, 1280, 116 + frameheight}, 16, 259, 279, 102, {79, 67, 90, 25}, {179, 67, 90, 25}},
+        {{0, 0, 240, 320}, 16, 204, 224, 102, {24, 67, 90, 25}, {124, 67, 90, 25}},
+        {{0, 0, 240, 320}, 5000, 204, 224, 280, {24, 245, 90, 25}, {124, 245, 90, 25}},
+        // Too narrow for both labels in a row: a row each.
+        {{0, 0, 150, 320}, 16, 114, 134, 137, {34, 67, 90, 25}, {34, 102, 90, 25}},
+        // Too low for the gaps: they shrink, the buttons are narrower than their labels.
+        {{0, 0, 100, 100}, 16, 64, 84, 60, {10, 32, 27, 25}, {47, 32, 27, 25}},
+    };
+    for (const auto& testcase : cases) {
+        const Area& work = testcase.workarea;
+        const std::string where = std::to_string(work.w) + "x" + std::to_string(work.h);
+        EXPECT_EQ(inputpromptwidth(work), testcase.promptwidth) << where;
+        const InputBoxLayout layout = layoutinputbox(testcase.promptheight, 70, work);
+        EXPECT_EQ(layout.width, testcase.width) << where;
+        EXPECT_EQ(layout.height, testcase.height) << where;
+        EXPECT_EQ(layout.ok.x, testcase.ok.x) << where;
+        EXPECT_EQ(layout.ok.y, testcase.ok.y) << where;
+        EXPECT_EQ(layout.ok.w, testcase.ok.w) << where;
+        EXPECT_EQ(layout.cancel.x, testcase.cancel.x) << where;
+        EXPECT_EQ(layout.cancel.y, testcase.cancel.y) << where;
+        EXPECT_EQ(layout.cancel.w, testcase.cancel.w) << where;
+        // On the work area with the frame, every control in the box and none on another.
+        EXPECT_LE(layout.width, work.w - framewidth) << where;
+        EXPECT_LE(layout.height, work.h - frameheight) << where;
+        const Area controls[] = {layout.prompt, layout.edit, layout.ok, layout.cancel};
+        for (size_t i = 0; i < 4; ++i) {
+            EXPECT_TRUE(inside(controls[i], layout.width, layout.height)) << where << " " << i;
+            for (size_t j = 0; j < i; ++j)
+                EXPECT_TRUE(apart(controls[i], controls[j])) << where << " " << i << " " << j;
+        }
+        // Where the box is not as tall as it may be, the whole prompt is seen.
+        if (layout.height < work.h - frameheight)
+            EXPECT_GE(layout.prompt.h, std::min(testcase.promptheight, 47)) << where;
+    }
+}
+
+TEST(DialogLayout, AResizedInputBoxKeepsItsControlsWhereTheyBelong) {
+    // Its own layout: the buttons keep their distance from the right, the edit line from the
+    // bottom, and the prompt takes both changes.
+    const InputBoxLayout own = layoutinputbox(16, 70, {0, 0, 1280, 800});
+    const InputBoxLayout grown = resizedinputbox(own, 500, 300);
+    EXPECT_EQ(grown.ok.x, 193 + 221);
+    EXPECT_EQ(grown.ok.y, 11);
+    EXPECT_EQ(grown.cancel.y, 39);
+    EXPECT_EQ(grown.edit.y, own.edit.y + 183);
+    EXPECT_EQ(grown.edit.w, own.edit.w + 221);
+    EXPECT_EQ(grown.prompt.w, own.prompt.w + 221);
+    EXPECT_EQ(grown.prompt.h, own.prompt.h + 183);
+    // Below the edit line the buttons keep their distance from the bottom too.
+    const InputBoxLayout stacked = layoutinputbox(16, 70, {0, 0, 240, 320});
+    const InputBoxLayout taller = resizedinputbox(stacked, 300, 200);
+    EXPECT_EQ(taller.ok.x, stacked.ok.x + 76);
+    EXPECT_EQ(taller.ok.y, stacked.ok.y + 98);
+    EXPECT_EQ(taller.cancel.y, stacked.cancel.y + 98);
+    EXPECT_TRUE(apart(taller.edit, taller.ok));
+    // As small as the user may make it: the buttons stay in it, the edit line below a pixel of
+    // the prompt.
+    for (const Area& work : {Area{0, 0, 240, 320}, Area{0, 0, 150, 320}, Area{0, 0, 100, 100}}) {
+        const InputBoxLayout opened = layoutinputbox(16, 70, work);
+        const InputBoxLayout least = resizedinputbox(opened, opened.leastwidth, opened.leastheight);
+        const std::string where = std::to_string(work.w) + "x" + std::to_string(work.h);
+        EXPECT_EQ(least.ok.x, dialogmargin) << where;
+        EXPECT_EQ(least.prompt.h, 1) << where;
+        const int gap = opened.edit.y - opened.prompt.y - opened.prompt.h;
+        EXPECT_EQ(least.edit.y, least.prompt.y + 1 + gap) << where;
+        EXPECT_TRUE(inside(least.cancel, least.width, least.height)) << where;
+    }
+    EXPECT_EQ(own.leastwidth, 90);
+    EXPECT_EQ(own.leastheight, 65);
+    // Smaller than its controls: none is narrower or lower than a pixel.
+    const InputBoxLayout tiny = resizedinputbox(stacked, 1, 1);
+    EXPECT_EQ(tiny.edit.w, 1);
+    EXPECT_EQ(tiny.prompt.w, 1);
+    EXPECT_EQ(tiny.prompt.h, 1);
 }
 
 TEST(DialogLayout, ABoxIsCentredWithItsFrameInTheWorkArea) {
