@@ -133,6 +133,7 @@ TEST(KeymapTable, TheGroupOfAKeyBeyondItsOwnGroups) {
         {key(10, two, GroupRange::clamp), 3, 1},
         {key(10, two, GroupRange::redirect, 1), 2, 1},
         {key(10, two, GroupRange::redirect, 5), 2, 0},
+        {key(10, two, GroupRange::redirect, 2), 3, 0},
         {key(10, {}), 0, -1},
     };
     for (const Case& c : cases) {
