@@ -70,6 +70,17 @@ bool maybesmall(char32_t character) {
     return false;
 }
 
+// The character of a keysym, 0 for one that stands for none.
+char32_t symbolcharacter(KeySymbolNumber symbol) {
+    if (symbol >= unicodesymbols && symbol <= unicodesymbols + 0x10FFFF) {
+        return static_cast<char32_t>(symbol - unicodesymbols);
+    }
+    if (symbol <= 0xFF && islatin1(static_cast<char32_t>(symbol))) {
+        return static_cast<char32_t>(symbol);
+    }
+    return legacykeysymcharacter(symbol);
+}
+
 // What a key gives with these modifiers in effect: its keysym, and whether the receiver may
 // still change its case, Lock being in effect and left to it by the type.
 struct Produced {
@@ -184,6 +195,14 @@ int effectivegroup(const LayoutKey& key, int active) {
 KeyChoice choosekey(const LayoutKeymap& keymap, const KeyboardState& state, char32_t character) {
     return choose(keymap, state, [character](const Produced& made) {
         return standsfor(made.symbol, character) && !(made.recased && maybesmall(character));
+    });
+}
+
+KeyChoice choosekeysym(const LayoutKeymap& keymap, const KeyboardState& state,
+                       KeySymbolNumber symbol) {
+    return choose(keymap, state, [symbol](const Produced& made) {
+        return symbol != 0 && made.symbol == symbol &&
+               !(made.recased && maybesmall(symbolcharacter(symbol)));
     });
 }
 

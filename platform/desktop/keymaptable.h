@@ -87,6 +87,11 @@ struct KeyChoice {
 // has it: pressing that key would type the active group's character instead.
 KeyChoice choosekey(const LayoutKeymap& keymap, const KeyboardState& state, char32_t character);
 
+// The same for a keysym of its own, such as a keypad key's: its key and the modifiers that reach
+// it now, keycode 0 when none does.
+KeyChoice choosekeysym(const LayoutKeymap& keymap, const KeyboardState& state,
+                       KeySymbolNumber symbol);
+
 // The keysym to bind to a free key for the character.
 KeySymbolNumber charactersymbol(char32_t character);
 

@@ -1,7 +1,7 @@
 // Keys sent as synthetic key events to the X display the toolkit opened, through the XTest
-// extension: each virtual-key code becomes the keysym of the same key on a US keyboard (the
-// keypad's digits those of the main row), and the key of that keysym in the display's keymap is
-// pressed or released. A character is typed with the key of the display's keymap that produces it in the layout group and
+// extension: each virtual-key code becomes the keysym of the same key on a US keyboard, and the
+// key of that keysym in the display's keymap is pressed or released. A character, and a keypad
+// key, is typed with the key of the display's keymap that produces it in the layout group and
 // with the locked modifiers in effect, with Shift or AltGr as its key's type needs; where no key
 // does, a free keycode is bound to it. A key guardian (keyguardian.h) hears of every binding and
 // press, so that a run ended by a signal leaves nothing bound and no key down.
@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <map>
 #include <vector>
 
 #include "platform/desktop/keyguardian.h"
@@ -59,9 +60,7 @@ constexpr KeySymbol keysymbols[] = {
 KeySym keysymbol(int virtualkey) {
     if (virtualkey >= 0x41 && virtualkey <= 0x5A) return XK_a + (virtualkey - 0x41);
     if (virtualkey >= 0x30 && virtualkey <= 0x39) return XK_0 + (virtualkey - 0x30);
-    // The keypad's own digit keys type a digit only while NumLock is on, which the sender
-    // cannot know; the digits of the main row type one whatever its state.
-    if (virtualkey >= 0x60 && virtualkey <= 0x69) return XK_0 + (virtualkey - 0x60);
+    if (virtualkey >= 0x60 && virtualkey <= 0x69) return XK_KP_0 + (virtualkey - 0x60);
     if (virtualkey >= 0x70 && virtualkey <= 0x7B) return XK_F1 + (virtualkey - 0x70);
     for (const KeySymbol& entry : keysymbols) {
         if (entry.virtualkey == virtualkey) return entry.symbol;
@@ -179,9 +178,15 @@ public:
         XSync(display_, False);
     }
 
-    // A key the keymap lacks is left out.
+    // A key the keymap lacks is left out. The keypad's keys are typed as characters are, at the
+    // level their type gives with NumLock as it is, else through a borrowed keycode: a digit of
+    // the keypad types that digit whatever the layout and NumLock.
     void key(int virtualkey, bool up) override {
         const KeySym symbol = keysymbol(virtualkey);
+        if (virtualkey >= 0x60 && virtualkey <= 0x6F) {
+            keypadkey(virtualkey, symbol, up);
+            return;
+        }
         send(symbol != NoSymbol ? XKeysymToKeycode(display_, symbol) : 0, up);
     }
     void wait(int milliseconds) override { messagequeue().wait(milliseconds); }
@@ -236,11 +241,20 @@ private:
         }
         if (!up) send(choice.keycode, false);
     }
+    // The choice is made at the press and kept for the release.
+    void keypadkey(int virtualkey, KeySymbolNumber symbol, bool up) {
+        if (!up) {
+            keypad_[virtualkey] =
+                orborrowed(choosekeysym(layoutkeys(), keyboardstate(display_), symbol), symbol);
+        }
+        sendchosen(keypad_[virtualkey], up);
+    }
 
     Display* display_;
     KeyGuardian guardian_;
     BorrowedKeys borrowed_;
     std::vector<int> down_;
+    std::map<int, KeyChoice> keypad_;
 };
 
 // The key is chosen in the group the keyboard is in now: the same key types other characters

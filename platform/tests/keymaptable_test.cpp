@@ -159,6 +159,7 @@ const LayoutKeymap frkeypad{
     mod5};
 
 TEST(KeymapTable, TheLevelWithTheLockedModifiers) {
+    constexpr KeySymbolNumber keypad1 = 0xFFB1;
     struct Case {
         unsigned locked;
         char32_t character;
@@ -196,6 +197,17 @@ TEST(KeymapTable, TheLevelWithTheLockedModifiers) {
             << static_cast<unsigned>(c.character) << " with " << c.locked << " gave "
             << chosen.keycode << " " << chosen.shiftkey << " " << chosen.level3key;
     }
+    // The keypad's digit is on NumLock alone: Shift gives it no more while NumLock is off, and
+    // takes it away while NumLock is on.
+    const std::map<unsigned, KeyChoice> keypadcases{
+        {0, {}},    {numlock, {87, 0, 0}}, {numlock | lock, {87, 0, 0}}, {numlock | shift, {}},
+        {lock, {}},
+    };
+    for (const auto& [locked, expected] : keypadcases) {
+        EXPECT_EQ(choosekeysym(frkeypad, {0, locked}, keypad1), expected) << locked;
+    }
+    EXPECT_EQ(choosekeysym(frkeypad, {0, 0}, 0xFF9C), (KeyChoice{87, 0, 0}));
+    EXPECT_EQ(choosekeysym(frkeypad, {0, 0}, 0), KeyChoice{});
 }
 
 TEST(KeymapTable, TheGroupOfAKeyBeyondItsOwnGroups) {
