@@ -55,15 +55,19 @@ KeyGroup keygroup(XkbDescPtr xkb, int code, int group) {
     return made;
 }
 
-// Gives the key the alphabetic type, which consumes Lock, with the keysym on both its levels: the
-// type the server gives a key of two equal keysyms leaves Lock to the receiver, which turns a
-// small letter into a capital while Caps Lock is on.
-void takelockmodifier(Display* display, int keycode, KeySymbolNumber symbol) {
+// Binds the keysym to both levels of the alphabetic type, which consumes Lock: the type the server
+// gives a key bound through the core protocol to two equal keysyms leaves Lock to the receiver,
+// which turns a small letter into a capital while Caps Lock is on. One request, so that other
+// clients, a window manager among them, see one change of the keymap, as for a core binding.
+// False when the keyboard extension refuses.
+bool bindalphabetic(Display* display, int keycode, KeySymbolNumber symbol) {
     XkbDescPtr xkb = XkbGetMap(display, XkbKeyTypesMask | XkbKeySymsMask, XkbUseCoreKbd);
-    if (xkb == nullptr) return;
+    if (xkb == nullptr) return false;
     int types[XkbNumKbdGroups] = {XkbAlphabeticIndex};
     XkbMapChangesRec changes{};
-    if (XkbChangeTypesOfKey(xkb, keycode, 1, XkbGroup1Mask, types, &changes) == Success) {
+    const bool bound =
+        XkbChangeTypesOfKey(xkb, keycode, 1, XkbGroup1Mask, types, &changes) == Success;
+    if (bound) {
         KeySym* symbols = XkbKeySymsPtr(xkb, keycode);
         symbols[0] = symbol;
         symbols[1] = symbol;
@@ -73,6 +77,7 @@ void takelockmodifier(Display* display, int keycode, KeySymbolNumber symbol) {
         XkbChangeMap(display, xkb, &changes);
     }
     XkbFreeKeyboard(xkb, XkbAllComponentsMask, True);
+    return bound;
 }
 
 Atom borrowedproperty(Display* display) {
@@ -125,9 +130,9 @@ KeyboardState keyboardstate(Display* display) {
 }
 
 void bindkeycode(Display* display, int keycode, KeySymbolNumber symbol) {
+    if (symbol != NoSymbol && bindalphabetic(display, keycode, symbol)) return;
     KeySym symbols[2] = {symbol, symbol};
     XChangeKeyboardMapping(display, keycode, 2, symbols, 1);
-    if (symbol != NoSymbol) takelockmodifier(display, keycode, symbol);
 }
 
 std::vector<int> borrowedkeycodes(Display* display) {
