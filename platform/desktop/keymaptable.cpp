@@ -47,8 +47,68 @@ bool standsfor(KeySymbolNumber symbol, char32_t character) {
 
 constexpr KeySymbolNumber shiftleft = 0xFFE1;
 constexpr KeySymbolNumber shiftright = 0xFFE2;
+constexpr unsigned shiftmask = 1;
+constexpr unsigned lockmask = 2;
 
-// The modifiers in the order of their cost: a plain key first, AltGr and Shift last.
+// A small letter that a capital may stand for: where the receiver turns letters into capitals
+// (Lock in effect, and the key's type leaves it to the receiver), a key that gives one types
+// something else. Generous: a letter taken for small here only costs a borrowed keycode.
+bool maybesmall(char32_t character) {
+    struct Range {
+        char32_t first;
+        char32_t last;
+    };
+    constexpr Range ranges[] = {
+        {U'a', U'z'},     {0xB5, 0xB5},       {0xDF, 0xF6},     {0xF8, 0x24F},    {0x370, 0x37D},
+        {0x3AC, 0x3FF},   {0x430, 0x52F},     {0x561, 0x587},   {0x10D0, 0x10FF}, {0x1E00, 0x1FFF},
+        {0x2170, 0x217F}, {0x24D0, 0x24E9},   {0x2C00, 0x2D2F}, {0xA640, 0xA69F}, {0xA720, 0xA7FF},
+        {0xFF41, 0xFF5A}, {0x10428, 0x1044F},
+    };
+    for (const Range& range : ranges) {
+        if (character >= range.first && character <= range.last) return true;
+    }
+    return false;
+}
+
+// The character of a keysym, 0 for one that stands for none.
+char32_t symbolcharacter(KeySymbolNumber symbol) {
+    if (symbol >= unicodesymbols && symbol <= unicodesymbols + 0x10FFFF) {
+        return static_cast<char32_t>(symbol - unicodesymbols);
+    }
+    if (symbol <= 0xFF && islatin1(static_cast<char32_t>(symbol))) {
+        return static_cast<char32_t>(symbol);
+    }
+    return legacykeysymcharacter(symbol);
+}
+
+// What a key gives with these modifiers in effect: its keysym, and whether the receiver may
+// still change its case, Lock being in effect and left to it by the type.
+struct Produced {
+    KeySymbolNumber symbol = 0;
+    bool recased = false;
+};
+
+Produced produced(const KeyGroup& group, unsigned modifiers) {
+    const unsigned looked = modifiers & group.type.modifiers;
+    int level = 0;
+    unsigned preserve = 0;
+    for (const LevelEntry& entry : group.type.map) {
+        if (entry.modifiers == looked) {
+            level = entry.level;
+            preserve = entry.preserve;
+            break;
+        }
+    }
+    Produced made;
+    if (level >= 0 && level < static_cast<int>(group.levels.size())) {
+        made.symbol = group.levels[static_cast<std::size_t>(level)];
+    }
+    const unsigned consumed = group.type.modifiers & ~preserve;
+    made.recased = (modifiers & lockmask) != 0 && (consumed & lockmask) == 0;
+    return made;
+}
+
+// The modifier keys in the order of their cost: none first, Shift and AltGr last.
 struct Modifiers {
     bool shift;
     bool level3;
@@ -61,36 +121,52 @@ int lower(int found, int keycode) {
     return found == 0 || keycode < found ? keycode : found;
 }
 
+const KeyGroup* groupof(const LayoutKey& key, int active) {
+    const int group = effectivegroup(key, active);
+    return group < 0 ? nullptr : &key.groups[static_cast<std::size_t>(group)];
+}
+
 // The lowest key whose first level in the active group is one of the two keysyms: a modifier
 // key acts by what it is in the group the keyboard is in.
-int modifierkey(const LayoutKeymap& keymap, int activegroup, KeySymbolNumber first,
+int modifierkey(const LayoutKeymap& keymap, int active, KeySymbolNumber first,
                 KeySymbolNumber second) {
     int found = 0;
-    for (const LayoutKey& key : keymap) {
-        const int group = effectivegroup(key, activegroup);
-        if (group < 0 || key.groups[static_cast<std::size_t>(group)].empty()) continue;
-        const KeyLevel& level = key.groups[static_cast<std::size_t>(group)].front();
-        if (!level.shift && !level.level3 && (level.symbol == first || level.symbol == second)) {
+    for (const LayoutKey& key : keymap.keys) {
+        const KeyGroup* group = groupof(key, active);
+        if (group == nullptr || group->levels.empty()) continue;
+        const KeySymbolNumber symbol = group->levels.front();
+        if (symbol == first || symbol == second) found = lower(found, key.keycode);
+    }
+    return found;
+}
+
+// The key that gives what `wanted` accepts with the modifiers in effect; 0 for none.
+template <typename Wanted>
+int keywith(const LayoutKeymap& keymap, int active, unsigned modifiers, const Wanted& wanted) {
+    int found = 0;
+    for (const LayoutKey& key : keymap.keys) {
+        const KeyGroup* group = groupof(key, active);
+        if (group != nullptr && wanted(produced(*group, modifiers))) {
             found = lower(found, key.keycode);
         }
     }
     return found;
 }
 
-// The key with the character at exactly these modifiers in the active group; 0 for none.
-int keywith(const LayoutKeymap& keymap, int activegroup, Modifiers modifiers, char32_t character) {
-    int found = 0;
-    for (const LayoutKey& key : keymap) {
-        const int group = effectivegroup(key, activegroup);
-        if (group < 0) continue;
-        for (const KeyLevel& level : key.groups[static_cast<std::size_t>(group)]) {
-            if (level.shift == modifiers.shift && level.level3 == modifiers.level3 &&
-                standsfor(level.symbol, character)) {
-                found = lower(found, key.keycode);
-            }
+template <typename Wanted>
+KeyChoice choose(const LayoutKeymap& keymap, const KeyboardState& state, const Wanted& wanted) {
+    const int shiftkey = modifierkey(keymap, state.group, shiftleft, shiftright);
+    const int level3key =
+        keymap.level3 == 0 ? 0 : modifierkey(keymap, state.group, level3shift, level3shift);
+    for (const Modifiers& pressed : levelorder) {
+        if ((pressed.shift && shiftkey == 0) || (pressed.level3 && level3key == 0)) continue;
+        const unsigned modifiers = state.modifiers | (pressed.shift ? shiftmask : 0) |
+                                   (pressed.level3 ? keymap.level3 : 0);
+        if (const int keycode = keywith(keymap, state.group, modifiers, wanted); keycode != 0) {
+            return {keycode, pressed.shift ? shiftkey : 0, pressed.level3 ? level3key : 0};
         }
     }
-    return found;
+    return {};
 }
 
 }  // namespace
@@ -116,16 +192,18 @@ int effectivegroup(const LayoutKey& key, int active) {
     return ((active % count) + count) % count;
 }
 
-KeyChoice choosekey(const LayoutKeymap& keymap, int activegroup, char32_t character) {
-    const int shiftkey = modifierkey(keymap, activegroup, shiftleft, shiftright);
-    const int level3key = modifierkey(keymap, activegroup, level3shift, level3shift);
-    for (const Modifiers& modifiers : levelorder) {
-        if ((modifiers.shift && shiftkey == 0) || (modifiers.level3 && level3key == 0)) continue;
-        if (const int keycode = keywith(keymap, activegroup, modifiers, character); keycode != 0) {
-            return {keycode, modifiers.shift ? shiftkey : 0, modifiers.level3 ? level3key : 0};
-        }
-    }
-    return {};
+KeyChoice choosekey(const LayoutKeymap& keymap, const KeyboardState& state, char32_t character) {
+    return choose(keymap, state, [character](const Produced& made) {
+        return standsfor(made.symbol, character) && !(made.recased && maybesmall(character));
+    });
+}
+
+KeyChoice choosekeysym(const LayoutKeymap& keymap, const KeyboardState& state,
+                       KeySymbolNumber symbol) {
+    return choose(keymap, state, [symbol](const Produced& made) {
+        return symbol != 0 && made.symbol == symbol &&
+               !(made.recased && maybesmall(symbolcharacter(symbol)));
+    });
 }
 
 KeySymbolNumber charactersymbol(char32_t character) {

@@ -9,7 +9,6 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
-#include <bit>
 
 namespace ostrel::platform {
 
@@ -28,24 +27,6 @@ unsigned level3modifier(XkbDescPtr xkb) {
     return modifiers;
 }
 
-// The fewest modifiers of Shift and AltGr that reach the level of the type; false when only
-// other modifiers do.
-bool levelmodifiers(const XkbKeyTypeRec& type, int level, unsigned usable, unsigned& modifiers) {
-    if (level == 0) {
-        modifiers = 0;
-        return true;
-    }
-    bool found = false;
-    for (int entry = 0; entry < type.map_count; ++entry) {
-        const XkbKTMapEntryRec& map = type.map[entry];
-        const unsigned mask = map.mods.mask;
-        if (!map.active || map.level != level || mask == 0 || (mask & ~usable) != 0) continue;
-        if (!found || std::popcount(mask) < std::popcount(modifiers)) modifiers = mask;
-        found = true;
-    }
-    return found;
-}
-
 GroupRange grouprange(unsigned char info) {
     switch (XkbOutOfRangeGroupAction(info)) {
     case XkbClampIntoRange: return GroupRange::clamp;
@@ -54,17 +35,49 @@ GroupRange grouprange(unsigned char info) {
     }
 }
 
-std::vector<KeyLevel> grouplevels(XkbDescPtr xkb, int code, int group, unsigned level3) {
-    std::vector<KeyLevel> levels;
-    const XkbKeyTypeRec& type = *XkbKeyKeyType(xkb, code, group);
-    const unsigned usable = ShiftMask | level3;
-    for (int level = 0; level < type.num_levels; ++level) {
-        const KeySym symbol = XkbKeySymEntry(xkb, code, level, group);
-        unsigned modifiers = 0;
-        if (symbol == NoSymbol || !levelmodifiers(type, level, usable, modifiers)) continue;
-        levels.push_back({symbol, (modifiers & ShiftMask) != 0, (modifiers & level3) != 0});
+KeyType keytype(const XkbKeyTypeRec& type) {
+    KeyType made{type.mods.mask, {}};
+    for (int entry = 0; entry < type.map_count; ++entry) {
+        const XkbKTMapEntryRec& map = type.map[entry];
+        if (!map.active) continue;
+        const unsigned preserve = type.preserve != nullptr ? type.preserve[entry].mask : 0;
+        made.map.push_back({map.mods.mask, map.level, preserve});
     }
-    return levels;
+    return made;
+}
+
+KeyGroup keygroup(XkbDescPtr xkb, int code, int group) {
+    const XkbKeyTypeRec& type = *XkbKeyKeyType(xkb, code, group);
+    KeyGroup made{keytype(type), {}};
+    for (int level = 0; level < type.num_levels; ++level) {
+        made.levels.push_back(XkbKeySymEntry(xkb, code, level, group));
+    }
+    return made;
+}
+
+// Binds the keysym to both levels of the alphabetic type, which consumes Lock: the type the server
+// gives a key bound through the core protocol to two equal keysyms leaves Lock to the receiver,
+// which turns a small letter into a capital while Caps Lock is on. One request, so that other
+// clients, a window manager among them, see one change of the keymap, as for a core binding.
+// False when the keyboard extension refuses.
+bool bindalphabetic(Display* display, int keycode, KeySymbolNumber symbol) {
+    XkbDescPtr xkb = XkbGetMap(display, XkbKeyTypesMask | XkbKeySymsMask, XkbUseCoreKbd);
+    if (xkb == nullptr) return false;
+    int types[XkbNumKbdGroups] = {XkbAlphabeticIndex};
+    XkbMapChangesRec changes{};
+    const bool bound =
+        XkbChangeTypesOfKey(xkb, keycode, 1, XkbGroup1Mask, types, &changes) == Success;
+    if (bound) {
+        KeySym* symbols = XkbKeySymsPtr(xkb, keycode);
+        symbols[0] = symbol;
+        symbols[1] = symbol;
+        changes.changed |= XkbKeySymsMask;
+        changes.first_key_sym = static_cast<KeyCode>(keycode);
+        changes.num_key_syms = 1;
+        XkbChangeMap(display, xkb, &changes);
+    }
+    XkbFreeKeyboard(xkb, XkbAllComponentsMask, True);
+    return bound;
 }
 
 Atom borrowedproperty(Display* display) {
@@ -94,7 +107,7 @@ LayoutKeymap readlayoutkeymap(Display* display) {
     const unsigned parts = XkbKeyTypesMask | XkbKeySymsMask | XkbModifierMapMask;
     XkbDescPtr xkb = XkbGetMap(display, parts, XkbUseCoreKbd);
     if (xkb == nullptr) return keymap;
-    const unsigned level3 = level3modifier(xkb);
+    keymap.level3 = level3modifier(xkb);
     for (int code = xkb->min_key_code; code <= xkb->max_key_code; ++code) {
         LayoutKey key;
         key.keycode = code;
@@ -102,21 +115,22 @@ LayoutKeymap readlayoutkeymap(Display* display) {
         key.outofrange = grouprange(info);
         key.redirect = XkbOutOfRangeGroupNumber(info);
         for (int group = 0; group < XkbKeyNumGroups(xkb, code); ++group) {
-            key.groups.push_back(grouplevels(xkb, code, group, level3));
+            key.groups.push_back(keygroup(xkb, code, group));
         }
-        keymap.push_back(std::move(key));
+        keymap.keys.push_back(std::move(key));
     }
     XkbFreeKeyboard(xkb, XkbAllComponentsMask, True);
     return keymap;
 }
 
-int activegroup(Display* display) {
+KeyboardState keyboardstate(Display* display) {
     XkbStateRec state{};
-    if (XkbGetState(display, XkbUseCoreKbd, &state) != Success) return 0;
-    return state.group;
+    if (XkbGetState(display, XkbUseCoreKbd, &state) != Success) return {};
+    return {state.group, state.mods};
 }
 
 void bindkeycode(Display* display, int keycode, KeySymbolNumber symbol) {
+    if (symbol != NoSymbol && bindalphabetic(display, keycode, symbol)) return;
     KeySym symbols[2] = {symbol, symbol};
     XChangeKeyboardMapping(display, keycode, 2, symbols, 1);
 }

@@ -14,15 +14,15 @@ namespace ostrel::platform {
 // The core protocol's keymap of every keycode.
 KeymapTable readkeymaptable(Display* display);
 
-// Every key with its levels in each of its groups, as the keyboard extension describes them; the
-// levels listed are those that no modifier or Shift, AltGr or both reach.
+// Every key with its type and levels in each of its groups, as the keyboard extension describes
+// them.
 LayoutKeymap readlayoutkeymap(Display* display);
 
-// The keyboard's layout group in effect now (0 for the first).
-int activegroup(Display* display);
+// The keyboard's layout group and modifiers in effect now.
+KeyboardState keyboardstate(Display* display);
 
-// Binds the keysym to the keycode, the same on both levels so that the shift state does not
-// matter; NoSymbol empties the keycode.
+// Binds the keysym to the keycode, the same on both levels and with Lock consumed, so that
+// neither Shift nor Caps Lock changes what it types; NoSymbol empties the keycode.
 void bindkeycode(Display* display, int keycode, KeySymbolNumber symbol);
 
 // The keycodes that runs have borrowed, listed on the root window for every run to see: a run

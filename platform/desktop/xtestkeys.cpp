@@ -1,10 +1,10 @@
 // Keys sent as synthetic key events to the X display the toolkit opened, through the XTest
-// extension: each virtual-key code becomes the keysym of the same key on a US keyboard (the
-// keypad's digits those of the main row), and the key of that keysym in the display's keymap is
-// pressed or released. A character is typed with the key of the display's keymap that produces
-// it in the layout group in use, with Shift or AltGr as its level needs; where no key does, a
-// free keycode is bound to it. A key guardian (keyguardian.h) hears of every binding and press,
-// so that a run ended by a signal leaves nothing bound and no key down.
+// extension: each virtual-key code becomes the keysym of the same key on a US keyboard, and the
+// key of that keysym in the display's keymap is pressed or released. A character, and a keypad
+// key, is typed with the key of the display's keymap that produces it in the layout group and
+// with the locked modifiers in effect, with Shift or AltGr as its key's type needs; where no key
+// does, a free keycode is bound to it. A key guardian (keyguardian.h) hears of every binding and
+// press, so that a run ended by a signal leaves nothing bound and no key down.
 // Between events the toolkit runs, so that the program's own windows take the keys while they
 // are sent.
 #include "platform/sendkeys.h"
@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <map>
 #include <vector>
 
 #include "platform/desktop/keyguardian.h"
@@ -59,9 +60,7 @@ constexpr KeySymbol keysymbols[] = {
 KeySym keysymbol(int virtualkey) {
     if (virtualkey >= 0x41 && virtualkey <= 0x5A) return XK_a + (virtualkey - 0x41);
     if (virtualkey >= 0x30 && virtualkey <= 0x39) return XK_0 + (virtualkey - 0x30);
-    // The keypad's own digit keys type a digit only while NumLock is on, which the sender
-    // cannot know; the digits of the main row type one whatever its state.
-    if (virtualkey >= 0x60 && virtualkey <= 0x69) return XK_0 + (virtualkey - 0x60);
+    if (virtualkey >= 0x60 && virtualkey <= 0x69) return XK_KP_0 + (virtualkey - 0x60);
     if (virtualkey >= 0x70 && virtualkey <= 0x7B) return XK_F1 + (virtualkey - 0x70);
     for (const KeySymbol& entry : keysymbols) {
         if (entry.virtualkey == virtualkey) return entry.symbol;
@@ -97,9 +96,8 @@ public:
         for (const Loan& loan : loans_) guardian_.note(GuardNote::given, loan.keycode);
     }
 
-    // A keycode bound to the character's keysym; 0 when the keymap has no free keycode.
-    int lend(char32_t character) {
-        const KeySymbolNumber symbol = charactersymbol(character);
+    // A keycode bound to the keysym; 0 when the keymap has no free keycode.
+    int lend(KeySymbolNumber symbol) {
         int keycode = 0;
         {
             // Read and bind as one step: two runs never take the same free keycode.
@@ -180,9 +178,15 @@ public:
         XSync(display_, False);
     }
 
-    // A key the keymap lacks is left out.
+    // A key the keymap lacks is left out. The keypad's keys are typed as characters are, at the
+    // level their type gives with NumLock as it is, else through a borrowed keycode: a digit of
+    // the keypad types that digit whatever the layout and NumLock.
     void key(int virtualkey, bool up) override {
         const KeySym symbol = keysymbol(virtualkey);
+        if (virtualkey >= 0x60 && virtualkey <= 0x6F) {
+            keypadkey(virtualkey, symbol, up);
+            return;
+        }
         send(symbol != NoSymbol ? XKeysymToKeycode(display_, symbol) : 0, up);
     }
     void wait(int milliseconds) override { messagequeue().wait(milliseconds); }
@@ -196,7 +200,7 @@ private:
         const ServerHold hold(display_);
         LayoutKeymap keys = readlayoutkeymap(display_);
         const std::vector<int> borrowed = borrowedkeycodes(display_);
-        std::erase_if(keys, [&borrowed](const LayoutKey& key) {
+        std::erase_if(keys.keys, [&borrowed](const LayoutKey& key) {
             return std::ranges::find(borrowed, key.keycode) != borrowed.end();
         });
         return keys;
@@ -219,11 +223,38 @@ private:
         send(keycode, up);
         wait(keyeventwait);
     }
+    // The chosen key, else a keycode bound to the keysym; keycode 0 when neither is there.
+    KeyChoice orborrowed(KeyChoice choice, KeySymbolNumber symbol) {
+        if (choice.keycode == 0) choice.keycode = borrowed_.lend(symbol);
+        return choice;
+    }
+    // The key pressed with the modifiers of its level held, or released before them; the last
+    // event's wait is the caller's.
+    void sendchosen(const KeyChoice& choice, bool up) {
+        const int modifiers[] = {choice.shiftkey, choice.level3key};
+        if (up) send(choice.keycode, true);
+        for (int modifier : modifiers) {
+            if (modifier == 0) continue;
+            if (up) wait(keyeventwait);
+            send(modifier, up);
+            if (!up) wait(keyeventwait);
+        }
+        if (!up) send(choice.keycode, false);
+    }
+    // The choice is made at the press and kept for the release.
+    void keypadkey(int virtualkey, KeySymbolNumber symbol, bool up) {
+        if (!up) {
+            keypad_[virtualkey] =
+                orborrowed(choosekeysym(layoutkeys(), keyboardstate(display_), symbol), symbol);
+        }
+        sendchosen(keypad_[virtualkey], up);
+    }
 
     Display* display_;
     KeyGuardian guardian_;
     BorrowedKeys borrowed_;
     std::vector<int> down_;
+    std::map<int, KeyChoice> keypad_;
 };
 
 // The key is chosen in the group the keyboard is in now: the same key types other characters
@@ -233,18 +264,13 @@ private:
 // keycodes are no keys of the layout: the run's own are pressed through lend, which moves
 // their turn last, and another run's never (xkeymap.h).
 bool XTestKeySink::type(char32_t character) {
-    KeyChoice choice = choosekey(layoutkeys(), activegroup(display_), character);
-    if (choice.keycode == 0) choice.keycode = borrowed_.lend(character);
+    const KeyChoice choice = orborrowed(choosekey(layoutkeys(), keyboardstate(display_), character),
+                                        charactersymbol(character));
     if (choice.keycode == 0) return false;
-    const int modifiers[] = {choice.shiftkey, choice.level3key};
-    for (int modifier : modifiers) {
-        if (modifier != 0) press(modifier, false);
-    }
-    press(choice.keycode, false);
-    press(choice.keycode, true);
-    for (int modifier : modifiers) {
-        if (modifier != 0) press(modifier, true);
-    }
+    sendchosen(choice, false);
+    wait(keyeventwait);
+    sendchosen(choice, true);
+    wait(keyeventwait);
     return true;
 }
 

@@ -30,43 +30,68 @@ constexpr KeySymbolNumber shiftleft = 0xFFE1;
 constexpr KeySymbolNumber altright = 0xFFEA;
 constexpr KeySymbolNumber euro = 0x20AC;
 
+constexpr unsigned shift = 1;
+constexpr unsigned lock = 2;
+constexpr unsigned numlock = 0x10;  // Mod2
+constexpr unsigned mod5 = 0x80;     // what the level-3 key sets
+
+// Types as the keyboard extension's common keymaps define them.
+const KeyType fourlevel{shift | mod5, {{shift, 1, 0}, {mod5, 2, 0}, {shift | mod5, 3, 0}}};
+const KeyType alphabetic{shift | lock, {{shift, 1, 0}, {lock, 1, 0}}};
+const KeyType keypad{shift | numlock, {{numlock, 1, 0}}};
+// Lock gives the capital of the plain level only; AltGr's levels leave Lock to the receiver.
+const KeyType semialphabetic{shift | lock | mod5,
+                             {{shift, 1, 0},
+                              {lock, 1, 0},
+                              {mod5, 2, 0},
+                              {shift | mod5, 3, 0},
+                              {lock | mod5, 2, lock},
+                              {shift | lock | mod5, 3, lock}}};
+
 // A key from its groups, each the keysyms of its levels: plain, Shift, AltGr, Shift+AltGr (0 for
 // a level the key lacks).
 LayoutKey key(int keycode, std::vector<std::array<KeySymbolNumber, 4>> groups,
               GroupRange range = GroupRange::wrap, int redirect = 0) {
     LayoutKey made{keycode, {}, range, redirect};
     for (const auto& symbols : groups) {
-        std::vector<KeyLevel>& levels = made.groups.emplace_back();
-        for (size_t level = 0; level < symbols.size(); ++level) {
-            if (symbols[level] != 0) levels.push_back({symbols[level], level % 2 == 1, level >= 2});
-        }
+        made.groups.push_back({fourlevel, {symbols.begin(), symbols.end()}});
     }
     return made;
 }
 
+// A key of one group of the given type.
+LayoutKey typedkey(int keycode, const KeyType& type, std::vector<KeySymbolNumber> levels) {
+    return {keycode, {{type, std::move(levels)}}};
+}
+
 // Parts of the layouts "us,ru" and "de,us" as the keyboard extension gives them: keys the second
 // layout leaves alone (Shift, space, the level-3 key) have one group.
-const LayoutKeymap usru{
+const LayoutKeymap usru{{
     key(11, {{'2', '@'}, {'2', '"'}}),
     key(43, {{'h', 'H'}, {0x6D2, 0x6F2}}),  // Cyrillic_er
     key(50, {{shiftleft}}),
     key(59, {{',', '<'}, {0x6C2, 0x6E2}}),  // Cyrillic_be
     key(61, {{'/', '?'}, {'.', ','}}),
     key(65, {{' '}}),
-};
-const LayoutKeymap deus{
-    key(11, {{'2', '"', 0xB2}, {'2', '@'}}), key(24, {{'q', 'Q', '@'}, {'q', 'Q'}}),
-    key(26, {{'e', 'E', euro}, {'e', 'E'}}), key(29, {{'z', 'Z'}, {'y', 'Y'}}),
-    key(48, {{0xE4, 0xC4}, {'\'', '"'}}),    key(50, {{shiftleft}}),
-    key(52, {{'y', 'Y'}, {'z', 'Z'}}),       key(108, {{level3}, {altright}}),
-};
+}};
+const LayoutKeymap deus{{
+                            key(11, {{'2', '"', 0xB2}, {'2', '@'}}),
+                            key(24, {{'q', 'Q', '@'}, {'q', 'Q'}}),
+                            key(26, {{'e', 'E', euro}, {'e', 'E'}}),
+                            key(29, {{'z', 'Z'}, {'y', 'Y'}}),
+                            key(48, {{0xE4, 0xC4}, {'\'', '"'}}),
+                            key(50, {{shiftleft}}),
+                            key(52, {{'y', 'Y'}, {'z', 'Z'}}),
+                            key(108, {{level3}, {altright}}),
+                        },
+                        mod5};
 
 TEST(KeymapTable, TheKeyOfACharacterInTheActiveGroup) {
     LayoutKeymap deuswithlevel3 = deus;
-    deuswithlevel3.push_back(key(92, {{level3}}));
+    deuswithlevel3.keys.push_back(key(92, {{level3}}));
     // The euro sign on AltGr in both groups, yet only the first has an AltGr key.
     LayoutKeymap eurotwice = deus;
-    eurotwice[2] = key(26, {{'e', 'E', euro}, {'e', 'E', euro}});
+    eurotwice.keys[2] = key(26, {{'e', 'E', euro}, {'e', 'E', euro}});
     struct Case {
         const LayoutKeymap& keymap;
         int group;
@@ -108,15 +133,81 @@ TEST(KeymapTable, TheKeyOfACharacterInTheActiveGroup) {
         {deus, 3, U'y', {29, 0, 0}},
     };
     for (const Case& c : cases) {
-        const KeyChoice chosen = choosekey(c.keymap, c.group, c.character);
+        const KeyChoice chosen = choosekey(c.keymap, {c.group, 0}, c.character);
         EXPECT_EQ(chosen, c.expected)
             << static_cast<unsigned>(c.character) << " in group " << c.group << " gave "
             << chosen.keycode << " " << chosen.shiftkey << " " << chosen.level3key;
     }
     // The lowest level wins over a lower keycode.
     LayoutKeymap twice = deus;
-    twice.push_back(key(60, {{'@'}}));
-    EXPECT_EQ(choosekey(twice, 0, U'@'), (KeyChoice{60, 0, 0}));
+    twice.keys.push_back(key(60, {{'@'}}));
+    EXPECT_EQ(choosekey(twice, {0, 0}, U'@'), (KeyChoice{60, 0, 0}));
+}
+
+// Parts of a French keyboard with its keypad: the digits are on Shift, the keypad's digits on
+// NumLock, and the AltGr levels of the letters leave Lock to the receiver.
+const LayoutKeymap frkeypad{
+    {
+        key(10, {{'&', '1', 0xB9, 0xA1}}),
+        key(11, {{0xE9, '2', '~'}}),
+        typedkey(24, semialphabetic, {'q', 'Q', '@', 0x7D9}),  // Greek_OMEGA
+        typedkey(38, alphabetic, {'a', 'A'}),
+        key(50, {{shiftleft}}),
+        typedkey(87, keypad, {0xFF9C, 0xFFB1}),  // KP_End, KP_1
+        key(108, {{level3}}),
+    },
+    mod5};
+
+TEST(KeymapTable, TheLevelWithTheLockedModifiers) {
+    constexpr KeySymbolNumber keypad1 = 0xFFB1;
+    struct Case {
+        unsigned locked;
+        char32_t character;
+        KeyChoice expected;
+    } cases[] = {
+        {0, U'a', {38, 0, 0}},
+        {0, U'A', {38, 50, 0}},
+        {0, U'é', {11, 0, 0}},
+        {0, U'1', {10, 50, 0}},
+        // Caps Lock: Shift gives the small letter back; a key that leaves Lock to the receiver
+        // would give a capital, so no key types é; keys without letters are as they were.
+        {lock, U'a', {38, 50, 0}},
+        {lock, U'A', {38, 0, 0}},
+        {lock, U'é', {}},
+        {lock, U'É', {}},
+        {lock, U'&', {10, 0, 0}},
+        {lock, U'1', {10, 50, 0}},
+        {lock, U'q', {24, 50, 0}},
+        {lock, U'Q', {24, 0, 0}},
+        {lock, U'@', {24, 0, 108}},
+        {lock, U'Ω', {24, 50, 108}},
+        // Shift Lock: Shift cannot be taken away, so the first level of two-level keys is out.
+        {shift, U'a', {}},
+        {shift, U'A', {38, 0, 0}},
+        {shift, U'1', {10, 0, 0}},
+        {shift, U'&', {}},
+        {shift | lock, U'a', {38, 0, 0}},
+        // NumLock concerns the keypad alone.
+        {numlock, U'&', {10, 0, 0}},
+        {numlock | lock, U'A', {38, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        const KeyChoice chosen = choosekey(frkeypad, {0, c.locked}, c.character);
+        EXPECT_EQ(chosen, c.expected)
+            << static_cast<unsigned>(c.character) << " with " << c.locked << " gave "
+            << chosen.keycode << " " << chosen.shiftkey << " " << chosen.level3key;
+    }
+    // The keypad's digit is on NumLock alone: Shift gives it no more while NumLock is off, and
+    // takes it away while NumLock is on.
+    const std::map<unsigned, KeyChoice> keypadcases{
+        {0, {}},    {numlock, {87, 0, 0}}, {numlock | lock, {87, 0, 0}}, {numlock | shift, {}},
+        {lock, {}},
+    };
+    for (const auto& [locked, expected] : keypadcases) {
+        EXPECT_EQ(choosekeysym(frkeypad, {0, locked}, keypad1), expected) << locked;
+    }
+    EXPECT_EQ(choosekeysym(frkeypad, {0, 0}, 0xFF9C), (KeyChoice{87, 0, 0}));
+    EXPECT_EQ(choosekeysym(frkeypad, {0, 0}, 0), KeyChoice{});
 }
 
 TEST(KeymapTable, TheGroupOfAKeyBeyondItsOwnGroups) {
@@ -133,6 +224,7 @@ TEST(KeymapTable, TheGroupOfAKeyBeyondItsOwnGroups) {
         {key(10, two, GroupRange::clamp), 3, 1},
         {key(10, two, GroupRange::redirect, 1), 2, 1},
         {key(10, two, GroupRange::redirect, 5), 2, 0},
+        {key(10, two, GroupRange::redirect, 2), 3, 0},
         {key(10, {}), 0, -1},
     };
     for (const Case& c : cases) {

@@ -8,12 +8,15 @@
 //   held KEYSYM...     those of the keysyms (names) that some keycode holds, blank-separated
 //   freecode           the lowest keycode without any keysym
 //   lockgroup N        locks the keyboard's layout group N (0 for the first)
+//   lockmods NAME...   locks the modifiers named (Shift, Lock, Mod2 for NumLock), unlocks the rest
+//   locked             the names of the locked modifiers, blank-separated
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -99,6 +102,38 @@ int printheld(Display* display, char** names, int count) {
     return 0;
 }
 
+constexpr std::pair<const char*, unsigned> modifiernames[] = {
+    {"Shift", ShiftMask}, {"Lock", LockMask}, {"Control", ControlMask}, {"Mod1", Mod1Mask},
+    {"Mod2", Mod2Mask},   {"Mod3", Mod3Mask}, {"Mod4", Mod4Mask},       {"Mod5", Mod5Mask},
+};
+
+int lockmodifiers(Display* display, char** names, int count) {
+    unsigned mask = 0;
+    for (int name = 0; name < count; ++name) {
+        bool known = false;
+        for (const auto& [modifier, bit] : modifiernames) {
+            if (std::string(names[name]) == modifier) {
+                mask |= bit;
+                known = true;
+            }
+        }
+        if (!known) return 2;
+    }
+    return XkbLockModifiers(display, XkbUseCoreKbd, 0xFF, mask) ? 0 : 1;
+}
+
+int printlocked(Display* display) {
+    XkbStateRec state{};
+    if (XkbGetState(display, XkbUseCoreKbd, &state) != Success) return 1;
+    std::string line;
+    for (const auto& [modifier, bit] : modifiernames) {
+        if ((state.locked_mods & bit) != 0)
+            line += (line.empty() ? "" : " ") + std::string(modifier);
+    }
+    std::puts(line.c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -121,6 +156,10 @@ int main(int argc, char** argv) {
     } else if (command == "lockgroup" && argc == 3) {
         status =
             XkbLockGroup(display, XkbUseCoreKbd, static_cast<unsigned>(std::atoi(argv[2]))) ? 0 : 1;
+    } else if (command == "lockmods") {
+        status = lockmodifiers(display, argv + 2, argc - 2);
+    } else if (command == "locked" && argc == 2) {
+        status = printlocked(display);
     }
     XSync(display, False);
     XCloseDisplay(display);
