@@ -66,12 +66,17 @@ bool stickyforeign(int folder, const struct stat& file) {
     return user != 0 && file.st_uid != user && status.st_uid != user;
 }
 
-// The failures that mean the folder takes no new file, while the file itself may be writable.
-// A folder of /proc answers that its new file is missing; so does a folder that was removed, but
-// its files went with it, and writing one in place would keep nothing.
-bool isfolderrefusal(int error, int folder) {
+bool haslink(int fd) {
     struct stat status;
-    if (error == ENOENT) return ::fstat(folder, &status) == 0 && status.st_nlink > 0;
+    return ::fstat(fd, &status) == 0 && status.st_nlink > 0;
+}
+
+// The failures that mean the folder takes no new file, while the file itself (open as file) may
+// be writable. A folder of /proc answers that its new file is missing; so does a folder that was
+// removed, but its files went with it, and writing one in place would keep nothing. Not every
+// removed folder shows it (an overlay's merged folder keeps its link); its removed file does.
+bool isfolderrefusal(int error, int folder, int file) {
+    if (error == ENOENT) return haslink(folder) && haslink(file);
     return error == EACCES || error == EPERM || error == EROFS;
 }
 
@@ -360,7 +365,7 @@ AtomicFileWrite::Look AtomicFileWrite::replacekeepingowner(const struct stat& st
         }
         discard();
         refusal = EPERM;
-    } else if (refusal == 0 && isfolderrefusal(error_, folder_)) {
+    } else if (refusal == 0 && isfolderrefusal(error_, folder_, inplace)) {
         refusal = error_;
     }
     if (refusal == 0 || !options.inplaceallowed) {

@@ -461,22 +461,47 @@ TEST(AtomicFileWrite, AFileRenamedOntoTheNameBetweenTheLookAndTheOpenIsLookedAtA
 }
 
 // The folder went, with the file, after the file was opened: the write fails as a replacement
-// would, instead of going in place into a file nobody can reach any more.
+// would, instead of going in place into a file nobody can reach any more. So in a folder of an
+// overlay that merges a lower one, which gives its removed folder a link all the same.
 TEST(AtomicFileWrite, AWriteWhoseFolderWentAfterTheOpenFails) {
     ScratchFolder scratch;
-    const std::string folder = scratch.file("folder"), file = folder + "/data";
+    // 0 when the write failed with ENOENT, leaving no file behind.
+    const auto writeafterremoval = [](const std::string& parent) {
+        const std::string folder = parent + "/folder", file = folder + "/data";
+        bool removed = false;
+        AroundNaming seam([&](bool after) {
+            if (!after || std::exchange(removed, true)) return;
+            if (::unlink(file.c_str()) != 0 || ::rmdir(folder.c_str()) != 0) removed = false;
+        });
+        AtomicFileWrite write(file);
+        if (!removed) return 1;
+        if (write.isopen() || write.error() != ENOENT) return 2;
+        return foldernames(parent) == Names{} ? 0 : 3;
+    };
+    const std::string folder = scratch.file("folder");
     ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
-    putfile(file, "old");
-    bool removed = false;
-    AroundNaming seam([&](bool after) {
-        if (!after || std::exchange(removed, true)) return;
-        ASSERT_EQ(::unlink(file.c_str()), 0);
-        ASSERT_EQ(::rmdir(folder.c_str()), 0);
+    putfile(folder + "/data", "old");
+    EXPECT_EQ(writeafterremoval(scratch.path()), 0);
+
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to mount";
+    for (const char* name : {"lower", "upper", "work", "merged", "lower/folder"}) {
+        ASSERT_EQ(::mkdir(scratch.file(name).c_str(), 0755), 0);
+    }
+    putfile(scratch.file("lower/folder/data"), "old");
+    const std::string options = "lowerdir=" + scratch.file("lower") +
+                                ",upperdir=" + scratch.file("upper") +
+                                ",workdir=" + scratch.file("work");
+    const int code = exitcodeinchild([&] {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("overlay", scratch.file("merged").c_str(), "overlay", 0, options.c_str()) !=
+                0) {
+            return 77;
+        }
+        return writeafterremoval(scratch.file("merged"));
     });
-    AtomicFileWrite write(file);
-    EXPECT_FALSE(write.isopen());
-    EXPECT_EQ(write.error(), ENOENT);
-    EXPECT_EQ(foldernames(scratch.path()), Names{});
+    if (code == 77) GTEST_SKIP() << "cannot mount an overlay in a mount namespace here";
+    EXPECT_EQ(code, 0);
 }
 
 // A program's standard output may be a file without a name (a deleted file, a memfd, an
