@@ -506,7 +506,6 @@ TEST_F(FileBufferTest, TheSignalTimeWriteOutWaitsASecondForAllStalledReaders) {
         readers.push_back(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
         ASSERT_GE(readers.back(), 0);
     }
-    const auto start = std::chrono::steady_clock::now();
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -515,19 +514,25 @@ TEST_F(FileBufferTest, TheSignalTimeWriteOutWaitsASecondForAllStalledReaders) {
         for (int i = 0; i < stalledcount; ++i) {
             const std::string fifo = "stalled" + std::to_string(i);
             const int raw = ::open(path(fifo).c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            const std::string page(4096, 'x');
+            while (::write(raw, page.data(), page.size()) > 0) {}
             while (::write(raw, "x", 1) == 1) {}
             ::close(raw);
             files.push_back(open(fifo, O_WRONLY));
             files.push_back(open("regular" + std::to_string(i), O_WRONLY | O_CREAT | O_TRUNC));
         }
         for (auto& file : files) fine = fine && file->write("line\n", 5) == 5;
+        // Only the write-out is timed: filling the FIFOs is slow on a busy machine.
+        const auto start = std::chrono::steady_clock::now();
         writeoutbufferedfiles(SIGTERM);
-        ::_exit(fine ? 0 : 1);
+        const bool prompt =
+            std::chrono::steady_clock::now() - start < std::chrono::milliseconds(2500);
+        ::_exit(!fine ? 1 : prompt ? 0 : 2);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: a write was refused, 2: the write-out took 2.5 s";
     for (int i = 0; i < stalledcount; ++i) {
         EXPECT_EQ(filebytes(path("regular" + std::to_string(i))), "line\n") << i;
         ::close(readers[size_t(i)]);
