@@ -23,6 +23,7 @@
 #include <deque>
 #include <vector>
 
+#include "platform/desktop/heldstops.h"
 #include "platform/desktop/keyguardian.h"
 #include "platform/desktop/keymaptable.h"
 #include "platform/desktop/xkeymap.h"
@@ -34,6 +35,13 @@ namespace ostrel::platform {
 #if defined(OSTREL_HAVE_XTEST)
 
 namespace {
+
+// Held back, a stop ends no hold early: the ungrab is flushed before the stop comes.
+struct UnstoppedHold {
+    explicit UnstoppedHold(Display* display) : hold(display) {}
+    HeldStops stops;
+    ServerHold hold;
+};
 
 struct KeySymbol {
     int virtualkey;
@@ -88,7 +96,7 @@ public:
     ~BorrowedKeys() {
         if (loans_.empty()) return;
         {
-            const ServerHold hold(display_);
+            const UnstoppedHold hold(display_);
             const KeymapTable table = readkeymaptable(display_);
             for (const Loan& loan : loans_) {
                 if (holdsonly(table, loan.keycode, loan.symbol))
@@ -106,7 +114,7 @@ public:
         int keycode = 0;
         {
             // Read and bind as one step: two runs never take the same free keycode.
-            const ServerHold hold(display_);
+            const UnstoppedHold hold(display_);
             const KeymapTable table = readkeymaptable(display_);
             forgettaken(table);
             keycode = reuse(symbol);
@@ -207,7 +215,7 @@ private:
     // hold: a keycode another run gives back between the two reads would otherwise look like a
     // key of the layout still bound to its character, and be pressed empty.
     LayoutKeymap layoutkeys() const {
-        const ServerHold hold(display_);
+        const UnstoppedHold hold(display_);
         LayoutKeymap keys = readlayoutkeymap(display_);
         const std::vector<int> borrowed = borrowedkeycodes(display_);
         std::erase_if(keys, [&borrowed](const LayoutKey& key) {
