@@ -5,6 +5,7 @@
 // run bound there and releases the keys left down. No X calls here.
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -26,6 +27,16 @@ enum class GuardNote : uint32_t {
     down,
     up,
 };
+
+// The signals that end a process and that are sent to stop a script: `pkill ostrel` reaches the
+// guardian with its run. While the run lives the guardian only notes the first of them; once the
+// run has gone and the guardian gave back what it left, that signal ends the guardian. The run
+// starts the guardian with these blocked, so that none comes before the guardian can note it.
+inline constexpr int outlastedsignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGPIPE, SIGTERM,   SIGALRM,
+                                           SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF};
+// Job control's stops, which the guardian ignores: stopped when its run ends, it would give back
+// nothing until continued. Blocked at the start too.
+inline constexpr int ignoredsignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 
 // One note, sent whole over a stream socket.
 struct GuardRecord {

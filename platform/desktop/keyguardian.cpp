@@ -29,7 +29,8 @@ std::string guardianpath() {
 
 // The socket's other end as the guardian's standard input, its output on /dev/null, no other
 // descriptor of ours (an inherited pipe would keep the run's readers waiting for the guardian),
-// every signal at its default and none blocked, a session of its own.
+// every signal at its default, those the guardian outlasts or ignores blocked until it has set
+// them up, a session of its own.
 bool spawnguardian(const std::string& path, const std::string& display, int input) {
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributes;
@@ -39,11 +40,13 @@ bool spawnguardian(const std::string& path, const std::string& display, int inpu
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-    sigset_t none;
-    sigemptyset(&none);
+    sigset_t guarded;
+    sigemptyset(&guarded);
+    for (const int signal : outlastedsignals) sigaddset(&guarded, signal);
+    for (const int signal : ignoredsignals) sigaddset(&guarded, signal);
     sigset_t all;
     sigfillset(&all);
-    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigmask(&attributes, &guarded);
     posix_spawnattr_setsigdefault(&attributes, &all);
     posix_spawnattr_setflags(&attributes,
                              POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);

@@ -5,8 +5,11 @@
 // with the locked modifiers in effect, with Shift or AltGr as its key's type needs; where no key
 // does, a free keycode is bound to it. A key guardian (keyguardian.h) hears of every binding and
 // press, so that a run ended by a signal leaves nothing bound and no key down.
-// Between events the toolkit runs, so that the program's own windows take the keys while they
-// are sent.
+// A key's press and everything up to the release of the last key held go to the server in one
+// piece, the waits between them as the server's own delays: the server ends the keystroke
+// whatever becomes of the run meanwhile, so that a run stopped (Ctrl+Z, SIGSTOP) holds no key
+// down while it stays stopped. After each keystroke the toolkit runs, so that the program's own
+// windows take the keys while they are sent.
 #include "platform/sendkeys.h"
 
 #if defined(OSTREL_HAVE_XTEST)
@@ -21,6 +24,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/desktop/heldstops.h"
 #include "platform/desktop/keyguardian.h"
 #include "platform/desktop/keymaptable.h"
 #include "platform/desktop/xkeymap.h"
@@ -32,6 +36,13 @@ namespace ostrel::platform {
 #if defined(OSTREL_HAVE_XTEST)
 
 namespace {
+
+// Held back, a stop ends no hold early: the ungrab is flushed before the stop comes.
+struct UnstoppedHold {
+    explicit UnstoppedHold(Display* display) : hold(display) {}
+    HeldStops stops;
+    ServerHold hold;
+};
 
 struct KeySymbol {
     int virtualkey;
@@ -84,7 +95,7 @@ public:
     ~BorrowedKeys() {
         if (loans_.empty()) return;
         {
-            const ServerHold hold(display_);
+            const UnstoppedHold hold(display_);
             const KeymapTable table = readkeymaptable(display_);
             for (const Loan& loan : loans_) {
                 if (holdsonly(table, loan.keycode, loan.symbol))
@@ -101,7 +112,7 @@ public:
         int keycode = 0;
         {
             // Read and bind as one step: two runs never take the same free keycode.
-            const ServerHold hold(display_);
+            const UnstoppedHold hold(display_);
             const KeymapTable table = readkeymaptable(display_);
             forgettaken(table);
             keycode = reuse(symbol);
@@ -172,10 +183,10 @@ public:
         : display_(display), guardian_(display), borrowed_(display, guardian_) {}
     XTestKeySink(const XTestKeySink&) = delete;
     XTestKeySink& operator=(const XTestKeySink&) = delete;
-    // A step cut short (the script ended during a wait) leaves no key down.
+    // A keystroke cut short leaves no key down.
     ~XTestKeySink() override {
         while (!down_.empty()) send(down_.back(), true);
-        XSync(display_, False);
+        settle();
     }
 
     // A key the keymap lacks is left out. The keypad's keys are typed as characters are, at the
@@ -189,7 +200,18 @@ public:
         }
         send(symbol != NoSymbol ? XKeysymToKeycode(display_, symbol) : 0, up);
     }
-    void wait(int milliseconds) override { messagequeue().wait(milliseconds); }
+    // While a key is held the server waits before the next event; the run waits as long once
+    // the keystroke is the server's.
+    void wait(int milliseconds) override {
+        owed_ += milliseconds;
+        if (!down_.empty()) {
+            serverdelay_ += milliseconds;
+            return;
+        }
+        messagequeue().wait(owed_);
+        owed_ = 0;
+        settle();
+    }
     bool type(char32_t character) override;
 
 private:
@@ -197,7 +219,7 @@ private:
     // hold: a keycode another run gives back between the two reads would otherwise look like a
     // key of the layout still bound to its character, and be pressed empty.
     LayoutKeymap layoutkeys() const {
-        const ServerHold hold(display_);
+        const UnstoppedHold hold(display_);
         LayoutKeymap keys = readlayoutkeymap(display_);
         const std::vector<int> borrowed = borrowedkeycodes(display_);
         std::erase_if(keys.keys, [&borrowed](const LayoutKey& key) {
@@ -205,19 +227,31 @@ private:
         });
         return keys;
     }
-    // The guardian hears of a press before it happens and of a release after it.
+    // The guardian hears of a press before it happens and of the keystroke's releases once the
+    // server has done them: the server drops what it still delays when the run's connection
+    // closes. Only the keystroke's last release flushes: until then the run holds its events,
+    // and a run stopped or ended before that has pressed nothing.
     void send(int keycode, bool up) {
         if (keycode == 0) return;
         if (!up) {
+            if (down_.empty()) settle();
             guardian_.note(GuardNote::down, keycode);
             down_.push_back(keycode);
-        }
-        XTestFakeKeyEvent(display_, static_cast<unsigned>(keycode), up ? False : True, CurrentTime);
-        XFlush(display_);
-        if (up) {
+            pressed_.push_back(keycode);
+        } else {
             std::erase(down_, keycode);
-            guardian_.note(GuardNote::up, keycode);
         }
+        XTestFakeKeyEvent(display_, static_cast<unsigned>(keycode), up ? False : True,
+                          static_cast<unsigned long>(serverdelay_));
+        serverdelay_ = 0;
+        if (down_.empty()) XFlush(display_);
+    }
+    // A round trip: the server has done every release sent.
+    void settle() {
+        if (pressed_.empty()) return;
+        XSync(display_, False);
+        for (const int released : pressed_) guardian_.note(GuardNote::up, released);
+        pressed_.clear();
     }
     void press(int keycode, bool up) {
         send(keycode, up);
@@ -253,7 +287,14 @@ private:
     Display* display_;
     KeyGuardian guardian_;
     BorrowedKeys borrowed_;
+    // The keys of the keystroke not yet released, and those pressed since the server last
+    // confirmed their releases.
     std::vector<int> down_;
+    std::vector<int> pressed_;
+    // The server's delay before the next event, and the time the run owes the receiver.
+    int serverdelay_ = 0;
+    int owed_ = 0;
+    // The key each keypad key pressed was typed with, for its release.
     std::map<int, KeyChoice> keypad_;
 };
 

@@ -3,13 +3,15 @@
 // happens however the run ends. A run that ended normally gave everything back itself, and the
 // guardian ends at once; otherwise it waits until the server has done the last requests of the
 // run (its watch window is destroyed then), gives back the keycodes that still hold what the run
-// bound there and releases the keys the run left down.
+// bound there and releases the keys the run left down. A signal meant to end it (keyguard.h)
+// ends it only after that; until then it only notes the signal.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <thread>
 
 #include "platform/desktop/keyguard.h"
@@ -18,6 +20,39 @@
 using namespace ostrel::platform;
 
 namespace {
+
+// The first signal that would have ended the guardian while its run lived; 0 for none.
+volatile sig_atomic_t notedsignal = 0;
+
+extern "C" void notesignal(int signal) {
+    if (notedsignal == 0) notedsignal = signal;
+}
+
+// Unblocks the signals the run blocked for the guardian once it handles them.
+void outlastsignals() {
+    struct sigaction noting {};
+    noting.sa_handler = notesignal;
+    sigemptyset(&noting.sa_mask);
+    noting.sa_flags = SA_RESTART;
+    sigset_t guarded;
+    sigemptyset(&guarded);
+    for (const int signal : outlastedsignals) {
+        sigaction(signal, &noting, nullptr);
+        sigaddset(&guarded, signal);
+    }
+    for (const int signal : ignoredsignals) {
+        std::signal(signal, SIG_IGN);
+        sigaddset(&guarded, signal);
+    }
+    sigprocmask(SIG_UNBLOCK, &guarded, nullptr);
+}
+
+// Ends as the noted signal would have ended the guardian.
+void endbynotedsignal() {
+    if (notedsignal == 0) return;
+    std::signal(notedsignal, SIG_DFL);
+    raise(notedsignal);
+}
 
 // A window that has gone answers BadWindow, which must not end the guardian.
 int ignoreerror(Display*, XErrorEvent*) {
@@ -70,6 +105,7 @@ void giveback(Display* display, const KeyGuardState& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    outlastsignals();
     if (argc != 2) return 2;
     Display* display = XOpenDisplay(argv[1]);
     if (display == nullptr) return 1;
@@ -80,5 +116,6 @@ int main(int argc, char** argv) {
         giveback(display, state);
     }
     XCloseDisplay(display);
+    endbynotedsignal();
     return 0;
 }
