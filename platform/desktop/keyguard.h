@@ -1,8 +1,10 @@
 // What a run that sends keys tells its key guardian, a process of its own (ostrelkeyguardian
 // beside the program), and what the guardian makes of it. The run notes every keycode before it
 // binds it and every key before it presses it; when the socket between them closes, however the
-// run ended (a signal, a crash), the guardian gives back the keycodes that still hold what the
-// run bound there and releases the keys left down. No X calls here.
+// run ended (a signal, a crash, its display connection broken), the guardian gives back the
+// keycodes that still hold what the run bound there and releases the keys left down. The run
+// notes a keycode given back or a key released only once the server has answered after it.
+// No X calls here.
 #pragma once
 
 #include <csignal>

@@ -84,6 +84,12 @@ Atom borrowedproperty(Display* display) {
     return XInternAtom(display, "_OSTREL_BORROWED_KEYCODES", False);
 }
 
+// The keymap is one for the whole display, whichever screen a run was started on: so is the
+// list, kept on the first screen's root window.
+Window borrowedlistwindow(Display* display) {
+    return RootWindow(display, 0);
+}
+
 }  // namespace
 
 KeymapTable readkeymaptable(Display* display) {
@@ -143,7 +149,7 @@ std::vector<int> borrowedkeycodes(Display* display) {
     unsigned char* data = nullptr;
     std::vector<int> keycodes;
     // 256 entries: more keycodes than X has.
-    if (XGetWindowProperty(display, DefaultRootWindow(display), borrowedproperty(display), 0, 256,
+    if (XGetWindowProperty(display, borrowedlistwindow(display), borrowedproperty(display), 0, 256,
                            False, XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
         type == XA_CARDINAL && format == 32) {
         // Format 32 comes as longs, whatever their size.
@@ -163,7 +169,7 @@ void listborrowed(Display* display, int keycode, bool borrowed) {
     } else {
         std::erase(keycodes, keycode);
     }
-    const Window root = DefaultRootWindow(display);
+    const Window root = borrowedlistwindow(display);
     if (keycodes.empty()) {
         XDeleteProperty(display, root, borrowedproperty(display));
         return;
@@ -172,6 +178,19 @@ void listborrowed(Display* display, int keycode, bool borrowed) {
     XChangeProperty(display, root, borrowedproperty(display), XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(values.data()),
                     static_cast<int>(values.size()));
+}
+
+bool serverdone(Display* display) {
+    // A request whose reply the X library reports: XSync says nothing of a broken connection.
+    Window root = None;
+    int x = 0;
+    int y = 0;
+    unsigned width = 0;
+    unsigned height = 0;
+    unsigned border = 0;
+    unsigned depth = 0;
+    return XGetGeometry(display, RootWindow(display, 0), &root, &x, &y, &width, &height, &border,
+                        &depth) != 0;
 }
 
 ServerHold::ServerHold(Display* display) : display_(display) {

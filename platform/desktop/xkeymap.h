@@ -1,6 +1,6 @@
 // The display's keymap read into the tables of keymaptable.h, the binding of one keycode, the
-// layout group in use and a short hold of the whole server: what the key sender and its key
-// guardian both do on the display.
+// layout group in use, a round trip that tells whether the server still answers and a short hold
+// of the whole server: what the key sender and its key guardian both do on the display.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -25,14 +25,20 @@ KeyboardState keyboardstate(Display* display);
 // neither Shift nor Caps Lock changes what it types; NoSymbol empties the keycode.
 void bindkeycode(Display* display, int keycode, KeySymbolNumber symbol);
 
-// The keycodes that runs have borrowed, listed on the root window for every run to see: a run
-// types only with keys of the layout and with keycodes it borrowed itself, never with another
-// run's, which that run may bind to another character or give back before the receiver has read
-// the key, and whose presses would meet its own on one key, where the server drops the second.
-// Changed only while the server is held. A keycode listed by a run that ended without giving
-// it back only keeps its character from being typed with it: it is then borrowed.
+// The keycodes that runs have borrowed, listed on the first screen's root window for every run
+// of the display to see, whatever screen it is on: a run types only with keys of the layout and
+// with keycodes it borrowed itself, never with another run's, which that run may bind to another
+// character or give back before the receiver has read the key, and whose presses would meet its
+// own on one key, where the server drops the second. Changed only while the server is held. A
+// keycode listed by a run that ended without giving it back only keeps its character from being
+// typed with it: it is then borrowed.
 std::vector<int> borrowedkeycodes(Display* display);
 void listborrowed(Display* display, int keycode, bool borrowed);
+
+// A round trip: true once the server has answered, so has done every request sent before; false
+// when the connection has broken (xkill, a window manager's force-close), after which the server
+// may have done none of them and the X library sends nothing more.
+bool serverdone(Display* display);
 
 // Other clients wait while it lives: reading the keymap and binding a keycode found free in it is
 // then one step that no other program's binding can come between.

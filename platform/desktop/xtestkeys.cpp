@@ -103,7 +103,8 @@ public:
                 listborrowed(display_, loan.keycode, false);
             }
         }
-        XSync(display_, False);
+        // A broken connection gave nothing back: the guardian does.
+        if (!serverdone(display_)) return;
         for (const Loan& loan : loans_) guardian_.note(GuardNote::given, loan.keycode);
     }
 
@@ -246,10 +247,10 @@ private:
         serverdelay_ = 0;
         if (down_.empty()) XFlush(display_);
     }
-    // A round trip: the server has done every release sent.
+    // A round trip: the server has done every release sent, unless the connection broke, which
+    // leaves the keys to the guardian.
     void settle() {
-        if (pressed_.empty()) return;
-        XSync(display_, False);
+        if (pressed_.empty() || !serverdone(display_)) return;
         for (const int released : pressed_) guardian_.note(GuardNote::up, released);
         pressed_.clear();
     }
