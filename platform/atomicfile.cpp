@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "platform/descriptorio.h"
+#include "platform/fileattributes.h"
 
 namespace ostrel::platform {
 
@@ -56,14 +57,6 @@ std::string randomletters() {
 std::string temporaryname(const std::string& name) {
     constexpr size_t extra = 1 + 1 + randomletterscount + 4;
     return "." + name.substr(0, NAME_MAX - extra) + "." + randomletters() + ".tmp";
-}
-
-// A sticky folder lets only the owner of the file or of the folder replace the file.
-bool stickyforeign(int folder, const struct stat& file) {
-    struct stat status;
-    if (::fstat(folder, &status) != 0 || (status.st_mode & S_ISVTX) == 0) return false;
-    const uid_t user = ::geteuid();
-    return user != 0 && file.st_uid != user && status.st_uid != user;
 }
 
 bool haslink(int fd) {
@@ -357,7 +350,7 @@ AtomicFileWrite::Look AtomicFileWrite::replacekeepingowner(const struct stat& st
     const int inplace = std::exchange(fd_, -1);
     int refusal = stickyforeign(folder_, status) ? EPERM : 0;
     if (refusal == 0 && opentemporary(0600)) {
-        if (takeoverowner(status)) {
+        if (takeoverowner(status, inplace)) {
             // A rewrite whose old bytes cannot be copied fails, the file as it was.
             if (rewrites && !copyoldbytes(inplace)) discard();
             ::close(inplace);
@@ -385,14 +378,18 @@ bool AtomicFileWrite::copyoldbytes(int old) {
     return fail();
 }
 
-// The replacement gets the file's owner, group and mode. A file system without owners gives it
-// those of the file already, and one without modes leaves the umask's mode.
-bool AtomicFileWrite::takeoverowner(const struct stat& status) {
+// The replacement gets the file's owner, group, extended attributes (its access control list
+// among them) and mode. A file system without owners gives it those of the file already, and one
+// without modes leaves the umask's mode.
+bool AtomicFileWrite::takeoverowner(const struct stat& status, int old) {
     (void)::fchown(fd_, status.st_uid, status.st_gid);
     struct stat made;
     if (::fstat(fd_, &made) != 0 || made.st_uid != status.st_uid || made.st_gid != status.st_gid) {
         return false;
     }
+    // After the owner, whose change clears a file capability; before the mode, since setting an
+    // access control list sets the mode's bits too (its mask as the group's).
+    if (!copyextendedattributes(old, fd_)) return false;
     // After the owner: a change of owner clears the set-id bits.
     (void)::fchmod(fd_, keptmode(status.st_mode));
     return true;

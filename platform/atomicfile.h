@@ -7,9 +7,10 @@
 //   with ELOOP. The file at the chain's end is opened without following a link, and only while it
 //   is still what was looked at: a name swapped for a link meanwhile fails with ELOOP, touching
 //   nothing; one that names another file now is looked at again.
-// - A replaced file keeps its owner, group and mode; of the set-user-ID and set-group-ID bits
-//   it keeps what an in-place write by the same user would leave (the system clears them for a
-//   writer other than root). A new file gets the creation mode less the umask.
+// - A replaced file keeps its owner, group, mode and extended attributes (its access control
+//   list, user.* tags, security labels); of the set-user-ID and set-group-ID bits it keeps what
+//   an in-place write by the same user would leave (the system clears them for a writer other
+//   than root). A new file gets the creation mode less the umask.
 // - What is not a regular file (a device, a FIFO, a socket), and whatever a link the system
 //   resolves itself names (those of /proc, such as /dev/stdout or /proc/self/fd/N), is never
 //   replaced or removed: the path is opened as given and written in place, as an open for
@@ -18,8 +19,8 @@
 //   could not be what it was: when its folder does not let it be replaced (no write permission
 //   there, a sticky folder where neither the folder nor the file is the writer's, or a folder
 //   that takes no new file at all, as those of /proc), when the replacement cannot get the file's
-//   owner and group, and when the system refuses the rename (a file mounted onto its name). What
-//   could be written before still can.
+//   owner, group or extended attributes, and when the system refuses the rename (a file mounted
+//   onto its name). What could be written before still can.
 // - An update (a write into part of an existing file) is done in place; only a missing file is
 //   made through a replacement. A rewrite keeps the file's bytes as an update does, through a
 //   replacement that starts as a copy of the file wherever the file is replaced; where it is
@@ -120,7 +121,7 @@ private:
     bool opentemporary(mode_t mode);
     Look replacekeepingowner(const struct stat& status, const WriteOptions& options);
     bool copyoldbytes(int old);
-    bool takeoverowner(const struct stat& status);
+    bool takeoverowner(const struct stat& status, int old);
     bool truncateforreplace(WriteKind kind);
     bool appendonce(const char* data, size_t size);
     bool appendall(const char* data, size_t size);

@@ -1,6 +1,7 @@
 // File operations over stdio streams and the file system's status.
 #include "utility/fileops.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 
 #include "platform/atomicfile.h"
 #include "platform/descriptorio.h"
+#include "platform/fileattributes.h"
 #include "platform/trash.h"
 #include "utility/numbertext.h"
 #include "utility/paths.h"
@@ -144,6 +146,109 @@ int64_t readlimit(FILE* stream, int64_t devicelimit) {
     return ostrel::platform::wholereadlimit(::fileno(stream), devicelimit);
 }
 
+// A file read whole: a regular file to its end, since one of /proc says its size is 0 and has
+// more; what is not one as far as the system seeks, since a device such as /dev/zero never ends
+// (a pipe, which cannot seek, has no length and is not read).
+class WholeSource {
+public:
+    explicit WholeSource(const std::string& path)
+        : fd_(path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY)) {
+        if (fd_.get() < 0 || ::fstat(fd_.get(), &status_) != 0 || S_ISDIR(status_.st_mode)) {
+            return;
+        }
+        open_ = true;
+        left_ = S_ISREG(status_.st_mode) ? std::numeric_limits<int64_t>::max()
+                                         : ::lseek(fd_.get(), 0, SEEK_END);
+        if (left_ > 0 && ::lseek(fd_.get(), 0, SEEK_SET) != 0) left_ = -1;
+    }
+
+    bool isopen() const { return open_; }
+    int descriptor() const { return fd_.get(); }
+    const struct stat& status() const { return status_; }
+    // What is left to read, -1 where the file has no length.
+    int64_t length() const { return left_; }
+
+    // Fills the buffer as far as the file goes: fewer bytes only at its end, -1 on a read error.
+    ssize_t read(char* buffer, size_t size) {
+        size_t total = 0;
+        size = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(size), left_));
+        while (total < size) {
+            const ssize_t got = ::read(fd_.get(), buffer + total, size - total);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) return -1;
+            if (got == 0) break;
+            total += static_cast<size_t>(got);
+        }
+        left_ -= static_cast<int64_t>(total);
+        return static_cast<ssize_t>(total);
+    }
+
+    // Copies what is left into to; a regular file shorter than its size (one of sysfs promises
+    // more than it has) fails.
+    bool copyto(int to) {
+        if (!S_ISREG(status_.st_mode)) {
+            return left_ >= 0 && ostrel::platform::copyrange(fd_.get(), 0, to, 0, left_);
+        }
+        return ostrel::platform::copytoend(fd_.get(), to) >= status_.st_size;
+    }
+
+private:
+    ostrel::platform::OwnedDescriptor fd_;
+    struct stat status_ {};
+    bool open_ = false;
+    int64_t left_ = -1;
+};
+
+// What a whole copy gives its file of the source beyond the bytes.
+enum class CopyKind {
+    copy,    // a new file: the source's permissions less the umask, never more open than the
+             // source; an existing file keeps its own
+    backup,  // the source's permissions and extended attributes, whatever the umask
+    move,    // as a backup, and the owner (where the system allows) and times
+};
+
+// Where the copy replaces a file or makes one. The extended attributes come where the file
+// system takes them (as the access control list, which also tells the group's bits); the set-id
+// bits only with the owner and group.
+void carryattributes(const WholeSource& source, int to, CopyKind kind) {
+    const struct stat& status = source.status();
+    mode_t mode = status.st_mode & 0777;
+    if (kind == CopyKind::move) {
+        if (::fchown(to, status.st_uid, status.st_gid) != 0) (void)::fchown(to, -1, status.st_gid);
+        struct stat made;
+        if (::fstat(to, &made) == 0 && made.st_uid == status.st_uid &&
+            made.st_gid == status.st_gid) {
+            mode = status.st_mode & 07777;
+        }
+    }
+    // Without its access control list the group's bits are those its list gave the owning group.
+    if (!ostrel::platform::copyextendedattributes(source.descriptor(), to)) {
+        mode = (mode & ~0777) | ostrel::platform::effectivepermissions(source.descriptor(), mode);
+    }
+    (void)::fchmod(to, mode);
+    if (kind == CopyKind::move) {
+        const struct timespec times[2] = {status.st_atim, status.st_mtim};
+        (void)::futimens(to, times);
+    }
+}
+
+// A new file's mode is the source's permissions as its owning group has them in effect: with
+// an access control list the mode's group bits are its mask, which may allow the group more.
+bool copywholefile(const std::string& source, const std::string& destination, CopyKind kind) {
+    WholeSource in(source);
+    if (!in.isopen()) return false;
+    struct stat destinationstatus;
+    if (statusof(destination, destinationstatus) && samefile(in.status(), destinationstatus)) {
+        return true;  // one file under two names: nothing to copy
+    }
+    const mode_t permissions =
+        ostrel::platform::effectivepermissions(in.descriptor(), in.status().st_mode);
+    AtomicFileWrite file(destination, {.kind = WriteKind::replace, .newmode = permissions});
+    if (!file.isopen() || !in.copyto(file.descriptor())) return false;
+    if (kind != CopyKind::copy && file.replaces()) carryattributes(in, file.descriptor(), kind);
+    return file.commit();
+}
+
 }  // namespace
 
 int64_t copystreambytes(FILE* source, FILE* destination, int64_t count) {
@@ -160,28 +265,6 @@ int64_t copystreambytes(FILE* source, FILE* destination, int64_t count) {
         if (put < got) break;
     }
     return total;
-}
-
-bool equalstreams(FILE* a, FILE* b, int64_t count) {
-    if (count <= 0) return true;
-    if (!a || !b || ::fseeko(a, 0, SEEK_SET) != 0 || ::fseeko(b, 0, SEEK_SET) != 0) return false;
-    std::vector<char> first(compareblocksize), second(compareblocksize);
-    while (count > 0) {
-        size_t block = static_cast<size_t>(std::min<int64_t>(count, compareblocksize));
-        if (std::fread(first.data(), 1, block, a) != block ||
-            std::fread(second.data(), 1, block, b) != block) {
-            return false;
-        }
-        if (std::memcmp(first.data(), second.data(), block) != 0) return false;
-        count -= static_cast<int64_t>(block);
-    }
-    return true;
-}
-
-bool equalstreamcontents(FILE* a, FILE* b) {
-    int64_t sizea = streamsize(a), sizeb = streamsize(b);
-    if (sizea < 0 || sizea != sizeb) return false;
-    return equalstreams(a, b, sizea);
 }
 
 int64_t streamsize(FILE* stream) {
@@ -231,17 +314,7 @@ bool writetexttostream(const std::string& text, FILE* stream) {
 }
 
 bool copyfilecontents(const std::string& source, const std::string& destination) {
-    FilePointer in = openforreading(source);
-    if (!in) return false;
-    struct stat sourcestatus, destinationstatus;
-    if (::fstat(::fileno(in.get()), &sourcestatus) == 0 &&
-        statusof(destination, destinationstatus) && samefile(sourcestatus, destinationstatus)) {
-        return true;  // one file under two names: nothing to copy
-    }
-    const int64_t size = streamsize(in.get());
-    return size >= 0 && ::fseeko(in.get(), 0, SEEK_SET) == 0 &&
-           writefile(destination, WriteKind::replace,
-                     [&](FILE* out) { return copystreambytes(in.get(), out, size) == size; });
+    return copywholefile(source, destination, CopyKind::copy);
 }
 
 // A regular file (no link) is renamed onto the file the destination names, unless that is a
@@ -255,9 +328,7 @@ bool movefilebycopy(const std::string& source, const std::string& destination) {
     if (sourceexists && destinationexists && samefile(sourcestatus, destinationstatus)) {
         return true;
     }
-    // A source mounted onto its name cannot be removed after a copy, on any file system: the move
-    // would only overwrite the destination and then fail.
-    if (!sourceexists || !S_ISREG(sourcestatus.st_mode) || ostrel::platform::ismountroot(source)) {
+    if (!sourceexists || !S_ISREG(sourcestatus.st_mode)) {
         reportfailedmove(source, destination);
         return false;
     }
@@ -278,7 +349,12 @@ bool movefilebycopy(const std::string& source, const std::string& destination) {
             return false;
         }
     }
-    if (!copyfilecontents(source, destination)) {
+    // A source that cannot be removed after the copy (its folder not the user's to write, a
+    // read-only mount, a name mounted onto) fails the move before the destination is touched:
+    // removing it first, or only after the copy was renamed over the destination, would leave a
+    // moment in which a failed rename or a signal loses the only copy of its bytes.
+    if (!ostrel::platform::mayremove(source) ||
+        !copywholefile(source, destination, CopyKind::move)) {
         reportfailedmove(source, destination);
         return false;
     }
@@ -290,7 +366,7 @@ bool copyfilepart(const std::string& source, const std::string& destination,
     const bool destinationexists = isexistingfile(destination);
     if (count == 0) return destinationexists || writebinaryfile(destination, 0, nullptr);
     if (count < 0 || sourceposition < 0 || destinationposition < 0 ||
-        sourceposition > getfilesize(source) - count) {
+        sourceposition > getcopysize(source) - count) {
         return false;
     }
     FilePointer in = openforreading(source);
@@ -300,13 +376,17 @@ bool copyfilepart(const std::string& source, const std::string& destination,
     // does a copy within one file, which a failure midway would leave half moved. Where the file
     // must be written in place all the same, only the copied range is written, in an order that
     // reads every source byte before a write reaches it.
-    struct stat sourcestatus, destinationstatus;
+    struct stat sourcestatus {};
+    struct stat destinationstatus;
     const bool onefile = ::fstat(::fileno(in.get()), &sourcestatus) == 0 &&
                          statusof(destination, destinationstatus) &&
                          samefile(sourcestatus, destinationstatus);
     const bool patch =
         destinationexists && !onefile && destinationposition <= getfilesize(destination) - count;
-    AtomicFileWrite file(destination, {.kind = patch ? WriteKind::update : WriteKind::rewrite});
+    const mode_t permissions =
+        ostrel::platform::effectivepermissions(::fileno(in.get()), sourcestatus.st_mode);
+    AtomicFileWrite file(destination, {.kind = patch ? WriteKind::update : WriteKind::rewrite,
+                                       .newmode = permissions});
     return file.isopen() &&
            ostrel::platform::copyrange(::fileno(in.get()), sourceposition, file.descriptor(),
                                        destinationposition, count) &&
@@ -314,15 +394,34 @@ bool copyfilepart(const std::string& source, const std::string& destination,
 }
 
 bool equalfilecontents(const std::string& a, const std::string& b) {
-    FilePointer first = openforreading(a);
-    FilePointer second = openforreading(b);
-    return first && second && equalstreamcontents(first.get(), second.get());
+    WholeSource first(a), second(b);
+    if (!first.isopen() || !second.isopen() || first.length() < 0 || second.length() < 0) {
+        return false;
+    }
+    std::vector<char> one(compareblocksize), other(compareblocksize);
+    for (;;) {
+        const ssize_t got = first.read(one.data(), one.size());
+        if (got < 0 || second.read(other.data(), other.size()) != got) return false;
+        if (got == 0) return true;
+        if (std::memcmp(one.data(), other.data(), static_cast<size_t>(got)) != 0) return false;
+    }
 }
 
 int64_t getfilesize(const std::string& path) {
     struct stat status;
     if (!statusof(path, status) || !S_ISREG(status.st_mode)) return 0;
     return static_cast<int64_t>(status.st_size);
+}
+
+int64_t getcopysize(const std::string& path) {
+    WholeSource source(path);
+    if (!source.isopen() || !S_ISREG(source.status().st_mode)) return 0;
+    if (source.status().st_size > 0) return static_cast<int64_t>(source.status().st_size);
+    char buffer[readblocksize];
+    int64_t total = 0;
+    ssize_t got;
+    while ((got = source.read(buffer, sizeof buffer)) > 0) total += got;
+    return got < 0 ? 0 : total;
 }
 
 bool isexistingfile(const std::string& path) {
@@ -528,7 +627,7 @@ std::string makebackupcopy(const std::string& source, const std::string& targetf
         }
     }
 
-    bool copied = copyfilecontents(source, backup);
+    bool copied = copywholefile(source, backup, CopyKind::backup);
     bool verified = copied && equalfilecontents(source, backup);
     if (verified) return backup;
     if (copied) deletefilepermanently(backup);

@@ -38,8 +38,6 @@ struct CalendarTime {
 
 // Streams.
 int64_t copystreambytes(FILE* source, FILE* destination, int64_t count);
-bool equalstreams(FILE* a, FILE* b, int64_t count);
-bool equalstreamcontents(FILE* a, FILE* b);
 int64_t streamsize(FILE* stream);
 bool readline(std::string& line, FILE* stream);
 bool readstreambytes(FILE* stream, std::string& text, int64_t count);
@@ -48,11 +46,16 @@ bool readtextstream(FILE* stream, std::string& text);
 bool writetexttostream(const std::string& text, FILE* stream);
 
 // Copying and moving. Two names of one file (the same path, "./a" and "a", a link) are one
-// file: copying it onto itself changes nothing and succeeds, moving it has nothing to do.
+// file: copying it onto itself changes nothing and succeeds, moving it has nothing to do. A
+// regular source is copied to its end, also where it says its size is 0 (files of /proc), and
+// fails where it has fewer bytes than its size. A new copy gets the source's permissions as its
+// group has them in effect, less the umask; an existing one keeps its own, as a replaced file does.
 bool copyfilecontents(const std::string& source, const std::string& destination);
 // Renames a regular file where it can; copies across devices, onto a file mounted onto its name,
 // into what is not a regular file, and from a link (which is then removed, the file it names
-// staying). False when the source could not be removed.
+// staying). A copy keeps the source's mode, owner (where allowed), times and extended
+// attributes. A source the system would not let be removed fails the move before the destination
+// is touched; false also when its removal fails after all.
 bool movefilebycopy(const std::string& source, const std::string& destination);
 bool equalfilecontents(const std::string& a, const std::string& b);
 // Copies count bytes from sourceposition of the source over the destination's bytes from
@@ -64,6 +67,9 @@ bool copyfilepart(const std::string& source, const std::string& destination,
 
 // Tests.
 int64_t getfilesize(const std::string& path);
+// The bytes a copy of the regular file takes: its size, or where it says its size is 0 (files of
+// /proc) the bytes it gives when read to its end; 0 for anything else.
+int64_t getcopysize(const std::string& path);
 bool isexistingfile(const std::string& path);
 bool getfilewritetime(const std::string& path, CalendarTime& time);
 bool isearliertime(const CalendarTime& a, const CalendarTime& b);
@@ -96,7 +102,8 @@ bool deletefiletorecyclebin(const std::string& path);
 // folder; the stamp is the source's last-write time ("[]" when it cannot be read).
 std::string backupstamp(const CalendarTime& time);
 // maywrite, when given, is asked for the backup and the side file before anything is written;
-// a refusal means no backup.
+// a refusal means no backup. The backup gets the source's permissions and extended attributes.
+// A source that changes between the copy and its comparison with the backup gives no backup.
 std::string makebackupcopy(const std::string& source, const std::string& targetfolder,
                            const std::function<bool(const std::string&)>& maywrite = {});
 bool parsebackupname(const std::string& path, std::string& sourcename);

@@ -94,7 +94,7 @@ bool copybinaryfileentry(SystemFunctionCall& call) {
     if (!askfileaccess(call, source, 'r', noread)) return false;
     if (!isexistingfile(source)) return failed(call, nosource);
     if (!askfileaccess(call, destination, 'w', nowrite)) return false;
-    const int64_t sourcesize = getfilesize(source);
+    const int64_t sourcesize = getcopysize(source);
     const int64_t destinationsize = getfilesize(destination);
     int64_t destinationposition = 0, sourceposition = 0, count = 0;
     if (!valuetolonginrange(call.argument(1), 0, destinationsize, destinationposition,

@@ -44,20 +44,6 @@ struct stat statusof(const std::string& path) {
     return status;
 }
 
-mode_t modeof(const std::string& path) {
-    struct stat status;
-    return ::stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
-}
-
-class UmaskScope {
-public:
-    explicit UmaskScope(mode_t mask) : previous_(::umask(mask)) {}
-    ~UmaskScope() { ::umask(previous_); }
-
-private:
-    mode_t previous_;
-};
-
 TEST(AtomicFileWrite, ReplacesOnlyAtCommitKeepingModeAndLinks) {
     ScratchFolder scratch;
     const std::string file = scratch.file("a");

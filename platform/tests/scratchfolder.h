@@ -71,6 +71,24 @@ inline bool pathexists(const std::string& path) {
     return ::lstat(path.c_str(), &status) == 0;
 }
 
+// The permission and set-id bits, 0 where the path names nothing.
+inline mode_t modeof(const std::string& path) {
+    struct stat status;
+    return ::stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+// The umask is the given one while the object lives.
+class UmaskScope {
+public:
+    explicit UmaskScope(mode_t mask) : previous_(::umask(mask)) {}
+    UmaskScope(const UmaskScope&) = delete;
+    UmaskScope& operator=(const UmaskScope&) = delete;
+    ~UmaskScope() { ::umask(previous_); }
+
+private:
+    mode_t previous_;
+};
+
 // linkN names link(N-1) and link1 the given name, all in the folder: linkN starts a chain of N
 // links. The system follows 40 links in one path.
 inline void makelinkchain(const ScratchFolder& scratch, const std::string& name, int links) {

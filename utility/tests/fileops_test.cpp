@@ -695,7 +695,8 @@ TEST(SafeWrites, ACopyFromASourceShorterThanItsSizeFails) {
     // In a child that an alarm ends, so that a copy that waits forever fails the test.
     const int code = exitcodeinchild([&] {
         ::alarm(10);
-        return copyfilepart(source, small, 0, 0, 4096) || copyfilepart(source, large, 1, 0, 4096);
+        return copyfilepart(source, small, 0, 0, 4096) || copyfilepart(source, large, 1, 0, 4096) ||
+               copyfilecontents(source, small);
     });
     EXPECT_EQ(code, 0);
     EXPECT_EQ(filebytes(small), "small");

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "engine/sysfunctions/tests/filescratch.h"
@@ -107,6 +108,29 @@ TEST(FileOperationFunctions, CopiesAndPartialCopies) {
     EXPECT_EQ(runscript(scratch, Regime::open, "copyfile('" + outside + "', '{D}/src')"), "1");
     EXPECT_EQ(runscript(scratch, Regime::base, "copyfile('{D}/back', '" + outside + "')"), "1");
     std::filesystem::remove(outside);
+}
+
+// /proc/version says its size is 0: copies, partial copies and comparisons take what it holds.
+TEST(FileOperationFunctions, AFileThatSaysItsSizeIs0IsCopiedWhole) {
+    ScratchFolder scratch;
+    std::ifstream in("/proc/version", std::ios::binary);
+    const std::string version((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
+    if (version.size() < 2) GTEST_SKIP() << "no /proc/version here";
+    const std::string size = std::to_string(version.size());
+    const std::string rest = std::to_string(version.size() - 1);
+    expectfilescripts(
+        scratch, Regime::base,
+        {
+            {"copyfile('{D}/copy', '/proc/version'); filesize('{D}/copy')", size},
+            {"equalfiles('{D}/copy', '/proc/version')", "1"},
+            {"equalfiles('/proc/version', '/proc/cmdline')", "0"},
+            {"copybinaryfile('{D}/part', 0, '/proc/version', 1); filesize('{D}/part')", rest},
+            {"copybinaryfile('{D}/part', 0, '/proc/version', 0, " + size +
+                 "); filesize('{D}/part')",
+             size},
+            {"fileexists(createfilebackup('/proc/version', '{D}/backups'))", "1"},
+        });
 }
 
 TEST(FileOperationFunctions, ACopyIntoAFileKeepsItsOtherBytes) {

@@ -1,0 +1,34 @@
+// What a file has beside its bytes, carried from one open file to another: its extended
+// attributes (the access control list, user.* tags, security labels) through the system's xattr
+// calls, the permissions its access control list leaves the file's group, and whether the system
+// would let a file's name be removed.
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <string>
+
+namespace ostrel::platform {
+
+// Gives to every extended attribute that from has, with from's value, and takes away an access
+// control list that from lacks (one to got from its folder's default list). False when one could
+// not be set or taken away (no permission, a file system that holds none); to may then hold some
+// of them.
+bool copyextendedattributes(int from, int to);
+
+// The file's permission bits (of mode, which fstat gave for it) as its owning group has them in
+// effect: with an access control list the mode's group bits are the list's mask, which also
+// bounds the named users and groups, while the owning group's own entry may allow less.
+mode_t effectivepermissions(int fd, mode_t mode);
+
+// Whether the system would let the name be removed: its folder writable and searchable by this
+// process, not on a read-only mount, no sticky folder's rule against it, neither the file nor
+// its folder immutable or append-only, and the name no mount point. Where a look cannot tell,
+// the answer is yes, and the removal itself decides.
+bool mayremove(const std::string& path);
+
+// A sticky folder lets only the owner of a file, the folder's owner or root remove or replace it.
+bool stickyforeign(int folder, const struct stat& file);
+
+}  // namespace ostrel::platform

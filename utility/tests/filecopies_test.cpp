@@ -1,0 +1,279 @@
+// What copies, backups and moves give their file beside the bytes (mode, owner, times, access
+// control list), moves whose source cannot go, and files that say their size is 0.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/tests/accesslist.h"
+#include "platform/tests/scratchfolder.h"
+#include "utility/fileops.h"
+
+namespace vivuzaderez {
+namespace {
+
+using namespace ostrel::testing;
+
+TEST(CopyAttributes, ANewCopyIsNoMoreOpenThanItsSourceAndABackupKeepsItsMode) {
+    ScratchFolder scratch;
+    const std::string source = scratch.file("source"), copy = scratch.file("copy"),
+                      part = scratch.file("part"), backups = scratch.file("backups");
+    struct Case {
+        mode_t source, umask, copy, backup;
+    };
+    const Case cases[] = {
+        {0600, 022, 0600, 0600}, {0600, 000, 0600, 0600},  {0644, 077, 0600, 0644},
+        {0666, 022, 0644, 0666}, {04755, 022, 0755, 0755},
+    };
+    for (const Case& c : cases) {
+        putfile(source, "private");
+        ASSERT_EQ(::chmod(source.c_str(), c.source), 0);
+        ::unlink(copy.c_str());
+        ::unlink(part.c_str());
+        UmaskScope mask(c.umask);
+        ASSERT_TRUE(copyfilecontents(source, copy));
+        EXPECT_EQ(modeof(copy), c.copy) << std::oct << c.source << " " << c.umask;
+        ASSERT_TRUE(copyfilepart(source, part, 0, 1, 3));
+        EXPECT_EQ(modeof(part), c.copy) << std::oct << c.source << " " << c.umask;
+        // The backup's name stays from case to case: later ones replace it.
+        const std::string backup = makebackupcopy(source, backups);
+        ASSERT_NE(backup, "");
+        EXPECT_EQ(filebytes(backup), "private");
+        EXPECT_EQ(modeof(backup), c.backup) << std::oct << c.source << " " << c.umask;
+    }
+    // An existing copy keeps its own mode, as a replaced file does.
+    ASSERT_EQ(::chmod(copy.c_str(), 0604), 0);
+    ASSERT_TRUE(copyfilecontents(source, copy));
+    EXPECT_EQ(modeof(copy), 0604u);
+
+    // With an access control list, the mode's group bits are its mask: a new copy gets what the
+    // owning group's own entry allows; a backup gets the list itself.
+    const std::string shared = scratch.file("shared"), sharedcopy = scratch.file("sharedcopy");
+    putfile(shared, "shared");
+    ASSERT_EQ(::chmod(shared.c_str(), 0600), 0);
+    if (!setattribute(shared, accesslistname, sharedwithuser(otheruser)) ||
+        !setattribute(shared, "user.tag", "kept")) {
+        GTEST_SKIP() << "no access control lists or user attributes here";
+    }
+    UmaskScope mask(0);
+    ASSERT_TRUE(copyfilecontents(shared, sharedcopy));
+    EXPECT_EQ(modeof(sharedcopy), 0600u);
+    EXPECT_EQ(attributeof(sharedcopy, accesslistname), "(none)");
+    const std::string backup = makebackupcopy(shared, backups);
+    ASSERT_NE(backup, "");
+    EXPECT_EQ(modeof(backup), 0660u);
+    EXPECT_EQ(attributeof(backup, accesslistname), attributeof(shared, accesslistname));
+    EXPECT_EQ(attributeof(backup, "user.tag"), "kept");
+}
+
+// A copy onto an existing file keeps that file's list and attributes, as any replaced file.
+TEST(CopyAttributes, ACopyOntoAnExistingFileKeepsItsAccessListAndAttributes) {
+    ScratchFolder scratch;
+    const std::string source = scratch.file("source"), target = scratch.file("target");
+    putfile(source, "copied");
+    putfile(target, "old");
+    ASSERT_EQ(::chmod(target.c_str(), 0600), 0);
+    if (!setattribute(target, accesslistname, sharedwithuser(otheruser)) ||
+        !setattribute(target, "user.tag", "kept")) {
+        GTEST_SKIP() << "no access control lists or user attributes here";
+    }
+    const std::string list = attributeof(target, accesslistname);
+    ASSERT_TRUE(copyfilecontents(source, target));
+    EXPECT_EQ(filebytes(target), "copied");
+    EXPECT_EQ(attributeof(target, accesslistname), list);
+    EXPECT_EQ(attributeof(target, "user.tag"), "kept");
+    EXPECT_EQ(modeof(target), 0660u);
+}
+
+// In a child with a file system of its own (a tmpfs) mounted in a mount namespace of its own;
+// 77 where that cannot be had.
+int withotherfilesystem(const std::string& folder, const std::function<int()>& body) {
+    return exitcodeinchild([&] {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "mode=1777") != 0) {
+            return 77;
+        }
+        return body();
+    });
+}
+
+// As the same file somewhere else: mode (set-id bits too), owner, times to the nanosecond and
+// extended attributes, whether the move makes the file or replaces one.
+TEST(MoveAcrossFileSystems, TheMovedFileKeepsModeOwnerTimesAndAttributes) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to mount and to give files away";
+    ScratchFolder scratch;
+    const std::string elsewhere = scratch.file("elsewhere");
+    ASSERT_EQ(::mkdir(elsewhere.c_str(), 0755), 0);
+    const struct timespec times[2] = {{1709622489, 111111111}, {1709622549, 123456789}};
+    const char* const names[] = {"made", "replacing"};
+    for (const char* name : names) {
+        const std::string source = scratch.file(name);
+        putfile(source, name);
+        ASSERT_EQ(::chown(source.c_str(), otheruser, othergroup), 0);
+        ASSERT_EQ(::chmod(source.c_str(), 04750), 0);
+        if (!setattribute(source, "user.tag", name)) GTEST_SKIP() << "no user attributes here";
+        ASSERT_EQ(::utimensat(AT_FDCWD, source.c_str(), times, 0), 0);
+    }
+    const int code = withotherfilesystem(elsewhere, [&]() -> int {
+        putfile(elsewhere + "/replacing", "old content");
+        int failures = 0;
+        for (const char* name : names) {
+            const std::string moved = elsewhere + "/" + name;
+            if (!movefilebycopy(scratch.file(name), moved) || pathexists(scratch.file(name))) {
+                failures |= 1;
+            }
+            struct stat status {};
+            if (::stat(moved.c_str(), &status) != 0 || filebytes(moved) != name) failures |= 2;
+            if (status.st_uid != otheruser || status.st_gid != othergroup) failures |= 4;
+            if ((status.st_mode & 07777) != 04750) failures |= 8;
+            if (status.st_atim.tv_sec != times[0].tv_sec ||
+                status.st_atim.tv_nsec != times[0].tv_nsec ||
+                status.st_mtim.tv_sec != times[1].tv_sec ||
+                status.st_mtim.tv_nsec != times[1].tv_nsec) {
+                failures |= 16;
+            }
+            if (attributeof(moved, "user.tag") != name) failures |= 32;
+        }
+        return failures;
+    });
+    if (code == 77) GTEST_SKIP() << "cannot mount a tmpfs in a mount namespace here";
+    EXPECT_EQ(code, 0);
+}
+
+// Immutable: not even root may remove it. Taken off again by the destructor, so that the
+// scratch folder can go.
+class ImmutableFile {
+public:
+    explicit ImmutableFile(const std::string& path) : path_(path) { set_ = setflag(true); }
+    ~ImmutableFile() {
+        if (set_) setflag(false);
+    }
+    bool isset() const { return set_; }
+
+private:
+    bool setflag(bool on) const {
+        const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+        int flags = 0;
+        const bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                          (flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL,
+                           ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+        if (fd >= 0) ::close(fd);
+        return done;
+    }
+
+    std::string path_;
+    bool set_ = false;
+};
+
+// A move to another file system copies and then removes the source: a source the system will
+// not let go fails the move before the destination is touched. As root (a read-only mount, an
+// immutable file) and as another user (a folder not the user's to write, another user's file in
+// a sticky folder).
+TEST(MoveAcrossFileSystems, AMoveWhoseSourceCannotBeRemovedLeavesTheDestinationAsItWas) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to mount and to act as another user";
+    ScratchFolder scratch;
+    ASSERT_EQ(::chmod(scratch.path().c_str(), 0755), 0);
+    const std::string elsewhere = scratch.file("elsewhere");
+    ASSERT_EQ(::mkdir(elsewhere.c_str(), 0755), 0);
+    struct Case {
+        const char* name;
+        mode_t foldermode;
+        uid_t owner;  // of the source
+        bool asotheruser;
+    };
+    const Case cases[] = {
+        {"readonly", 0755, 0, false},
+        {"immutable", 0755, 0, false},
+        {"locked", 0555, otheruser, true},
+        {"sticky", 01777, 4242, true},
+    };
+    for (const Case& c : cases) {
+        const std::string folder = scratch.file(c.name);
+        ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+        putfile(folder + "/source", "source");
+        ASSERT_EQ(::chown(folder.c_str(), c.owner, c.owner), 0);
+        ASSERT_EQ(::chown((folder + "/source").c_str(), c.owner, c.owner), 0);
+        ASSERT_EQ(::chmod((folder + "/source").c_str(), 0644), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), c.foldermode), 0);
+    }
+    ImmutableFile immutable(scratch.file("immutable/source"));
+    const auto movefails = [&](const Case& c) {
+        const std::string source = scratch.file(c.name) + "/source";
+        const std::string destination = elsewhere + "/" + c.name;
+        ::testing::internal::CaptureStderr();
+        const bool moved = movefilebycopy(source, destination);
+        const std::string told = ::testing::internal::GetCapturedStderr();
+        return !moved && told == "cannot move file " + source + " to " + destination + "\n" &&
+               filebytes(destination) == "other" && filebytes(source) == "source";
+    };
+    const int code = withotherfilesystem(elsewhere, [&]() -> int {
+        const std::string readonly = scratch.file("readonly");
+        if (::mount(readonly.c_str(), readonly.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+            ::mount(nullptr, readonly.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY,
+                    nullptr) != 0) {
+            return 77;
+        }
+        int failures = 0;
+        for (const Case& c : cases) {
+            const std::string destination = elsewhere + "/" + c.name;
+            putfile(destination, "other");
+            if (::chown(destination.c_str(), otheruser, othergroup) != 0) return 70;
+            const int bit = 1 << (&c - cases);
+            if (!c.asotheruser) {
+                if (c.name == std::string("immutable") && !immutable.isset()) continue;
+                if (!movefails(c)) failures |= bit;
+                continue;
+            }
+            const int code = exitcodeinchild([&] {
+                if (!becomeotheruser()) return 77;
+                if (::access((scratch.file(c.name) + "/source").c_str(), R_OK) != 0) return 78;
+                return movefails(c) ? 0 : 1;
+            });
+            if (code == 77 || code == 78) return code;
+            if (code != 0) failures |= bit;
+        }
+        return foldernames(elsewhere).size() == 4 ? failures : failures | 32;
+    });
+    if (code == 77) GTEST_SKIP() << "cannot mount in a mount namespace or act as another user";
+    if (code == 78) GTEST_SKIP() << "user " << otheruser << " cannot reach " << scratch.path();
+    EXPECT_EQ(code, 0);
+}
+
+// Files of /proc say their size is 0 and hold more; /etc/mtab is a link to one.
+TEST(WholeReads, FilesThatSayTheirSizeIs0AreCopiedAndComparedWhole) {
+    ScratchFolder scratch;
+    const std::string copy = scratch.file("copy"), part = scratch.file("part"),
+                      backups = scratch.file("backups");
+    for (const char* source : {"/proc/version", "/etc/mtab"}) {
+        const std::string expected = filebytes(source);
+        if (expected.empty()) continue;
+        EXPECT_EQ(getfilesize(source), 0) << source;
+        EXPECT_EQ(getcopysize(source), static_cast<int64_t>(expected.size())) << source;
+        ASSERT_TRUE(copyfilecontents(source, copy)) << source;
+        EXPECT_EQ(filebytes(copy), expected) << source;
+        EXPECT_TRUE(equalfilecontents(source, copy)) << source;
+        ASSERT_TRUE(copyfilepart(source, part, 0, 1, getcopysize(source) - 1)) << source;
+        EXPECT_EQ(filebytes(part), expected.substr(1)) << source;
+        const std::string backup = makebackupcopy(source, backups);
+        ASSERT_NE(backup, "") << source;
+        EXPECT_EQ(filebytes(backup), expected) << source;
+    }
+    putfile(copy, filebytes("/proc/version") + "more");
+    EXPECT_FALSE(equalfilecontents("/proc/version", copy));
+    putfile(copy, "");
+    EXPECT_FALSE(equalfilecontents("/proc/version", copy));
+    EXPECT_FALSE(equalfilecontents(copy, "/proc/version"));
+    EXPECT_FALSE(equalfilecontents("/proc/version", "/proc/cmdline"));
+    EXPECT_TRUE(equalfilecontents(copy, "/dev/null"));
+    EXPECT_EQ(getcopysize(scratch.file("missing")), 0);
+}
+
+}  // namespace
+}  // namespace vivuzaderez
