@@ -3,8 +3,9 @@
 // key of that keysym in the display's keymap is pressed or released. A character, and a keypad
 // key, is typed with the key of the display's keymap that produces it in the layout group and
 // with the locked modifiers in effect, with Shift or AltGr as its key's type needs; where no key
-// does, a free keycode is bound to it. A key guardian (keyguardian.h) hears of every binding and
-// press, so that a run ended by a signal leaves nothing bound and no key down.
+// does, a free keycode is bound to it, and where none is free either, an accent is typed with its
+// dead key and a blank, and anything else is refused. A key guardian (keyguardian.h) hears of
+// every binding and press, so that a run ended by a signal leaves nothing bound and no key down.
 // A key's press and everything up to the release of the last key held go to the server in one
 // piece, the waits between them as the server's own delays: the server ends the keystroke
 // whatever becomes of the run meanwhile, so that a run stopped (Ctrl+Z, SIGSTOP) holds no key
@@ -110,30 +111,10 @@ public:
     // its own to bind anew. Waits (the server not held) for one of its own to have been read.
     int lend(KeySymbolNumber symbol) {
         for (;;) {
-            KeyLoans::Next next;
-            {
-                // Read and bind as one step: two runs never take the same free keycode.
-                const UnstoppedHold hold(display_);
-                const KeymapTable table = readkeymaptable(display_);
-                for (const int taken : loans_.forgettaken(table)) {
-                    guardian_.note(GuardNote::given, taken);
-                    listborrowed(display_, taken, false);
-                }
-                next = loans_.next(symbol, freekeycodes(table), KeyLoans::Clock::now());
-                if (next.keycode != 0 && !next.bind) return next.keycode;
-                if (next.bind) {
-                    guardian_.note(GuardNote::bound, next.keycode, symbol);
-                    listborrowed(display_, next.keycode, true);
-                    bindkeycode(display_, next.keycode, symbol);
-                    loans_.lent(next.keycode, symbol, KeyLoans::Clock::now());
-                }
-            }
-            if (next.bind) {
-                // The server tells every client of the new mapping before the key events that
-                // follow.
-                XSync(display_, False);
-                return next.keycode;
-            }
+            const KeyLoans::Next next = take(symbol);
+            // The server tells every client of the new mapping before the key events that follow.
+            if (next.bind) XSync(display_, False);
+            if (next.keycode != 0) return next.keycode;
             if (next.wait == KeyLoans::Clock::duration::zero()) return 0;
             messagequeue().wait(
                 static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(next.wait).count()));
@@ -143,6 +124,25 @@ public:
     void released(int keycode) { loans_.released(keycode, KeyLoans::Clock::now()); }
 
 private:
+    // Reads and binds as one step: two runs never take the same free keycode.
+    KeyLoans::Next take(KeySymbolNumber symbol) {
+        const UnstoppedHold hold(display_);
+        const KeymapTable table = readkeymaptable(display_);
+        for (const int taken : loans_.forgettaken(table)) {
+            guardian_.note(GuardNote::given, taken);
+            listborrowed(display_, taken, false);
+        }
+        const KeyLoans::Next next =
+            loans_.next(symbol, freekeycodes(table), KeyLoans::Clock::now());
+        if (next.bind) {
+            guardian_.note(GuardNote::bound, next.keycode, symbol);
+            listborrowed(display_, next.keycode, true);
+            bindkeycode(display_, next.keycode, symbol);
+            loans_.lent(next.keycode, symbol, KeyLoans::Clock::now());
+        }
+        return next;
+    }
+
     Display* display_;
     KeyGuardian& guardian_;
     KeyLoans loans_;
