@@ -5,6 +5,7 @@
 #include <array>
 #include <climits>
 #include <cstdio>
+#include <string>
 #include <utility>
 
 #include "platform/desktopmodule.h"
@@ -164,17 +165,44 @@ public:
     }
 };
 
-void press(KeySink& sink, int code, bool up) {
-    sink.key(code, up);
+bool press(KeySink& sink, int code, bool up) {
+    if (!sink.key(code, up)) return false;
     sink.wait(keyeventwait);
+    return true;
+}
+
+// The modifiers of the step, pressed in order or released in the reverse order.
+void pressmodifiers(KeySink& sink, const KeyStep& step, bool up) {
+    const std::array<std::pair<bool, int>, 3> modifiers{
+        {{step.shift, shiftkey}, {step.ctrl, ctrlkey}, {step.alt, altkey}}};
+    for (std::size_t index = 0; index < modifiers.size(); ++index) {
+        const auto& [held, code] = modifiers[up ? modifiers.size() - 1 - index : index];
+        if (held) press(sink, code, up);
+    }
+}
+
+// The step's character as the script wrote it with its code point, else its key's name.
+std::string stepname(const KeyStep& step) {
+    if (step.character != 0) {
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(step.character));
+        std::string name = "'";
+        appendutf8(name, step.character);
+        return name + "' (" + code + ")";
+    }
+    for (const KeyName& entry : keynames) {
+        if (entry.code == step.virtualkey) return "{" + std::string(entry.name) + "}";
+    }
+    return {};
 }
 
 }  // namespace
 
-void RecordingKeySink::key(int virtualkey, bool up) {
+bool RecordingKeySink::key(int virtualkey, bool up) {
     char text[16];
     std::snprintf(text, sizeof text, "%c%02X", up ? '-' : '+', virtualkey);
     recorded.emplace_back(text);
+    return true;
 }
 
 void RecordingKeySink::wait(int milliseconds) {
@@ -220,27 +248,31 @@ bool parsekeysequence(std::vector<KeyStep>& steps, std::string_view given) {
     return !steps.empty();
 }
 
-void sendkeystep(const KeyStep& step, KeySink& sink) {
+bool sendkeystep(const KeyStep& step, KeySink& sink) {
     if (step.delay > 0) sink.delay(step.delay);
-    if (step.character != 0 && sink.type(step.character)) return;
-    if (step.virtualkey < 0) return;
-    const std::array<std::pair<bool, int>, 3> modifiers{
-        {{step.shift, shiftkey}, {step.ctrl, ctrlkey}, {step.alt, altkey}}};
-    for (const auto& [held, code] : modifiers) {
-        if (held) press(sink, code, false);
+    if (step.character != 0) {
+        const Typed typed = sink.type(step.character);
+        if (typed != Typed::bystep) return typed == Typed::typed;
     }
-    press(sink, step.virtualkey, false);
-    press(sink, step.virtualkey, true);
-    for (auto modifier = modifiers.rbegin(); modifier != modifiers.rend(); ++modifier) {
-        if (modifier->first) press(sink, modifier->second, true);
-    }
+    if (step.virtualkey < 0) return true;
+    pressmodifiers(sink, step, false);
+    const bool pressed = press(sink, step.virtualkey, false);
+    if (pressed) press(sink, step.virtualkey, true);
+    pressmodifiers(sink, step, true);
+    return pressed;
 }
 
-bool sendkeys(std::string_view text, KeySink& sink) {
+SentKeys sendkeys(std::string_view text, KeySink& sink) {
+    SentKeys sent;
     std::vector<KeyStep> steps;
-    if (!parsekeysequence(steps, text)) return false;
-    for (const KeyStep& step : steps) sendkeystep(step, sink);
-    return true;
+    sent.parsed = parsekeysequence(steps, text);
+    if (!sent.parsed) return sent;
+    for (const KeyStep& step : steps) {
+        if (sendkeystep(step, sink)) continue;
+        sent.untyped = stepname(step);
+        break;
+    }
+    return sent;
 }
 
 KeySink& keysink() {

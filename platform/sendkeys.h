@@ -26,26 +26,31 @@ struct KeyStep {
 // The pause after every key event, for the receiver to take it.
 constexpr int keyeventwait = 25;
 
+// What a sink made of a character: typed through its own keys; left to the key of the step, the
+// one a US keyboard has (none for most characters beyond ASCII), which is all a recorder knows;
+// or nothing, as no key of its keyboard types it and it has none to bind to it.
+enum class Typed { typed, bystep, untypable };
+
 // Where keystrokes go. Each press or release is one call of `key`, and the
 // sender calls `wait` between events, so a recorder can note waits without
 // sleeping; a delay the text asks for goes to `delay`.
 class KeySink {
 public:
     virtual ~KeySink() = default;
-    virtual void key(int virtualkey, bool up) = 0;
+    // False, with nothing sent, for the press of a key that types a character (the keypad's)
+    // that the sink cannot type, as for a character.
+    virtual bool key(int virtualkey, bool up) = 0;
     virtual void wait(int milliseconds) = 0;
     virtual void delay(int milliseconds) { wait(milliseconds); }
-    // Types the character through the sink's own keys, each event followed by a wait; false
-    // leaves it to the key of the step, the one a US keyboard has (none for most characters
-    // beyond ASCII), which is all a recorder knows.
-    virtual bool type(char32_t /*character*/) { return false; }
+    // Types the character through the sink's own keys, each event followed by a wait.
+    virtual Typed type(char32_t /*character*/) { return Typed::bystep; }
 };
 
 // Notes every event as text: "+41" a press, "-41" a release (hexadecimal,
 // upper case), "w25" a wait.
 class RecordingKeySink : public KeySink {
 public:
-    void key(int virtualkey, bool up) override;
+    bool key(int virtualkey, bool up) override;
     void wait(int milliseconds) override;
     const std::vector<std::string>& events() const { return recorded; }
 
@@ -65,11 +70,19 @@ KeyStep characterstep(char32_t character);
 // read theirs: as it is when valid UTF-8, else as Windows-1252.
 bool parsekeytoken(std::string_view text, KeyStep& step, std::size_t& position);
 bool parsekeysequence(std::vector<KeyStep>& steps, std::string_view text);
-void sendkeystep(const KeyStep& step, KeySink& sink);
+// False, with nothing of the step sent, when the sink cannot type its
+// character or key.
+bool sendkeystep(const KeyStep& step, KeySink& sink);
 
-// Parses the whole text first: false, with nothing sent, when it does not
-// parse; otherwise sends every step in order.
-bool sendkeys(std::string_view text, KeySink& sink);
+// What became of a key text: not parsed, and nothing sent; or sent step by
+// step up to the first character or key that the sink cannot type, which
+// `untyped` names (the character and its code point, or the key's name in
+// braces), and none after it; `untyped` is empty when the whole text went.
+struct SentKeys {
+    bool parsed = false;
+    std::string untyped;
+};
+SentKeys sendkeys(std::string_view text, KeySink& sink);
 
 // Synthetic key events on the X display that the toolkit opened; null when
 // there is none or it lacks the XTest extension.

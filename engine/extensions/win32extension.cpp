@@ -303,12 +303,17 @@ bool iswindowfunction(const std::string& functionname) {
            functionname == "win32::DestroyWindow";
 }
 
+// A text that does not parse is not reported; one the keyboard cannot type whole fails where
+// typing stopped, so that no script takes a text for typed that did not arrive.
 bool sendkeys(const OstrelObjectPtr& argument, std::string& error) {
     std::string keys;
     if (!valuetostring(argument, keys, error)) return false;
     platform::windowsystem();
-    platform::sendkeys(keys, platform::keysink());
-    return true;
+    const platform::SentKeys sent = platform::sendkeys(keys, platform::keysink());
+    if (sent.untyped.empty()) return true;
+    error = "SendKeys cannot type " + sent.untyped +
+            ": no key of the keyboard types it and no keycode is free to be bound to it";
+    return false;
 }
 
 bool callwithoneargument(const std::string& functionname, const OstrelObjectPtr& argument,

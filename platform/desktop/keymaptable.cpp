@@ -33,6 +33,20 @@ constexpr OlderSymbol oldersymbols[] = {
     {0x2026, 0xAAE},   // ellipsis
 };
 
+struct DeadKey {
+    char32_t character;
+    KeySymbolNumber symbol;
+};
+
+// A dead key and a blank: the compose tables of the Latin-1 and the UTF-8 locales agree on these.
+constexpr DeadKey deadkeys[] = {
+    {U'`', 0xFE50},   // dead_grave
+    {U'\'', 0xFE51},  // dead_acute
+    {U'^', 0xFE52},   // dead_circumflex
+    {U'~', 0xFE53},   // dead_tilde
+    {U'"', 0xFE57},   // dead_diaeresis
+};
+
 bool islatin1(char32_t character) {
     return (character >= 0x20 && character < 0x7F) || (character >= 0xA0 && character <= 0xFF);
 }
@@ -212,6 +226,17 @@ KeySymbolNumber charactersymbol(char32_t character) {
         if (older.character == character) return older.symbol;
     }
     return unicodesymbols + character;
+}
+
+DeadKeyChoice choosedeadkey(const LayoutKeymap& keymap, const KeyboardState& state,
+                            char32_t character) {
+    for (const DeadKey& dead : deadkeys) {
+        if (dead.character != character) continue;
+        DeadKeyChoice choice{choosekeysym(keymap, state, dead.symbol),
+                             choosekey(keymap, state, U' ')};
+        if (choice.found()) return choice;
+    }
+    return {};
 }
 
 std::vector<int> freekeycodes(const KeymapTable& table) {

@@ -95,6 +95,18 @@ KeyChoice choosekeysym(const LayoutKeymap& keymap, const KeyboardState& state,
 // The keysym to bind to a free key for the character.
 KeySymbolNumber charactersymbol(char32_t character);
 
+// A character typed as a dead key followed by a blank, which input methods compose into the
+// accent's own character: the dead key first, both keycode 0 where the character has no dead key
+// or the active group lacks either key. Only the accents that every common compose table makes
+// into the same character this way are taken.
+struct DeadKeyChoice {
+    KeyChoice dead;
+    KeyChoice blank;
+    bool found() const { return dead.keycode != 0 && blank.keycode != 0; }
+};
+DeadKeyChoice choosedeadkey(const LayoutKeymap& keymap, const KeyboardState& state,
+                            char32_t character);
+
 // The keycodes without any keysym, which a character may borrow while it is typed.
 std::vector<int> freekeycodes(const KeymapTable& table);
 

@@ -3,8 +3,9 @@
 // key of that keysym in the display's keymap is pressed or released. A character, and a keypad
 // key, is typed with the key of the display's keymap that produces it in the layout group and
 // with the locked modifiers in effect, with Shift or AltGr as its key's type needs; where no key
-// does, a free keycode is bound to it. A key guardian (keyguardian.h) hears of every binding and
-// press, so that a run ended by a signal leaves nothing bound and no key down.
+// does, a free keycode is bound to it, and where none is free either, an accent is typed with its
+// dead key and a blank, and anything else is refused. A key guardian (keyguardian.h) hears of
+// every binding and press, so that a run ended by a signal leaves nothing bound and no key down.
 // A key's press and everything up to the release of the last key held go to the server in one
 // piece, the waits between them as the server's own delays: the server ends the keystroke
 // whatever becomes of the run meanwhile, so that a run stopped (Ctrl+Z, SIGSTOP) holds no key
@@ -20,12 +21,13 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
-#include <deque>
+#include <chrono>
 #include <map>
 #include <vector>
 
 #include "platform/desktop/heldstops.h"
 #include "platform/desktop/keyguardian.h"
+#include "platform/desktop/keyloans.h"
 #include "platform/desktop/keymaptable.h"
 #include "platform/desktop/xkeymap.h"
 #include "platform/messagequeue.h"
@@ -79,12 +81,9 @@ KeySym keysymbol(int virtualkey) {
     return NoSymbol;
 }
 
-// The keycodes that characters borrow, at most eight at a time, each bound in turn: a binding
-// changes only when its turn comes round again, long after the receiver read the key it was
-// pressed for (rebinding at once would race the receiver, which looks the key up when it reads
-// the event). Only a keycode that is empty when it is taken is borrowed, and at the end only
-// those that still hold what the run bound are given back: another program, another run among
-// them, may bind keycodes meanwhile.
+// The keycodes that characters borrow, in their turns (keyloans.h). Only a keycode that is empty
+// when it is taken is borrowed, and at the end only those that still hold what the run bound are
+// given back: another program, another run among them, may bind keycodes meanwhile.
 class BorrowedKeys {
 public:
     BorrowedKeys(Display* display, KeyGuardian& guardian)
@@ -93,11 +92,11 @@ public:
     BorrowedKeys& operator=(const BorrowedKeys&) = delete;
     // The keymap as it was, for those who use the display after the program.
     ~BorrowedKeys() {
-        if (loans_.empty()) return;
+        if (loans_.loans().empty()) return;
         {
             const UnstoppedHold hold(display_);
             const KeymapTable table = readkeymaptable(display_);
-            for (const Loan& loan : loans_) {
+            for (const KeyLoans::Loan& loan : loans_.loans()) {
                 if (holdsonly(table, loan.keycode, loan.symbol))
                     bindkeycode(display_, loan.keycode, 0);
                 listborrowed(display_, loan.keycode, false);
@@ -105,77 +104,49 @@ public:
         }
         // A broken connection gave nothing back: the guardian does.
         if (!serverdone(display_)) return;
-        for (const Loan& loan : loans_) guardian_.note(GuardNote::given, loan.keycode);
+        for (const KeyLoans::Loan& loan : loans_.loans())
+            guardian_.note(GuardNote::given, loan.keycode);
     }
 
-    // A keycode bound to the keysym; 0 when the keymap has no free keycode.
+    // A keycode bound to the keysym; 0 when the keymap has no free keycode and the run none of
+    // its own to bind anew. Waits (the server not held) for one of its own to have been read.
     int lend(KeySymbolNumber symbol) {
-        int keycode = 0;
-        {
-            // Read and bind as one step: two runs never take the same free keycode.
-            const UnstoppedHold hold(display_);
-            const KeymapTable table = readkeymaptable(display_);
-            forgettaken(table);
-            keycode = reuse(symbol);
-            if (keycode != 0) return keycode;
-            keycode = nextkeycode(table);
-            if (keycode == 0) return 0;
-            guardian_.note(GuardNote::bound, keycode, symbol);
-            listborrowed(display_, keycode, true);
-            bindkeycode(display_, keycode, symbol);
-            loans_.push_back({keycode, symbol});
+        for (;;) {
+            const KeyLoans::Next next = take(symbol);
+            // The server tells every client of the new mapping before the key events that follow.
+            if (next.bind) XSync(display_, False);
+            if (next.keycode != 0) return next.keycode;
+            if (next.wait == KeyLoans::Clock::duration::zero()) return 0;
+            messagequeue().wait(
+                static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(next.wait).count()));
         }
-        // The server tells every client of the new mapping before the key events that follow.
-        XSync(display_, False);
-        return keycode;
     }
+    void pressed(int keycode) { loans_.pressed(keycode); }
+    void released(int keycode) { loans_.released(keycode, KeyLoans::Clock::now()); }
 
 private:
-    static constexpr size_t turns = 8;
-    struct Loan {
-        int keycode;
-        KeySymbolNumber symbol;
-    };
-
-    // A keycode that another program bound since is no longer ours to bind or give back.
-    void forgettaken(const KeymapTable& table) {
-        for (auto loan = loans_.begin(); loan != loans_.end();) {
-            if (holdsonly(table, loan->keycode, loan->symbol)) {
-                ++loan;
-                continue;
-            }
-            guardian_.note(GuardNote::given, loan->keycode);
-            listborrowed(display_, loan->keycode, false);
-            loan = loans_.erase(loan);
+    // Reads and binds as one step: two runs never take the same free keycode.
+    KeyLoans::Next take(KeySymbolNumber symbol) {
+        const UnstoppedHold hold(display_);
+        const KeymapTable table = readkeymaptable(display_);
+        for (const int taken : loans_.forgettaken(table)) {
+            guardian_.note(GuardNote::given, taken);
+            listborrowed(display_, taken, false);
         }
-    }
-    // The keycode already bound to the keysym, which then takes its turn last; 0 for none.
-    int reuse(KeySymbolNumber symbol) {
-        for (auto loan = loans_.begin(); loan != loans_.end(); ++loan) {
-            if (loan->symbol != symbol) continue;
-            const Loan again = *loan;
-            loans_.erase(loan);
-            loans_.push_back(again);
-            return again.keycode;
+        const KeyLoans::Next next =
+            loans_.next(symbol, freekeycodes(table), KeyLoans::Clock::now());
+        if (next.bind) {
+            guardian_.note(GuardNote::bound, next.keycode, symbol);
+            listborrowed(display_, next.keycode, true);
+            bindkeycode(display_, next.keycode, symbol);
+            loans_.lent(next.keycode, symbol, KeyLoans::Clock::now());
         }
-        return 0;
-    }
-    // A free keycode while fewer than eight are borrowed, else (or when none is free) the one
-    // whose turn has come, taken out of the turns.
-    int nextkeycode(const KeymapTable& table) {
-        if (loans_.size() < turns) {
-            const std::vector<int> free = freekeycodes(table);
-            if (!free.empty()) return free.front();
-        }
-        if (loans_.empty()) return 0;
-        const int keycode = loans_.front().keycode;
-        loans_.pop_front();
-        return keycode;
+        return next;
     }
 
     Display* display_;
     KeyGuardian& guardian_;
-    std::deque<Loan> loans_;
+    KeyLoans loans_;
 };
 
 class XTestKeySink final : public KeySink {
@@ -193,13 +164,11 @@ public:
     // A key the keymap lacks is left out. The keypad's keys are typed as characters are, at the
     // level their type gives with NumLock as it is, else through a borrowed keycode: a digit of
     // the keypad types that digit whatever the layout and NumLock.
-    void key(int virtualkey, bool up) override {
+    bool key(int virtualkey, bool up) override {
         const KeySym symbol = keysymbol(virtualkey);
-        if (virtualkey >= 0x60 && virtualkey <= 0x6F) {
-            keypadkey(virtualkey, symbol, up);
-            return;
-        }
+        if (virtualkey >= 0x60 && virtualkey <= 0x6F) return keypadkey(virtualkey, symbol, up);
         send(symbol != NoSymbol ? XKeysymToKeycode(display_, symbol) : 0, up);
+        return true;
     }
     // While a key is held the server waits before the next event; the run waits as long once
     // the keystroke is the server's.
@@ -213,7 +182,7 @@ public:
         owed_ = 0;
         settle();
     }
-    bool type(char32_t character) override;
+    Typed type(char32_t character) override;
 
 private:
     // The keymap without the keycodes that runs borrowed (xkeymap.h). Both are read under one
@@ -239,6 +208,7 @@ private:
             guardian_.note(GuardNote::down, keycode);
             down_.push_back(keycode);
             pressed_.push_back(keycode);
+            borrowed_.pressed(keycode);
         } else {
             std::erase(down_, keycode);
         }
@@ -251,7 +221,10 @@ private:
     // leaves the keys to the guardian.
     void settle() {
         if (pressed_.empty() || !serverdone(display_)) return;
-        for (const int released : pressed_) guardian_.note(GuardNote::up, released);
+        for (const int released : pressed_) {
+            guardian_.note(GuardNote::up, released);
+            borrowed_.released(released);
+        }
         pressed_.clear();
     }
     void press(int keycode, bool up) {
@@ -276,13 +249,24 @@ private:
         }
         if (!up) send(choice.keycode, false);
     }
+    // The key pressed and released, each event followed by a wait.
+    void typechosen(const KeyChoice& choice) {
+        sendchosen(choice, false);
+        wait(keyeventwait);
+        sendchosen(choice, true);
+        wait(keyeventwait);
+    }
     // The choice is made at the press and kept for the release.
-    void keypadkey(int virtualkey, KeySymbolNumber symbol, bool up) {
+    bool keypadkey(int virtualkey, KeySymbolNumber symbol, bool up) {
         if (!up) {
-            keypad_[virtualkey] =
+            const KeyChoice choice =
                 orborrowed(choosekeysym(layoutkeys(), keyboardstate(display_), symbol), symbol);
+            if (choice.keycode == 0) return false;
+            keypad_[virtualkey] = choice;
         }
-        sendchosen(keypad_[virtualkey], up);
+        const auto chosen = keypad_.find(virtualkey);
+        if (chosen != keypad_.end()) sendchosen(chosen->second, up);
+        return true;
     }
 
     Display* display_;
@@ -305,15 +289,23 @@ private:
 // group, which the user sees and which a run ended meanwhile would leave switched. Borrowed
 // keycodes are no keys of the layout: the run's own are pressed through lend, which moves
 // their turn last, and another run's never (xkeymap.h).
-bool XTestKeySink::type(char32_t character) {
-    const KeyChoice choice = orborrowed(choosekey(layoutkeys(), keyboardstate(display_), character),
-                                        charactersymbol(character));
-    if (choice.keycode == 0) return false;
-    sendchosen(choice, false);
-    wait(keyeventwait);
-    sendchosen(choice, true);
-    wait(keyeventwait);
-    return true;
+// With no keycode to borrow, an accent that a dead key makes is typed as the dead key and a
+// blank; any other character is not typed at all, rather than as the key a US keyboard has for
+// it, which may type another character.
+Typed XTestKeySink::type(char32_t character) {
+    const LayoutKeymap keys = layoutkeys();
+    const KeyboardState state = keyboardstate(display_);
+    const KeyChoice choice =
+        orborrowed(choosekey(keys, state, character), charactersymbol(character));
+    if (choice.keycode != 0) {
+        typechosen(choice);
+        return Typed::typed;
+    }
+    const DeadKeyChoice dead = choosedeadkey(keys, state, character);
+    if (!dead.found()) return Typed::untypable;
+    typechosen(dead.dead);
+    typechosen(dead.blank);
+    return Typed::typed;
 }
 
 }  // namespace

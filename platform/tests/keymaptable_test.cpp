@@ -152,6 +152,7 @@ const LayoutKeymap frkeypad{
         key(11, {{0xE9, '2', '~'}}),
         typedkey(24, semialphabetic, {'q', 'Q', '@', 0x7D9}),  // Greek_OMEGA
         typedkey(38, alphabetic, {'a', 'A'}),
+        typedkey(39, semialphabetic, {'s', 'S', 0xDF, 0x1001E9E}),  // ssharp, capital sharp s
         key(50, {{shiftleft}}),
         typedkey(87, keypad, {0xFF9C, 0xFFB1}),  // KP_End, KP_1
         key(108, {{level3}}),
@@ -181,6 +182,9 @@ TEST(KeymapTable, TheLevelWithTheLockedModifiers) {
         {lock, U'Q', {24, 0, 0}},
         {lock, U'@', {24, 0, 108}},
         {lock, U'Ω', {24, 50, 108}},
+        // ß on AltGr, where the receiver would make it a capital.
+        {0, U'ß', {39, 0, 108}},
+        {lock, U'ß', {}},
         // Shift Lock: Shift cannot be taken away, so the first level of two-level keys is out.
         {shift, U'a', {}},
         {shift, U'A', {38, 0, 0}},
@@ -208,6 +212,50 @@ TEST(KeymapTable, TheLevelWithTheLockedModifiers) {
     }
     EXPECT_EQ(choosekeysym(frkeypad, {0, 0}, 0xFF9C), (KeyChoice{87, 0, 0}));
     EXPECT_EQ(choosekeysym(frkeypad, {0, 0}, 0), KeyChoice{});
+}
+
+TEST(KeymapTable, AccentsOfDeadKeysWithABlank) {
+    constexpr KeySymbolNumber deadcircumflex = 0xFE52;
+    constexpr KeySymbolNumber deadacute = 0xFE51;
+    constexpr KeySymbolNumber deadgrave = 0xFE50;
+    // Parts of a German keyboard, with the dead keys of the digit row's ends and a second group
+    // without them.
+    const LayoutKeymap de{{
+                              key(21, {{deadacute, deadgrave}, {'=', '+'}}),
+                              key(49, {{deadcircumflex, 0xB0}, {'`', '~'}}),
+                              key(50, {{shiftleft}}),
+                              key(65, {{' '}}),
+                          },
+                          mod5};
+    struct Case {
+        int group;
+        unsigned locked;
+        char32_t character;
+        KeyChoice dead;
+    } cases[] = {
+        {0, 0, U'^', {49, 0, 0}},
+        {0, 0, U'`', {21, 50, 0}},
+        {0, 0, U'\'', {21, 0, 0}},
+        {0, lock, U'^', {49, 0, 0}},
+        // No dead key for it, or none in the active group.
+        {0, 0, U'~', {}},
+        {0, 0, U'"', {}},
+        {1, 0, U'^', {}},
+        // Degree, acute and the letters are not taken: input methods make them otherwise.
+        {0, 0, 0xB0, {}},
+        {0, 0, 0xB4, {}},
+        {0, 0, U'e', {}},
+    };
+    for (const Case& c : cases) {
+        const DeadKeyChoice chosen = choosedeadkey(de, {c.group, c.locked}, c.character);
+        EXPECT_EQ(chosen.dead, c.dead) << static_cast<unsigned>(c.character) << " in " << c.group;
+        const KeyChoice blank = c.dead.keycode == 0 ? KeyChoice{} : KeyChoice{65, 0, 0};
+        EXPECT_EQ(chosen.blank, blank);
+    }
+    // Without a blank the dead key alone would type nothing.
+    LayoutKeymap blankless = de;
+    blankless.keys.pop_back();
+    EXPECT_FALSE(choosedeadkey(blankless, {0, 0}, U'^').found());
 }
 
 TEST(KeymapTable, TheGroupOfAKeyBeyondItsOwnGroups) {

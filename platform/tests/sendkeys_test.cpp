@@ -23,8 +23,9 @@ std::string joined(const std::vector<std::string>& events) {
 // left out; "<fails>" when the text does not parse.
 std::string sent(std::string_view text) {
     RecordingKeySink sink;
-    if (!sendkeys(text, sink)) return sink.events().empty() ? "<fails>" : "<fails but sent>";
-    return joined(sink.events());
+    const SentKeys result = sendkeys(text, sink);
+    if (!result.parsed) return sink.events().empty() ? "<fails>" : "<fails but sent>";
+    return joined(sink.events()) + result.untyped;
 }
 
 struct SentCase {
@@ -71,15 +72,19 @@ TEST(SendKeys, PlainCharactersOnAUsKeyboard) {
 }
 
 // A display types what it can of the characters through its own keys; the rest goes through the
-// US keys of the steps.
+// US keys of the steps. It has no key for Greek letters and for the keypad's 1.
 class TypingKeySink final : public RecordingKeySink {
 public:
-    bool type(char32_t character) override {
-        if (character == 'q') return false;
+    bool key(int virtualkey, bool up) override {
+        return virtualkey != 0x61 && RecordingKeySink::key(virtualkey, up);
+    }
+    Typed type(char32_t character) override {
+        if (character == 'q') return Typed::bystep;
+        if (character >= 0x391 && character <= 0x3C9) return Typed::untypable;
         char text[16];
         std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(character));
         typed += typed.empty() ? text : std::string(" ") + text;
-        return true;
+        return Typed::typed;
     }
     std::string typed;
 };
@@ -102,7 +107,32 @@ TEST(SendKeys, CharactersGoToTheDisplaysOwnKeys) {
     };
     for (const Case& c : cases) {
         TypingKeySink sink;
-        ASSERT_TRUE(sendkeys(c.text, sink)) << c.text;
+        const SentKeys result = sendkeys(c.text, sink);
+        EXPECT_TRUE(result.parsed && result.untyped.empty()) << c.text;
+        EXPECT_EQ(sink.typed, c.typed) << c.text;
+        EXPECT_EQ(joined(sink.events()), c.keys) << c.text;
+    }
+}
+
+// Typing stops at what the display cannot type, which is named, and never falls back to a US key
+// that may type another character; modifiers held for a key it cannot press are released.
+TEST(SendKeys, TypingStopsAtWhatTheDisplayCannotType) {
+    struct Case {
+        const char* text;
+        const char* typed;
+        const char* keys;
+        const char* untyped;
+    } cases[] = {
+        {"a\xce\xb9{ENTER}b", "U+0061", "", "'\xce\xb9' (U+03B9)"},
+        {"\xce\xa9", "", "", "'\xce\xa9' (U+03A9)"},
+        {"x{HOME}{SHIFT+NUMPAD1}y", "U+0078", "+24 -24 +10 -10", "{NUMPAD1}"},
+        {"{NUMPAD2}{NUMPAD1}", "", "+62 -62", "{NUMPAD1}"},
+    };
+    for (const Case& c : cases) {
+        TypingKeySink sink;
+        const SentKeys result = sendkeys(c.text, sink);
+        EXPECT_TRUE(result.parsed) << c.text;
+        EXPECT_EQ(result.untyped, c.untyped) << c.text;
         EXPECT_EQ(sink.typed, c.typed) << c.text;
         EXPECT_EQ(joined(sink.events()), c.keys) << c.text;
     }
@@ -148,7 +178,7 @@ TEST(SendKeys, TheWholeTextParsesBeforeAnythingIsSent) {
 
 TEST(SendKeys, EveryEventIsFollowedByAWait) {
     RecordingKeySink sink;
-    ASSERT_TRUE(sendkeys("{SHIFT+F1}", sink));
+    ASSERT_TRUE(sendkeys("{SHIFT+F1}", sink).parsed);
     const std::vector<std::string> expected{"+10", "w25", "+70", "w25", "-70", "w25", "-10", "w25"};
     EXPECT_EQ(sink.events(), expected);
 }
@@ -159,7 +189,7 @@ TEST(SendKeys, TheProcessSinkWithoutADisplayWaitsOnlyForDelays) {
     using clock = std::chrono::steady_clock;
     const auto elapsed = [](std::string_view text) {
         const clock::time_point start = clock::now();
-        EXPECT_TRUE(sendkeys(text, keysink())) << text;
+        EXPECT_TRUE(sendkeys(text, keysink()).parsed) << text;
         return std::chrono::duration_cast<std::chrono::milliseconds>(clock::now() - start).count();
     };
     EXPECT_GE(elapsed("{DELAY=300}"), 300);

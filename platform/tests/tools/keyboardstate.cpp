@@ -7,6 +7,8 @@
 //                      empties it
 //   held KEYSYM...     those of the keysyms (names) that some keycode holds, blank-separated
 //   freecode           the lowest keycode without any keysym
+//   fill KEYSYM LEAVE  binds the keysym to every keycode without any but the highest LEAVE, as
+//                      xmodmap would, leaving no keycode to borrow when LEAVE is 0
 //   lockgroup N        locks the keyboard's layout group N (0 for the first)
 //   lockmods NAME...   locks the modifiers named (Shift, Lock, Mod2 for NumLock), unlocks the rest
 //   locked             the names of the locked modifiers, blank-separated
@@ -17,6 +19,7 @@
 #include <cstdlib>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -57,22 +60,38 @@ int printkeysyms(Display* display, int keycode) {
     return 0;
 }
 
-int printfreecode(Display* display) {
+// The keycodes without any keysym, in order; false on failure.
+bool freecodes(Display* display, std::vector<int>& free) {
     int first = 0;
     int count = 0;
     int perkey = 0;
     KeySym* symbols = keymap(display, first, count, perkey);
-    if (symbols == nullptr) return 1;
-    int found = 0;
-    for (int key = 0; key < count && found == 0; ++key) {
+    if (symbols == nullptr) return false;
+    for (int key = 0; key < count; ++key) {
         bool empty = true;
         for (int column = 0; column < perkey; ++column)
             empty = empty && symbols[key * perkey + column] == NoSymbol;
-        if (empty) found = first + key;
+        if (empty) free.push_back(first + key);
     }
     XFree(symbols);
-    if (found == 0) return 1;
-    std::printf("%d\n", found);
+    return true;
+}
+
+int printfreecode(Display* display) {
+    std::vector<int> free;
+    if (!freecodes(display, free) || free.empty()) return 1;
+    std::printf("%d\n", free.front());
+    return 0;
+}
+
+// Each keycode on its own: a binding of several would rebind the keys between them, and the
+// server would make new types for them out of their core keysyms.
+int fill(Display* display, const std::string& name, int leave) {
+    std::vector<int> free;
+    KeySym bound[2] = {XStringToKeysym(name.c_str()), XStringToKeysym(name.c_str())};
+    if (!freecodes(display, free) || bound[0] == NoSymbol || leave < 0) return 1;
+    for (size_t index = 0; index + static_cast<size_t>(leave) < free.size(); ++index)
+        XChangeKeyboardMapping(display, free[index], 2, bound, 1);
     return 0;
 }
 
@@ -153,6 +172,8 @@ int main(int argc, char** argv) {
         status = printheld(display, argv + 2, argc - 2);
     } else if (command == "freecode" && argc == 2) {
         status = printfreecode(display);
+    } else if (command == "fill" && argc == 4) {
+        status = fill(display, argv[2], std::atoi(argv[3]));
     } else if (command == "lockgroup" && argc == 3) {
         status =
             XkbLockGroup(display, XkbUseCoreKbd, static_cast<unsigned>(std::atoi(argv[2]))) ? 0 : 1;
