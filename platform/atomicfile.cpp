@@ -346,6 +346,7 @@ AtomicFileWrite::Look AtomicFileWrite::replacekeepingowner(const struct stat& st
     // old bytes through the same descriptor, of the very file that was looked at.
     const bool rewrites = options.kind == WriteKind::rewrite;
     if (openlookedat(rewrites ? O_RDWR : 0, status) == Look::changed) return Look::changed;
+    if (fd_ >= 0 && lockwhole() == Look::changed) return Look::changed;
     if (fd_ < 0) return Look::settled;
     const int inplace = std::exchange(fd_, -1);
     int refusal = stickyforeign(folder_, status) ? EPERM : 0;
@@ -370,6 +371,17 @@ AtomicFileWrite::Look AtomicFileWrite::replacekeepingowner(const struct stat& st
     error_ = 0;
     truncateforreplace(options.kind);
     return Look::settled;
+}
+
+// Locks the file opened for a whole-file write, unless the caller holds its lock. A file another
+// writer put in its place while the write waited for the lock is looked at again.
+AtomicFileWrite::Look AtomicFileWrite::lockwhole() {
+    if (options_.lockedbycaller) return Look::settled;
+    const ReplacementLock::Taken taken = lock_.take(fd_, folder_, name_);
+    if (taken == ReplacementLock::Taken::locked) return Look::settled;
+    if (taken == ReplacementLock::Taken::failed) fail();
+    ::close(std::exchange(fd_, -1));
+    return taken == ReplacementLock::Taken::replaced ? Look::changed : Look::settled;
 }
 
 // The replacement of a rewrite starts as the file was.
@@ -536,7 +548,10 @@ void AtomicFileWrite::undo() {
     closefolder();
 }
 
+// The lock goes with the folder: both last until the file has its new content or is left as it
+// was.
 void AtomicFileWrite::closefolder() {
+    lock_.release();
     if (folder_ >= 0) ::close(std::exchange(folder_, -1));
 }
 

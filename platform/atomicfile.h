@@ -15,6 +15,9 @@
 //   resolves itself names (those of /proc, such as /dev/stdout or /proc/self/fd/N), is never
 //   replaced or removed: the path is opened as given and written in place, as an open for
 //   writing would, unless the caller does not allow writing in place.
+// - A regular file replaced or rewritten whole is locked first (filelock.h), so that an open that
+//   still uses it never goes on with a file without a name: the write waits while another
+//   program holds a lock on it, and fails at once with EDEADLK where this program holds one.
 // - A regular file is written in place, when the caller allows that, wherever a replacement
 //   could not be what it was: when its folder does not let it be replaced (no write permission
 //   there, a sticky folder where neither the folder nor the file is the writer's, or a folder
@@ -42,6 +45,7 @@
 
 #include <string>
 
+#include "platform/filelock.h"
 #include "platform/unfinishedwrites.h"
 
 struct stat;
@@ -61,6 +65,8 @@ struct WriteOptions {
     mode_t newmode = 0666;
     // A write that cannot replace the file fails instead of writing it in place.
     bool inplaceallowed = true;
+    // The caller holds the file's lock (filelock.h) already: a whole-file write takes none.
+    bool lockedbycaller = false;
 };
 
 // The name a chain of symbolic links ends at, which need not exist: the path itself when it
@@ -120,6 +126,7 @@ private:
     Look createnamedforappend(mode_t newmode);
     bool opentemporary(mode_t mode);
     Look replacekeepingowner(const struct stat& status, const WriteOptions& options);
+    Look lockwhole();
     bool copyoldbytes(int old);
     bool takeoverowner(const struct stat& status, int old);
     bool truncateforreplace(WriteKind kind);
@@ -147,6 +154,7 @@ private:
     off_t appendedend_ = 0;
     int error_ = 0;
     UnfinishedWrite unfinished_;
+    ReplacementLock lock_;  // of a file replaced or rewritten whole, until the write ends
 };
 
 }  // namespace ostrel::platform

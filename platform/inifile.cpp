@@ -3,22 +3,16 @@
 
 #include "platform/atomicfile.h"
 #include "platform/descriptorio.h"
+#include "platform/filelock.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <poll.h>
-#include <sys/file.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
-#include <climits>
 #include <cstring>
 #include <functional>
-#include <memory>
 #include <mutex>
 #include <string_view>
 
@@ -174,7 +168,7 @@ bool visitsection(const std::string& file, const std::string& section, Visitor v
 // Writes the new content beside the file and renames it over the file, keeping the mode. Never
 // in place: a reader must see the old file or the new one.
 bool replacefile(const std::string& target, const std::string& content, std::string& error) {
-    AtomicFileWrite file(target, {.inplaceallowed = false});
+    AtomicFileWrite file(target, {.inplaceallowed = false, .lockedbycaller = true});
     std::string failure;
     if (!file.isopen()) {
         failure = "cannot create a temporary file beside " + target;
@@ -190,89 +184,13 @@ bool replacefile(const std::string& target, const std::string& content, std::str
     return false;
 }
 
-// Calls visit with each descriptor this program has open: those /proc lists, else (no /proc, or
-// no descriptor left to list it with) each number below the limit on open descriptors that poll
-// does not find closed.
-void foreachdescriptor(const std::function<void(int)>& visit) {
-    const std::unique_ptr<DIR, int (*)(DIR*)> listed(::opendir("/proc/self/fd"), ::closedir);
-    if (listed) {
-        const int own = ::dirfd(listed.get());
-        while (const struct dirent* entry = ::readdir(listed.get())) {
-            const std::string_view name = entry->d_name;
-            int fd = -1;
-            (void)std::from_chars(name.data(), name.data() + name.size(), fd);
-            if (fd >= 0 && fd != own) visit(fd);
-        }
-        return;
-    }
-    struct rlimit limit {};
-    const rlim_t count =
-        ::getrlimit(RLIMIT_NOFILE, &limit) == 0 ? std::min<rlim_t>(limit.rlim_cur, INT_MAX) : 1024;
-    // A few at a time: poll takes no more than the limit, and the limit may be huge.
-    std::vector<struct pollfd> polled(std::min<rlim_t>(count, 1024));
-    for (rlim_t first = 0; first < count; first += polled.size()) {
-        const size_t taken = std::min<rlim_t>(polled.size(), count - first);
-        for (size_t i = 0; i < taken; ++i) polled[i] = {static_cast<int>(first + i), 0, 0};
-        while (::poll(polled.data(), taken, 0) < 0 && errno == EINTR) {}
-        for (size_t i = 0; i < taken; ++i) {
-            if ((polled[i].revents & POLLNVAL) == 0) visit(polled[i].fd);
-        }
-    }
-}
-
-// Whether the descriptor may hold a flock: whether /proc tells of one, or cannot tell at all (no
-// /proc, no descriptor left to read it with).
-bool maylock(int fd) {
-    const OwnedDescriptor info(
-        ::open(("/proc/self/fdinfo/" + std::to_string(fd)).c_str(), O_RDONLY | O_CLOEXEC));
-    std::string text;
-    if (info.get() < 0 || !readtoend(info.get(), text, wholereadlimit(info.get()))) return true;
-    return text.find("lock:\t") != std::string::npos && text.find(" FLOCK ") != std::string::npos;
-}
-
-// Whether another descriptor of this program holds a flock on the file open as fd (a file the
-// script has open, a lock inherited from a wrapper). Where /proc cannot tell, any other
-// descriptor of the file counts as one: waiting on the program's own lock would never end, while
-// failing on another program's only gives up early.
-bool lockedbythisprogram(int fd) {
-    struct stat file;
-    if (::fstat(fd, &file) != 0) return false;
-    bool locked = false;
-    foreachdescriptor([&](int other) {
-        struct stat status;
-        if (locked || other == fd || ::fstat(other, &status) != 0 || status.st_dev != file.st_dev ||
-            status.st_ino != file.st_ino) {
-            return;
-        }
-        locked = maylock(other);
-    });
-    return locked;
-}
-
-// Waits for the lock while another program holds it, but not on the program itself: a file the
-// script has open keeps its lock until the script closes it, which a waiting script never does.
-// Writing the file anyway would replace it under the script's descriptor, which would then write
-// to the old file, lost; so the write fails instead, the file as it was.
+// Another program's lock is waited for, this program's own is not: a file the script has open
+// keeps its lock until the script closes it, which a waiting script never does.
 bool lockforupdate(int fd, const std::string& target, std::string& error) {
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
-    if (errno == EWOULDBLOCK && lockedbythisprogram(fd)) {
-        error = "cannot lock " + target + ": this program has it open";
-        return false;
-    }
-    while (::flock(fd, LOCK_EX) != 0) {
-        if (errno != EINTR) {
-            error = systemerror("cannot lock " + target);
-            return false;
-        }
-    }
-    return true;
-}
-
-// The program's own writers take turns before they lock a file, so that a lock this program
-// holds on it is never one of theirs but the script's.
-std::mutex& writersturn() {
-    static std::mutex turn;
-    return turn;
+    if (lockexclusively(fd)) return true;
+    error = errno == EDEADLK ? "cannot lock " + target + ": this program has it open"
+                             : systemerror("cannot lock " + target);
+    return false;
 }
 
 // The locked read-modify-replace cycle. The change edits the content and tells whether it
@@ -295,7 +213,7 @@ bool updateinifile(const std::string& file, bool create,
         error = "cannot replace " + file + ": it stands for an open file, not for a name";
         return false;
     }
-    const std::lock_guard<std::mutex> turn(writersturn());
+    const std::lock_guard turn(writersturn());
     for (int attempt = 0; attempt < 1000; ++attempt) {
         bool created = false;
         // Not blocking: a FIFO is refused below instead of waiting for a writer. Another

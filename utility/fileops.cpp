@@ -15,6 +15,7 @@
 #include "platform/atomicfile.h"
 #include "platform/descriptorio.h"
 #include "platform/fileattributes.h"
+#include "platform/filelock.h"
 #include "platform/trash.h"
 #include "utility/numbertext.h"
 #include "utility/paths.h"
@@ -101,6 +102,14 @@ bool samefile(const struct stat& a, const struct stat& b) {
 
 void reportfailedmove(const std::string& source, const std::string& destination) {
     std::fprintf(stderr, "cannot move file %s to %s\n", source.c_str(), destination.c_str());
+}
+
+// A destination that an open still uses is replaced only once that open is over, as a whole-file
+// write replaces it (atomicfile.h): the rename waits for another program's lock and fails at once
+// (EDEADLK) on this program's own.
+bool renameunlessheld(const std::string& source, const std::string& target) {
+    ostrel::platform::ReplacementLock lock;
+    return lock.takenamed(target) && ::rename(source.c_str(), target.c_str()) == 0;
 }
 
 constexpr size_t copyblocksize = 65536;
@@ -343,7 +352,7 @@ bool movefilebycopy(const std::string& source, const std::string& destination) {
         const std::string target = ostrel::platform::followlinks(destination, &systemlink);
         // What a link of the system names is written through it, as a copy; so is a file on
         // another device and one mounted onto its name (a bind mount), which no rename reaches.
-        if (!systemlink && ::rename(source.c_str(), target.c_str()) == 0) return true;
+        if (!systemlink && renameunlessheld(source, target)) return true;
         if (!systemlink && errno != EXDEV && errno != EBUSY) {
             reportfailedmove(source, destination);
             return false;

@@ -120,15 +120,21 @@ bool readlineentry(SystemFunctionCall& call) {
 }
 
 // Text turns every CR LF, lone CR and lone LF into CR LF; binary writes the bytes as they are.
+// Either gives the length of what the script handed over once every byte landed, -1 otherwise:
+// a count after the line-end conversion would be one a script cannot compare.
 template <bool text>
 bool writeentry(SystemFunctionCall& call) {
     BufferedDescriptor* file = nullptr;
-    std::string bytes;
-    if (!bufferof(call, file) || !valuetostring(call.argument(1), bytes, call.error)) {
+    std::string given;
+    if (!bufferof(call, file) || !valuetostring(call.argument(1), given, call.error)) {
         return false;
     }
-    if (text) bytes = vivuzaderez::convertnewlines(bytes, "\r\n");
-    return resultlong(call, bytes.empty() ? 0 : file->write(bytes.data(), bytes.size()));
+    std::string converted;
+    if (text) converted = vivuzaderez::convertnewlines(given, "\r\n");
+    const std::string& bytes = text ? converted : given;
+    if (bytes.empty()) return resultlong(call, 0);
+    const bool landed = file->write(bytes.data(), bytes.size()) >= 0;
+    return resultlong(call, landed ? static_cast<int64_t>(given.size()) : -1);
 }
 
 constexpr SystemFunctionEntry openentry = &fileopenentry;

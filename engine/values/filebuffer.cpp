@@ -19,18 +19,18 @@ constexpr size_t capacity = 64 * 1024;
 // What every line read once cost: a read of this size and a seek back.
 constexpr size_t smallestfill = 1024;
 
-// The bytes written (what the system took before a failure, with errno set), -1 when nothing
-// could be written.
-int64_t writeall(int descriptor, const char* bytes, size_t size) {
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t put = ::write(descriptor, bytes + done, size - done);
+// Whether the system took every byte: a write it cuts short (a disk filling up) is repeated for
+// the rest, whose refusal leaves errno set.
+bool writeall(int descriptor, const char* bytes, size_t size) {
+    while (size > 0) {
+        const ssize_t put = ::write(descriptor, bytes, size);
         if (put < 0 && errno == EINTR) continue;
         if (put == 0) errno = EIO;
-        if (put <= 0) return done == 0 ? -1 : static_cast<int64_t>(done);
-        done += static_cast<size_t>(put);
+        if (put <= 0) return false;
+        bytes += put;
+        size -= static_cast<size_t>(put);
     }
-    return static_cast<int64_t>(done);
+    return true;
 }
 
 bool openedforwriting(int descriptor) {
@@ -56,6 +56,8 @@ BufferedDescriptor::BufferedDescriptor(int descriptor, std::string path)
       filepath(std::move(path)) {}
 
 BufferedDescriptor::~BufferedDescriptor() {
+    // A loss some call has reported is not told again; one no call has is still deferred.
+    lost = 0;
     int errnumber = 0;
     if (!close(errnumber)) tellwriteoutfailure(filepath, errnumber);
 }
@@ -119,7 +121,11 @@ int64_t BufferedDescriptor::write(const char* bytes, size_t size) {
         return -1;
     }
     // A block as large as the buffer gains nothing from it.
-    if (!slot.claimed() || size >= capacity) return writeall(fd, bytes, size);
+    if (!slot.claimed() || size >= capacity) {
+        if (writeall(fd, bytes, size)) return static_cast<int64_t>(size);
+        noteloss(errno);
+        return -1;
+    }
     std::memcpy(outgoing.get() + pending, bytes, size);
     pending += size;
     slot.publish(outgoing.get(), pending);
@@ -168,6 +174,8 @@ bool BufferedDescriptor::close(int& errnumber) {
     begin = end = 0;
     // On Linux the descriptor is gone even when close reports EINTR, so it is never closed twice.
     if (::close(closing) != 0 && errno != EINTR && written) errnumber = errno;
+    // Bytes that did not land make the close fail too, even where their write said so.
+    if (errnumber == 0) errnumber = std::exchange(lost, 0);
     return errnumber == 0;
 }
 
@@ -233,7 +241,12 @@ bool BufferedDescriptor::flush(int& errnumber) {
     const bool whole = slot.writeout(errnumber);
     pending = 0;
     slot.publish(outgoing.get(), 0);
+    if (!whole) noteloss(errnumber);
     return whole;
+}
+
+void BufferedDescriptor::noteloss(int errnumber) {
+    if (lost == 0) lost = errnumber;
 }
 
 void BufferedDescriptor::giveback() {

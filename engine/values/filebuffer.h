@@ -11,9 +11,10 @@
 // size -1, a read or size change fails with the system's text, closing fails with it. A write-out
 // that no call of the file asked for (for another function's path) reports its failure at the
 // next call on the file, or to the registry's listener at the end of the run; a close because
-// the descriptor's owner went reports to that listener. Bytes the system did not take are
-// dropped, as an unbuffered write would not have written them either; the position is where the
-// file ends up.
+// the descriptor's owner went reports to that listener. A write the system cuts short is
+// repeated for the rest; bytes it then refuses are dropped, as an unbuffered write would not
+// have written them either, the position is where the file ends up, and closing the file fails
+// (with the first such failure) even where a call has reported it.
 #pragma once
 
 #include <sys/types.h>
@@ -48,7 +49,7 @@ public:
     // Up to size bytes, fewer at the end of the file.
     bool read(size_t size, std::string& bytes, int& errnumber);
 
-    // The bytes taken (all of them, or what the system took before a failure), -1 when none.
+    // size once the system took every byte, else -1 (what it took before the failure stays).
     int64_t write(const char* data, size_t size);
     // As lseek: the new position, -1 on failure.
     int64_t seek(int64_t offset, int origin);
@@ -84,6 +85,8 @@ private:
     // With a place in the registry, makes the buffer writes wait in.
     void preparewriting();
     bool flush(int& errnumber);
+    // Remembers the first failure that dropped bytes, for close.
+    void noteloss(int errnumber);
     void giveback();
     // Reads the next block into the empty buffer, at least wanted bytes when it can.
     ssize_t fill(size_t wanted);
@@ -105,6 +108,8 @@ private:
     size_t pending = 0;
     // The error number of a write-out that no call has reported yet, else 0.
     int deferred = 0;
+    // The error number of the first write or write-out whose bytes did not all land, else 0.
+    int lost = 0;
     FileBufferSlot slot;
     std::string filepath;
 };

@@ -132,9 +132,13 @@ OstrelObjectPtr OstrelOpenFile::open(const std::string& path, const std::string&
     DescriptorGuard opened(fd);
     // Linux opens a folder for reading; every later read would fail in its own way.
     struct stat status;
-    if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode))
-        return openfailed(path, EISDIR, error);
-    if (!lockforsharing(fd, writes)) return openfailed(path, errno, error);
+    if (::fstat(fd, &status) != 0) return openfailed(path, errno, error);
+    if (S_ISDIR(status.st_mode)) return openfailed(path, EISDIR, error);
+    // A device or FIFO is shared by whoever opens it (a run's /dev/null, a terminal): only
+    // a regular file is kept from other openers.
+    if (S_ISREG(status.st_mode) && !lockforsharing(fd, writes)) {
+        return openfailed(path, errno, error);
+    }
     if (truncate && ::ftruncate(fd, 0) != 0) return openfailed(path, errno, error);
 
     OstrelObjectPtr value = makeobjectfromhandler(std::make_shared<OstrelOpenFile>(fd, path));

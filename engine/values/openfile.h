@@ -11,8 +11,9 @@
 //
 // Files are opened by access letters anywhere in the mode ("r", "w", "a",
 // "+"), always without line-end translation; only a mode with "w", "a" or "+"
-// creates a missing file. Other openers are kept out by an advisory lock:
-// exclusive when writing, shared when only reading.
+// creates a missing file. Other openers of a regular file are kept out by an
+// advisory lock: exclusive when writing, shared when only reading; a device or
+// a FIFO is shared by whoever opens it.
 #pragma once
 
 #include <cstdint>

@@ -20,6 +20,7 @@
 #include "platform/descriptorio.h"
 #include "platform/tests/emptiedfolder.h"
 #include "platform/tests/heldlease.h"
+#include "platform/tests/heldlock.h"
 #include "platform/tests/scratchfolder.h"
 
 namespace ostrel::platform {
@@ -404,6 +405,27 @@ TEST(IniFile, ALockAnotherProgramHoldsIsWaitedFor) {
     int status = 0;
     ASSERT_EQ(::waitpid(holder, &status, 0), holder);
     EXPECT_EQ(status, 0);
+}
+
+// Where /proc cannot tell whose a lock is, only another descriptor of this program counts as
+// one of its own: the writer's own descriptor, which waits for the lock, never does.
+TEST(IniFile, ALockAnotherProgramHoldsIsWaitedForWhereProcCannotTell) {
+    ScratchFolder scratch;
+    const std::string file = scratch.file("busy.ini");
+    putfile(file, "[S]\nk=old\n");
+    const int code = exitcodeinchild([&] {
+        ::alarm(10);
+        LockHolder holder(file, LOCK_EX, 300);
+        if (!holder.holding()) return 2;
+        if (!emptyfolder("/proc")) return 77;
+        std::string error;
+        if (!iniwrite(file, "S", "k", "new", error)) return 3;
+        return holder.ended() ? 0 : 4;
+    });
+    if (code == 77) GTEST_SKIP() << "/proc cannot be taken away here";
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(filebytes(file), "[S]\nk=new\n");
+    EXPECT_EQ(foldernames(scratch.path()), std::vector<std::string>{"busy.ini"});
 }
 
 // A program holding a write lease on the file (as a file server's exclusive lock is) gives it up

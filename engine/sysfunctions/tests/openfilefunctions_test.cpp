@@ -6,11 +6,16 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <string>
+#include <vector>
 
 #include "engine/sysfunctions/tests/filescratch.h"
 #include "platform/tests/scratchfolder.h"
@@ -127,9 +132,10 @@ TEST(OpenFileFunctions, ReadingAndWritingBytes) {
     expectfilescripts(
         scratch, Regime::base,
         {
-            {"var f = fileopen('{D}/t', 'w'); openfilewritetext(f, 'a\\nb')", "4"},
-            {"var f = fileopen('{D}/t', 'w'); openfilewritetext(f, 'a\\rb')", "4"},
-            {"var f = fileopen('{D}/t', 'w'); openfilewritetext(f, 'a\\r\\nb\\n')", "6"},
+            // A text write counts what the script gave, whatever its line ends become.
+            {"var f = fileopen('{D}/t', 'w'); openfilewritetext(f, 'a\\nb')", "3"},
+            {"var f = fileopen('{D}/t', 'w'); openfilewritetext(f, 'a\\rb')", "3"},
+            {"var f = fileopen('{D}/t', 'w'); openfilewritetext(f, 'a\\r\\nb\\n')", "5"},
             {"var f = fileopen('{D}/t', 'w'); openfilewritebinary(f, '')", "0"},
             {"var f = fileopen('{D}/b', 'w'); openfilewritebinary(f, 'x\\x00y\\n')", "4"},
             {"var f = fileopen('{D}/b'); openfilereadbinary(f, 0)", ""},
@@ -148,7 +154,7 @@ TEST(OpenFileFunctions, ReadingAndWritingBytes) {
     EXPECT_EQ(scratch.read("b"), std::string("x\0y\n", 4));
     EXPECT_EQ(runscript(scratch, Regime::base,
                         "var f = fileopen('{D}/t', 'w'); openfilewritetext(f, 'a\\r\\nb\\n')"),
-              "6");
+              "5");
     EXPECT_EQ(scratch.read("t"), "a\r\nb\r\n");
 }
 
@@ -263,6 +269,98 @@ TEST(OpenFileFunctions, AFailingWriteIsReportedByTheNextCallThatWritesOut) {
             {"var f = fileopen('/dev/full', 'a'); openfilewritetext(f, 'x'); openfileclose(f)",
              "t Line 1 Col 64 No space left on device"},
         });
+}
+
+// A write the system cuts short is repeated for the rest; where the rest is refused (a full disk,
+// a file size limit) the write gives -1 and the close fails, also for a block larger than the
+// buffer, which goes out at once. What fits to the last byte is written whole.
+TEST(OpenFileFunctions, AWriteWhoseBytesDoNotAllLandFailsAndSoDoesTheClose) {
+    ScratchFolder scratch;
+    // 65,536 bytes, as much as the full disk and the size limit below take.
+    const std::string fits =
+        "var s = '0123456789abcdef'; for (var i = 0; i < 12; i++) s = s + s;"
+        " var f = fileopen(d + '/full/f', 'w');";
+    const std::string lines =
+        "var s = '\\n'; for (var i = 0; i < 15; i++) s = s + s;"
+        " var f = fileopen(d + '/full/f', 'w');";
+    struct Case {
+        std::string script, expected;
+    };
+    const auto cases = [&](const std::string& refusal) -> std::vector<Case> {
+        return {
+            {fits + " var w = openfilewritebinary(f, s); openfileclose(f); w + ',' +"
+                    " filesize(d + '/full/f')",
+             "65536,65536"},
+            {fits + " openfilewritebinary(f, s + 'x') + ',' + filesize(d + '/full/f')", "-1,65536"},
+            {fits + " openfilewritebinary(f, s + 'x'); openfileclose(f)",
+             "t Line 1 Col 140 " + refusal},
+            // 32,768 line ends are 65,536 bytes, and one byte more is too many.
+            {lines + " var w = openfilewritetext(f, s); openfileclose(f); w", "32768"},
+            {lines + " openfilewritetext(f, s + 'x')", "-1"},
+            {lines + " openfilewritetext(f, s + 'x'); openfileclose(f)",
+             "t Line 1 Col 124 " + refusal},
+        };
+    };
+    ASSERT_TRUE(std::filesystem::create_directory(scratch.file("full")));
+    {
+        ostrel::testing::FileSizeLimit limit(65536);
+        for (const Case& c : cases("File too large")) {
+            EXPECT_EQ(runscript(scratch, Regime::base, c.script), c.expected) << c.script;
+        }
+    }
+    // A disk of 64 KiB, in a mount namespace of a child's own.
+    const int code = ostrel::testing::exitcodeinchild([&] {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("none", scratch.file("full").c_str(), "tmpfs", 0, "size=64k") != 0) {
+            return 77;
+        }
+        int failures = 0;
+        for (const Case& c : cases("No space left on device")) {
+            const std::string got = runscript(scratch, Regime::base, c.script);
+            if (got != c.expected) {
+                std::cerr << c.script << "\n  gave " << got << "\n  not " << c.expected << "\n";
+                ++failures;
+            }
+        }
+        return failures;
+    });
+    if (code == 77) GTEST_SKIP() << "no tmpfs can be mounted here";
+    EXPECT_EQ(code, 0);
+}
+
+// A whole-file write, copy or move onto a file the script has open would leave the open writing to
+// a file without a name: it fails at once, and the open's bytes before and after are all there.
+TEST(OpenFileFunctions, AFileTheScriptHoldsOpenIsNeverReplacedUnderIt) {
+    ScratchFolder scratch;
+    const std::string opening =
+        "var h = fileopen(d + '/log', 'a'); openfilewritetext(h, 'one'); var r = ";
+    const std::string closing =
+        "; openfilewritetext(h, 'two'); openfileclose(h); r + ':' + closedfilereadtext(d + '/log')";
+    struct Case {
+        std::string call, expected;
+    };
+    const Case cases[] = {
+        {"closedfilewritetext(d + '/log', 'header')", "t Line 1 Col 73 error writing to file"},
+        {"closedfilewritebinary(d + '/log', 'header')", "t Line 1 Col 73 error writing to file"},
+        {"closedfilewritelines(d + '/log', ['header'])", "t Line 1 Col 73 error writing to file"},
+        {"copyfile(d + '/log', d + '/other')", "0:onetwo"},
+        {"movefile(d + '/log', d + '/other')", "0:onetwo"},
+        // A copy that grows the file makes a new one.
+        {"copybinaryfile(d + '/log', 3, d + '/other', 0)",
+         "t Line 1 Col 73 error: copybinaryfile copy part from this position failed"},
+        // Adding to the file leaves it in place.
+        {"closedfileappendtext(d + '/log', '+')", ":one+two"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        ::unlink(scratch.file("log").c_str());
+        scratch.write("other", "other");
+        const std::string result = runscript(scratch, Regime::base, opening + c.call + closing);
+        EXPECT_EQ(result, c.expected);
+        if (result[0] == 't') EXPECT_EQ(scratch.read("log"), "one");
+        EXPECT_EQ(scratch.read("other"), "other");
+    }
 }
 
 }  // namespace

@@ -152,6 +152,26 @@ TEST_F(OpenFileTest, WritersKeepOtherOpenersOut) {
     EXPECT_NE(again.value, nullptr);
 }
 
+// A device or FIFO belongs to whoever opens it (a run's /dev/null as its standard output, a
+// terminal): two writers and a reader all get it, where a regular file takes one writer.
+TEST_F(OpenFileTest, DevicesAndFifosAreNeverKeptFromOtherOpeners) {
+    const std::string fifo = path("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& shared : {std::string("/dev/null"), fifo}) {
+        SCOPED_TRACE(shared);
+        // "r+" opens a FIFO without waiting for its other end.
+        OpenedFile first = open(shared, "r+");
+        OpenedFile second = open(shared, "r+");
+        OpenedFile reader = open(shared, "r");
+        EXPECT_NE(first.fd(), second.fd());
+    }
+    const std::string regular = path("regular");
+    OpenedFile writer = open(regular, "w");
+    std::string error;
+    EXPECT_EQ(OstrelOpenFile::open(regular, "r+", error), nullptr);
+    EXPECT_EQ(error, "file open failed: " + regular + " (Permission denied)");
+}
+
 TEST_F(OpenFileTest, ReadLineKeepsLineEndsAndStopsBehindThem) {
     const std::string file = path("lines.txt");
     const std::string longline(3000, 'x');
