@@ -120,21 +120,19 @@ bool readlineentry(SystemFunctionCall& call) {
 }
 
 // Text turns every CR LF, lone CR and lone LF into CR LF; binary writes the bytes as they are.
-// Either gives the length of what the script handed over once every byte landed, -1 otherwise:
-// a count after the line-end conversion would be one a script cannot compare.
+// Either gives the count of bytes written, all of them, or -1: a write the system cut short is
+// repeated for the rest, so a count is never a part that a script would take for the whole.
 template <bool text>
 bool writeentry(SystemFunctionCall& call) {
     BufferedDescriptor* file = nullptr;
-    std::string given;
-    if (!bufferof(call, file) || !valuetostring(call.argument(1), given, call.error)) {
+    std::string bytes;
+    if (!bufferof(call, file) || !valuetostring(call.argument(1), bytes, call.error)) {
         return false;
     }
-    std::string converted;
-    if (text) converted = vivuzaderez::convertnewlines(given, "\r\n");
-    const std::string& bytes = text ? converted : given;
+    if (text) bytes = vivuzaderez::convertnewlines(bytes, "\r\n");
     if (bytes.empty()) return resultlong(call, 0);
     const bool landed = file->write(bytes.data(), bytes.size()) >= 0;
-    return resultlong(call, landed ? static_cast<int64_t>(given.size()) : -1);
+    return resultlong(call, landed ? static_cast<int64_t>(bytes.size()) : -1);
 }
 
 constexpr SystemFunctionEntry openentry = &fileopenentry;

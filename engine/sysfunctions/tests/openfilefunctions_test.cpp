@@ -133,8 +133,8 @@ TEST(OpenFileFunctions, ReadingAndWritingBytes) {
         scratch, Regime::base,
         {
             // A text write counts what the script gave, whatever its line ends become.
-            {"var f = fileopen('{D}/t', 'w'); openfilewritetext(f, 'a\\nb')", "3"},
-            {"var f = fileopen('{D}/t', 'w'); openfilewritetext(f, 'a\\rb')", "3"},
+            {"var f = fileopen('{D}/t', 'w'); openfilewritetext(f, 'a\\nb')", "4"},
+            {"var f = fileopen('{D}/t', 'w'); openfilewritetext(f, 'a\\rb')", "4"},
             {"var f = fileopen('{D}/t', 'w'); openfilewritetext(f, 'a\\r\\nb\\n')", "5"},
             {"var f = fileopen('{D}/t', 'w'); openfilewritebinary(f, '')", "0"},
             {"var f = fileopen('{D}/b', 'w'); openfilewritebinary(f, 'x\\x00y\\n')", "4"},
@@ -295,7 +295,7 @@ TEST(OpenFileFunctions, AWriteWhoseBytesDoNotAllLandFailsAndSoDoesTheClose) {
             {fits + " openfilewritebinary(f, s + 'x'); openfileclose(f)",
              "t Line 1 Col 140 " + refusal},
             // 32,768 line ends are 65,536 bytes, and one byte more is too many.
-            {lines + " var w = openfilewritetext(f, s); openfileclose(f); w", "32768"},
+            {lines + " var w = openfilewritetext(f, s); openfileclose(f); w", "65536"},
             {lines + " openfilewritetext(f, s + 'x')", "-1"},
             {lines + " openfilewritetext(f, s + 'x'); openfileclose(f)",
              "t Line 1 Col 124 " + refusal},
