@@ -143,6 +143,9 @@ AtomicFileWrite::AtomicFileWrite(const std::string& path, WriteOptions options)
         return;
     }
     openlooking(path, options);
+    // A write that could not start keeps no lock: the file is another writer's at once, also
+    // one of this program's that tries again before this object goes.
+    if (fd_ < 0) closefolder();
 }
 
 // Another writer's replacement or creation between the look and the open changes the file
