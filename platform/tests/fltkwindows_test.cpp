@@ -387,8 +387,9 @@ TEST_F(FltkWindowsTest, TitlesAreReadableInEveryProperty) {
     const bool changed = windows->settext(window, combining);
     std::setlocale(LC_ALL, locale.c_str());
     ASSERT_TRUE(changed);
-    EXPECT_EQ(findwindow(combining), std::to_string(xid));
+    messagequeue().wait(100);
     EXPECT_EQ(wmname(x, xid), combining);
+    EXPECT_EQ(firstline("xdotool search --name '^" + combining + "$'"), std::to_string(xid));
     EXPECT_EQ(property(x, xid, "_NET_WM_NAME"), (Property{"UTF8_STRING", combining}));
 
     ASSERT_TRUE(windows->settext(window, "\xc3\xa4 again"));
