@@ -1,5 +1,6 @@
 // Starting FLTK on X11 once, with a probe of the display first, the X error handler that
-// keeps a failed request from ending the process, and the titles of the program's windows.
+// keeps a failed request from ending the process, the titles of the program's windows, and the
+// work area of the X screen they are on.
 #include "platform/desktop/fltktoolkit.h"
 
 #include "platform/textencoding.h"

@@ -1,6 +1,6 @@
 // Starting FLTK on X11, shared by the dialogs and the windows, the X errors of a call's
-// requests as that call's failure, and window titles every desktop tool can read. Only for the
-// FLTK back ends.
+// requests as that call's failure, window titles every desktop tool can read, and the work area
+// of the screen the display names. Only for the FLTK back ends.
 #pragma once
 
 #include <string>
