@@ -348,4 +348,17 @@ Area centred(int width, int height, const Area& workarea) {
     return {x, y, width, height};
 }
 
+Area screenworkarea(const Area& screen, const std::vector<long>& workareas, long desktop) {
+    const size_t first = static_cast<size_t>(std::max(desktop, 0L)) * 4;
+    if (desktop < 0 || first + 4 > workareas.size()) return screen;
+    const long left = std::max<long>(workareas[first], screen.x);
+    const long top = std::max<long>(workareas[first + 1], screen.y);
+    const long right = std::min<long>(workareas[first] + workareas[first + 2], screen.x + screen.w);
+    const long bottom =
+        std::min<long>(workareas[first + 1] + workareas[first + 3], screen.y + screen.h);
+    if (right <= left || bottom <= top) return screen;
+    return {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+            static_cast<int>(bottom - top)};
+}
+
 }  // namespace ostrel::platform

@@ -103,4 +103,10 @@ InputBoxLayout resizedinputbox(const InputBoxLayout& opened, int width, int heig
 // Where a window of the size is placed: in the middle of the work area, its frame inside it.
 Area centred(int width, int height, const Area& workarea);
 
+// The work area of a screen as a window manager names it on the screen's root window: a
+// rectangle (x, y, width, height) for each desktop in workareas, that of the current desktop
+// being the one. It is kept within the screen; the whole screen where no rectangle is named for
+// the desktop or the one named lies off the screen.
+Area screenworkarea(const Area& screen, const std::vector<long>& workareas, long desktop);
+
 }  // namespace ostrel::platform

@@ -242,9 +242,8 @@ public:
 
     ScreenRectangle windowrectangle() const override { return rectangleof(window); }
     ScreenRectangle workarea() const override {
-        int x = 0, y = 0, w = 0, h = 0;
-        Fl::screen_work_area(x, y, w, h, window.x(), window.y());
-        return {x, y, x + w, y + h};
+        const Area work = screenworkarea(window.x(), window.y());
+        return {work.x, work.y, work.x + work.w, work.y + work.h};
     }
     std::vector<ToolbarButtonPlace> toolbarbuttons() const override {
         std::vector<ToolbarButtonPlace> places;

@@ -17,6 +17,7 @@
 #include "platform/desktop/dialoglayout.h"
 #include "platform/desktop/fltkenterbutton.h"
 #include "platform/desktop/fltkplaintext.h"
+#include "platform/desktop/fltktoolkit.h"
 
 namespace ostrel::platform {
 

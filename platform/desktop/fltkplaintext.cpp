@@ -11,12 +11,6 @@
 
 namespace ostrel::platform {
 
-Area screenworkarea() {
-    Area work;
-    Fl::screen_work_area(work.x, work.y, work.w, work.h);
-    return work;
-}
-
 namespace {
 
 void dialogfont() {

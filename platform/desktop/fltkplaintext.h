@@ -14,10 +14,6 @@
 
 namespace ostrel::platform {
 
-// The part of the screen that windows may cover (without panels and docks), as the window
-// manager tells; the whole screen without one.
-Area screenworkarea();
-
 // The lines of a text, one below the other, scrolled by some pixels; only those in sight are
 // drawn, each near the view: a long text costs nothing where it is scrolled away, and no line
 // lies beyond the X server's 16-bit coordinates, which a view as tall as the text would pass.

@@ -1,5 +1,6 @@
 // Starting FLTK on X11 once, with a probe of the display first, the X error handler that
-// keeps a failed request from ending the process, and the titles of the program's windows.
+// keeps a failed request from ending the process, the titles of the program's windows, and the
+// work area of the X screen they are on.
 #include "platform/desktop/fltktoolkit.h"
 
 #include "platform/textencoding.h"
@@ -33,39 +34,23 @@ int counterror(Display* /*display*/, XErrorEvent* /*error*/) {
     return 0;
 }
 
-// The title as the text property that WM_NAME holds: Latin-1 where it fits, else compound text;
-// false when neither can be made. The value is Xlib's when made by it, else the text's own.
+// The title as the text property that WM_NAME holds: Latin-1 where it fits, else compound text.
 class TitleProperty {
 public:
     explicit TitleProperty(const std::string& title) {
-        if (latin1text(title, latin1_)) {
-            property_.value = reinterpret_cast<unsigned char*>(latin1_.data());
-            property_.encoding = XA_STRING;
-            property_.format = 8;
-            property_.nitems = latin1_.size();
-            made_ = true;
-            return;
-        }
-        std::vector<char> text(title.begin(), title.end());
-        text.push_back('\0');
-        char* list[] = {text.data()};
-        made_ = Xutf8TextListToTextProperty(fl_display, list, 1, XCompoundTextStyle, &property_) ==
-                Success;
-        ownedbyxlib_ = made_;
+        const bool latin1 = latin1text(title, text_);
+        if (!latin1) text_ = compoundtext(title);
+        property_.value = reinterpret_cast<unsigned char*>(text_.data());
+        property_.encoding = latin1 ? XA_STRING : XInternAtom(fl_display, "COMPOUND_TEXT", False);
+        property_.format = 8;
+        property_.nitems = text_.size();
     }
-    ~TitleProperty() {
-        if (ownedbyxlib_) XFree(property_.value);
-    }
-    TitleProperty(const TitleProperty&) = delete;
-    TitleProperty& operator=(const TitleProperty&) = delete;
 
-    XTextProperty* get() { return made_ ? &property_ : nullptr; }
+    XTextProperty* get() { return &property_; }
 
 private:
-    std::string latin1_;
+    std::string text_;
     XTextProperty property_{};
-    bool made_ = false;
-    bool ownedbyxlib_ = false;
 };
 
 void setutf8property(Window window, const char* name, const std::string& text) {
@@ -91,12 +76,8 @@ void settitle(Fl_Window& window) {
     const Window xid = fl_xid(&window);
     const std::string title = window.label() != nullptr ? window.label() : "";
     const std::string iconname = window.iconlabel() != nullptr ? window.iconlabel() : title;
-    if (TitleProperty property(title); property.get() != nullptr) {
-        XSetWMName(fl_display, xid, property.get());
-    }
-    if (TitleProperty property(iconname); property.get() != nullptr) {
-        XSetWMIconName(fl_display, xid, property.get());
-    }
+    XSetWMName(fl_display, xid, TitleProperty(title).get());
+    XSetWMIconName(fl_display, xid, TitleProperty(iconname).get());
     setutf8property(xid, "_NET_WM_NAME", title);
     setutf8property(xid, "_NET_WM_ICON_NAME", iconname);
     XFlush(fl_display);
@@ -118,6 +99,49 @@ bool starttoolkit(const char* windowclass) {
         return true;
     }();
     return started;
+}
+
+namespace {
+
+// The values of a property of 32-bit items on the window; none where it has none.
+std::vector<long> cardinals(Window window, const char* name) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    std::vector<long> values;
+    if (XGetWindowProperty(fl_display, window, XInternAtom(fl_display, name, False), 0, 1024, False,
+                           XA_CARDINAL, &type, &format, &count, &left, &data) == Success &&
+        format == 32 && data != nullptr) {
+        // Xlib hands 32-bit items over as longs.
+        const auto* items = reinterpret_cast<const long*>(data);
+        values.assign(items, items + count);
+    }
+    if (data != nullptr) XFree(data);
+    return values;
+}
+
+}  // namespace
+
+Area screenworkarea(int x, int y) {
+    Area work;
+    // The toolkit takes the screens of a display of several for monitors side by side, each
+    // at the origin, the first one for any point: the X screen's own size and work area count.
+    if (ScreenCount(fl_display) == 1) {
+        Fl::screen_work_area(work.x, work.y, work.w, work.h, x, y);
+        return work;
+    }
+    const Window root = RootWindow(fl_display, fl_screen);
+    const std::vector<long> desktop = cardinals(root, "_NET_CURRENT_DESKTOP");
+    return screenworkarea(
+        {0, 0, DisplayWidth(fl_display, fl_screen), DisplayHeight(fl_display, fl_screen)},
+        cardinals(root, "_NET_WORKAREA"), desktop.empty() ? 0 : desktop[0]);
+}
+
+Area screenworkarea() {
+    int x = 0, y = 0;
+    Fl::get_mouse(x, y);
+    return screenworkarea(x, y);
 }
 
 XRequestCheck::XRequestCheck() : errorsbefore_(xerrors) {}
@@ -142,6 +166,29 @@ bool XRequestCheck::failed() const {
 }
 
 #endif
+
+std::string compoundtext(std::string_view utf8) {
+    std::string text;
+    bool insegment = false;
+    for (size_t at = 0; at < utf8.size();) {
+        const Utf8Step step = readutf8(utf8, at);
+        const char32_t character = step.wellformed ? step.character : U'\uFFFD';
+        const bool plain = character == '\t' || character == '\n' ||
+                           (character >= 0x20 && character < 0x7F) ||
+                           (character >= 0xA0 && character <= 0xFF);
+        if (plain == insegment) text += plain ? "\x1b%@" : "\x1b%G";
+        insegment = !plain;
+        if (plain)
+            text += static_cast<char>(character);
+        else if (step.wellformed)
+            text += utf8.substr(at, step.length);
+        else
+            text += "\xef\xbf\xbd";
+        at += step.length;
+    }
+    if (insegment) text += "\x1b%@";
+    return text;
+}
 
 bool latin1text(std::string_view utf8, std::string& latin1) {
     latin1.clear();

@@ -1,10 +1,12 @@
 // Starting FLTK on X11, shared by the dialogs and the windows, the X errors of a call's
-// requests as that call's failure, and window titles every desktop tool can read. Only for the
-// FLTK back ends.
+// requests as that call's failure, window titles every desktop tool can read, and the work area
+// of the screen the display names. Only for the FLTK back ends.
 #pragma once
 
 #include <string>
 #include <string_view>
+
+#include "platform/desktop/dialoglayout.h"
 
 class Fl_Window;
 
@@ -20,13 +22,26 @@ bool starttoolkit(const char* windowclass = "ostrel");
 
 // Tells the desktop the shown window's title (its label, UTF-8) in every form tools read:
 // WM_NAME and WM_ICON_NAME in Latin-1 (type STRING) where the title fits it, else as compound
-// text, and _NET_WM_NAME and _NET_WM_ICON_NAME in UTF-8. The toolkit itself writes the UTF-8
+// text (see compoundtext), and _NET_WM_NAME and _NET_WM_ICON_NAME in UTF-8. The toolkit itself writes the UTF-8
 // bytes into WM_NAME as if they were Latin-1, whenever it shows a window or its label changes:
 // every window gets this when it is mapped; call it after changing the label of a shown window.
 void settitle(Fl_Window& window);
 
 // The UTF-8 text in Latin-1; false when it holds a character beyond U+00FF or is not UTF-8.
 bool latin1text(std::string_view utf8, std::string& latin1);
+
+// The UTF-8 text as compound text, whatever the locale: its printable Latin-1 characters as
+// they are, every run of other ones as a UTF-8 segment, which Xlib's readers decode in any
+// locale (Xlib's own conversion drops what the locale's character sets lack, as a combining
+// accent outside a UTF-8 locale). A byte that is not UTF-8 is the replacement character.
+std::string compoundtext(std::string_view utf8);
+
+// The work area (the part of the screen that windows may cover, without panels and docks, as
+// the window manager tells; the whole screen without one) of the X screen the display names:
+// on a display of one screen, that of its monitor that holds the point.
+Area screenworkarea(int x, int y);
+// That of the monitor with the mouse pointer.
+Area screenworkarea();
 
 // An X request that fails is reported by the server later, and by default that ends the
 // process; once the toolkit has started, an error ends nothing. Made before a call's requests,

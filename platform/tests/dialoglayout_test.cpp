@@ -291,6 +291,8 @@ TEST(DialogLayout, AnInputBoxFitsTheWorkAreaWithItsButtons) {
         const std::string where = std::to_string(work.w) + "x" + std::to_string(work.h);
         EXPECT_EQ(inputpromptwidth(work), testcase.promptwidth) << where;
         const InputBoxLayout layout = layoutinputbox(testcase.promptheight, 70, work);
+        // The prompt is broken at the width it is shown in.
+        EXPECT_EQ(layout.prompt.w, testcase.promptwidth) << where;
         EXPECT_EQ(layout.width, testcase.width) << where;
         EXPECT_EQ(layout.height, testcase.height) << where;
         EXPECT_EQ(layout.ok.x, testcase.ok.x) << where;
@@ -362,6 +364,39 @@ TEST(DialogLayout, ABoxIsCentredWithItsFrameInTheWorkArea) {
     const Area large = centred(1264, 736, work);
     EXPECT_EQ(large.x, 0);
     EXPECT_EQ(large.y, 24);
+}
+
+TEST(DialogLayout, TheWorkAreaIsTheCurrentDesktopsWithinTheScreen) {
+    const Area screen{0, 0, 800, 600};
+    const struct {
+        std::vector<long> workareas;
+        long desktop;
+        Area work;
+    } cases[] = {
+        // No window manager names one: the whole screen.
+        {{}, 0, screen},
+        {{0, 30, 800, 570}, 0, {0, 30, 800, 570}},
+        // The current desktop's, the last one's too; one beyond those named gets the screen.
+        {{0, 30, 800, 570, 40, 0, 760, 600}, 1, {40, 0, 760, 600}},
+        {{0, 30, 800, 570, 40, 0, 760, 600}, 2, screen},
+        {{0, 30, 800, 570, 40, 0}, 1, screen},
+        {{0, 30, 800, 570}, -1, screen},
+        // Named for a larger screen (as that of another screen of the display): cut to this one.
+        {{0, 24, 1920, 776}, 0, {0, 24, 800, 576}},
+        {{-10, -10, 900, 700}, 0, screen},
+        // Wholly off the screen, or empty.
+        {{800, 0, 100, 600}, 0, screen},
+        {{0, 30, 800, 0}, 0, screen},
+    };
+    for (const auto& testcase : cases) {
+        const Area work = screenworkarea(screen, testcase.workareas, testcase.desktop);
+        const std::string where = std::to_string(testcase.workareas.size()) + " values, desktop " +
+                                  std::to_string(testcase.desktop);
+        EXPECT_EQ(work.x, testcase.work.x) << where;
+        EXPECT_EQ(work.y, testcase.work.y) << where;
+        EXPECT_EQ(work.w, testcase.work.w) << where;
+        EXPECT_EQ(work.h, testcase.work.h) << where;
+    }
 }
 
 }  // namespace

@@ -340,6 +340,26 @@ std::string wmname(const XConnection& x, Window window) {
     return shown;
 }
 
+TEST(FltkToolkit, TitlesAsCompoundText) {
+    const struct {
+        const char* utf8;
+        const char* compound;
+    } cases[] = {
+        {"", ""},
+        // Latin-1 as it is, a combining accent in a UTF-8 segment, closed before what follows.
+        {"Caf\xc3\xa9 Cafe\xcc\x81 box", "Caf\xe9 Cafe\x1b%G\xcc\x81\x1b%@ box"},
+        {"Cafe\xcc\x81", "Cafe\x1b%G\xcc\x81\x1b%@"},
+        // A run of such characters is one segment; Latin-1 between two runs leaves it.
+        {"\xe2\x82\xac\xce\xb1\xc3\xa4\xce\xb2",
+         "\x1b%G\xe2\x82\xac\xce\xb1\x1b%@\xe4\x1b%G\xce\xb2\x1b%@"},
+        // Controls other than tab and line feed have no place outside a segment.
+        {"a\tb\nc\x01\x7f\xc2\x85", "a\tb\nc\x1b%G\x01\x7f\xc2\x85\x1b%@"},
+        // Not UTF-8: the replacement character.
+        {"\xc4rger \xc4\x80", "\x1b%G\xef\xbf\xbd\x1b%@rger \x1b%G\xc4\x80\x1b%@"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(compoundtext(c.utf8), c.compound) << c.utf8;
+}
+
 // Titles beyond ASCII are readable in WM_NAME (found by it: xdotool reads it) as in
 // _NET_WM_NAME, also after the title changed and after the window was hidden and shown again.
 TEST_F(FltkWindowsTest, TitlesAreReadableInEveryProperty) {
@@ -358,6 +378,19 @@ TEST_F(FltkWindowsTest, TitlesAreReadableInEveryProperty) {
     EXPECT_EQ(wmname(x, xid), "\xe2\x82\xac-Box \xc3\xa4");
     EXPECT_EQ(property(x, xid, "_NET_WM_NAME"),
               (Property{"UTF8_STRING", "\xe2\x82\xac-Box \xc3\xa4"}));
+
+    // A combining accent, which no character set of a locale but UTF-8 holds; whatever the
+    // locale, as a program started with none has it.
+    const std::string combining = "Cafe\xcc\x81 box";
+    const std::string locale = std::setlocale(LC_ALL, nullptr);
+    std::setlocale(LC_ALL, "C");
+    const bool changed = windows->settext(window, combining);
+    std::setlocale(LC_ALL, locale.c_str());
+    ASSERT_TRUE(changed);
+    messagequeue().wait(100);
+    EXPECT_EQ(wmname(x, xid), combining);
+    EXPECT_EQ(firstline("xdotool search --name '^" + combining + "$'"), std::to_string(xid));
+    EXPECT_EQ(property(x, xid, "_NET_WM_NAME"), (Property{"UTF8_STRING", combining}));
 
     ASSERT_TRUE(windows->settext(window, "\xc3\xa4 again"));
     ASSERT_TRUE(windows->show(window, false));
