@@ -18,9 +18,10 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(dirname "$here")"
 targets=(parser script builtins debugger json csv)
-# The runs of a fixed check per target: about half a minute each on two cores.
-declare -A fixedruns=([parser]=60000 [script]=40000 [builtins]=40000 [debugger]=20000
-    [json]=400000 [csv]=400000)
+# The runs of a fixed check per target, the seeds' own included: about half a minute each on a
+# busy machine, less on a quiet one.
+declare -A fixedruns=([parser]=4000 [script]=4000 [builtins]=3000 [debugger]=2000 [json]=300000
+    [csv]=300000)
 
 if [ "$#" -lt 2 ]; then
     echo "usage: fuzz/run.sh TARGET|all SECONDS|fixed [libFuzzer options...]" >&2

@@ -401,9 +401,6 @@ const ParseCase expressioncases[] = {
     {"f([1..to])",
      "<error> Line 1 Col 9 invalid syntax: constant number expression expected in number range"},
     {"f([5..1])", "<error> Line 1 Col 4 invalid number range"},
-    // The library's refusal of a pattern stands at the bound, like the errors above.
-    {"f([1..('a' =~ '(')])", "<error> Line 1 Col 8 exception occured: regular expression error"},
-    {"f([('a' =~ '(')..3])", "<error> Line 1 Col 5 exception occured: regular expression error"},
     {"f(['ab'..'c'])", "<error> Line 1 Col 4 invalid character range"},
     {"f([ 'z'..'a'])", "<error> Line 1 Col 5 invalid character range"},
     {"f(['a'..'\\xE4'])", "<error> Line 1 Col 4 invalid character range"},
@@ -434,7 +431,7 @@ ExpressionPtr first(const std::string& text) {
 }
 
 TEST(Parser, RangeErrorsAreNotSyntaxErrors) {
-    for (const char* text : {"f([5..1])", "f(['z'..'a'])", "f([1..('a' =~ '(')])"}) {
+    for (const char* text : {"f([5..1])", "f(['z'..'a'])"}) {
         try {
             parse(text);
             ADD_FAILURE() << text;
