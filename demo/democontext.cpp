@@ -5,10 +5,10 @@
 
 #include "engine/extensions/win32extension.h"
 #include "engine/interpreter/abstractdebugger.h"
+#include "engine/interpreter/foreignerrors.h"
 #include "engine/interpreter/runscript.h"
 #include "engine/syntax/scriptparser.h"
 #include "engine/values/object.h"
-#include "engine/values/scripterror.h"
 
 namespace ostrel {
 
@@ -16,6 +16,12 @@ namespace {
 
 std::string withlinebreak(const std::string& text) {
     return text.empty() ? text : text + "\n";
+}
+
+// What the script printed before the error helps to find it: it comes first.
+std::string failedrun(const OstrelDemoScriptContext& context, const std::string& fulltext) {
+    return withlinebreak(context.outputstream.str()) + withlinebreak(context.errorstream.str()) +
+           (fulltext.empty() ? std::string() : "<error> " + fulltext);
 }
 
 }  // namespace
@@ -71,12 +77,10 @@ std::string executescripttext(OstrelDemoScriptContext& context, const std::strin
         }
         return withlinebreak(context.outputtext) + withlinebreak(context.errortext) +
                (value ? value->tostring() : std::string());
-    } catch (const OstrelErrorException& failure) {
-        // What the script printed before the error helps to find it: it comes first.
-        const std::string fulltext = failure.getfulltext();
-        return withlinebreak(context.outputstream.str()) +
-               withlinebreak(context.errorstream.str()) +
-               (fulltext.empty() ? std::string() : "<error> " + fulltext);
+    } catch (...) {
+        // Also a foreign exception that nothing of the engine turned into a script error: it
+        // ends only the run, and the window with the script in it stays.
+        return failedrun(context, runerrortext());
     }
 }
 

@@ -10,6 +10,7 @@
 #include "engine/debugger/viewdebuggerwindow.h"
 #include "engine/extensions/win32extension.h"
 #include "engine/interpreter/contextbase.h"
+#include "engine/interpreter/foreignerrors.h"
 #include "engine/interpreter/largestack.h"
 #include "engine/interpreter/runscript.h"
 #include "engine/interpreter/scriptfile.h"
@@ -17,7 +18,6 @@
 #include "engine/syntax/scriptparser.h"
 #include "engine/sysfunctions/installsystemfunctions.h"
 #include "engine/values/object.h"
-#include "engine/values/scripterror.h"
 #include "utility/paths.h"
 
 namespace ostrel {
@@ -120,10 +120,10 @@ bool applysettings(OstrelContextBase& context, const ScriptSource& source,
     return true;
 }
 
-void runinnewcontext(const ScriptSource& source, const OstrelRunSettings& settings,
-                     std::unique_ptr<OstrelContextBase>& context, OstrelRunResult& result) {
-    std::ostream& output = settings.output != nullptr ? *settings.output : std::cout;
-    std::ostream& error = settings.error != nullptr ? *settings.error : std::cerr;
+// The run's steps, each ending the run early where the settings ask for it; a failure is thrown.
+void runsteps(const ScriptSource& source, const OstrelRunSettings& settings,
+              std::unique_ptr<OstrelContextBase>& context, std::ostream& output,
+              std::ostream& error, OstrelRunResult& result) {
     const OstrelListings& listings = settings.listings;
     if (listings.source) writesourcelisting(source, output);
     if (listings.scanner && !writetokenlisting(source, output, error)) {
@@ -131,33 +131,42 @@ void runinnewcontext(const ScriptSource& source, const OstrelRunSettings& settin
         return;
     }
     ScriptParser parser(source);
-    try {
-        context = makecontext(settings);
-        RunStreams streams(*context, output, error);
-        const FrontEndRelease frontend(*context);
-        preparecontext(*context, source.name, settings);
-        const ExpressionPtr tree = parser.parsescript();
-        if (listings.parser) writetreelisting(tree, output);
-        // A text that holds no statement (empty, or comments only) is a run that does nothing,
-        // not a failure: the parser reports real syntax errors by throwing.
-        if (!tree || settings.checkonly) return;
-        if (!applysettings(*context, source, settings, output, result)) return;
-        if (listings.lines) writebreakablelines(tree, *context, output);
-        if (endsbeforerun(listings)) return;
+    context = makecontext(settings);
+    RunStreams streams(*context, output, error);
+    const FrontEndRelease frontend(*context);
+    preparecontext(*context, source.name, settings);
+    const ExpressionPtr tree = parser.parsescript();
+    if (listings.parser) writetreelisting(tree, output);
+    // A text that holds no statement (empty, or comments only) is a run that does nothing,
+    // not a failure: the parser reports real syntax errors by throwing.
+    if (!tree || settings.checkonly) return;
+    if (!applysettings(*context, source, settings, output, result)) return;
+    if (listings.lines) writebreakablelines(tree, *context, output);
+    if (endsbeforerun(listings)) return;
 
-        OstrelObjectPtr value;
-        runscript(tree, value, context.get());
-        if (!settings.profilesortkey.empty()) {
-            result.profile = context->profilesummary(tree, settings.profilesortkey, profilerows);
-        }
-        if (context->exitrequested) {
-            result.exited = true;
-            result.exitcode = context->exitcode;
-            return;
-        }
-        if (value) result.text = value->tostring();
-    } catch (const OstrelErrorException& failure) {
-        endwitherror(failure.getfulltext(), output, result);
+    OstrelObjectPtr value;
+    runscript(tree, value, context.get());
+    if (!settings.profilesortkey.empty()) {
+        result.profile = context->profilesummary(tree, settings.profilesortkey, profilerows);
+    }
+    if (context->exitrequested) {
+        result.exited = true;
+        result.exitcode = context->exitcode;
+        return;
+    }
+    if (value) result.text = value->tostring();
+}
+
+void runinnewcontext(const ScriptSource& source, const OstrelRunSettings& settings,
+                     std::unique_ptr<OstrelContextBase>& context, OstrelRunResult& result) {
+    std::ostream& output = settings.output != nullptr ? *settings.output : std::cout;
+    std::ostream& error = settings.error != nullptr ? *settings.error : std::cerr;
+    try {
+        runsteps(source, settings, context, output, error, result);
+    } catch (...) {
+        // Also a foreign exception that nothing of the engine turned into a script error: it
+        // ends only the run, and the program that asked for it goes on.
+        endwitherror(runerrortext(), output, result);
     }
 }
 

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <new>
 
 #include "engine/interpreter/largestack.h"
 #include "engine/interpreter/runscript.h"
@@ -136,8 +135,10 @@ void runfuzzscript(OstrelContextBase& context, const std::string& name, const st
             OstrelObjectPtr result;
             runscript(parser.parsescript(), result, &context);
             if (result) result->tostring();
-        } catch (const OstrelErrorException&) {
-        } catch (const std::bad_alloc&) {}
+        } catch (...) {
+            // A script error, a refused allocation or a foreign exception that reached the
+            // entry: each ends the run, as it ends a program's run with an error.
+        }
     });
 }
 

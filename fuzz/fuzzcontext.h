@@ -47,8 +47,8 @@ private:
 };
 
 // Installs the built-ins (once) and parses and runs the text under the source name in the
-// context, on a thread with the program's large stack, inside the script heap budget. Script
-// errors and refused allocations end the run quietly; anything else passes through.
+// context, on a thread with the program's large stack, inside the script heap budget. Whatever
+// is thrown ends the run quietly, as the program entries end a run with an error.
 void runfuzzscript(OstrelContextBase& context, const std::string& name, const std::string& text);
 
 }  // namespace ostrel::fuzzing

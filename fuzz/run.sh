@@ -1,24 +1,40 @@
 #!/usr/bin/env bash
 # fuzz/run.sh TARGET SECONDS [libFuzzer options...]
+# fuzz/run.sh TARGET fixed [libFuzzer options...]
 # Builds the fuzz targets with clang (libFuzzer, AddressSanitizer, UBSan) into build-fuzz/ and
-# runs one target, or each in turn for "all", for that many seconds from its seeds in
-# fuzz/corpus/TARGET and the regression inputs in fuzz/regressions/TARGET. New inputs the
-# fuzzer finds go to build-fuzz/corpus/TARGET, never into the source tree. Fails on a crash, a
-# sanitizer report, an input that runs longer than 10 s or a run that needs more than 2 GB;
-# the input that did it is left in build-fuzz/artifacts/TARGET/.
+# runs one target, or each in turn for "all", from its seeds in fuzz/corpus/TARGET and the
+# regression inputs in fuzz/regressions/TARGET.
+# With SECONDS it searches for that long from a new random seed; the new inputs it finds go to
+# build-fuzz/corpus/TARGET, never into the source tree, and the next search starts from them too.
+# With "fixed" (the CI check) each target gets the same seed and its own fixed number of runs
+# (fixedruns below, the seeds' own runs included), starts from the seeds and regression inputs
+# alone, in the order of their names, and keeps what it finds only until the next fixed run: the
+# inputs it tries, and so its verdict, depend on the commit alone, not on the machine's speed,
+# the moment or earlier searches. Its compare-guided mutations are off, since the compared values
+# include addresses, which differ from run to run.
+# Fails on a crash, a sanitizer report, an input that runs longer than 10 s or a run that needs
+# more than 2 GB; the input that did it is left in build-fuzz/artifacts/TARGET/.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(dirname "$here")"
 targets=(parser script builtins debugger json csv)
+# The runs of a fixed check per target, the seeds' own included: about half a minute each on a
+# busy machine, less on a quiet one.
+declare -A fixedruns=([parser]=4000 [script]=4000 [builtins]=3000 [debugger]=2000 [json]=300000
+    [csv]=300000)
 
 if [ "$#" -lt 2 ]; then
-    echo "usage: fuzz/run.sh TARGET|all SECONDS [libFuzzer options...]" >&2
+    echo "usage: fuzz/run.sh TARGET|all SECONDS|fixed [libFuzzer options...]" >&2
     echo "targets: ${targets[*]}" >&2
     exit 2
 fi
 target=$1
 seconds=$2
 shift 2
+if [ "$seconds" != fixed ] && [[ ! "$seconds" =~ ^[0-9]+$ ]]; then
+    echo "fuzz/run.sh: SECONDS must be a number of seconds or \"fixed\", not $seconds" >&2
+    exit 2
+fi
 if [ "$target" = all ]; then
     selected=("${targets[@]}")
 else
@@ -44,18 +60,32 @@ leaks=${OSTREL_FUZZ_LEAKS:-1}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=$leaks:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 for name in "${selected[@]}"; do
-    corpus="$build/corpus/$name"
     artifacts="$build/artifacts/$name"
-    mkdir -p "$corpus" "$artifacts"
+    mkdir -p "$artifacts"
     seeds=()
     for folder in "$here/corpus/$name" "$here/regressions/$name"; do
         if [ -d "$folder" ]; then seeds+=("$folder"); fi
     done
+    if [ "$seconds" = fixed ]; then
+        # A folder read in directory order would shuffle the seeds differently on each file
+        # system: the seeds come as a list sorted by name.
+        corpus="$build/fixed/$name"
+        rm -rf "$corpus"
+        mkdir -p "$corpus"
+        find "${seeds[@]}" -type f | LC_ALL=C sort | paste -sd, - >"$build/fixed/$name.seeds"
+        search=(-seed=1 -runs="${fixedruns[$name]}" -use_cmp=0 -reload=0
+            -seed_inputs=@"$build/fixed/$name.seeds" "$corpus")
+        echo "fuzz/run.sh: fuzzing $name for ${fixedruns[$name]} runs from seed 1" >&2
+    else
+        corpus="$build/corpus/$name"
+        mkdir -p "$corpus"
+        search=(-max_total_time="$seconds" "$corpus" "${seeds[@]}")
+        echo "fuzz/run.sh: fuzzing $name for $seconds s" >&2
+    fi
     dictionary=()
     case $name in
     parser | script | debugger) dictionary=(-dict="$here/ostrel.dict") ;;
     esac
-    echo "fuzz/run.sh: fuzzing $name for $seconds s" >&2
     # Scratch HOME and TMPDIR: nothing a target does may reach the real ones.
     scratch="$build/scratch/$name"
     mkdir -p "$scratch/home" "$scratch/tmp"
@@ -64,9 +94,9 @@ for name in "${selected[@]}"; do
         HOME="$scratch/home" TMPDIR="$scratch/tmp" XDG_CONFIG_HOME="$scratch/home/.config" \
             XDG_DATA_HOME="$scratch/home/.local/share" XDG_CACHE_HOME="$scratch/home/.cache" \
             XDG_RUNTIME_DIR="$scratch/tmp" XDG_DOCUMENTS_DIR="$scratch/home/Documents" \
-            "$build/fuzz_$name" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
-            -max_len=4096 -detect_leaks="$leaks" -print_final_stats=1 -artifact_prefix="$artifacts/" \
-            "${dictionary[@]}" "$@" "$corpus" "${seeds[@]}"
+            "$build/fuzz_$name" -rss_limit_mb=2048 -timeout=10 -max_len=4096 \
+            -detect_leaks="$leaks" -print_final_stats=1 -artifact_prefix="$artifacts/" \
+            "${dictionary[@]}" "$@" "${search[@]}"
     ) || {
         echo "fuzz/run.sh: $name failed; the input is in $artifacts" >&2
         exit 1

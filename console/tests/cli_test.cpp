@@ -208,6 +208,18 @@ const CliCase kCases[] = {
      .exitcode = 1,
      .files = {{"main.ostrel", "1;\nvar r = ostrelexecute('rt.ostrel');\n"},
                {"rt.ostrel", "var a = 1;\n  a = b;\n"}}},
+    // A regular expression that fails in a bound of a number range stands at that bound, as
+    // any other error of the parser's constant evaluation.
+    {.name = "RegexErrorInARangesUpperBoundStandsThere",
+     .arguments = {"r.ostrel"},
+     .expectedoutput = "r.ostrel Line 2 Col 14 exception occured: regular expression error\n",
+     .exitcode = 1,
+     .files = {{"r.ostrel", "println('never');\nvar v = [1..('a' =~ '(')];\n"}}},
+    {.name = "RegexErrorInARangesLowerBoundStandsThere",
+     .arguments = {"[('a' =~ '(')..3]"},
+     .expectedoutput = "console Line 1 Col 3 exception occured: regular expression error\n"
+                       "<error> console Line 1 Col 3 exception occured: regular expression "
+                       "error\n"},
 
     // Translations: "ge" is German; the files are looked up beside the script file.
     {.name = "LangGeSelectsGerman",

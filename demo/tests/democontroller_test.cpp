@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,9 @@ TEST_F(DemoControllerTest, RunShowsOutputErrorsAndValue) {
         // What was printed before the error comes first.
         {"print('before'); undefinedvariable + 1;", "before\n<error> demo Line 1"},
         {"var = ;", "<error> demo Line 1"},
+        // The parse fails at the bound, before anything is printed.
+        {"print('x'); [1..('a' =~ '(')]",
+         "<error> demo Line 1 Col 18 exception occured: regular expression error"},
         // Every run's context has the script windows.
         {"win32::WS_CHILD", "1073741824"},
     };
@@ -191,6 +195,17 @@ TEST_F(DemoControllerTest, DebugQuitEndsTheRunWithItsOutput) {
     const std::string shown = run("print('x');\nprint('y');\n3", true);
     EXPECT_EQ(shown.rfind("x\n<error> demo Line 2", 0), 0u) << shown;
     EXPECT_EQ(transcript.back(), "destroyed");
+}
+
+// A foreign exception that reaches the run (here from the front-end maker) is the run's error;
+// the program runs on.
+TEST_F(DemoControllerTest, ForeignExceptionEndsOnlyTheRun) {
+    settings.makefrontend = []() -> OstrelAbstractDebugger* {
+        throw std::runtime_error("no window today");
+    };
+    EXPECT_EQ(run("print('x'); 1", true), "<error> exception occured: no window today");
+    EXPECT_FALSE(view.runningstates.back());
+    EXPECT_EQ(run("6*7"), "42");
 }
 
 TEST_F(DemoControllerTest, DebugWithoutAFrontEndSaysSo) {

@@ -7,8 +7,10 @@
 #include <string_view>
 
 #include "engine/interpreter/contextbase.h"
+#include "engine/interpreter/foreignerrors.h"
 #include "engine/interpreter/runscript.h"
 #include "engine/syntax/constantevaluation.h"
+#include "engine/values/scripterror.h"
 
 namespace ostrel {
 
@@ -150,9 +152,16 @@ bool OstrelConstContext::checksystemfunction(const std::string& functionname, st
     return true;
 }
 
-// The parser's constant evaluation, answered here.
+// The parser's constant evaluation, answered here. A bound stands in no statement list, whose
+// conversion would give a foreign exception ("[1..('a' =~ '(')]") its place: the bound gives it.
 void evaluateconstantexpression(const ExpressionPtr& node, OstrelObjectPtr& value) {
-    evaluatenode(node, value, globalconstcontext);
+    try {
+        evaluatenode(node, value, globalconstcontext);
+    } catch (const OstrelErrorException&) {
+        throw;
+    } catch (...) {
+        node->raiseerror(&globalconstcontext, foreignexceptionmessage(), false);
+    }
 }
 
 }  // namespace ostrel

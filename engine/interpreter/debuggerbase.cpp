@@ -9,6 +9,7 @@
 
 #include "engine/interpreter/contextbase.h"
 #include "engine/interpreter/debuggercommands.h"
+#include "engine/interpreter/foreignerrors.h"
 #include "engine/interpreter/runscript.h"
 #include "engine/syntax/scriptparser.h"
 #include "engine/syntax/statementnodes.h"
@@ -292,9 +293,10 @@ bool OstrelDebuggerBase::evaluatedebuggerexpression(OstrelObjectPtr& value, cons
             return false;
         }
         runscript(tree, value, context);
-    } catch (const OstrelErrorException& failure) {
+    } catch (...) {
+        // A foreign exception too ends the evaluation alone, not the stopped run.
         value.reset();
-        error = failure.getfulltext();
+        error = runerrortext();
         return false;
     }
     if (!value) {
@@ -312,10 +314,10 @@ bool OstrelDebuggerBase::evaluatedebuggerexpressiontext(OstrelContextBase& conte
     const bool evaluated = evaluatedebuggerexpression(value, text, &context, error);
     try {
         valuetext = value ? value->tostring() : std::string();
-    } catch (const OstrelErrorException& failure) {
+    } catch (...) {
         // A live value whose read fails: the failure is the answer, not the stopped run's end.
         valuetext.clear();
-        error = failure.getfulltext();
+        error = runerrortext();
         return false;
     }
     return evaluated;

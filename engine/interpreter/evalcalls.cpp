@@ -6,13 +6,13 @@
 // script error into the caught-exception value. Both put the scope stack and the debugger's
 // call stack back after an error.
 #include <cstdint>
-#include <exception>
 #include <string>
 #include <utility>
 
 #include "engine/interpreter/builtinfunctions.h"
 #include "engine/interpreter/callresolution.h"
 #include "engine/interpreter/contextbase.h"
+#include "engine/interpreter/foreignerrors.h"
 #include "engine/interpreter/runscript.h"
 #include "engine/syntax/expressionnodes.h"
 #include "engine/syntax/statementnodes.h"
@@ -20,7 +20,6 @@
 #include "engine/values/factories.h"
 #include "engine/values/object.h"
 #include "engine/values/scripterror.h"
-#include "utility/regexadapter.h"
 #include "utility/translatable.h"
 
 namespace ostrel {
@@ -153,17 +152,10 @@ void OstrelFunctionCall::evaluate(OstrelObjectPtr& result, OstrelContextBase& co
         result = callfunction(*this, values, frame);
     } catch (const OstrelErrorException&) {
         throw;
-    } catch (const std::exception& exception) {
-        frame.unwind();
-        const std::string message = exception.what();
-        // The one foreign failure a script must not catch: an invalid regular expression.
-        raiseerror(&context,
-                   TranslatableText("exception occured", "interpreter") + ": " +
-                       (message.empty() ? std::string("unknown") : message),
-                   message == vivuzaderez::regexerrortext);
     } catch (...) {
         frame.unwind();
-        raiseerror(&context, TranslatableText("exception occured", "interpreter").totext(), false);
+        // The one foreign failure a script must not catch: an invalid regular expression.
+        raiseerror(&context, foreignexceptionmessage(), isregexexception());
     }
     frame.open = false;
     context.returnpending = frame.returnpending;

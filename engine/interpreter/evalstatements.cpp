@@ -4,12 +4,12 @@
 // exit stop it, and a pending goto is resolved against its labels or left for the enclosing
 // list. Postfix operations are queued while a statement runs and applied when it has finished.
 #include <cstdint>
-#include <exception>
 #include <string>
 
 #include "engine/interpreter/contextbase.h"
 #include "engine/interpreter/evaloperators.h"
 #include "engine/interpreter/evalsupport.h"
+#include "engine/interpreter/foreignerrors.h"
 #include "engine/interpreter/runscript.h"
 #include "engine/syntax/expressionnodes.h"
 #include "engine/syntax/statementnodes.h"
@@ -108,14 +108,8 @@ void OstrelStatements::evaluate(OstrelObjectPtr& result, OstrelContextBase& cont
         }
     } catch (const OstrelErrorException&) {
         throw;
-    } catch (const std::exception& exception) {
-        const std::string message = exception.what();
-        raiseerror(&context,
-                   TranslatableText("exception occured", "interpreter") + ": " +
-                       (message.empty() ? std::string("unknown") : message),
-                   false);
     } catch (...) {
-        raiseerror(&context, TranslatableText("exception occured", "interpreter").totext(), false);
+        raiseerror(&context, foreignexceptionmessage(), false);
     }
 }
 

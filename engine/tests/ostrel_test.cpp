@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -78,6 +79,8 @@ TEST_P(RunOutcome, Run) {
 
 const char* const kSyntaxError = "t.ostrel Line 1 Col 3 invalid syntax: missing )";
 const char* const kTooDeep = "t.ostrel Line 1 Col 27 too many recursive calls: f";
+const char* const kRegexBound =
+    "t.ostrel Line 1 Col 14 exception occured: regular expression error";
 
 const OutcomeCase kOutcomes[] = {
     {.name = "SyntaxErrorRunsNothing",
@@ -102,6 +105,12 @@ const OutcomeCase kOutcomes[] = {
      .script = "function f(){ return 7; } f()",
      .options = {{"maxrecursions", "2"}},
      .text = "7"},
+    // The parse throws the regular-expression library's refusal, which becomes the run's error.
+    {.name = "RegexErrorInARangeBoundFailsTheRun",
+     .script = "var v = [1..('a' =~ '(')];",
+     .output = std::string(kRegexBound) + "\n",
+     .text = std::string("<error> ") + kRegexBound,
+     .failed = true},
     {.name = "BadLimitFailsBeforeTheRun",
      .script = "println('ran')",
      .options = {{"maxloopcount", "0"}},
@@ -115,6 +124,21 @@ std::string outcomename(const ::testing::TestParamInfo<OutcomeCase>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(OstrelScript, RunOutcome, ::testing::ValuesIn(kOutcomes), outcomename);
+
+// A foreign exception that reaches the entry (here from the program's own front-end maker) ends
+// the run with its text; the program and its OstrelScript go on.
+TEST(OstrelScript, ForeignExceptionEndsOnlyTheRun) {
+    OstrelScript script;
+    OstrelRunSettings settings;
+    settings.makefrontend = []() -> OstrelAbstractDebugger* {
+        throw std::runtime_error("no front end today");
+    };
+    const CapturedRun failed = capturedrun(script, "println('ran')", settings);
+    EXPECT_TRUE(failed.result.failed);
+    EXPECT_EQ(failed.output, "exception occured: no front end today\n");
+    EXPECT_EQ(failed.result.text, "<error> exception occured: no front end today");
+    EXPECT_EQ(capturedrun(script, "1+2").result.text, "3");
+}
 
 TEST(OstrelScript, ExitLeavesItsCodeAndNoText) {
     const CapturedRun run = capturedrun("exit(3); 5");

@@ -264,6 +264,8 @@ TEST(DebuggerExpression, EvaluationLeavesTheStoppedContextAsItWas) {
         {"", false, "<error>"},
         {"x +", false, "Line 1 Col 4 "},
         {"y;", false, "Line 1 Col 1 "},
+        // The library's refusal of a pattern in a constant bound fails the expression alone.
+        {"[1..('a' =~ '(')]", false, "Line 1 Col 6 exception occured: regular expression error"},
         // The expression can change the stopped script's variables.
         {"x = 7;", true, "7"},
         // A value whose text cannot be read answers with the failure.
