@@ -155,7 +155,7 @@ private:
 TEST(RunShellCommand, LeavesOurStandardInputAndErrorAlone) {
     ScratchFiles scratch;
     int input[2];
-    ASSERT_EQ(::pipe(input), 0);
+    ASSERT_EQ(::pipe2(input, O_CLOEXEC), 0);
     ASSERT_EQ(::write(input[1], "for us\n", 7), 7);
     const std::string errors = scratch.file("errors");
     const int errorfile = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
