@@ -210,7 +210,9 @@ ConsoleRunSettings readrunsettings() {
 
 int consolemain(int argc, char** argv) {
     declareoptions();
-    settingsfilepath = combinepath(getpersonalpath(""), "ostrel.ini");
+    // Without a home there is no settings file: "ostrel.ini" alone would be the current folder's.
+    const std::string personal = getpersonalpath("");
+    settingsfilepath = personal.empty() ? std::string() : combinepath(personal, "ostrel.ini");
     setlogfilename(
         readprofilestring(kSettingsSection, "logfile", settingsfilepath, "ostrel.log", false));
     deletelaterprofilepath = settingsfilepath;

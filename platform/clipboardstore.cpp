@@ -12,6 +12,7 @@
 #include "platform/atomicfile.h"
 #include "platform/descriptorio.h"
 #include "platform/process.h"
+#include "platform/specialfolders.h"
 
 namespace ostrel::platform {
 
@@ -80,14 +81,9 @@ ClipboardBackend clipboardbackend() {
 
 std::string clipboardfilepath() {
     std::string runtime = environmentvalue("XDG_RUNTIME_DIR");
-    if (!runtime.empty()) return withslash(runtime) + "ostrel-clipboard";
-    std::string cache = environmentvalue("XDG_CACHE_HOME");
-    if (cache.empty()) {
-        std::string home = environmentvalue("HOME");
-        if (home.empty()) return {};
-        cache = withslash(home) + ".cache";
-    }
-    return withslash(cache) + "ostrel/clipboard";
+    if (!runtime.empty() && runtime.front() == '/') return withslash(runtime) + "ostrel-clipboard";
+    std::string cache = userfolder("XDG_CACHE_HOME", ".cache");
+    return cache.empty() ? std::string() : cache + "ostrel/clipboard";
 }
 
 bool clipboardsettext(const std::string& text, const std::string& utf8text) {

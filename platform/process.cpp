@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 extern char** environ;
@@ -314,16 +313,10 @@ int runprogram(const std::string& program, const std::vector<std::string>& argv,
 }
 
 bool runshellcommand(const std::string& commandline, int32_t& exitcode, std::string& output) {
-    exitcode = 1;
     output.clear();
-    FILE* pipe = popen(commandline.c_str(), "r");
-    if (!pipe) return false;
-    char buffer[65536];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-    int status = pclose(pipe);
-    if (status != -1) exitcode = exitcodeofstatus(status);
-    return true;
+    // "--": a command line that begins with '-' is a command, not an option of the shell.
+    const std::vector<std::string> argv = {"sh", "-c", "--", commandline};
+    return runprogram("/bin/sh", argv, nullptr, &output, exitcode) == 0;
 }
 
 int32_t exitcodeofstatus(int status) {

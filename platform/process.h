@@ -38,7 +38,9 @@ int runprogram(const std::string& program, const std::vector<std::string>& argv,
                const std::string* input, std::string* output, int32_t& exitcode);
 
 // Runs a command line through /bin/sh -c, collects its standard output
-// (NUL bytes included) and waits for it. False when the pipe cannot be opened.
+// (NUL bytes included) and waits for it, as runprogram does: its standard
+// input and error are /dev/null, so that it neither eats input meant for us
+// nor waits for it. False when the shell cannot be started.
 bool runshellcommand(const std::string& commandline, int32_t& exitcode, std::string& output);
 
 // The exit code of a wait status: the exit status, or 128 + the signal number

@@ -1,7 +1,8 @@
-// The user's and the program's special folders on Linux, from the environment and the XDG
-// conventions.
+// The user's and the program's special folders on Linux, from the environment, the XDG
+// conventions and the user's password entry.
 #include "platform/specialfolders.h"
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +20,30 @@ std::string environmenttext(const char* name) {
     return value ? std::string(value) : std::string();
 }
 
+// A relative folder would be taken in whatever folder the program was started in, where someone
+// else may have put files for it to read (a settings file) or made it write.
+std::string absolutevalue(std::string folder) {
+    return !folder.empty() && folder.front() == '/' ? folder : std::string();
+}
+
+// The home folder of the user's password entry: what a service, `env -i` or a scheduler that
+// starts the program without HOME leaves as the only record of it.
+std::string passwordentryhome() {
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 4096);
+    for (;;) {
+        struct passwd entry {};
+        struct passwd* found = nullptr;
+        const int rc = ::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found);
+        if (rc == ERANGE) {
+            buffer.resize(buffer.size() * 2);
+            continue;
+        }
+        if (rc != 0 || found == nullptr || found->pw_dir == nullptr) return std::string();
+        return found->pw_dir;
+    }
+}
+
 std::string withslash(std::string folder) {
     if (!folder.empty() && folder.back() != '/') folder += '/';
     return folder;
@@ -29,18 +54,10 @@ bool isfolder(const std::string& path) {
     return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-std::string configurationfolder() {
-    std::string folder = environmenttext("XDG_CONFIG_HOME");
-    if (!folder.empty()) return withslash(folder);
-    std::string home = environmenttext("HOME");
-    if (home.empty()) return std::string();
-    return withslash(home) + ".config/";
-}
-
 // The documents entry of user-dirs.dirs: XDG_DOCUMENTS_DIR="$HOME/Documents". The file is
 // written by xdg-user-dirs; only "$HOME/..." and absolute values are valid in it.
 std::string documentsfromuserdirs(const std::string& home) {
-    std::string configuration = configurationfolder();
+    std::string configuration = appdatafolder();
     if (configuration.empty()) return std::string();
     std::ifstream file(configuration + "user-dirs.dirs", std::ios::binary);
     std::string line;
@@ -61,15 +78,27 @@ std::string documentsfromuserdirs(const std::string& home) {
 
 }  // namespace
 
+std::string homefolder() {
+    std::string home = absolutevalue(environmenttext("HOME"));
+    return home.empty() ? absolutevalue(passwordentryhome()) : home;
+}
+
+std::string userfolder(const char* variable, const char* underhome) {
+    std::string folder = absolutevalue(environmenttext(variable));
+    if (!folder.empty()) return withslash(folder);
+    std::string home = homefolder();
+    return home.empty() ? std::string() : withslash(home) + underhome + "/";
+}
+
 std::string systemtempfolder() {
     std::string folder = environmenttext("TMPDIR");
     return folder.empty() ? std::string("/tmp/") : withslash(folder);
 }
 
 std::string documentsfolder() {
-    std::string folder = environmenttext("XDG_DOCUMENTS_DIR");
+    std::string folder = absolutevalue(environmenttext("XDG_DOCUMENTS_DIR"));
     if (!folder.empty()) return folder;
-    std::string home = environmenttext("HOME");
+    std::string home = homefolder();
     folder = documentsfromuserdirs(home);
     if (!folder.empty()) return folder;
     if (home.empty()) return std::string();
@@ -79,7 +108,7 @@ std::string documentsfolder() {
 }
 
 std::string appdatafolder() {
-    return configurationfolder();
+    return userfolder("XDG_CONFIG_HOME", ".config");
 }
 
 std::string programfilename() {

@@ -7,15 +7,24 @@
 
 namespace ostrel::platform {
 
+// The user's home folder: $HOME when it is an absolute path, else (unset, empty or relative) the
+// home of the user's password entry when that is absolute; empty when neither is. Never a folder
+// taken relative to the current one.
+std::string homefolder();
+
+// The folder an XDG variable (such as XDG_CONFIG_HOME) names when it is an absolute path, else
+// the folder under the home (such as ".config"); ends in '/'; empty when no home is known.
+std::string userfolder(const char* variable, const char* underhome);
+
 // $TMPDIR when set and not empty, else "/tmp/"; always ends in '/'.
 std::string systemtempfolder();
 
-// The user's documents folder: $XDG_DOCUMENTS_DIR, else the XDG_DOCUMENTS_DIR line of
-// user-dirs.dirs in the configuration folder, else $HOME/Documents when that folder exists, else
-// $HOME/. Empty when no home folder is known.
+// The user's documents folder: $XDG_DOCUMENTS_DIR when absolute, else the XDG_DOCUMENTS_DIR line
+// of user-dirs.dirs in the configuration folder, else Documents/ in the home folder when that
+// folder exists, else the home folder. Empty when no home folder is known.
 std::string documentsfolder();
 
-// $XDG_CONFIG_HOME, else $HOME/.config/; empty when neither is known.
+// userfolder("XDG_CONFIG_HOME", ".config").
 std::string appdatafolder();
 
 // The full file name of the running program; empty when it cannot be read.

@@ -3,6 +3,7 @@
 #include "platform/trash.h"
 
 #include "platform/descriptorio.h"
+#include "platform/specialfolders.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -111,17 +112,8 @@ bool copyacrossdevices(const std::string& source, const std::string& target) {
 }  // namespace
 
 std::string trashfolder() {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    if (data && *data) {
-        std::string folder = data;
-        if (folder.back() != '/') folder += '/';
-        return folder + "Trash";
-    }
-    const char* home = std::getenv("HOME");
-    if (!home || !*home) return std::string();
-    std::string folder = home;
-    if (folder.back() != '/') folder += '/';
-    return folder + ".local/share/Trash";
+    const std::string data = userfolder("XDG_DATA_HOME", ".local/share");
+    return data.empty() ? std::string() : data + "Trash";
 }
 
 bool movetotrash(const std::string& path, std::string& error) {

@@ -11,8 +11,8 @@ namespace ostrel::platform {
 // the result is false with the reason; the file is never deleted instead.
 bool movetotrash(const std::string& path, std::string& error);
 
-// The trash folder in use: $XDG_DATA_HOME/Trash, else $HOME/.local/share/Trash; empty when
-// neither is known.
+// The trash folder in use: $XDG_DATA_HOME/Trash, else .local/share/Trash in the home folder;
+// empty when neither is known.
 std::string trashfolder();
 
 }  // namespace ostrel::platform

@@ -117,12 +117,13 @@ std::string combinepath(const std::string& folder, const std::string& name) {
     return result;
 }
 
-// The text goes to /bin/sh. Inside double quotes only '"', '$', '`' and '\' are live, so those
-// are escaped; a backslash is doubled where the shell would otherwise read it as an escape.
-// Ordinary Windows paths come out exactly as the Windows quoting rules give them.
+// The text goes to /bin/sh. Outside quotes a backslash escapes and '=' can make a first word an
+// assignment, so any character the shell gives a meaning makes the text quoted. Inside double
+// quotes only '"', '$', '`' and '\' are live, so those are escaped; a backslash is doubled where
+// the shell would otherwise read it as an escape.
 std::string quotecommandargument(const std::string& text) {
     if (text.empty()) return "\"\"";
-    if (text.find_first_of(" \t\r\n\"$`;&|<>()*?[]#~'!{}") == std::string::npos) return text;
+    if (text.find_first_of(" \t\r\n\"$`;&|<>()*?[]#~'!{}\\=") == std::string::npos) return text;
     std::string quoted = "\"";
     for (size_t i = 0; i < text.size(); ++i) {
         char c = text[i];

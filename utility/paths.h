@@ -45,8 +45,8 @@ void removetrailingseparator(std::string& text);
 bool isabsolutepath(const std::string& path);
 // An empty folder gives the name; an absolute name is returned whole.
 std::string combinepath(const std::string& folder, const std::string& name);
-// One argument for a /bin/sh command line: quoted when it holds blanks, quotes or shell
-// metacharacters, with '"', '$' and '`' escaped inside the quotes.
+// One argument for a /bin/sh command line: quoted when it holds blanks, quotes, backslashes or
+// other characters the shell gives a meaning, with '"', '$' and '`' escaped inside the quotes.
 std::string quotecommandargument(const std::string& text);
 
 // Folders.

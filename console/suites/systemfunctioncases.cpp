@@ -480,7 +480,7 @@ constexpr SuiteCase cases[] = {
     {"sysfuncquotepath2", "quotepath('y:\\\\mi\\'di fol\"der\\\\');",
      "\"y:\\mi'di fol\\\"der\\\\\""},
     {"sysfuncquotepath3", "quotepath('')", "\"\""},
-    {"sysfuncquotepath4", "quotepath('y:\\\\midi\\\\sweet.mid');", "y:\\midi\\sweet.mid"},
+    {"sysfuncquotepath4", "quotepath('y:\\\\midi\\\\sweet.mid');", "\"y:\\midi\\sweet.mid\""},
     {"sysfuncgetfullpathcd",
      "joinpath(getfullpath('.'),'anyfilename.ext').toupper().index('/ANYFILENAME.EXT') > 0;", "1"},
 

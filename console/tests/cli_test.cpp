@@ -452,6 +452,13 @@ const CliCase kCases[] = {
      .arguments = {"var w = win32::CreateWindow({name: 'x'}); "
                    "[win32::IDYES, w.caption, win32::MessageLoop()]"},
      .expectedoutput = "[6,'x',1]\n"},
+
+    // A started command reads nothing of the script's input and writes nothing on its errors.
+    {.name = "RunprocessLeavesTheScriptsInputAndErrorAlone",
+     .arguments = {"var out; var code = runprocess('cat > x; echo oops >&2; echo done', out); "
+                   "[code, out, closedfilereadtext('x'), closedfilereadtext('/dev/stdin')]"},
+     .expectedoutput = "[0,'done\\n','','for the script\\n']\n",
+     .input = "for the script\n"},
 };
 
 std::string casename(const ::testing::TestParamInfo<CliCase>& info) {

@@ -4,7 +4,10 @@
 #include "demo/settingsfile.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -118,11 +121,31 @@ TEST_F(SettingsFileTest, FirstChoiceWhenNothingCanBeWritten) {
               "ERROR: storing settings to file " + first + " failed (maybe no write permission)");
 }
 
+// Without HOME the home is the password entry's; a child whose entry names none (a made-up one
+// over /etc/passwd in a mount namespace of its own) has no documents folder and no settings file.
 TEST_F(SettingsFileTest, NoDocumentsFolder) {
-    for (const char* name : {"HOME", "XDG_DOCUMENTS_DIR", "XDG_CONFIG_HOME"}) unsetenv(name);
-    EXPECT_FALSE(select());
-    EXPECT_EQ(error, "error: cannot find personal folder path");
-    EXPECT_EQ(chosen, "unchanged");
+    const fs::path password = root / "passwd";
+    std::ofstream(password) << "me:x:" << ::geteuid() << ":" << ::getegid() << ":me::/bin/sh\n";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount(password.c_str(), "/etc/passwd", nullptr, MS_BIND, nullptr) != 0) {
+            ::_exit(77);
+        }
+        for (const char* name : {"HOME", "XDG_DOCUMENTS_DIR", "XDG_CONFIG_HOME"}) unsetenv(name);
+        const bool selected = select();
+        ::_exit(!selected && error == "error: cannot find personal folder path" &&
+                        chosen == "unchanged"
+                    ? 0
+                    : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no private mount namespace here (needs root)";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 // What someone else may have put under the private folder's name is never used.

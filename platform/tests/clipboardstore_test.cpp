@@ -42,6 +42,10 @@ TEST(ClipboardStore, FilePathIsPerUser) {
     EnvironmentScope cache("XDG_CACHE_HOME", nullptr);
     EnvironmentScope home("HOME", "/h");
     EXPECT_EQ(clipboardfilepath(), "/h/.cache/ostrel/clipboard");
+    // Relative values would put the file in whatever the current folder is.
+    EnvironmentScope relativeruntime("XDG_RUNTIME_DIR", "run");
+    EnvironmentScope relativecache("XDG_CACHE_HOME", "cache");
+    EXPECT_EQ(clipboardfilepath(), "/h/.cache/ostrel/clipboard");
 }
 
 TEST(ClipboardStore, FileStoreKeepsTextPrivate) {

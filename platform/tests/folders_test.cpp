@@ -1,5 +1,6 @@
 // Special folders, folder listing and the trash.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,9 +50,32 @@ TEST(SpecialFolders, DocumentsFolderFollowsTheXdgChoices) {
             "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
             "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
     EXPECT_EQ(documentsfolder(), scratch.path() + "/Dokumente");
-    EnvironmentScope nohome("HOME", nullptr);
-    EnvironmentScope noconfig("XDG_CONFIG_HOME", nullptr);
-    EXPECT_EQ(documentsfolder(), "");
+    // A relative value would name a folder of whatever the current folder is.
+    EnvironmentScope relative("XDG_DOCUMENTS_DIR", "docs");
+    EXPECT_EQ(documentsfolder(), scratch.path() + "/Dokumente");
+}
+
+// Without an absolute HOME the home is the one of the user's password entry, and the folders of
+// relative XDG variables are the home's: never a folder taken in the current one.
+TEST(SpecialFolders, HomeAndUserFoldersAreNeverRelative) {
+    const struct passwd* entry = ::getpwuid(::geteuid());
+    if (entry == nullptr || entry->pw_dir == nullptr || entry->pw_dir[0] != '/') {
+        GTEST_SKIP() << "this user's password entry names no absolute home";
+    }
+    const std::string home = entry->pw_dir;
+    const std::pair<const char*, std::string> homes[] = {
+        {"/h", "/h"}, {"/", "/"}, {nullptr, home}, {"", home}, {".", home}, {"h", home},
+    };
+    for (const auto& [value, expected] : homes) {
+        EnvironmentScope scope("HOME", value);
+        EXPECT_EQ(homefolder(), expected) << (value ? value : "(unset)");
+    }
+    EnvironmentScope relativehome("HOME", "h");
+    EnvironmentScope config("XDG_CONFIG_HOME", "c");
+    EnvironmentScope data("XDG_DATA_HOME", "d");
+    const std::string slashed = home == "/" ? home : home + "/";
+    EXPECT_EQ(appdatafolder(), slashed + ".config/");
+    EXPECT_EQ(trashfolder(), slashed + ".local/share/Trash");
 }
 
 TEST(SpecialFolders, ProgramAndCurrentFolder) {

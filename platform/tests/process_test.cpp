@@ -2,12 +2,14 @@
 // without zombies, running with pipes, and shell commands.
 #include "platform/process.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <future>
 #include <thread>
 
 #include "platform/tests/stubprogram.h"
@@ -124,6 +126,64 @@ TEST(RunShellCommand, CapturesAllBytesAndTheExitCode) {
     ASSERT_TRUE(runshellcommand("echo gone >&2; kill -TERM $$", exitcode, output));
     EXPECT_EQ(output, "");  // standard error is not captured
     EXPECT_EQ(exitcode, 128 + 15);
+}
+
+namespace {
+
+// Puts a descriptor in place of one of our standard streams for as long as it lives.
+class StreamInPlace {
+public:
+    StreamInPlace(int stream, int fd) : stream_(stream), saved_(::dup(stream)) {
+        ::dup2(fd, stream);
+    }
+    ~StreamInPlace() {
+        ::dup2(saved_, stream_);
+        ::close(saved_);
+    }
+    StreamInPlace(const StreamInPlace&) = delete;
+    StreamInPlace& operator=(const StreamInPlace&) = delete;
+
+private:
+    int stream_;
+    int saved_;
+};
+
+}  // namespace
+
+// The command reads /dev/null, so input meant for us is neither eaten nor waited for while the
+// pipe stays open, and what it says on its standard error is not ours to show.
+TEST(RunShellCommand, LeavesOurStandardInputAndErrorAlone) {
+    ScratchFiles scratch;
+    int input[2];
+    ASSERT_EQ(::pipe2(input, O_CLOEXEC), 0);
+    ASSERT_EQ(::write(input[1], "for us\n", 7), 7);
+    const std::string errors = scratch.file("errors");
+    const int errorfile = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(errorfile, 0);
+    std::string output;
+    int32_t exitcode = -1;
+    {
+        // Should the command read our input after all, it gets an end a while later instead of
+        // waiting for ever.
+        std::promise<void> returned;
+        std::thread closer([&, done = returned.get_future()] {
+            done.wait_for(std::chrono::seconds(3));
+            ::close(input[1]);
+        });
+        StreamInPlace in(0, input[0]);
+        StreamInPlace error(2, errorfile);
+        EXPECT_TRUE(runshellcommand("cat; echo oops >&2", exitcode, output));
+        returned.set_value();
+        closer.join();
+    }
+    ::close(errorfile);
+    EXPECT_EQ(output, "");
+    EXPECT_EQ(exitcode, 0);
+    EXPECT_EQ(ostrel::testing::filebytes(errors), "");
+    char left[16] = {};
+    EXPECT_EQ(::read(input[0], left, sizeof left), 7);
+    EXPECT_STREQ(left, "for us\n");
+    ::close(input[0]);
 }
 
 TEST(ErrorText, IsTheSystemMessageWithoutLineBreak) {

@@ -99,13 +99,15 @@ TEST(PathJoin, CombineSeparatorsAndAbsoluteNames) {
     EXPECT_TRUE(isabsolutepath("x:abc"));
 }
 
-TEST(QuoteCommandArgument, KeepsWindowsFormsAndIsSafeForTheShell) {
+TEST(QuoteCommandArgument, MakesOneShellWordOfAnyText) {
     struct Case {
         const char* text;
         const char* quoted;
     } cases[] = {
         {"", "\"\""},
-        {"y:\\music\\song.mid", "y:\\music\\song.mid"},
+        {"y:\\music\\song.mid", "\"y:\\music\\song.mid\""},
+        {"a\\", "\"a\\\\\""},
+        {"x=1", "\"x=1\""},
         {"/home/u/x.ostrel", "/home/u/x.ostrel"},
         {"y:\\music folder\\my song.mid", "\"y:\\music folder\\my song.mid\""},
         {"say \"hi\" to c:\\", "\"say \\\"hi\\\" to c:\\\\\""},
@@ -119,20 +121,29 @@ TEST(QuoteCommandArgument, KeepsWindowsFormsAndIsSafeForTheShell) {
         EXPECT_EQ(quotecommandargument(testcase.text), testcase.quoted) << testcase.text;
 
     // What the shell makes of the quoted text is the text itself.
-    const char* texts[] = {
-        "$(id)",     "a b\\",     "a\\\\ b\\\\", "x\"y z",           "`id`",        "a\\$b c",
-        "tab\there", "new\nline", "a\\\nb c",    "!{}*?[]#~'&|<>()", "C:\\a b\\c\\"};
-    for (const char* text : texts) {
-        std::string command = "printf %s " + quotecommandargument(text);
+    const char* texts[] = {"$(id)",        "a b\\",
+                           "a\\\\ b\\\\",  "x\"y z",
+                           "`id`",         "a\\$b c",
+                           "tab\there",    "new\nline",
+                           "a\\\nb c",     "!{}*?[]#~'&|<>()",
+                           "C:\\a b\\c\\", "report\\2024.txt",
+                           "\\",           "a\\\\b",
+                           "x\\$y"};
+    const auto shelloutput = [](const std::string& command) {
         FILE* shell = ::popen(command.c_str(), "r");
-        ASSERT_NE(shell, nullptr);
         std::string output;
+        if (shell == nullptr) return output;
         char buffer[256];
         size_t got;
         while ((got = std::fread(buffer, 1, sizeof buffer, shell)) > 0) output.append(buffer, got);
         EXPECT_EQ(::pclose(shell), 0) << command;
-        EXPECT_EQ(output, text) << command;
+        return output;
+    };
+    for (const char* text : texts) {
+        EXPECT_EQ(shelloutput("printf %s " + quotecommandargument(text)), text) << text;
     }
+    // As the first word too: a quoted "x=1" is a command (not found), never an assignment.
+    EXPECT_EQ(shelloutput(quotecommandargument("x=1") + " 2>/dev/null; printf %s \"[$x]\""), "[]");
 }
 
 TEST(Folders, CreateTestAndRemove) {

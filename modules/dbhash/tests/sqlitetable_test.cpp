@@ -3,10 +3,13 @@
 // for a lock another connection holds.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,8 +19,53 @@
 #include "modules/dbhash/sqlitetable.h"
 #include "modules/dbhash/tests/testfolder.h"
 
+// The sleeps of this program pass through here on their way to the system, so that a test can
+// see how long the thread it watches asks to sleep.
+namespace {
+
+struct SleepRecord {
+    bool watched = false;
+    int count = 0;
+    std::chrono::nanoseconds longest{0};
+};
+
+thread_local SleepRecord sleeprecord;
+
+int sleeprelative(const timespec* request, timespec* remaining) {
+    if (sleeprecord.watched && request != nullptr) {
+        const std::chrono::nanoseconds asked =
+            std::chrono::seconds(request->tv_sec) + std::chrono::nanoseconds(request->tv_nsec);
+        ++sleeprecord.count;
+        sleeprecord.longest = std::max(sleeprecord.longest, asked);
+    }
+    return ::syscall(SYS_clock_nanosleep, CLOCK_MONOTONIC, 0, request, remaining) == 0 ? 0 : -1;
+}
+
+}  // namespace
+
+extern "C" int nanosleep(const timespec* request, timespec* remaining) {
+    return sleeprelative(request, remaining);
+}
+
+extern "C" int usleep(useconds_t microseconds) {
+    const timespec request{static_cast<time_t>(microseconds / 1000000),
+                           static_cast<long>(microseconds % 1000000) * 1000};
+    return sleeprelative(&request, nullptr);
+}
+
 namespace ostrel {
 namespace {
+
+// Watches the sleeps the current thread asks for while it lives.
+class WatchedSleeps {
+public:
+    WatchedSleeps() { sleeprecord = SleepRecord{.watched = true}; }
+    ~WatchedSleeps() { sleeprecord.watched = false; }
+    WatchedSleeps(const WatchedSleeps&) = delete;
+    WatchedSleeps& operator=(const WatchedSleeps&) = delete;
+    int count() const { return sleeprecord.count; }
+    std::chrono::nanoseconds longest() const { return sleeprecord.longest; }
+};
 
 class StringMapFile : public ::testing::Test {
 protected:
@@ -138,45 +186,47 @@ TEST_F(StringMapFile, ALookupTellsAMissingKeyFromAFailure) {
     EXPECT_FALSE(found);
 }
 
-// Another connection holds the write lock for a while. A store that meets it waits, and gets in
-// within a few milliseconds of the release, not a long sleep later (the old wait came 90 ms late
-// every time). A machine busy with other work can wake the store late once in a while, so the
-// best of three tries counts.
+// Another connection holds the write lock for a while. A store that meets it waits, and looks
+// again within a few milliseconds of the release, not a long sleep later (the old wait slept up
+// to 100 ms between looks and came 90 ms late every time). What counts is how long the store
+// asks to sleep between its looks, which no load on the machine changes; how late a busy machine
+// wakes it is not the store's doing.
 TEST_F(StringMapFile, AStoreGetsInSoonAfterAHeldLockIsReleased) {
     using namespace std::chrono_literals;
     using clock = std::chrono::steady_clock;
     ASSERT_TRUE(db.open(error, path)) << error;
-    clock::duration best = clock::duration::max();
-    for (int attempt = 0; attempt < 3 && best >= 60ms; ++attempt) {
-        sqlite3* holder = nullptr;
-        ASSERT_EQ(sqlite3_open(path.c_str(), &holder), SQLITE_OK);
-        // The waiting store holds a read lock for a moment on each try, which a commit without
-        // a busy handler would meet and fail on; the holder polls as another writer of ours
-        // would.
-        sqlite3_busy_handler(
-            holder,
-            [](void*, int tries) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                return tries < 5000 ? 1 : 0;
-            },
-            nullptr);
-        ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-        clock::time_point released;
-        std::thread releaser([&] {
-            std::this_thread::sleep_for(450ms);
-            EXPECT_EQ(sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
-            released = clock::now();
-        });
-        const clock::time_point started = clock::now();
-        const bool stored = map.setvalue("v", "k");
-        const clock::time_point done = clock::now();
-        releaser.join();
-        sqlite3_close(holder);
-        EXPECT_TRUE(stored);
-        EXPECT_GE(done - started, 400ms);
-        best = std::min(best, done - released);
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &holder), SQLITE_OK);
+    // The waiting store holds a read lock for a moment on each try, which a commit without a
+    // busy handler would meet and fail on; the holder polls as another writer of ours would.
+    sqlite3_busy_handler(
+        holder,
+        [](void*, int tries) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return tries < 5000 ? 1 : 0;
+        },
+        nullptr);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const clock::time_point started = clock::now();
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(450ms);
+        EXPECT_EQ(sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    });
+    bool stored = false;
+    {
+        const WatchedSleeps sleeps;
+        stored = map.setvalue("v", "k");
+        EXPECT_GT(sleeps.count(), 0);
+        EXPECT_LE(sleeps.longest(), 5ms);
     }
-    EXPECT_LT(best, 60ms);
+    const clock::time_point done = clock::now();
+    releaser.join();
+    sqlite3_close(holder);
+    EXPECT_TRUE(stored);
+    EXPECT_GE(done - started, 450ms);  // it waited for the lock, where it could have failed
+    std::string value;
+    EXPECT_TRUE(map.getvalue("k", value));
+    EXPECT_EQ(value, "v");
 }
 
 }  // namespace
