@@ -32,4 +32,10 @@ std::vector<int> KeyGuardState::togiveback(const KeymapTable& table) const {
     return keycodes;
 }
 
+std::vector<int> KeyGuardState::borrowed() const {
+    std::vector<int> keycodes;
+    for (const auto& [keycode, symbols] : bound_) keycodes.push_back(keycode);
+    return keycodes;
+}
+
 }  // namespace ostrel::platform

@@ -56,6 +56,9 @@ public:
     // The keycodes that hold only what the run bound on them, at any of its last two bindings
     // (the run may have ended between noting a new binding and making it).
     std::vector<int> togiveback(const KeymapTable& table) const;
+    // Every keycode the run noted bound and not given back, whatever it holds now: each comes off
+    // the list of borrowed keycodes, as at the run's own end, or it stays listed for good.
+    std::vector<int> borrowed() const;
     const std::set<int>& keysdown() const { return down_; }
 
 private:

@@ -40,6 +40,8 @@ TEST(KeyGuard, GivesBackOnlyWhatStillHoldsTheRunsBinding) {
         {12, {zhe, zhe}},           // given back, then bound by another run
     });
     EXPECT_EQ(state.togiveback(table), (std::vector<int>{8, 9, 10}));
+    // Off the list go all but the one given back, 11 too, which is no longer the run's to empty.
+    EXPECT_EQ(state.borrowed(), (std::vector<int>{8, 9, 10, 11}));
     EXPECT_EQ(state.togiveback(keymap({})), std::vector<int>{});
     // A third binding forgets the first.
     state.note({GuardNote::bound, 9, 'y'});

@@ -3,8 +3,8 @@
 // happens however the run ends. A run that ended normally gave everything back itself, and the
 // guardian ends at once; otherwise it waits until the server has done the last requests of the
 // run (its watch window is destroyed then), gives back the keycodes that still hold what the run
-// bound there and releases the keys the run left down. A signal meant to end it (keyguard.h)
-// ends it only after that; until then it only notes the signal.
+// bound there, takes all it borrowed off the list and releases the keys the run left down. A
+// signal meant to end it (keyguard.h) ends it only after that; until then it only notes it.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <unistd.h>
@@ -93,8 +93,8 @@ void giveback(Display* display, const KeyGuardState& state) {
         const ServerHold hold(display);
         for (const int keycode : state.togiveback(readkeymaptable(display))) {
             bindkeycode(display, keycode, 0);
-            listborrowed(display, keycode, false);
         }
+        for (const int keycode : state.borrowed()) listborrowed(display, keycode, false);
     }
     for (const int keycode : state.keysdown()) {
         XTestFakeKeyEvent(display, static_cast<unsigned>(keycode), False, CurrentTime);
