@@ -251,8 +251,10 @@ public:
             places.push_back({command, rectangleof(*button)});
         return places;
     }
-    int32_t screenwidth() const override { return Fl::w(); }
-    int32_t screenheight() const override { return Fl::h(); }
+    // The edges of the work area the tip stays within: the toolkit's own measure would be the
+    // first screen's on a display of several X screens.
+    int32_t screenwidth() const override { return workarea().right; }
+    int32_t screenheight() const override { return workarea().bottom; }
     void cursor(int32_t& x, int32_t& y) const override {
         int mousex = 0, mousey = 0;
         Fl::get_mouse(mousex, mousey);
