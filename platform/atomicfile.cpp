@@ -143,6 +143,9 @@ AtomicFileWrite::AtomicFileWrite(const std::string& path, WriteOptions options)
         return;
     }
     openlooking(path, options);
+    // A write that could not open holds nothing, its lock least of all: another write of the file
+    // while this object lives must not find the file held by the program itself.
+    if (fd_ < 0) closefolder();
 }
 
 // Another writer's replacement or creation between the look and the open changes the file
