@@ -143,8 +143,8 @@ AtomicFileWrite::AtomicFileWrite(const std::string& path, WriteOptions options)
         return;
     }
     openlooking(path, options);
-    // A write that could not start keeps no lock: the file is another writer's at once, also
-    // one of this program's that tries again before this object goes.
+    // A write that could not open holds nothing, its lock least of all: another write of the file
+    // while this object lives must not find the file held by the program itself.
     if (fd_ < 0) closefolder();
 }
 

@@ -50,7 +50,7 @@ bool copyblocks(int from, int64_t fromposition, int to, int64_t toposition, int6
 
 int64_t wholereadlimit(int fd, int64_t devicelimit) {
     struct stat status;
-    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
         return std::numeric_limits<int64_t>::max();
     }
     return devicelimit;
@@ -81,7 +81,7 @@ bool writeall(int fd, const char* data, size_t size) {
     return true;
 }
 
-int64_t copytoend(int from, int to) {
+int64_t copytoend(int from, int to, int64_t limit) {
     char buffer[65536];
     int64_t total = 0;
     for (;;) {
@@ -89,6 +89,7 @@ int64_t copytoend(int from, int to) {
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return -1;
         if (got == 0) return total;
+        if (got > limit - total) return -1;
         if (!writeall(to, buffer, static_cast<size_t>(got))) return -1;
         total += got;
     }

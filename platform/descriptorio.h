@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 namespace ostrel::platform {
@@ -15,8 +16,9 @@ namespace ostrel::platform {
 // /dev/zero never ends, so such a read fails once it passes this.
 inline constexpr int64_t largestwholeread = int64_t(1) << 31;
 
-// How many bytes a whole-file read of the open file may take: no limit for a regular file,
-// whose size is known, else devicelimit.
+// How many bytes a whole-file read of the open file may take: no limit for a regular file whose
+// size is known, else devicelimit. A regular file that says its size is 0 (those of /proc) has
+// no size known: /proc/self/pagemap gives hundreds of gigabytes.
 int64_t wholereadlimit(int fd, int64_t devicelimit = largestwholeread);
 
 // Appends everything up to the end of the file to content; false on a read error, or when more
@@ -27,8 +29,8 @@ bool readtoend(int fd, std::string& content, int64_t limit);
 bool writeall(int fd, const char* data, size_t size);
 
 // Copies what from holds from its position to its end into to, at to's position: the number of
-// bytes copied, -1 when a read or a write fails.
-int64_t copytoend(int from, int to);
+// bytes copied, -1 when a read or a write fails or the end does not come within limit bytes.
+int64_t copytoend(int from, int to, int64_t limit = std::numeric_limits<int64_t>::max());
 
 // Copies count bytes from fromposition of one descriptor to toposition of another, neither
 // position moving, as memmove does: where both name one file, every byte of the source range is

@@ -59,6 +59,10 @@ bool attributenames(int fd, std::string& names) {
             names.clear();
             return errno == ENOTSUP;
         }
+        if (size == 0) {  // the most files have none: no second call
+            names.clear();
+            return true;
+        }
         names.resize(static_cast<size_t>(size));
         const ssize_t got = ::flistxattr(fd, names.data(), names.size());
         if (got >= 0) {

@@ -156,17 +156,22 @@ int64_t readlimit(FILE* stream, int64_t devicelimit) {
 }
 
 // A file read whole: a regular file to its end, since one of /proc says its size is 0 and has
-// more; what is not one as far as the system seeks, since a device such as /dev/zero never ends
-// (a pipe, which cannot seek, has no length and is not read).
+// more, but no further than a whole-file read goes where that size tells nothing; what is not one
+// as far as the system seeks, since a device such as /dev/zero never ends (a pipe, which cannot
+// seek, has no length and is not read). The open waits for nobody (a FIFO's writer) but another
+// program's lease.
 class WholeSource {
 public:
     explicit WholeSource(const std::string& path)
-        : fd_(path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY)) {
+        : fd_(path.empty()
+                  ? -1
+                  : ostrel::platform::openwaitingforlease(
+                        AT_FDCWD, path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0)) {
         if (fd_.get() < 0 || ::fstat(fd_.get(), &status_) != 0 || S_ISDIR(status_.st_mode)) {
             return;
         }
         open_ = true;
-        left_ = S_ISREG(status_.st_mode) ? std::numeric_limits<int64_t>::max()
+        left_ = S_ISREG(status_.st_mode) ? ostrel::platform::wholereadlimit(fd_.get())
                                          : ::lseek(fd_.get(), 0, SEEK_END);
         if (left_ > 0 && ::lseek(fd_.get(), 0, SEEK_SET) != 0) left_ = -1;
     }
@@ -174,13 +179,17 @@ public:
     bool isopen() const { return open_; }
     int descriptor() const { return fd_.get(); }
     const struct stat& status() const { return status_; }
-    // What is left to read, -1 where the file has no length.
+    // What is left to read of a device, what may be left of a regular file; -1 where the file has
+    // no length.
     int64_t length() const { return left_; }
 
-    // Fills the buffer as far as the file goes: fewer bytes only at its end, -1 on a read error.
+    // Fills the buffer as far as the file goes: fewer bytes only at its end, -1 on a read error
+    // and past what may be read.
     ssize_t read(char* buffer, size_t size) {
         size_t total = 0;
-        size = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(size), left_));
+        if (!S_ISREG(status_.st_mode)) {
+            size = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(size), left_));
+        }
         while (total < size) {
             const ssize_t got = ::read(fd_.get(), buffer + total, size - total);
             if (got < 0 && errno == EINTR) continue;
@@ -188,6 +197,7 @@ public:
             if (got == 0) break;
             total += static_cast<size_t>(got);
         }
+        if (static_cast<int64_t>(total) > left_) return -1;
         left_ -= static_cast<int64_t>(total);
         return static_cast<ssize_t>(total);
     }
@@ -198,7 +208,7 @@ public:
         if (!S_ISREG(status_.st_mode)) {
             return left_ >= 0 && ostrel::platform::copyrange(fd_.get(), 0, to, 0, left_);
         }
-        return ostrel::platform::copytoend(fd_.get(), to) >= status_.st_size;
+        return ostrel::platform::copytoend(fd_.get(), to, left_) >= status_.st_size;
     }
 
 private:

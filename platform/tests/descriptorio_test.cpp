@@ -42,7 +42,23 @@ TEST(DescriptorIo, WholeReadsOfWhatIsNoRegularFileStopAtTheLimit) {
     content.clear();
     EXPECT_TRUE(readtoend(regular, content, wholereadlimit(regular, 2)));
     EXPECT_EQ(content, "longer than the limit");
+    // A copy to the end stops there too, exactly the limit still copied.
+    const int copy = ::open(scratch.file("copy").c_str(), O_WRONLY | O_CREAT, 0600);
+    for (const int64_t allowed : {int64_t(21), int64_t(20)}) {
+        ASSERT_EQ(::lseek(regular, 0, SEEK_SET), 0);
+        EXPECT_EQ(copytoend(regular, copy, allowed), allowed == 21 ? 21 : -1) << allowed;
+    }
+    ::close(copy);
     ::close(regular);
+
+    // A regular file that says its size is 0 tells nothing of its length (/proc/self/pagemap
+    // gives hundreds of gigabytes): bounded as a device.
+    const int proc = ::open("/proc/version", O_RDONLY);
+    ASSERT_GE(proc, 0);
+    content.clear();
+    EXPECT_EQ(wholereadlimit(proc, 2), 2);
+    EXPECT_FALSE(readtoend(proc, content, wholereadlimit(proc, 2)));
+    ::close(proc);
 }
 
 // A copy written in place (as into a file that cannot be replaced) that fails midway, here at a

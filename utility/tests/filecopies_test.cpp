@@ -7,6 +7,7 @@
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -273,6 +274,30 @@ TEST(WholeReads, FilesThatSayTheirSizeIs0AreCopiedAndComparedWhole) {
     EXPECT_FALSE(equalfilecontents("/proc/version", "/proc/cmdline"));
     EXPECT_TRUE(equalfilecontents(copy, "/dev/null"));
     EXPECT_EQ(getcopysize(scratch.file("missing")), 0);
+}
+
+// /proc/self/pagemap says its size is 0 and gives hundreds of gigabytes: read no further than
+// a device is. A FIFO has no length to copy or compare: it is not waited on for a writer. In a
+// child that the alarm ends where a read goes on for ever.
+TEST(WholeReads, AnEndlessFileIsReadNoFurtherThanADeviceAndAFifoIsNeverWaitedFor) {
+    ScratchFolder scratch;
+    const std::string fifo = scratch.file("fifo"), copy = scratch.file("copy");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    putfile(copy, "");
+    const bool haspagemap = pathexists("/proc/self/pagemap");
+    const int code = exitcodeinchild([&] {
+        ::alarm(20);
+        int failures = 0;
+        if (equalfilecontents(fifo, copy) || equalfilecontents(copy, fifo)) failures |= 1;
+        if (copyfilecontents(fifo, copy) || makebackupcopy(fifo, "") != "") failures |= 2;
+        if (haspagemap && (equalfilecontents("/proc/self/pagemap", "/proc/self/pagemap") ||
+                           getcopysize("/proc/self/pagemap") != 0)) {
+            failures |= 4;
+        }
+        return failures;
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(foldernames(scratch.path()), (std::vector<std::string>{"copy", "fifo"}));
 }
 
 }  // namespace
