@@ -547,5 +547,17 @@ TEST(StandardOutput, AClosedStandardStreamIsNoFileOfTheScript) {
     }
 }
 
+// A program started with SIGCHLD ignored (as some daemons and wrappers start theirs) would have
+// the system reap its commands and never learn how they ended.
+TEST(StartedCommands, AnInheritedIgnoredChildSignalKeepsTheirExitCodes) {
+    ScratchFolder folder;
+    const pid_t child = startprogramignoring(
+        folder, {"[runprocess('exit 5'), runprocess('kill -9 $$'), runprocess('true')]"}, SIGCHLD);
+    ASSERT_GT(child, 0);
+    const ProgramOutcome outcome = waitforprogram(folder, child);
+    EXPECT_EQ(outcome.output, "[5,137,0]\n") << outcome.error;
+    EXPECT_EQ(outcome.exitcode, 0);
+}
+
 }  // namespace
 }  // namespace ostrel::testing
