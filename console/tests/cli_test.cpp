@@ -453,6 +453,14 @@ const CliCase kCases[] = {
                    "[win32::IDYES, w.caption, win32::MessageLoop()]"},
      .expectedoutput = "[6,'x',1]\n"},
 
+    // A file that cannot be put on the list of the settings file (a home that is a file) is not
+    // reported as one that will be deleted; it stays.
+    {.name = "DeleteLaterThatCannotBeRecordedFails",
+     .arguments = {"closedfilewritetext('t.txt', 'x'); [deletefilelater('t.txt'), "
+                   "fileexists('t.txt')]"},
+     .expectedoutput = "[0,1]\n",
+     .environment = {"HOME=/dev/null", "XDG_DOCUMENTS_DIR="}},
+
     // A started command reads nothing of the script's input and writes nothing on its errors.
     {.name = "RunprocessLeavesTheScriptsInputAndErrorAlone",
      .arguments = {"var out; var code = runprocess('cat > x; echo oops >&2; echo done', out); "
