@@ -46,6 +46,7 @@
 #include "console/suites/selftestfolder.h"
 #include "engine/ostrel.h"
 #include "engine/values/filebufferregistry.h"
+#include "platform/process.h"
 #include "platform/standardstreams.h"
 #include "platform/unfinishedwrites.h"
 #include "utility/fileops.h"
@@ -294,6 +295,7 @@ int main(int argc, char** argv) {
     ostrel::platform::takeclosedstandardstreams();
     vivuzaderez::keeplargeblocksinheap();
     ostrel::undowritesonsignals();
+    ostrel::platform::keepchildexitcodes();
     ostrel::StandardOutputWatch output;
     int exitcode = 1;
     try {

@@ -319,6 +319,16 @@ bool runshellcommand(const std::string& commandline, int32_t& exitcode, std::str
     return runprogram("/bin/sh", argv, nullptr, &output, exitcode) == 0;
 }
 
+void keepchildexitcodes() {
+    struct sigaction current {};
+    if (sigaction(SIGCHLD, nullptr, &current) != 0) return;
+    if (current.sa_handler != SIG_IGN && (current.sa_flags & SA_NOCLDWAIT) == 0) return;
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    sigaction(SIGCHLD, &fallback, nullptr);
+}
+
 int32_t exitcodeofstatus(int status) {
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);

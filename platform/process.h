@@ -43,6 +43,11 @@ int runprogram(const std::string& program, const std::vector<std::string>& argv,
 // nor waits for it. False when the shell cannot be started.
 bool runshellcommand(const std::string& commandline, int32_t& exitcode, std::string& output);
 
+// Puts SIGCHLD back to its default action where the program was started with it ignored (or
+// with SA_NOCLDWAIT): the system would then reap every program we start, and waiting for one
+// would never give its exit code. For a program's main, before any program is started.
+void keepchildexitcodes();
+
 // The exit code of a wait status: the exit status, or 128 + the signal number
 // for a program ended by a signal.
 int32_t exitcodeofstatus(int status);

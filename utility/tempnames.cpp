@@ -80,15 +80,14 @@ std::string uniquenewtemppath(const std::string& extension) {
 
 // The path is stored absolute: the list is worked off at the end of the program, or at a
 // later run, perhaps in another current folder.
-void adddeletelaterfile(const std::string& path) {
-    if (path.empty() || deletelaterprofilepath.empty() || deletelatersection.empty()) return;
+bool adddeletelaterfile(const std::string& path) {
+    if (path.empty() || deletelaterprofilepath.empty() || deletelatersection.empty()) return false;
     int32_t next = readprofileint(deletelatersection, "NextID", deletelaterprofilepath);
-    if (next == INT32_MAX) return;  // no number left to hand out
-    if (!storeprofilestring("file" + val2str(next), deletelatersection, deletelaterprofilepath,
-                            getlongfullpath(path), false)) {
-        return;
-    }
-    storeprofileint(next + 1, deletelatersection, "NextID", deletelaterprofilepath);
+    if (next == INT32_MAX) return false;  // no number left to hand out
+    // An entry at or above NextID is never visited: the file is on the list only once both land.
+    return storeprofilestring("file" + val2str(next), deletelatersection, deletelaterprofilepath,
+                              getlongfullpath(path), false) &&
+           storeprofileint(next + 1, deletelatersection, "NextID", deletelaterprofilepath);
 }
 
 // Entries are visited from NextID - 1 down. "NextID" is lowered past the run of finished entries

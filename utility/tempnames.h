@@ -22,9 +22,9 @@ std::string uniquenewtemppath(const std::string& extension);
 extern std::string deletelaterprofilepath;
 extern std::string deletelatersection;
 
-// Registers the file (made absolute) in the program-wide list; does nothing while the list has
-// no settings file.
-void adddeletelaterfile(const std::string& path);
+// Registers the file (made absolute) in the program-wide list; false when it is not on the list:
+// the list has no settings file, no number is left, or the settings file cannot be written.
+bool adddeletelaterfile(const std::string& path);
 
 // Deletes the registered files of that settings file and section; the entries of files that are
 // gone are removed, the others stay for the next time.

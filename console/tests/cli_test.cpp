@@ -453,6 +453,14 @@ const CliCase kCases[] = {
                    "[win32::IDYES, w.caption, win32::MessageLoop()]"},
      .expectedoutput = "[6,'x',1]\n"},
 
+    // A file that cannot be put on the list of the settings file (a home that is a file) is not
+    // reported as one that will be deleted; it stays.
+    {.name = "DeleteLaterThatCannotBeRecordedFails",
+     .arguments = {"closedfilewritetext('t.txt', 'x'); [deletefilelater('t.txt'), "
+                   "fileexists('t.txt')]"},
+     .expectedoutput = "[0,1]\n",
+     .environment = {"HOME=/dev/null", "XDG_DOCUMENTS_DIR="}},
+
     // A started command reads nothing of the script's input and writes nothing on its errors.
     {.name = "RunprocessLeavesTheScriptsInputAndErrorAlone",
      .arguments = {"var out; var code = runprocess('cat > x; echo oops >&2; echo done', out); "
@@ -545,6 +553,18 @@ TEST(StandardOutput, AClosedStandardStreamIsNoFileOfTheScript) {
         EXPECT_EQ(outcome.error, testcase.error) << testcase.stream;
         EXPECT_EQ(outcome.exitcode, testcase.exitcode) << testcase.stream;
     }
+}
+
+// A program started with SIGCHLD ignored (as some daemons and wrappers start theirs) would have
+// the system reap its commands and never learn how they ended.
+TEST(StartedCommands, AnInheritedIgnoredChildSignalKeepsTheirExitCodes) {
+    ScratchFolder folder;
+    const pid_t child = startprogramignoring(
+        folder, {"[runprocess('exit 5'), runprocess('kill -9 $$'), runprocess('true')]"}, SIGCHLD);
+    ASSERT_GT(child, 0);
+    const ProgramOutcome outcome = waitforprogram(folder, child);
+    EXPECT_EQ(outcome.output, "[5,137,0]\n") << outcome.error;
+    EXPECT_EQ(outcome.exitcode, 0);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "engine/debugger/viewdebuggerwindow.h"
 #include "engine/sysfunctions/installsystemfunctions.h"
 #include "platform/desktop/fltktoolkit.h"
+#include "platform/process.h"
 #include "platform/standardstreams.h"
 #include "utility/largepages.h"
 #include "utility/paths.h"
@@ -23,6 +24,7 @@
 int main() {
     ostrel::platform::takeclosedstandardstreams();
     vivuzaderez::keeplargeblocksinheap();
+    ostrel::platform::keepchildexitcodes();
     if (!ostrel::platform::starttoolkit("ostreldemo")) {
         std::cerr << "ostreldemo: no display (DISPLAY is not set or cannot be opened)\n";
         return 1;

@@ -143,8 +143,7 @@ bool deletefilelaterentry(SystemFunctionCall& call) {
     deletelaterprofilepath = settings;
     deletelatersection = "DeleteLater";
     if (!askfileaccess(call, path, 'w', nodelete)) return false;
-    adddeletelaterfile(path);
-    return resultbool(call, true);
+    return resultbool(call, adddeletelaterfile(path));
 }
 
 bool createfilebackupentry(SystemFunctionCall& call) {
