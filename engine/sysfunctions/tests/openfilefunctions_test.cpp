@@ -132,10 +132,10 @@ TEST(OpenFileFunctions, ReadingAndWritingBytes) {
     expectfilescripts(
         scratch, Regime::base,
         {
-            // A text write counts what the script gave, whatever its line ends become.
+            // A text write counts the bytes written, each line end as CR LF.
             {"var f = fileopen('{D}/t', 'w'); openfilewritetext(f, 'a\\nb')", "4"},
             {"var f = fileopen('{D}/t', 'w'); openfilewritetext(f, 'a\\rb')", "4"},
-            {"var f = fileopen('{D}/t', 'w'); openfilewritetext(f, 'a\\r\\nb\\n')", "5"},
+            {"var f = fileopen('{D}/t', 'w'); openfilewritetext(f, 'a\\r\\nb\\n')", "6"},
             {"var f = fileopen('{D}/t', 'w'); openfilewritebinary(f, '')", "0"},
             {"var f = fileopen('{D}/b', 'w'); openfilewritebinary(f, 'x\\x00y\\n')", "4"},
             {"var f = fileopen('{D}/b'); openfilereadbinary(f, 0)", ""},
@@ -154,7 +154,7 @@ TEST(OpenFileFunctions, ReadingAndWritingBytes) {
     EXPECT_EQ(scratch.read("b"), std::string("x\0y\n", 4));
     EXPECT_EQ(runscript(scratch, Regime::base,
                         "var f = fileopen('{D}/t', 'w'); openfilewritetext(f, 'a\\r\\nb\\n')"),
-              "5");
+              "6");
     EXPECT_EQ(scratch.read("t"), "a\r\nb\r\n");
 }
 
