@@ -158,6 +158,9 @@ void AtomicFileWrite::openlooking(const std::string& path, const WriteOptions& o
             return;
         }
     }
+    // A write that could not be opened lets the file's lock go at once: kept until the object
+    // goes, it would refuse the program's next write of the file as the script's own open.
+    if (!isopen()) lock_.release();
 }
 
 AtomicFileWrite::Look AtomicFileWrite::lookandopen(const std::string& path,

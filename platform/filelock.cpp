@@ -13,10 +13,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <climits>
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -28,6 +30,13 @@ namespace {
 
 // How often a lock is taken again on a name that other writers keep replacing meanwhile.
 constexpr int maxlocklooks = 100;
+
+// How long a writer waits for another program's lock. Bounded: two runs that each hold open what
+// the other replaces would otherwise wait for each other for ever, and anyone who may read a file
+// could keep its writer waiting for as long as they liked.
+constexpr std::chrono::seconds lockpatience{10};
+// The longest pause between two looks at a lock another program holds.
+constexpr std::chrono::milliseconds longestpause{50};
 
 // Calls visit with each descriptor this program has open: those /proc lists, else (no /proc, or
 // no descriptor left to list it with) each number below the limit on open descriptors that poll
@@ -108,8 +117,17 @@ bool lockexclusively(int fd) {
         errno = EDEADLK;
         return false;
     }
-    while (::flock(fd, LOCK_EX) != 0) {
-        if (errno != EINTR) return false;
+    const auto deadline = std::chrono::steady_clock::now() + lockpatience;
+    std::chrono::steady_clock::duration pause = std::chrono::milliseconds(1);
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK && errno != EINTR) return false;
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) {
+            errno = EWOULDBLOCK;
+            return false;
+        }
+        std::this_thread::sleep_for(std::min(pause, deadline - now));
+        pause = std::min<std::chrono::steady_clock::duration>(pause * 2, longestpause);
     }
     return true;
 }

@@ -23,8 +23,9 @@ namespace ostrel::platform {
 std::recursive_mutex& writersturn();
 
 // Takes an exclusive flock on the open file: at once where none is held, after waiting where
-// another program holds one. False with errno: EDEADLK for a lock this program holds itself,
-// else the system's.
+// another program holds one, for 10 seconds at most. False with errno: EDEADLK for a lock this
+// program holds itself, EWOULDBLOCK for one another program held all that time, else the
+// system's.
 bool lockexclusively(int fd);
 
 // An exclusive lock on a regular file for a writer that replaces it, with the writers' turn, from

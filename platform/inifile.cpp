@@ -188,8 +188,13 @@ bool replacefile(const std::string& target, const std::string& content, std::str
 // keeps its lock until the script closes it, which a waiting script never does.
 bool lockforupdate(int fd, const std::string& target, std::string& error) {
     if (lockexclusively(fd)) return true;
-    error = errno == EDEADLK ? "cannot lock " + target + ": this program has it open"
-                             : systemerror("cannot lock " + target);
+    if (errno == EDEADLK) {
+        error = "cannot lock " + target + ": this program has it open";
+    } else if (errno == EWOULDBLOCK) {
+        error = "cannot lock " + target + ": another program keeps it locked";
+    } else {
+        error = systemerror("cannot lock " + target);
+    }
     return false;
 }
 

@@ -372,7 +372,10 @@ bool movefilebycopy(const std::string& source, const std::string& destination) {
     // read-only mount, a name mounted onto) fails the move before the destination is touched:
     // removing it first, or only after the copy was renamed over the destination, would leave a
     // moment in which a failed rename or a signal loses the only copy of its bytes.
-    if (!ostrel::platform::mayremove(source) ||
+    // The source is locked as a replaced file is: an open that still writes it would go on
+    // writing to a file without a name once the copy has taken its place.
+    ostrel::platform::ReplacementLock sourcelock;
+    if (!ostrel::platform::mayremove(source) || !sourcelock.takenamed(source) ||
         !copywholefile(source, destination, CopyKind::move)) {
         reportfailedmove(source, destination);
         return false;

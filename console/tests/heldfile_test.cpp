@@ -1,7 +1,8 @@
 // Two console runs and one file: a run that replaces the file whole while the other still has it
 // open waits until that one closes it, so that none of the open's bytes go to a file without a
-// name.
+// name; two runs that each wait for the other give up.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -60,6 +61,62 @@ TEST(HeldFile, AWholeFileWriteWaitsForAnotherRunThatHasTheFileOpen) {
         EXPECT_EQ(replacing.exitcode, 0) << replacing.error;
     }
     EXPECT_EQ(folder.readfile("f.txt"), "replaced");
+}
+
+// Whether the child ends within the time (left to be waited for); killed where it does not.
+bool endswithin(pid_t child, std::chrono::seconds time) {
+    const auto deadline = std::chrono::steady_clock::now() + time;
+    while (std::chrono::steady_clock::now() < deadline) {
+        siginfo_t info{};
+        if (::waitid(P_PID, child, &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            info.si_pid == child) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ::kill(child, SIGKILL);
+    return false;
+}
+
+// Each run holds one file open and replaces the other's: each waits for the other, which never
+// closes its file while it waits, so both would wait for ever. Both end; the one that gave up
+// first reports it, and no file takes a replacement while its open still writes it.
+TEST(HeldFile, TwoRunsThatEachReplaceWhatTheOtherHasOpenDoNotWaitForEver) {
+    ScratchFolder folder;
+    const auto script = [](const std::string& mine, const std::string& theirs) {
+        return "var f = fileopen('" + mine + ".txt', 'a'); openfilewritebinary(f, '" + mine +
+               ";');\n"
+               "closedfilewritetext('ready" +
+               mine +
+               "', '');\n"
+               "while (!fileexists('ready" +
+               theirs +
+               "')) sleep(10);\n"
+               "closedfilewritetext('" +
+               theirs + ".txt', 'from " + mine +
+               "');\n"
+               "openfilewritebinary(f, 'after;'); openfileclose(f);\n";
+    };
+    folder.writefile("a.ostrel", script("a", "b"));
+    folder.writefile("b.ostrel", script("b", "a"));
+    const pid_t first = startprogram(folder, {"a.ostrel"});
+    const pid_t second = startprogram(folder, {"b.ostrel"});
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, 0);
+    const bool firstended = endswithin(first, std::chrono::seconds(60));
+    const bool secondended = endswithin(second, std::chrono::seconds(10));
+    const ProgramOutcome one = waitforprogram(folder, first);
+    const ProgramOutcome other = waitforprogram(folder, second);
+    ASSERT_TRUE(firstended && secondended);
+    EXPECT_NE((one.output + other.output).find("error writing to file"), std::string::npos);
+    // A run that gave up wrote only its first bytes; one that got in after it replaced that file.
+    for (const auto& [file, theirs] : {std::pair{"a.txt", "b"}, std::pair{"b.txt", "a"}}) {
+        const std::string bytes = folder.readfile(file);
+        EXPECT_TRUE(bytes == std::string(file, 1) + ";" ||
+                    bytes == std::string(file, 1) + ";after;" ||
+                    bytes == std::string("from ") + theirs)
+            << file << ": " << bytes;
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -244,6 +245,40 @@ TEST(MoveAcrossFileSystems, AMoveWhoseSourceCannotBeRemovedLeavesTheDestinationA
     });
     if (code == 77) GTEST_SKIP() << "cannot mount in a mount namespace or act as another user";
     if (code == 78) GTEST_SKIP() << "user " << otheruser << " cannot reach " << scratch.path();
+    EXPECT_EQ(code, 0);
+}
+
+// A source an open of this program still uses (locked as fileopen locks it) would be written on
+// without a name once the move removed it: the move fails, both files as they were, until the
+// open lets it go.
+TEST(MoveAcrossFileSystems, ASourceThisProgramHasOpenStaysWhereItIs) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to mount";
+    ScratchFolder scratch;
+    const std::string elsewhere = scratch.file("elsewhere");
+    ASSERT_EQ(::mkdir(elsewhere.c_str(), 0755), 0);
+    const std::string source = scratch.file("source");
+    const std::string destination = elsewhere + "/destination";
+    putfile(source, "source");
+    const int code = withotherfilesystem(elsewhere, [&]() -> int {
+        putfile(destination, "other");
+        const int held = ::open(source.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        if (held < 0 || ::flock(held, LOCK_EX) != 0) return 70;
+        ::testing::internal::CaptureStderr();
+        const bool moved = movefilebycopy(source, destination);
+        const std::string told = ::testing::internal::GetCapturedStderr();
+        int failures = 0;
+        if (moved || told != "cannot move file " + source + " to " + destination + "\n") {
+            failures |= 1;
+        }
+        if (filebytes(destination) != "other" || filebytes(source) != "source") failures |= 2;
+        ::close(held);
+        if (!movefilebycopy(source, destination) || filebytes(destination) != "source" ||
+            pathexists(source)) {
+            failures |= 4;
+        }
+        return failures;
+    });
+    if (code == 77) GTEST_SKIP() << "cannot mount a tmpfs in a mount namespace here";
     EXPECT_EQ(code, 0);
 }
 
