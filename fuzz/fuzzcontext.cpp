@@ -11,6 +11,7 @@
 #include "engine/values/object.h"
 #include "engine/values/scripterror.h"
 #include "heapbudget.h"
+#include "utility/randomgenerator.h"
 
 namespace ostrel::fuzzing {
 namespace {
@@ -92,6 +93,9 @@ FuzzContext::FuzzContext() {
     maxrecursions = 40;
     outstream = &sink;
     errstream = &sink;
+    // The base seeds the generator from the clock; an input must draw the same numbers on
+    // every run, or a fixed search would take other paths from one run to the next.
+    vivuzaderez::seedrandom(1);
 }
 
 FuzzContext::~FuzzContext() {

@@ -11,7 +11,8 @@
 # alone, in the order of their names, and keeps what it finds only until the next fixed run: the
 # inputs it tries, and so its verdict, depend on the commit alone, not on the machine's speed,
 # the moment or earlier searches. Its compare-guided mutations are off, since the compared values
-# include addresses, which differ from run to run.
+# include addresses, and it runs with address space randomisation off (setarch -R), since the
+# engine's paths through containers keyed by address follow where its objects lie.
 # Fails on a crash, a sanitizer report, an input that runs longer than 10 s or a run that needs
 # more than 2 GB; the input that did it is left in build-fuzz/artifacts/TARGET/.
 set -euo pipefail
@@ -59,6 +60,7 @@ cmake --build "$build" --target "${selected[@]/#/fuzz_}"
 leaks=${OSTREL_FUZZ_LEAKS:-1}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=$leaks:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+fixedaddresses=()
 for name in "${selected[@]}"; do
     artifacts="$build/artifacts/$name"
     mkdir -p "$artifacts"
@@ -75,6 +77,11 @@ for name in "${selected[@]}"; do
         find "${seeds[@]}" -type f | LC_ALL=C sort | paste -sd, - >"$build/fixed/$name.seeds"
         search=(-seed=1 -runs="${fixedruns[$name]}" -use_cmp=0 -reload=0
             -seed_inputs=@"$build/fixed/$name.seeds" "$corpus")
+        if setarch "$(uname -m)" -R true 2>/dev/null; then
+            fixedaddresses=(setarch "$(uname -m)" -R)
+        else
+            echo "fuzz/run.sh: setarch -R is refused here; the search may differ between runs" >&2
+        fi
         echo "fuzz/run.sh: fuzzing $name for ${fixedruns[$name]} runs from seed 1" >&2
     else
         corpus="$build/corpus/$name"
@@ -94,7 +101,7 @@ for name in "${selected[@]}"; do
         HOME="$scratch/home" TMPDIR="$scratch/tmp" XDG_CONFIG_HOME="$scratch/home/.config" \
             XDG_DATA_HOME="$scratch/home/.local/share" XDG_CACHE_HOME="$scratch/home/.cache" \
             XDG_RUNTIME_DIR="$scratch/tmp" XDG_DOCUMENTS_DIR="$scratch/home/Documents" \
-            "$build/fuzz_$name" -rss_limit_mb=2048 -timeout=10 -max_len=4096 \
+            "${fixedaddresses[@]}" "$build/fuzz_$name" -rss_limit_mb=2048 -timeout=10 -max_len=4096 \
             -detect_leaks="$leaks" -print_final_stats=1 -artifact_prefix="$artifacts/" \
             "${dictionary[@]}" "$@" "${search[@]}"
     ) || {

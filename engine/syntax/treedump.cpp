@@ -1,5 +1,7 @@
 // The tree dump: every node writes itself and its subtree as indented text, one element per
 // line, two blanks per level. Operators are named by their token names.
+#include <charconv>
+
 #include "engine/syntax/expressionnodes.h"
 #include "engine/syntax/statementnodes.h"
 #include "engine/values/object.h"
@@ -34,6 +36,47 @@ void dumpkey(std::string& out, int32_t indent, const std::string& key) {
     line(out, indent, "KEY:");
     out += key;
     out += '\n';
+}
+
+void appendnumber(std::string& out, int64_t value) {
+    char digits[24];
+    const std::to_chars_result end = std::to_chars(std::begin(digits), std::end(digits), value);
+    out.append(digits, end.ptr);
+}
+
+size_t numberwidth(int64_t first, int64_t last) {
+    std::string widest;
+    appendnumber(widest, first);
+    const size_t firstwidth = widest.size();
+    widest.clear();
+    appendnumber(widest, last);
+    return std::max(firstwidth, widest.size());
+}
+
+// As the constants of the numbers would print, one after the other. A range may stand for
+// millions of items: their lines are written from two prepared heads into room made once,
+// without a text made for each number, so that a listing of the largest ranges takes a moment.
+void dumprange(std::string& out, int32_t indent, const OstrelItemInit& item) {
+    std::string keyhead;
+    line(keyhead, indent, "KEY:");
+    std::string valuehead = "\n";
+    line(valuehead, indent, "VALUE:\n");
+    line(valuehead, indent + 1, "CONSTVALUE ");
+    const uint64_t count = item.elementcount();
+    const int64_t lastposition =
+        static_cast<int64_t>(static_cast<uint64_t>(item.firstposition) + count - 1);
+    const uint64_t linesize = keyhead.size() + valuehead.size() + 1 +
+                              numberwidth(item.firstposition, lastposition) +
+                              numberwidth(item.low, item.high);
+    if (count <= (out.max_size() - out.size()) / linesize)
+        out.reserve(out.size() + count * linesize);
+    for (uint64_t index = 0; index < count; ++index) {
+        out += keyhead;
+        appendnumber(out, static_cast<int64_t>(static_cast<uint64_t>(item.firstposition) + index));
+        out += valuehead;
+        appendnumber(out, static_cast<int64_t>(static_cast<uint64_t>(item.low) + index));
+        out += '\n';
+    }
 }
 
 }  // namespace
@@ -273,12 +316,7 @@ void OstrelCollectionInit::dumpto(std::string& out, int32_t indent) const {
             part(out, indent + 1, "VALUE:\n", item.value);
             continue;
         }
-        // As the constants of the numbers would print, one after the other.
-        for (uint64_t index = 0; index < item.elementcount(); ++index) {
-            dumpkey(out, indent + 1, item.elementkey(index));
-            line(out, indent + 1, "VALUE:\n");
-            dumpconstant(out, indent + 2, item.numbertext(index));
-        }
+        dumprange(out, indent + 1, item);
     }
 }
 

@@ -466,6 +466,25 @@ TEST(Parser, NumberRangesStayCompactUnderOneCapForTheScript) {
     }
 }
 
+TEST(Parser, RangeDumpsListEveryNumberToTheLast) {
+    EXPECT_EQ(
+        parsetreedump("f([9223372036854775806..9223372036854775807, -9223372036854775807 - 1.."
+                      "-9223372036854775807 - 1])"),
+        statement({"  CALL f", "    PARAM[1]:", "      VECTORINIT", "        KEY:0",
+                   "        VALUE:", "          CONSTVALUE 9223372036854775806", "        KEY:1",
+                   "        VALUE:", "          CONSTVALUE 9223372036854775807", "        KEY:2",
+                   "        VALUE:", "          CONSTVALUE -9223372036854775808"}));
+    // The largest range: as many lines as its numbers, the keys growing a digit at 10, 100, ...
+    const std::string dump = parsetreedump("f([-5..1048570])");
+    std::string expected = statement({"  CALL f", "    PARAM[1]:", "      VECTORINIT"});
+    expected.resize(expected.size() - 2);
+    for (int64_t position = 0; position < 1048576; ++position) {
+        expected += "        KEY:" + std::to_string(position) + "\n        VALUE:\n" +
+                    "          CONSTVALUE " + std::to_string(position - 5) + "\n";
+    }
+    EXPECT_EQ(dump, expected + "}\n");
+}
+
 TEST(Parser, LiteralsThatAreNoNumbersAreStrings) {
     const ExpressionPtr node = first("f('42', '', 'abc', 42, '-1.5')");
     const auto& call = static_cast<OstrelFunctionCall&>(*node);
