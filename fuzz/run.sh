@@ -13,8 +13,9 @@
 # the moment or earlier searches. Its compare-guided mutations are off, since the compared values
 # include addresses, and it runs with address space randomisation off (setarch -R), since the
 # engine's paths through containers keyed by address follow where its objects lie.
-# Fails on a crash, a sanitizer report, an input that runs longer than 10 s or a run that needs
-# more than 2 GB; the input that did it is left in build-fuzz/artifacts/TARGET/.
+# Fails on a crash, a sanitizer report, an input that runs longer than 10 s (60 s in a fixed
+# check, so that a slow or busy machine's verdict is a fast one's too: a hang still fails it) or
+# a run that needs more than 2 GB; the input that did it is left in build-fuzz/artifacts/TARGET/.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(dirname "$here")"
@@ -61,6 +62,7 @@ leaks=${OSTREL_FUZZ_LEAKS:-1}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=$leaks:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 fixedaddresses=()
+slowest=10
 for name in "${selected[@]}"; do
     artifacts="$build/artifacts/$name"
     mkdir -p "$artifacts"
@@ -82,6 +84,7 @@ for name in "${selected[@]}"; do
         else
             echo "fuzz/run.sh: setarch -R is refused here; the search may differ between runs" >&2
         fi
+        slowest=60
         echo "fuzz/run.sh: fuzzing $name for ${fixedruns[$name]} runs from seed 1" >&2
     else
         corpus="$build/corpus/$name"
@@ -101,7 +104,7 @@ for name in "${selected[@]}"; do
         HOME="$scratch/home" TMPDIR="$scratch/tmp" XDG_CONFIG_HOME="$scratch/home/.config" \
             XDG_DATA_HOME="$scratch/home/.local/share" XDG_CACHE_HOME="$scratch/home/.cache" \
             XDG_RUNTIME_DIR="$scratch/tmp" XDG_DOCUMENTS_DIR="$scratch/home/Documents" \
-            "${fixedaddresses[@]}" "$build/fuzz_$name" -rss_limit_mb=2048 -timeout=10 -max_len=4096 \
+            "${fixedaddresses[@]}" "$build/fuzz_$name" -rss_limit_mb=2048 -timeout="$slowest" -max_len=4096 \
             -detect_leaks="$leaks" -print_final_stats=1 -artifact_prefix="$artifacts/" \
             "${dictionary[@]}" "$@" "${search[@]}"
     ) || {
