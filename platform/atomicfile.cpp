@@ -143,9 +143,6 @@ AtomicFileWrite::AtomicFileWrite(const std::string& path, WriteOptions options)
         return;
     }
     openlooking(path, options);
-    // A write that could not open holds nothing, its lock least of all: another write of the file
-    // while this object lives must not find the file held by the program itself.
-    if (fd_ < 0) closefolder();
 }
 
 // Another writer's replacement or creation between the look and the open changes the file
@@ -158,9 +155,9 @@ void AtomicFileWrite::openlooking(const std::string& path, const WriteOptions& o
             return;
         }
     }
-    // A write that could not be opened lets the file's lock go at once: kept until the object
+    // A write that could not open holds nothing, its lock least of all: kept until the object
     // goes, it would refuse the program's next write of the file as the script's own open.
-    if (!isopen()) lock_.release();
+    if (!isopen()) closefolder();
 }
 
 AtomicFileWrite::Look AtomicFileWrite::lookandopen(const std::string& path,
