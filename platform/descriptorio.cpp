@@ -95,6 +95,10 @@ int64_t copytoend(int from, int to, int64_t limit) {
     }
 }
 
+bool samefile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 bool copyrange(int from, int64_t fromposition, int to, int64_t toposition, int64_t count) {
     // Only bytes that move to later positions within one file, over their own source, need
     // another order than forwards, which leaves a copy cut short with the file's old bytes
@@ -102,7 +106,7 @@ bool copyrange(int from, int64_t fromposition, int to, int64_t toposition, int64
     struct stat source, target;
     const bool overlaps = toposition > fromposition && toposition < fromposition + count &&
                           ::fstat(from, &source) == 0 && ::fstat(to, &target) == 0 &&
-                          source.st_dev == target.st_dev && source.st_ino == target.st_ino;
+                          samefile(source, target);
     if (!overlaps) return copyblocks(from, fromposition, to, toposition, count, false);
     // What goes past the file's end first, forwards: its source bytes lie before the end, where
     // it writes nothing; then the rest from its end backwards, reading each block before a

@@ -10,6 +10,8 @@
 #include <limits>
 #include <string>
 
+struct stat;
+
 namespace ostrel::platform {
 
 // The most bytes a whole-file read takes from what is not a regular file: a device such as
@@ -43,6 +45,9 @@ bool copyrange(int from, int64_t fromposition, int to, int64_t toposition, int64
 // file (a file server's): that open waits until the holder gives the lease up, as a writer's open
 // does, where an open that does not wait would be refused with EWOULDBLOCK.
 int openwaitingforlease(int folder, const char* name, int flags, mode_t mode);
+
+// Whether two statuses are of one file (its device and inode), whatever names led to it.
+bool samefile(const struct stat& a, const struct stat& b);
 
 // Owns an open descriptor and closes it once.
 class OwnedDescriptor {

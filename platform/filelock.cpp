@@ -88,17 +88,12 @@ bool lockedbythisprogram(int fd) {
     bool locked = false;
     foreachdescriptor([&](int other) {
         struct stat status;
-        if (locked || other == fd || ::fstat(other, &status) != 0 || status.st_dev != file.st_dev ||
-            status.st_ino != file.st_ino) {
+        if (locked || other == fd || ::fstat(other, &status) != 0 || !samefile(status, file)) {
             return;
         }
         locked = maylock(other);
     });
     return locked;
-}
-
-bool samefile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 }  // namespace

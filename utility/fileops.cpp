@@ -96,10 +96,6 @@ bool statusof(const std::string& path, struct stat& status) {
     return !path.empty() && ::stat(path.c_str(), &status) == 0;
 }
 
-bool samefile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 void reportfailedmove(const std::string& source, const std::string& destination) {
     std::fprintf(stderr, "cannot move file %s to %s\n", source.c_str(), destination.c_str());
 }
@@ -257,7 +253,8 @@ bool copywholefile(const std::string& source, const std::string& destination, Co
     WholeSource in(source);
     if (!in.isopen()) return false;
     struct stat destinationstatus;
-    if (statusof(destination, destinationstatus) && samefile(in.status(), destinationstatus)) {
+    if (statusof(destination, destinationstatus) &&
+        ostrel::platform::samefile(in.status(), destinationstatus)) {
         return true;  // one file under two names: nothing to copy
     }
     const mode_t permissions =
@@ -344,7 +341,8 @@ bool movefilebycopy(const std::string& source, const std::string& destination) {
     struct stat sourcestatus, destinationstatus;
     bool sourceexists = statusof(source, sourcestatus);
     const bool destinationexists = statusof(destination, destinationstatus);
-    if (sourceexists && destinationexists && samefile(sourcestatus, destinationstatus)) {
+    if (sourceexists && destinationexists &&
+        ostrel::platform::samefile(sourcestatus, destinationstatus)) {
         return true;
     }
     if (!sourceexists || !S_ISREG(sourcestatus.st_mode)) {
@@ -402,7 +400,7 @@ bool copyfilepart(const std::string& source, const std::string& destination,
     struct stat destinationstatus;
     const bool onefile = ::fstat(::fileno(in.get()), &sourcestatus) == 0 &&
                          statusof(destination, destinationstatus) &&
-                         samefile(sourcestatus, destinationstatus);
+                         ostrel::platform::samefile(sourcestatus, destinationstatus);
     const bool patch =
         destinationexists && !onefile && destinationposition <= getfilesize(destination) - count;
     const mode_t permissions =
