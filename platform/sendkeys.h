@@ -70,8 +70,8 @@ KeyStep characterstep(char32_t character);
 // read theirs: as it is when valid UTF-8, else as Windows-1252.
 bool parsekeytoken(std::string_view text, KeyStep& step, std::size_t& position);
 bool parsekeysequence(std::vector<KeyStep>& steps, std::string_view text);
-// False, with nothing of the step sent, when the sink cannot type its
-// character or key.
+// False when the sink cannot type the step's character or key: nothing of it
+// is typed (modifiers the step holds are pressed and released around it).
 bool sendkeystep(const KeyStep& step, KeySink& sink);
 
 // What became of a key text: not parsed, and nothing sent; or sent step by

@@ -22,9 +22,10 @@ bool starttoolkit(const char* windowclass = "ostrel");
 
 // Tells the desktop the shown window's title (its label, UTF-8) in every form tools read:
 // WM_NAME and WM_ICON_NAME in Latin-1 (type STRING) where the title fits it, else as compound
-// text (see compoundtext), and _NET_WM_NAME and _NET_WM_ICON_NAME in UTF-8. The toolkit itself writes the UTF-8
-// bytes into WM_NAME as if they were Latin-1, whenever it shows a window or its label changes:
-// every window gets this when it is mapped; call it after changing the label of a shown window.
+// text (see compoundtext), and _NET_WM_NAME and _NET_WM_ICON_NAME in UTF-8. The toolkit itself
+// writes the UTF-8 bytes into WM_NAME as if they were Latin-1, whenever it shows a window or its
+// label changes: every window gets this when it is mapped; call it after changing the label of a
+// shown window.
 void settitle(Fl_Window& window);
 
 // The UTF-8 text in Latin-1; false when it holds a character beyond U+00FF or is not UTF-8.
