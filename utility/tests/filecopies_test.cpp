@@ -359,6 +359,10 @@ TEST(MoveAcrossFileSystems, ASourceSwappedForALinkWhileItsLockIsWaitedForIsNotCo
             }
             struct stat link {};
             if (::lstat(source.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) failures |= 8;
+            if (failures != 0) {
+                std::fprintf(stderr, "moved %d, told \"%s\", destination \"%s\"\n", moved,
+                             told.c_str(), filebytes(destination).c_str());
+            }
             return failures;
         });
         if (code == 77) GTEST_SKIP() << "cannot mount a tmpfs in a mount namespace here";
