@@ -16,6 +16,8 @@
 #include "platform/descriptorio.h"
 #include "platform/fileattributes.h"
 #include "platform/filelock.h"
+#include "platform/movesource.h"
+#include "platform/namespellings.h"
 #include "platform/trash.h"
 #include "utility/numbertext.h"
 #include "utility/paths.h"
@@ -159,18 +161,13 @@ int64_t readlimit(FILE* stream, int64_t devicelimit) {
 class WholeSource {
 public:
     explicit WholeSource(const std::string& path)
-        : fd_(path.empty()
-                  ? -1
-                  : ostrel::platform::openwaitingforlease(
-                        AT_FDCWD, path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0)) {
-        if (fd_.get() < 0 || ::fstat(fd_.get(), &status_) != 0 || S_ISDIR(status_.st_mode)) {
-            return;
-        }
-        open_ = true;
-        left_ = S_ISREG(status_.st_mode) ? ostrel::platform::wholereadlimit(fd_.get())
-                                         : ::lseek(fd_.get(), 0, SEEK_END);
-        if (left_ > 0 && ::lseek(fd_.get(), 0, SEEK_SET) != 0) left_ = -1;
-    }
+        : WholeSource(path.empty() ? -1
+                                   : ostrel::platform::openwaitingforlease(
+                                         AT_FDCWD, path.c_str(),
+                                         O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0),
+                      Adopted{}) {}
+    // What the descriptor has open, from its start, through a descriptor of its own.
+    explicit WholeSource(int open) : WholeSource(::fcntl(open, F_DUPFD_CLOEXEC, 0), Adopted{}) {}
 
     bool isopen() const { return open_; }
     int descriptor() const { return fd_.get(); }
@@ -208,6 +205,18 @@ public:
     }
 
 private:
+    struct Adopted {};
+
+    WholeSource(int fd, Adopted) : fd_(fd) {
+        if (fd_.get() < 0 || ::fstat(fd_.get(), &status_) != 0 || S_ISDIR(status_.st_mode)) {
+            return;
+        }
+        open_ = true;
+        left_ = S_ISREG(status_.st_mode) ? ostrel::platform::wholereadlimit(fd_.get())
+                                         : ::lseek(fd_.get(), 0, SEEK_END);
+        if (left_ > 0 && ::lseek(fd_.get(), 0, SEEK_SET) != 0) left_ = -1;
+    }
+
     ostrel::platform::OwnedDescriptor fd_;
     struct stat status_ {};
     bool open_ = false;
@@ -249,8 +258,7 @@ void carryattributes(const WholeSource& source, int to, CopyKind kind) {
 
 // A new file's mode is the source's permissions as its owning group has them in effect: with
 // an access control list the mode's group bits are its mask, which may allow the group more.
-bool copywholefile(const std::string& source, const std::string& destination, CopyKind kind) {
-    WholeSource in(source);
+bool copywholefile(WholeSource& in, const std::string& destination, CopyKind kind) {
     if (!in.isopen()) return false;
     struct stat destinationstatus;
     if (statusof(destination, destinationstatus) &&
@@ -263,6 +271,11 @@ bool copywholefile(const std::string& source, const std::string& destination, Co
     if (!file.isopen() || !in.copyto(file.descriptor())) return false;
     if (kind != CopyKind::copy && file.replaces()) carryattributes(in, file.descriptor(), kind);
     return file.commit();
+}
+
+bool copywholefile(const std::string& source, const std::string& destination, CopyKind kind) {
+    WholeSource in(source);
+    return copywholefile(in, destination, kind);
 }
 
 }  // namespace
@@ -338,21 +351,27 @@ bool copyfilecontents(const std::string& source, const std::string& destination)
 // the file it names and removing the link.
 bool movefilebycopy(const std::string& source, const std::string& destination) {
     if (source == destination) return true;
-    struct stat sourcestatus, destinationstatus;
-    bool sourceexists = statusof(source, sourcestatus);
+    struct stat sourcestatus, destinationstatus, named;
+    const bool sourceexists = statusof(source, sourcestatus);
     const bool destinationexists = statusof(destination, destinationstatus);
-    if (sourceexists && destinationexists &&
-        ostrel::platform::samefile(sourcestatus, destinationstatus)) {
-        return true;
+    if (sourceexists && destinationexists) {
+        if (ostrel::platform::samefile(sourcestatus, destinationstatus)) return true;
+        // A new spelling of the name on a volume that ignores case (one of FUSE, which tells the
+        // two apart) is the rename itself. The destination is not held open for it: the volume
+        // would hide what is open there, the file itself, and remove it once it was closed.
+        if (ostrel::platform::areotherspellings(source, destination)) {
+            if (::rename(source.c_str(), destination.c_str()) == 0) return true;
+            reportfailedmove(source, destination);
+            return false;
+        }
     }
-    if (!sourceexists || !S_ISREG(sourcestatus.st_mode)) {
+    if (!sourceexists || !S_ISREG(sourcestatus.st_mode) || ::lstat(source.c_str(), &named) != 0) {
         reportfailedmove(source, destination);
         return false;
     }
     // A chain of links the system refuses names no file to rename onto: followed link by link it
     // would end at a link, which the rename would replace. The copy fails as the system's open.
-    struct stat link;
-    const bool renames = ::lstat(source.c_str(), &link) == 0 && S_ISREG(link.st_mode) &&
+    const bool renames = S_ISREG(named.st_mode) &&
                          (!destinationexists || S_ISREG(destinationstatus.st_mode)) &&
                          !ostrel::platform::isendlesschain(destination);
     if (renames) {
@@ -371,14 +390,20 @@ bool movefilebycopy(const std::string& source, const std::string& destination) {
     // removing it first, or only after the copy was renamed over the destination, would leave a
     // moment in which a failed rename or a signal loses the only copy of its bytes.
     // The source is locked as a replaced file is: an open that still writes it would go on
-    // writing to a file without a name once the copy has taken its place.
-    ostrel::platform::ReplacementLock sourcelock;
-    if (!ostrel::platform::mayremove(source) || !sourcelock.takenamed(source) ||
-        !copywholefile(source, destination, CopyKind::move)) {
+    // writing to a file without a name once the copy has taken its place. What the name leads to
+    // once that lock is had may no longer be what was looked at (its owner put a link to another
+    // user's file there meanwhile): only what was looked at is copied, and only it removed.
+    if (!ostrel::platform::mayremove(source)) {
         reportfailedmove(source, destination);
         return false;
     }
-    return deletefilepermanently(source);
+    ostrel::platform::MoveSource moved(source, named, sourcestatus);
+    WholeSource in(moved.descriptor());
+    if (!moved.isopen() || !copywholefile(in, destination, CopyKind::move)) {
+        reportfailedmove(source, destination);
+        return false;
+    }
+    return moved.remove();
 }
 
 bool copyfilepart(const std::string& source, const std::string& destination,

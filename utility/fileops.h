@@ -55,7 +55,10 @@ bool copyfilecontents(const std::string& source, const std::string& destination)
 // into what is not a regular file, and from a link (which is then removed, the file it names
 // staying). A copy keeps the source's mode, owner (where allowed), times and extended
 // attributes. A source the system would not let be removed fails the move before the destination
-// is touched; false also when its removal fails after all.
+// is touched; false also when its removal fails after all. What is copied is the file the move
+// looked at, opened once: a name that leads elsewhere by the time the copy may start (swapped
+// while another program's lock was waited for) fails the move, both names as they were then. A
+// new spelling of a name on a volume that ignores case renames the file.
 bool movefilebycopy(const std::string& source, const std::string& destination);
 bool equalfilecontents(const std::string& a, const std::string& b);
 // Copies count bytes from sourceposition of the source over the destination's bytes from

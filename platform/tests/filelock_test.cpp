@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/atomicfile.h"
@@ -18,6 +19,7 @@
 #include "platform/tests/emptiedfolder.h"
 #include "platform/tests/heldlock.h"
 #include "platform/tests/scratchfolder.h"
+#include "platform/tests/systemcallseam.h"
 
 namespace ostrel::platform {
 namespace {
@@ -106,6 +108,27 @@ TEST(ReplacementLocks, ALockAnotherProgramHoldsIsWaitedFor) {
         EXPECT_EQ(filebytes(file), "new");
         EXPECT_EQ(foldernames(scratch.path()), std::vector<std::string>{"busy.txt"});
     }
+}
+
+// A FIFO put at the name between a writer's look at it (a move's destination) and its lock is
+// never waited on for a writer: it is no regular file, and needs no lock.
+TEST(ReplacementLocks, AFifoPutAtTheNameIsNeverWaitedOn) {
+    ScratchFolder scratch;
+    const std::string file = scratch.file("file");
+    putfile(file, "old");
+    const int code = exitcodeinchild([&] {
+        ::alarm(10);
+        bool swapped = false;
+        AroundNaming seam([&](bool after) {
+            if (after || std::exchange(swapped, true)) return;
+            ::unlink(file.c_str());
+            ::mkfifo(file.c_str(), 0644);
+        });
+        ReplacementLock lock;
+        return lock.takenamed(file) && swapped ? 0 : 1;
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(foldernames(scratch.path()), std::vector<std::string>{"file"});
 }
 
 }  // namespace

@@ -8,8 +8,12 @@
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -104,6 +108,20 @@ int withotherfilesystem(const std::string& folder, const std::function<int()>& b
         }
         return body();
     });
+}
+
+// Whether the process has the file open (as /proc shows its descriptors).
+bool hasopen(pid_t process, const struct stat& file) {
+    const std::string folder = "/proc/" + std::to_string(process) + "/fd";
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
+        struct stat status {};
+        if (::stat(entry.path().c_str(), &status) == 0 && status.st_dev == file.st_dev &&
+            status.st_ino == file.st_ino) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // As the same file somewhere else: mode (set-id bits too), owner, times to the nanosecond and
@@ -279,6 +297,216 @@ TEST(MoveAcrossFileSystems, ASourceThisProgramHasOpenStaysWhereItIs) {
         return failures;
     });
     if (code == 77) GTEST_SKIP() << "cannot mount a tmpfs in a mount namespace here";
+    EXPECT_EQ(code, 0);
+}
+
+// Root moves another user's file out of a sticky shared folder to another file system while its
+// owner holds a lock on it; once the move has the file open, waiting, she puts a link to root's
+// private file at its name and lets go. The move fails: nothing of the private file reaches the
+// destination, which stays as it was, and the link stays where she put it.
+TEST(MoveAcrossFileSystems, ASourceSwappedForALinkWhileItsLockIsWaitedForIsNotCopied) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to mount and to give files away";
+    ScratchFolder scratch;
+    ASSERT_EQ(::chmod(scratch.path().c_str(), 0755), 0);
+    const std::string shared = scratch.file("shared"), secret = scratch.file("private/secret"),
+                      elsewhere = scratch.file("elsewhere"), source = shared + "/hers",
+                      destination = elsewhere + "/moved";
+    for (const char* folder : {"shared", "private", "elsewhere"}) {
+        ASSERT_EQ(::mkdir(scratch.file(folder).c_str(), 0700), 0);
+    }
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    putfile(secret, "root's private text");
+    for (const char* before : {"", "old content"}) {
+        SCOPED_TRACE(*before ? "onto a file" : "to a new file");
+        ::unlink(source.c_str());
+        putfile(source, "her text");
+        ASSERT_EQ(::chown(source.c_str(), otheruser, othergroup), 0);
+        struct stat hers {};
+        ASSERT_EQ(::stat(source.c_str(), &hers), 0);
+        const int code = withotherfilesystem(elsewhere, [&]() -> int {
+            if (*before) putfile(destination, before);
+            int ready[2];
+            if (::pipe(ready) != 0) return 70;
+            // The owner's part; as root, who may look at the mover's open files in /proc.
+            const pid_t owner = ::fork();
+            if (owner == 0) {
+                ::alarm(10);
+                const int held = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+                if (held < 0 || ::flock(held, LOCK_EX) != 0 || ::write(ready[1], "x", 1) != 1) {
+                    ::_exit(2);
+                }
+                while (!hasopen(::getppid(), hers)) ::usleep(1000);
+                const std::string swap = shared + "/.swap";
+                ::_exit(::symlink(secret.c_str(), swap.c_str()) == 0 &&
+                                ::rename(swap.c_str(), source.c_str()) == 0
+                            ? 0
+                            : 3);
+            }
+            char byte = 0;
+            if (owner < 0 || ::read(ready[0], &byte, 1) != 1) return 70;
+            ::testing::internal::CaptureStderr();
+            const bool moved = movefilebycopy(source, destination);
+            const std::string told = ::testing::internal::GetCapturedStderr();
+            int status = 0;
+            if (::waitpid(owner, &status, 0) != owner || status != 0) return 71;
+            int failures = 0;
+            if (moved || told != "cannot move file " + source + " to " + destination + "\n") {
+                failures |= 1;
+            }
+            if (filebytes(destination) != before) failures |= 2;
+            if (foldernames(elsewhere) != std::vector<std::string>(*before ? 1 : 0, "moved")) {
+                failures |= 4;
+            }
+            struct stat link {};
+            if (::lstat(source.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) failures |= 8;
+            if (failures != 0) {
+                std::fprintf(stderr, "moved %d, told \"%s\", destination \"%s\"\n", moved,
+                             told.c_str(), filebytes(destination).c_str());
+            }
+            return failures;
+        });
+        if (code == 77) GTEST_SKIP() << "cannot mount a tmpfs in a mount namespace here";
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(filebytes(secret), "root's private text");
+    }
+}
+
+// Files of two file systems may have one inode number (the first file of each of two fresh
+// tmpfs mounts): they are two files all the same, and a copy or a move from one to the other
+// carries the bytes.
+TEST(CopyAndMove, FilesOfTwoFileSystemsWithOneInodeNumberAreTwoFiles) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to mount";
+    ScratchFolder scratch;
+    const std::string one = scratch.file("one"), two = scratch.file("two");
+    ASSERT_EQ(::mkdir(one.c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(two.c_str(), 0755), 0);
+    const std::string source = one + "/source", destination = two + "/destination";
+    const struct {
+        const char* name;
+        bool (*carry)(const std::string&, const std::string&);
+        bool sourcestays;
+    } ways[] = {{"copy", copyfilecontents, true}, {"move", movefilebycopy, false}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        const int code = withotherfilesystem(one, [&]() -> int {
+            if (::mount("tmpfs", two.c_str(), "tmpfs", 0, nullptr) != 0) return 77;
+            putfile(source, "source");
+            putfile(destination, "destination");
+            struct stat first {
+            }, second{};
+            if (::stat(source.c_str(), &first) != 0 || ::stat(destination.c_str(), &second) != 0 ||
+                first.st_ino != second.st_ino) {
+                return 78;
+            }
+            int failures = 0;
+            if (!way.carry(source, destination) || filebytes(destination) != "source") {
+                failures |= 1;
+            }
+            if (pathexists(source) != way.sourcestays) failures |= 2;
+            return failures;
+        });
+        if (code == 77) GTEST_SKIP() << "cannot mount a tmpfs in a mount namespace here";
+        if (code == 78) GTEST_SKIP() << "the first files of two tmpfs mounts differ in inode here";
+        EXPECT_EQ(code, 0);
+    }
+}
+
+// Runs the shell's command line with the arguments as $1, $2, ...: whether it succeeded. The
+// system's administration tools are found too.
+bool commandsucceeds(const std::string& command, const std::vector<std::string>& arguments) {
+    const std::string line = "PATH=$PATH:/usr/sbin:/sbin; " + command;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::vector<const char*> words = {"sh", "-c", line.c_str(), "sh"};
+        for (const std::string& argument : arguments) words.push_back(argument.c_str());
+        words.push_back(nullptr);
+        ::execv("/bin/sh", const_cast<char* const*>(words.data()));
+        ::_exit(127);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
+// In a child with an exFAT volume (which ignores case) mounted through FUSE from an image file,
+// in a mount namespace of its own, and unmounted again afterwards; 77 where that cannot be had.
+int onexfatvolume(const std::string& image, const std::string& volume,
+                  const std::function<int()>& body) {
+    return exitcodeinchild([&] {
+        if (::access("/dev/fuse", R_OK | W_OK) != 0 || ::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            !commandsucceeds("truncate -s 8M \"$1\" && mkfs.exfat \"$1\" >/dev/null && "
+                             "mount -t exfat-fuse -o loop \"$1\" \"$2\"",
+                             {image, volume})) {
+            return 77;
+        }
+        const int code = body();
+        if (::umount(volume.c_str()) != 0) ::umount2(volume.c_str(), MNT_DETACH);
+        return code;
+    });
+}
+
+// A new spelling of a name on a volume that ignores case, where FUSE gives each spelling its own
+// inode number: the move renames the file, as mv does, and loses nothing; where the rename cannot
+// be done (a read-only mount), the file stays whole under its old name and the move fails.
+TEST(MoveOnVolumesIgnoringCase, ANewSpellingRenamesTheFile) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to mount";
+    ScratchFolder scratch;
+    const std::string image = scratch.file("volume.img"), volume = scratch.file("volume"),
+                      readonly = scratch.file("readonly");
+    ASSERT_EQ(::mkdir(volume.c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(readonly.c_str(), 0755), 0);
+    struct Case {
+        const char* name;  // the file there, holding "report"
+        const char* from;
+        const char* to;
+        bool throughreadonly;
+        bool moves;
+        std::vector<std::string> left;
+    };
+    // A name of its own for each case: FUSE keeps what it found a name to be for a second.
+    const Case cases[] = {
+        {"Report.TXT", "Report.TXT", "report.txt", false, true, {"report.txt"}},
+        {"Notes.TXT", "NOTES.txt", "Notes.TXT", false, true, {"Notes.TXT"}},
+        {"Data.TXT", "data.txt", "DATA.TXT", false, true, {"DATA.TXT"}},
+        {"Übersicht.txt", "Übersicht.txt", "übersicht.txt", false, true, {"übersicht.txt"}},
+        {"Kept.TXT", "Kept.TXT", "kept.txt", true, false, {"Kept.TXT"}},
+    };
+    const int code = onexfatvolume(image, volume, [&]() -> int {
+        if (::mount(volume.c_str(), readonly.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+            ::mount(nullptr, readonly.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY,
+                    nullptr) != 0) {
+            return 70;
+        }
+        int failures = 0;
+        for (const Case& c : cases) {
+            for (const std::string& name : foldernames(volume)) {
+                ::unlink((volume + "/" + name).c_str());
+            }
+            putfile(volume + "/" + c.name, "report");
+            const std::string folder = c.throughreadonly ? readonly : volume;
+            const std::string from = folder + "/" + c.from, to = folder + "/" + c.to;
+            ::testing::internal::CaptureStderr();
+            const bool moved = movefilebycopy(from, to);
+            const std::string told = ::testing::internal::GetCapturedStderr();
+            const std::string failure =
+                c.moves ? "" : "cannot move file " + from + " to " + to + "\n";
+            const std::vector<std::string> left = foldernames(volume);
+            if (moved != c.moves || told != failure || left != c.left ||
+                filebytes(volume + "/" + c.left[0]) != "report") {
+                std::fprintf(stderr, "%s to %s: %d, \"%s\", %zu names, first %s\n", c.from, c.to,
+                             moved, told.c_str(), left.size(),
+                             left.empty() ? "-" : left[0].c_str());
+                failures |= 1 << (&c - cases);
+            }
+        }
+        ::umount(readonly.c_str());
+        return failures;
+    });
+    if (code == 77) {
+        GTEST_SKIP() << "no exFAT volume can be mounted through FUSE here (needs /dev/fuse, "
+                        "loop devices, and fuse3, exfat-fuse and exfatprogs installed)";
+    }
     EXPECT_EQ(code, 0);
 }
 

@@ -1,0 +1,20 @@
+// Names that lead to one entry of a folder under another spelling, as on volumes that ignore case
+// (FAT, exFAT): whether a folder lists a name as it is spelled, and whether two names are one
+// file where the volume gives each spelling a file of its own (FUSE gives each name it was asked
+// for its own inode number), which the system's test of one file (descriptorio.h) misses.
+#pragma once
+
+#include <string>
+
+namespace ostrel::platform {
+
+// Whether the folder lists the path's last name spelled as it is; true too for "." and "..", and
+// where the folder cannot be read.
+bool islistedasspelled(const std::string& path);
+
+// Whether two paths (links not followed) are one regular file under two spellings that the
+// volume tells apart by their inode numbers only: of one device and alike in every other thing
+// it tells of them, and one of the names not spelled as its folder lists it.
+bool areotherspellings(const std::string& a, const std::string& b);
+
+}  // namespace ostrel::platform
