@@ -19,6 +19,7 @@
 
 #include "platform/descriptorio.h"
 #include "platform/fileattributes.h"
+#include "platform/textencoding.h"
 
 namespace ostrel::platform {
 
@@ -53,10 +54,11 @@ std::string randomletters() {
     return text;
 }
 
-// ".NAME.XXXXXX.tmp", the name cut so that the whole stays a valid file name.
+// ".NAME.XXXXXX.tmp", the name cut between two characters so that the whole stays a valid file
+// name.
 std::string temporaryname(const std::string& name) {
     constexpr size_t extra = 1 + 1 + randomletterscount + 4;
-    return "." + name.substr(0, NAME_MAX - extra) + "." + randomletters() + ".tmp";
+    return "." + name.substr(0, utf8cut(name, NAME_MAX - extra)) + "." + randomletters() + ".tmp";
 }
 
 bool haslink(int fd) {

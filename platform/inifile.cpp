@@ -275,6 +275,14 @@ bool updateinifile(const std::string& file, bool create,
     return false;
 }
 
+// What ends the line that ends at the given place before anything is added behind it: nothing
+// after an LF, an LF after a bare CR (the two a CR LF then), else the file's line end. Only the
+// last line of a file can lack an LF.
+std::string lineendcompletion(const std::string& content, size_t end, const std::string& lineend) {
+    if (end == 0 || content[end - 1] == '\n') return std::string();
+    return content[end - 1] == '\r' ? "\n" : lineend;
+}
+
 bool hasbyte(const std::string& text, const char* bytes) {
     return text.find_first_of(bytes) != std::string::npos;
 }
@@ -334,7 +342,7 @@ bool iniwrite(const std::string& file, const std::string& section, const std::st
             const auto& lines = text.lines();
             size_t header = text.findsection(section);
             if (header == lines.size()) {
-                if (!content.empty() && content.back() != '\n') content += lineend;
+                content += lineendcompletion(content, content.size(), lineend);
                 content += "[" + section + "]" + lineend + key + "=" + value + lineend;
                 return true;
             }
@@ -349,11 +357,11 @@ bool iniwrite(const std::string& file, const std::string& section, const std::st
             for (size_t i = header + 1; i < text.sectionend(header); ++i) {
                 if (!lines[i].blank) last = i;
             }
-            const IniLine& after = lines[last];
-            if (after.next == after.end) {
-                content.insert(after.next, lineend + key + "=" + value);
+            const std::string completion = lineendcompletion(content, lines[last].next, lineend);
+            if (!completion.empty()) {
+                content.insert(lines[last].next, completion + key + "=" + value);
             } else {
-                content.insert(after.next, key + "=" + value + lineend);
+                content.insert(lines[last].next, key + "=" + value + lineend);
             }
             return true;
         },

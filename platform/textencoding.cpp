@@ -87,6 +87,16 @@ bool iswellformedutf8(std::string_view text) {
     return true;
 }
 
+size_t utf8cut(std::string_view text, size_t limit) {
+    size_t kept = 0;
+    while (kept < text.size()) {
+        const size_t length = readutf8(text, kept).length;
+        if (kept + length > limit) break;
+        kept += length;
+    }
+    return kept;
+}
+
 std::string desktoptext(const std::string& text) {
     if (iswellformedutf8(text)) return text;
     std::string output;

@@ -1,6 +1,7 @@
 // The character encodings desktop text meets: the characters of Windows-1252, reading and
-// writing one UTF-8 sequence, and the rule by which a script's text, bytes of no declared
-// encoding, becomes the UTF-8 that dialogs, windows and pictures show.
+// writing one UTF-8 sequence, cutting a name between two characters, and the rule by which a
+// script's text, bytes of no declared encoding, becomes the UTF-8 that dialogs, windows and
+// pictures show.
 #pragma once
 
 #include <cstddef>
@@ -26,6 +27,11 @@ void appendutf8(std::string& output, char32_t character);
 
 // No overlong form, no surrogate, nothing above U+10FFFF, no sequence cut short.
 bool iswellformedutf8(std::string_view text);
+
+// The length of the longest start of the text of at most limit bytes that ends between two
+// characters (of a piece that is not UTF-8, its end): a name cut there stays valid UTF-8 where it
+// was, as the file systems that keep names in UTF-16 (exFAT, VFAT) require.
+size_t utf8cut(std::string_view text, size_t limit);
 
 // Well-formed UTF-8 stays as it is; any other text is read as Windows-1252.
 std::string desktoptext(const std::string& text);

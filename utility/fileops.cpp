@@ -18,6 +18,7 @@
 #include "platform/filelock.h"
 #include "platform/movesource.h"
 #include "platform/namespellings.h"
+#include "platform/textencoding.h"
 #include "platform/trash.h"
 #include "utility/numbertext.h"
 #include "utility/paths.h"
@@ -474,6 +475,13 @@ bool isexistingfile(const std::string& path) {
     return statusof(path, status) && S_ISREG(status.st_mode);
 }
 
+bool isnofile(const std::string& path) {
+    struct stat status;
+    if (path.empty()) return true;
+    if (::stat(path.c_str(), &status) == 0) return !S_ISREG(status.st_mode);
+    return errno == ENOENT || errno == ENOTDIR;
+}
+
 bool getfilewritetime(const std::string& path, CalendarTime& time) {
     struct stat status;
     if (!statusof(path, status) || S_ISDIR(status.st_mode)) return false;
@@ -610,16 +618,16 @@ bool writebinaryfile(const std::string& text, const std::string& path) {
 
 bool deletefilepermanently(const std::string& path) {
     if (path.empty()) return false;
-    if (!isexistingfile(path)) return true;
+    if (isnofile(path)) return true;
     ::unlink(path.c_str());
-    return !isexistingfile(path);
+    return isnofile(path);
 }
 
 bool deletefiletorecyclebin(const std::string& path) {
     if (!isexistingfile(path)) return false;
     std::string error;
     ostrel::platform::movetotrash(path, error);
-    return !isexistingfile(path);
+    return isnofile(path);
 }
 
 std::string backupstamp(const CalendarTime& time) {
@@ -648,7 +656,7 @@ std::string makebackupcopy(const std::string& source, const std::string& targetf
     if (folderlength + extensionlength + static_cast<int64_t>(title.size()) + 29 > 260) {
         int64_t cut = 221 - folderlength - std::max<int64_t>(4, extensionlength);
         if (cut <= 0) return std::string();
-        title.resize(std::min<size_t>(title.size(), static_cast<size_t>(cut)));
+        title.resize(ostrel::platform::utf8cut(title, static_cast<size_t>(cut)));
         for (int32_t number = 1; number <= 9999 && sidefile.empty(); ++number) {
             std::string candidate = combinepath(folder, title + "_" + val2str(number) + ".nam");
             if (!isexistingfile(candidate)) {

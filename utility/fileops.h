@@ -74,6 +74,10 @@ int64_t getfilesize(const std::string& path);
 // /proc) the bytes it gives when read to its end; 0 for anything else.
 int64_t getcopysize(const std::string& path);
 bool isexistingfile(const std::string& path);
+// Whether the system looked the name up and found no regular file: nothing there (a part of the
+// path missing or not a folder), or something else than a file. A name it could not look at (too
+// long, in a folder the user may not search, a loop of links) may still hold one.
+bool isnofile(const std::string& path);
 bool getfilewritetime(const std::string& path, CalendarTime& time);
 bool isearliertime(const CalendarTime& a, const CalendarTime& b);
 // True when a was last written before b.
@@ -96,8 +100,8 @@ bool writetextfile(const std::string& mode, const std::string& text, const std::
 bool writebinaryfile(const std::string& path, size_t size, const void* bytes);
 bool writebinaryfile(const std::string& text, const std::string& path);
 
-// Deleting. Both are true when no regular file of that name remains; the trash never falls back
-// to deleting for good.
+// Deleting. Both are true when no regular file of that name remains (isnofile); the trash never
+// falls back to deleting for good.
 bool deletefilepermanently(const std::string& path);
 bool deletefiletorecyclebin(const std::string& path);
 

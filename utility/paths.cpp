@@ -4,8 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <memory>
 #include <string_view>
+#include <utility>
 
 #include "platform/folderlist.h"
 #include "platform/specialfolders.h"
@@ -172,13 +176,44 @@ bool createfoldertree(const std::string& path) {
     return ::mkdir(target.c_str(), 0777) == 0 || (errno == EEXIST && folderexists(target));
 }
 
+// Only a name the system looked up and found no folder at is done with; one it could not look at
+// (too long, in a folder the user may not search) may still be a folder.
 bool removefolder(const std::string& path) {
-    if (!folderexists(path)) return true;
-    return ::rmdir(foldername(path).c_str()) == 0;
+    if (path.empty()) return true;
+    const std::string folder = foldername(path);
+    struct stat status;
+    if (::stat(folder.c_str(), &status) != 0) return errno == ENOENT || errno == ENOTDIR;
+    return !S_ISDIR(status.st_mode) || ::rmdir(folder.c_str()) == 0;
 }
 
-// Like the runtime's full-path routine: relative to the current folder, "." and ".." resolved
-// in the text, links left alone, so a path that does not exist comes back absolute too.
+std::string getresolvedpath(const std::string& path) {
+    std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr),
+                                                         &std::free);
+    return resolved ? std::string(resolved.get()) : std::string();
+}
+
+namespace {
+
+// Takes the last part off the absolute path (no trailing '/', empty for the root) as ".." does
+// in the system: to the parent of what the path names, which for a symbolic link is the parent
+// of the folder it leads to. False where the system could not tell (a link that leads nowhere).
+bool parentof(std::string& path) {
+    struct stat status;
+    if (!path.empty() && ::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
+        std::string target = getresolvedpath(path);
+        if (target.empty()) return false;
+        path = std::move(target);
+    }
+    path.resize(std::min(path.size(), path.rfind('/')));
+    return true;
+}
+
+}  // namespace
+
+// Like the runtime's full-path routine: relative to the current folder, "." and ".." resolved, so
+// a path that does not exist comes back absolute too. ".." is resolved as the system resolves
+// it, so that the full path names the file the path names: after a link it leads to the parent
+// of the link's target. Links are otherwise kept.
 std::string getlongfullpath(const std::string& path) {
     if (path.empty()) return path;
     std::string absolute = path;
@@ -187,24 +222,20 @@ std::string getlongfullpath(const std::string& path) {
         if (!ostrel::platform::currentfolder(current)) return path;
         absolute = current + "/" + path;
     }
-    std::vector<std::string::size_type> kept;  // where each kept part starts in the result
     std::string result;
+    // Once a ".." could not be resolved it stays, and so does everything after it.
+    bool unresolved = false;
     std::string::size_type begin = 0;
     while (begin <= absolute.size()) {
         std::string::size_type end = absolute.find('/', begin);
         if (end == std::string::npos) end = absolute.size();
         std::string_view part(absolute.data() + begin, end - begin);
-        if (part == "..") {
-            if (!kept.empty()) {
-                result.resize(kept.back());
-                kept.pop_back();
-            }
-        } else if (!part.empty() && part != ".") {
-            kept.push_back(result.size());
-            result += '/';
-            result += part;
-        }
         begin = end + 1;
+        if (part.empty() || part == ".") continue;
+        if (part == ".." && !unresolved && parentof(result)) continue;
+        unresolved = unresolved || part == "..";
+        result += '/';
+        result += part;
     }
     if (result.empty() || path.back() == '/') result += '/';
     return result;

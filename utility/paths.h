@@ -54,8 +54,12 @@ std::string getcurrentfolder();
 bool folderexists(const std::string& path);
 bool createfoldertree(const std::string& path);
 bool removefolder(const std::string& path);
-// The absolute form, "." and ".." resolved by the text alone (the path need not exist).
+// The absolute form, "." and ".." resolved (the path need not exist): ".." after a symbolic link
+// leads where the system goes, to the parent of the link's target; other links are kept.
 std::string getlongfullpath(const std::string& path);
+// The absolute path of what the path names with every link resolved; empty where it names
+// nothing (or a link that leads nowhere).
+std::string getresolvedpath(const std::string& path);
 std::string getsystemtempfolder();
 // The temporary folder (the override when set, else the system's) joined with the name; the
 // folder itself, ending in a separator, for an empty name.

@@ -5,6 +5,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <functional>
@@ -39,11 +40,27 @@ void seednamecounter() {
     namecounter = generator() % 99999;
 }
 
+enum class NameState { free, taken, unknown };
+
 // Anything in the directory counts as taken, a dangling link too: writing through a link
-// someone else left in a shared folder would write wherever it points.
-bool nametaken(const std::string& path) {
+// someone else left in a shared folder would write wherever it points. A name that cannot be
+// looked up (a folder the user may not search, a name too long) may be taken as well.
+NameState namestate(const std::string& path) {
     struct stat status;
-    return ::lstat(path.c_str(), &status) == 0;
+    if (::lstat(path.c_str(), &status) == 0) return NameState::taken;
+    return errno == ENOENT ? NameState::free : NameState::unknown;
+}
+
+// The path to keep on the list: the file the name leads to now, its folder with every link
+// resolved, so that a link changed before the list is worked off leads nowhere else. The name
+// itself stays as it is: deleting a link deletes the link.
+std::string listedpath(const std::string& path) {
+    const std::string full = getlongfullpath(path);
+    const std::string::size_type slash = full.rfind('/');
+    if (slash == std::string::npos) return full;
+    const std::string folder = getresolvedpath(slash == 0 ? "/" : full.substr(0, slash));
+    if (folder.empty()) return full;
+    return (folder == "/" ? std::string() : folder) + full.substr(slash);
 }
 
 // The number in a key "file<n>" as the lookup "file" + decimal n would find it; 0 otherwise.
@@ -60,14 +77,15 @@ int32_t entrynumber(const std::string& key) {
 std::string uniquetempname(const std::string& prefix, const std::string& extension,
                            const std::string& folder) {
     const std::string ending = extension.empty() ? std::string(".mid") : extension;
-    std::string candidate;
     for (int32_t attempt = 0; attempt < 10000; ++attempt) {
         if (namecounter < 0) seednamecounter();
         ++namecounter;
-        candidate = combinepath(folder, prefix + hugeval2str(namecounter) + ending);
-        if (!nametaken(candidate)) break;
+        std::string candidate = combinepath(folder, prefix + hugeval2str(namecounter) + ending);
+        const NameState state = namestate(candidate);
+        if (state == NameState::free) return candidate;
+        if (state == NameState::unknown) break;  // the next numbers fare no better
     }
-    return candidate;
+    return std::string();
 }
 
 std::string uniquetemppath(const std::string& prefix, const std::string& extension) {
@@ -78,15 +96,15 @@ std::string uniquenewtemppath(const std::string& extension) {
     return uniquetemppath("new", extension);
 }
 
-// The path is stored absolute: the list is worked off at the end of the program, or at a
-// later run, perhaps in another current folder.
+// The path is stored absolute and resolved: the list is worked off at the end of the program, or
+// at a later run, perhaps in another current folder.
 bool adddeletelaterfile(const std::string& path) {
     if (path.empty() || deletelaterprofilepath.empty() || deletelatersection.empty()) return false;
     int32_t next = readprofileint(deletelatersection, "NextID", deletelaterprofilepath);
     if (next == INT32_MAX) return false;  // no number left to hand out
     // An entry at or above NextID is never visited: the file is on the list only once both land.
     return storeprofilestring("file" + val2str(next), deletelatersection, deletelaterprofilepath,
-                              getlongfullpath(path), false) &&
+                              listedpath(path), false) &&
            storeprofileint(next + 1, deletelatersection, "NextID", deletelaterprofilepath);
 }
 
@@ -107,8 +125,7 @@ void deletelaterfiles(const std::string& profilepath, const std::string& section
     int32_t newnext = next;
     for (const auto& [number, file] : entries) {
         if (file.empty()) continue;
-        if (isexistingfile(file)) deletefilepermanently(file);
-        if (isexistingfile(file)) continue;
+        if (!deletefilepermanently(file)) continue;
         if (newnext == number + 1) newnext = number;
         deleteprofilekey(section, "file" + val2str(number), profilepath);
     }

@@ -12,7 +12,9 @@ namespace vivuzaderez {
 // A path in the folder, prefix + number + extension (an empty extension becomes ".mid"), that
 // names nothing at the moment: no file, folder or link, dangling links included. Numbers come
 // from a process-wide counter with its own generator, so they never disturb a script's random
-// sequence; consecutive calls get consecutive numbers. Nothing is created.
+// sequence; consecutive calls get consecutive numbers. Nothing is created. The empty text when
+// none of 10000 numbers gives a free name, or where the folder cannot be looked into: a taken
+// name is never handed out.
 std::string uniquetempname(const std::string& prefix, const std::string& extension,
                            const std::string& folder);
 std::string uniquetemppath(const std::string& prefix, const std::string& extension);

@@ -121,10 +121,10 @@ bool deleteentry(SystemFunctionCall& call) {
     const PathArgument read = valuetopath(call.argument(0), path, call.error);
     if (read == PathArgument::failed) return false;
     if (read == PathArgument::unusable) return resultbool(call, false);
-    if (path.empty() || !isexistingfile(path)) return resultbool(call, true);
+    if (isnofile(path)) return resultbool(call, true);
     if (!askfileaccess(call, path, 'w', nodelete)) return false;
     remove(path);
-    return resultbool(call, !isexistingfile(path));
+    return resultbool(call, isnofile(path));
 }
 
 // A path no file can have is not put on the list: it would stand for a shorter name there.

@@ -22,6 +22,7 @@
 #include "platform/tests/scratchfolder.h"
 #include "platform/tests/systemcallseam.h"
 #include "platform/tests/writetext.h"
+#include "platform/textencoding.h"
 #include "platform/unfinishedwrites.h"
 
 namespace ostrel::platform {
@@ -77,6 +78,45 @@ TEST(AtomicFileWrite, ReplacesOnlyAtCommitKeepingModeAndLinks) {
     EXPECT_EQ(filebytes(scratch.file("made")), "dangling");
     EXPECT_EQ(modeof(scratch.file("fresh")), 0640u);
     EXPECT_EQ(foldernames(scratch.path()), (Names{"a", "dangling", "fresh", "link", "made"}));
+}
+
+// The temporary file's name holds as much of the file's name as fits, cut between two
+// characters: a volume that keeps names in UTF-16 (exFAT) refuses a name that is not UTF-8.
+TEST(AtomicFileWrite, TheTemporaryNameCutsTheNameBetweenCharacters) {
+    ScratchFolder scratch;
+    const auto repeated = [](const std::string& text, int count) {
+        std::string result;
+        for (int i = 0; i < count; ++i) result += text;
+        return result;
+    };
+    const struct {
+        std::string name;
+        size_t kept;  // bytes of the name in the temporary name
+    } cases[] = {
+        {repeated("\xC3\xA9", 127) + "x", 242},    {"x" + repeated("\xE2\x82\xAC", 84), 241},
+        {repeated("\xF0\x9F\x98\x80", 63), 240},   {std::string(255, 'n'), 243},
+        {std::string(242, 'n') + "\xC3\xA9", 242},
+    };
+    for (const auto& c : cases) {
+        const std::string file = scratch.file(c.name);
+        putfile(file, "old");
+        {
+            AtomicFileWrite write(file);
+            ASSERT_TRUE(writetext(write, "new")) << c.name;
+            ASSERT_TRUE(write.replaces()) << c.name;
+            const Names names = foldernames(scratch.path());
+            ASSERT_EQ(names.size(), 2u) << c.name;
+            const std::string& temporary = names[0] == c.name ? names[1] : names[0];
+            EXPECT_EQ(temporary.substr(0, c.kept + 2), "." + c.name.substr(0, c.kept) + ".")
+                << c.name;
+            EXPECT_EQ(temporary.size(), c.kept + 12) << temporary;
+            EXPECT_TRUE(iswellformedutf8(temporary)) << temporary;
+            ASSERT_TRUE(write.commit()) << c.name;
+        }
+        EXPECT_EQ(filebytes(file), "new") << c.name;
+        EXPECT_EQ(foldernames(scratch.path()), Names{c.name});
+        ::unlink(file.c_str());
+    }
 }
 
 TEST(AtomicFileWrite, AnUnfinishedWriteLeavesTheOldFileWhole) {

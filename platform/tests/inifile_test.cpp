@@ -129,6 +129,36 @@ TEST(IniFile, NewFileUsesLfAndALastLineWithoutLineEndIsCompleted) {
     EXPECT_EQ(filebytes(file), "[S]\nk=v\n[T]\nk=v\n");
 }
 
+// A last line that ends in a bare CR has no LF either: the new key goes on a line of its own,
+// and the line before keeps what it read before.
+TEST(IniFile, ALastLineEndingInABareCrIsCompleted) {
+    ScratchFolder scratch;
+    const std::string file = scratch.file("cr.ini");
+    const struct {
+        const char* before;
+        const char* after;
+        const char* x;  // what x reads afterwards
+    } cases[] = {
+        {"[s]\nx=1\r", "[s]\nx=1\r\nk=v", "1"},
+        {"[s]\r", "[s]\r\nk=v", "<missing>"},
+        {"[s\r", "[s\r\nk=v", "<missing>"},
+        {"[s]\nx=1\n;note\r", "[s]\nx=1\n;note\r\nk=v", "1"},
+        {"[s]\r\nx=1\r", "[s]\r\nx=1\r\nk=v", "1"},
+        {"[t]\r\nx=1", "[t]\r\nx=1\r\n[s]\r\nk=v\r\n", "<missing>"},
+        {"[s]\nx=1\r\n", "[s]\nx=1\r\nk=v\n", "1"},
+        {"[t]\nx=1\r", "[t]\nx=1\r\n[s]\nk=v\n", "<missing>"},
+    };
+    for (const auto& c : cases) {
+        putfile(file, c.before);
+        EXPECT_EQ(readvalue(file, "s", "x"), c.x) << c.before;
+        std::string error;
+        ASSERT_TRUE(iniwrite(file, "s", "k", "v", error)) << error;
+        EXPECT_EQ(filebytes(file), c.after) << c.before;
+        EXPECT_EQ(readvalue(file, "s", "k"), "v") << c.before;
+        EXPECT_EQ(readvalue(file, "s", "x"), c.x) << c.before;
+    }
+}
+
 TEST(IniFile, ValuesOfAnyLengthAndAnyByteRoundTrip) {
     ScratchFolder scratch;
     const std::string file = scratch.file("long.ini");

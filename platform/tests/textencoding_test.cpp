@@ -58,4 +58,33 @@ TEST(TextEncoding, IllFormedPiecesAreAsLongAsTheyCouldStillHaveBeenRight) {
     EXPECT_EQ(readutf8("x\xF0\x9F\x98\x80", 1).character, U'\U0001F600');
 }
 
+// A cut never falls inside a character: it backs up to the character's start, at the boundaries
+// of one to four bytes; bytes that are not UTF-8 are cut where the limit falls.
+TEST(TextEncoding, CutsFallBetweenCharacters) {
+    const struct {
+        std::string text;
+        size_t limit;
+        size_t kept;
+    } cases[] = {
+        {"abc", 10, 3},
+        {"abc", 3, 3},
+        {"abc", 2, 2},
+        {"abc", 0, 0},
+        {"", 5, 0},
+        {"a\xC3\xA9", 2, 1},
+        {"a\xC3\xA9", 3, 3},
+        {"\xE2\x82\xAC\xE2\x82\xAC", 5, 3},
+        {"\xE2\x82\xAC\xE2\x82\xAC", 4, 3},
+        {"\xE2\x82\xAC\xE2\x82\xAC", 6, 6},
+        {"x\xF0\x9F\x98\x80", 4, 1},
+        {"x\xF0\x9F\x98\x80", 5, 5},
+        {"\xE9\xE9\xE9", 2, 2},        // Windows-1252, one byte a character
+        {"\xA9\xA9\xA9", 1, 1},        // continuation bytes on their own
+        {"a\xE2\x82x\xC3\xA9", 3, 3},  // a sequence cut short is a piece of its own
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(utf8cut(c.text, c.limit), c.kept) << c.text << " at " << c.limit;
+    }
+}
+
 }  // namespace

@@ -8,6 +8,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <string>
@@ -15,6 +17,7 @@
 
 #include "platform/tests/scratchfolder.h"
 #include "utility/paths.h"
+#include "utility/tempnames.h"
 
 namespace vivuzaderez {
 namespace {
@@ -817,6 +820,37 @@ TEST(Delete, PermanentlyAndIntoTheTrash) {
     EXPECT_EQ(filebytes(trashed), "stays");
 }
 
+// What the system could not look at may be there: a file and a folder in a folder another user
+// may not search stay, and the calls say so; the deferred-delete list keeps its entry.
+TEST(Delete, WhatCannotBeLookedAtIsNotGone) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to act as another user";
+    ScratchFolder scratch;
+    ASSERT_EQ(::chmod(scratch.path().c_str(), 0755), 0);
+    const std::string closed = scratch.file("closed"), own = scratch.file("own");
+    ASSERT_EQ(::mkdir(closed.c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir((closed + "/sub").c_str(), 0700), 0);
+    putfile(closed + "/f", "stays");
+    ASSERT_EQ(::mkdir(own.c_str(), 0700), 0);
+    ASSERT_EQ(::chown(own.c_str(), otheruser, othergroup), 0);
+    const std::string settings = own + "/settings.ini";
+    const std::string list = "[DeleteLater]\nNextID=2\nfile1=" + closed + "/f\n";
+    const int code = exitcodeinchild([&] {
+        if (!becomeotheruser()) return 77;
+        if (::access(own.c_str(), W_OK) != 0) return 78;
+        putfile(settings, list);
+        deletelaterfiles(settings, "DeleteLater");
+        return (deletefilepermanently(closed + "/f") ? 1 : 0) |
+               (deletefiletorecyclebin(closed + "/f") ? 2 : 0) |
+               (removefolder(closed + "/sub") ? 4 : 0) | (isnofile(closed + "/f") ? 8 : 0) |
+               (isnofile(closed + "/missing") ? 16 : 0) | (filebytes(settings) != list ? 32 : 0);
+    });
+    if (code == 77) GTEST_SKIP() << "cannot act as user " << otheruser;
+    if (code == 78) GTEST_SKIP() << "user " << otheruser << " cannot reach " << scratch.path();
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(filebytes(closed + "/f"), "stays");
+    EXPECT_TRUE(folderexists(closed + "/sub"));
+}
+
 TEST(Backups, NameStampAndVerifiedCopy) {
     ScratchFolder scratch;
     const std::string source = scratch.file("report.txt");
@@ -900,6 +934,92 @@ TEST(Backups, LongNamesAreCutNumberedAndRecorded) {
     std::string toolong = folder;
     while (toolong.size() < 220) toolong += "/" + std::string(10, 'g');
     EXPECT_EQ(makebackupcopy(source, toolong), "");
+}
+
+// Runs the body in a child with an exFAT volume mounted through FUSE (as USB sticks are on many
+// systems) in the child's own mount namespace, on a loop device over a file in the scratch
+// folder; the body gets the volume's folder. 77 where that cannot be had.
+int onexfatvolume(const ScratchFolder& scratch,
+                  const std::function<int(const std::string&)>& body) {
+    const std::string image = scratch.file("exfat.img"), volume = scratch.file("volume");
+    if (::mkdir(volume.c_str(), 0755) != 0) return 77;
+    putfile(image, "");
+    return exitcodeinchild([&] {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::truncate(image.c_str(), 8 << 20) != 0 ||
+            std::system(("mkfs.exfat " + image + " >/dev/null 2>&1").c_str()) != 0) {
+            return 77;
+        }
+        std::string device(64, '\0');
+        FILE* attach = ::popen(("losetup -f --show " + image + " 2>/dev/null").c_str(), "r");
+        if (!attach) return 77;
+        device.resize(std::fread(device.data(), 1, device.size(), attach));
+        ::pclose(attach);
+        while (!device.empty() && device.back() == '\n') device.pop_back();
+        if (device.empty()) return 77;
+        int code = 77;
+        if (std::system(
+                ("mount.exfat-fuse " + device + " " + volume + " >/dev/null 2>&1").c_str()) == 0) {
+            code = body(volume);
+            std::system(("fusermount3 -u " + volume + " >/dev/null 2>&1").c_str());
+        }
+        std::system(("losetup -d " + device + " >/dev/null 2>&1").c_str());
+        return code;
+    });
+}
+
+// 127 times e acute and an x: 255 bytes, which ext4 takes, and 128 characters, which exFAT takes.
+std::string longaccentedname() {
+    std::string name;
+    for (int i = 0; i < 127; ++i) name += "\xC3\xA9";
+    return name + "x";
+}
+
+// A name the volume takes is written and backed up: every name made from it is UTF-8.
+TEST(LongNames, ALongNonAsciiNameIsWrittenAndBackedUpOnExfat) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to mount a FUSE volume";
+    ScratchFolder scratch;
+    const int code = onexfatvolume(scratch, [](const std::string& volume) {
+        const std::string path = volume + "/" + longaccentedname();
+        std::string text;
+        const bool written = writetextfile("w", "first\n", path) &&
+                             writetextfile("w", "second\n", path) && readtextfile(path, text) &&
+                             text == "second\n";
+        const std::string backup = makebackupcopy(path, "");
+        std::string copied;
+        const bool backedup = !backup.empty() && readtextfile(backup, copied) && copied == text;
+        return (written ? 0 : 1) | (backedup ? 0 : 2);
+    });
+    if (code == 77)
+        GTEST_SKIP() << "no FUSE exFAT volume here (fuse3, exfat-fuse, exfatprogs, "
+                        "loop devices and a mount namespace are needed)";
+    EXPECT_EQ(code, 0) << "1: not written, 2: not backed up";
+}
+
+// A cut name ends between two characters, beside the source and in a target folder, whatever the
+// parity of the byte count left for it.
+TEST(Backups, ALongNonAsciiNameIsCutBetweenCharacters) {
+    ScratchFolder scratch;
+    const std::string name = longaccentedname();
+    const std::string source = scratch.file(name);
+    putfile(source, "accents");
+    setwritetime(source, stamptime);
+    std::string odd = scratch.path() + "/" + std::string(40, 'f');
+    odd += "/" + std::string(196 - odd.size() - 1, 'g');
+    ASSERT_TRUE(createfoldertree(odd));
+    for (const std::string& folder : {scratch.path(), odd, odd + "g"}) {
+        // Beside the source the folder counts with its separator.
+        const std::string target = folder == scratch.path() ? "" : folder;
+        const size_t room = 221 - (target.empty() ? folder.size() + 1 : folder.size()) - 4;
+        const std::string title = name.substr(0, room - room % 2) + "_1";
+        if (!target.empty()) createfoldertree(target);
+        EXPECT_EQ(makebackupcopy(source, target),
+                  folder + "/" + title + "_ [2024_03_05 07_08_09 UTC]")
+            << folder.size();
+        EXPECT_EQ(filebytes(folder + "/" + title + "_ [2024_03_05 07_08_09 UTC]"), "accents");
+        EXPECT_EQ(filebytes(folder + "/" + title + ".nam"), source + "\r\n");
+    }
 }
 
 }  // namespace

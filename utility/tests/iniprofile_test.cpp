@@ -1,8 +1,10 @@
 #include "utility/iniprofile.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "platform/tests/scratchfolder.h"
+#include "utility/paths.h"
 
 namespace vivuzaderez {
 namespace {
@@ -169,6 +171,22 @@ TEST(IniProfile, RelativeNamesAreTakenInTheCurrentFolder) {
     ASSERT_EQ(::mkdir(scratch.file("elsewhere").c_str(), 0700), 0);
     CurrentFolderScope elsewhere(scratch.file("elsewhere"));
     EXPECT_EQ(readprofilestring("S", "k", "rel.ini", "none", false), "none");
+}
+
+// The file a relative name leads to through a linked folder is the one the system opens for it.
+TEST(IniProfile, RelativeNamesThroughALinkedFolderAreTheFilesTheSystemOpens) {
+    ScratchFolder scratch;
+    CurrentFolderScope inside(scratch.path());
+    ASSERT_TRUE(createfoldertree("archive/2024/data"));
+    ASSERT_EQ(::symlink("archive/2024/data", "data"), 0);
+    putfile("app.ini", "[s]\nk=top\n");
+    putfile("archive/2024/app.ini", "[s]\nk=archive\n");
+    EXPECT_EQ(readprofilestring("s", "k", "data/../app.ini", "", false), "archive");
+    ASSERT_TRUE(storeprofilestring("k", "s", "data/../app.ini", "new", false));
+    EXPECT_EQ(filebytes("archive/2024/app.ini"), "[s]\nk=new\n");
+    EXPECT_EQ(filebytes("app.ini"), "[s]\nk=top\n");
+    ASSERT_TRUE(deleteprofilekey("s", "k", "data/../app.ini"));
+    EXPECT_EQ(filebytes("archive/2024/app.ini"), "[s]\n");
 }
 
 TEST(IniProfile, WritesThatWouldChangeOtherSettingsAreRefused) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -196,6 +197,34 @@ TEST(Folders, FullPathsAreResolvedInTheText) {
     for (const Case& testcase : cases)
         EXPECT_EQ(getlongfullpath(testcase.path), testcase.full) << testcase.path;
     EXPECT_NE(combinepath(current, "anyfilename.ext").find("/anyfilename.ext"), std::string::npos);
+}
+
+// With data a link to archive/2024/data, data/.. is archive/2024 to the system: the full path
+// names the file the path names. Links that no ".." follows stay as they are.
+TEST(Folders, FullPathsTakeDotDotAfterALinkWhereTheSystemDoes) {
+    ScratchFolder scratch;
+    CurrentFolderScope inside(scratch.path());
+    ASSERT_TRUE(createfoldertree("archive/2024/data"));
+    ASSERT_EQ(::symlink("archive/2024/data", "data"), 0);
+    ASSERT_EQ(::symlink("nowhere", "dangling"), 0);
+    const std::string current = getcurrentfolder();
+    struct Case {
+        std::string path, full;
+    } cases[] = {
+        {"data/../app.ini", current + "/archive/2024/app.ini"},
+        {current + "/data/../app.ini", current + "/archive/2024/app.ini"},
+        {"data/..", current + "/archive/2024"},
+        {"data/../../x/", current + "/archive/x/"},
+        {"data/./sub/../y", current + "/data/y"},
+        {"data", current + "/data"},
+        {"archive/2024/data/../z", current + "/archive/2024/z"},
+        // Where the system cannot resolve the link, ".." and all behind it stay.
+        {"dangling/../z/./../w", current + "/dangling/../z/../w"},
+    };
+    for (const Case& testcase : cases)
+        EXPECT_EQ(getlongfullpath(testcase.path), testcase.full) << testcase.path;
+    EXPECT_EQ(getresolvedpath("data/../"), current + "/archive/2024");
+    EXPECT_EQ(getresolvedpath("dangling"), "");
 }
 
 TEST(SpecialFolderPaths, TemporaryDocumentsProgramAndApplicationData) {

@@ -51,6 +51,25 @@ TEST(TemporaryNames, ConsecutiveNumbersAndEveryExistingEntryIsTaken) {
     settemporaryfolderoverride("");
 }
 
+// Another user may plant every name the next tries would take: the search then gives up with
+// nothing rather than hand out a name that would write through the planted link.
+TEST(TemporaryNames, NoFreeNameGivesNothingAndTheSearchGoesOnAfterIt) {
+    ScratchFolder scratch;
+    const std::string front = scratch.path() + "/p";
+    const int64_t number = numberof(uniquetempname("p", ".x", scratch.path()), front, ".x");
+    for (int64_t n = number + 1; n <= number + 10000; ++n) {
+        ASSERT_EQ(::symlink("/nowhere", (front + std::to_string(n) + ".x").c_str()), 0);
+    }
+    EXPECT_EQ(uniquetempname("p", ".x", scratch.path()), "");
+    EXPECT_EQ(uniquetempname("p", ".x", scratch.path()),
+              front + std::to_string(number + 10001) + ".x");
+
+    // A name the system cannot look up could be anything; the first try tells, and it is the last.
+    const std::string longprefix(300, 'n');
+    EXPECT_EQ(uniquetempname(longprefix, ".x", scratch.path()), "");
+    EXPECT_EQ(numberof(uniquetempname("p", ".x", scratch.path()), front, ".x"), number + 10003);
+}
+
 TEST(TemporaryNames, LeaveTheProcessRandomSequenceAlone) {
     ScratchFolder scratch;
     seedrandom(7);
@@ -99,6 +118,39 @@ TEST_F(DeleteLater, RegistersAbsolutePathsAndDeletesThemAll) {
         EXPECT_FALSE(pathexists(scratch.file(name)));
     }
     EXPECT_EQ(filebytes(settings), "[DeleteLater]\nNextID=1\n");
+}
+
+// The list keeps the file the system finds under the name when it is registered: through a
+// linked folder and "..", and a linked folder that changes before the end. A link as the name
+// is deleted itself.
+TEST_F(DeleteLater, TheListedFileIsTheOneTheNameLeadsToWhenRegistered) {
+    CurrentFolderScope inside(scratch.path());
+    ASSERT_TRUE(createfoldertree("archive/2024/data"));
+    ASSERT_TRUE(createfoldertree("other"));
+    ASSERT_EQ(::symlink("archive/2024/data", "data"), 0);
+    ASSERT_EQ(::symlink("archive", "linked"), 0);
+    ASSERT_EQ(::symlink("report.txt", "final"), 0);
+    for (const char* name :
+         {"report.txt", "archive/2024/report.txt", "archive/old.txt", "other/old.txt"}) {
+        putfile(name, "x");
+    }
+    EXPECT_TRUE(adddeletelaterfile("data/../report.txt"));
+    EXPECT_TRUE(adddeletelaterfile("linked/old.txt"));
+    EXPECT_TRUE(adddeletelaterfile("final"));
+    const std::string current = getcurrentfolder();
+    EXPECT_EQ(read("file1"), current + "/archive/2024/report.txt");
+    EXPECT_EQ(read("file2"), current + "/archive/old.txt");
+    EXPECT_EQ(read("file3"), current + "/final");
+
+    ASSERT_EQ(::unlink("linked"), 0);
+    ASSERT_EQ(::symlink("other", "linked"), 0);
+    deletelaterfiles(settings, "DeleteLater");
+    EXPECT_FALSE(pathexists("archive/2024/report.txt"));
+    EXPECT_FALSE(pathexists("archive/old.txt"));
+    EXPECT_FALSE(pathexists("final"));
+    EXPECT_EQ(filebytes("report.txt"), "x");
+    EXPECT_EQ(filebytes("other/old.txt"), "x");
+    EXPECT_EQ(read("NextID"), "1");
 }
 
 TEST_F(DeleteLater, EntriesThatStayKeepTheNumbersAboveThem) {

@@ -4,7 +4,10 @@
 // delete list and backups with their stamp and permission.
 #include "engine/sysfunctions/fileoperationfunctions.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -204,6 +207,59 @@ TEST(FileOperationFunctions, Deleting) {
     EXPECT_TRUE(std::filesystem::exists(outside));
     EXPECT_TRUE(std::filesystem::is_directory(scratch.file("sub")));
     std::filesystem::remove(outside);
+}
+
+// A folder below the scratch folder whose path is longer than the system looks up (4,096
+// bytes), made and opened folder by folder: the descriptor of that folder (closed with the
+// object), and its path.
+class DeepFolder {
+public:
+    explicit DeepFolder(const ScratchFolder& scratch) : path_(scratch.path() + "deep") {
+        fd_ = ::open(scratch.path().c_str(), O_DIRECTORY | O_RDONLY | O_CLOEXEC);
+        for (int level = 0; level < 18 && fd_ >= 0; ++level) {
+            const std::string name = level == 0 ? "deep" : std::string(250, 'a' + level);
+            if (level > 0) path_ += "/" + name;
+            ::mkdirat(fd_, name.c_str(), 0755);
+            const int inner = ::openat(fd_, name.c_str(), O_DIRECTORY | O_RDONLY | O_CLOEXEC);
+            ::close(fd_);
+            fd_ = inner;
+        }
+        EXPECT_GE(fd_, 0);
+    }
+    DeepFolder(const DeepFolder&) = delete;
+    DeepFolder& operator=(const DeepFolder&) = delete;
+    ~DeepFolder() { ::close(fd_); }
+
+    int fd() const { return fd_; }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    int fd_ = -1;
+};
+
+// Gone is what the system looked up and did not find; a name it could not look at may be there.
+TEST(FileOperationFunctions, ANameTooLongToLookUpIsNotReportedGone) {
+    ScratchFolder scratch;
+    const DeepFolder deep(scratch);
+    ASSERT_GT(deep.path().size(), 4096u);
+    ::close(::openat(deep.fd(), "f", O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
+    ASSERT_EQ(::mkdirat(deep.fd(), "sub", 0755), 0);
+    scratch.write("plain", "x");
+    expectfilescripts(scratch, Regime::open,
+                      {
+                          {"deletefileforever('" + deep.path() + "/f')", "0"},
+                          {"deletefile('" + deep.path() + "/f')", "0"},
+                          {"deletefileforever('" + deep.path() + "/missing')", "0"},
+                          {"deletedirectory('" + deep.path() + "/sub')",
+                           "t Line 1 Col 1 failed to delete directory " + deep.path() + "/sub"},
+                          // Below a file nothing can be there.
+                          {"deletefileforever('{D}/plain/x')", "1"},
+                          {"deletedirectory('{D}/plain/x')", "1"},
+                      });
+    struct stat status {};
+    EXPECT_EQ(::fstatat(deep.fd(), "f", &status, 0), 0);
+    EXPECT_EQ(::fstatat(deep.fd(), "sub", &status, 0), 0);
 }
 
 TEST(FileOperationFunctions, TheTrashKeepsTheFileAndWhereItCameFrom) {
