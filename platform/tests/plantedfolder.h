@@ -73,4 +73,19 @@ private:
     ScratchFolder scratch_;
 };
 
+// What another user plants at a name of the shared folder, each of which a write must refuse.
+struct Planting {
+    const char* name;
+    void (*plant)(const PlantedFolder& folder, const std::string& name);
+};
+inline const Planting plantings[] = {
+    {"her link to the private file",
+     [](const PlantedFolder& f, const std::string& name) { f.link(name, f.secret()); }},
+    {"her dangling link into the private folder",
+     [](const PlantedFolder& f, const std::string& name) {
+         f.link(name, f.privatefolder() + "/made");
+     }},
+    {"her file", [](const PlantedFolder& f, const std::string& name) { f.plant(name, "hers"); }},
+};
+
 }  // namespace ostrel::testing

@@ -956,20 +956,6 @@ TEST(SharedFolders, EveryWriterRefusesWhatAnotherUserPutThere) {
              return false;  // a line that cannot be written is dropped
          }},
     };
-    struct Planting {
-        const char* name;
-        void (*plant)(const PlantedFolder&, const std::string& name);
-    };
-    const Planting plantings[] = {
-        {"her link to the private file",
-         [](const PlantedFolder& f, const std::string& name) { f.link(name, f.secret()); }},
-        {"her dangling link into the private folder",
-         [](const PlantedFolder& f, const std::string& name) {
-             f.link(name, f.privatefolder() + "/made");
-         }},
-        {"her file",
-         [](const PlantedFolder& f, const std::string& name) { f.plant(name, "hers"); }},
-    };
     for (const Writer& writer : writers) {
         for (const Planting& planting : plantings) {
             SCOPED_TRACE(std::string(writer.name) + ", " + planting.name);

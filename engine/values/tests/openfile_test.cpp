@@ -139,18 +139,11 @@ TEST_F(OpenFileTest, FailuresNameThePathAndTheSystemText) {
 TEST(OpenFileSharedFolders, AModeThatWritesOpensNothingAnotherUserPutThere) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root, to plant as another user";
     using testing::PlantedFolder;
-    const std::pair<const char*, void (*)(const PlantedFolder&)> plantings[] = {
-        {"her link to the private file",
-         [](const PlantedFolder& f) { f.link("name", f.secret()); }},
-        {"her dangling link into the private folder",
-         [](const PlantedFolder& f) { f.link("name", f.privatefolder() + "/made"); }},
-        {"her file", [](const PlantedFolder& f) { f.plant("name", "hers"); }},
-    };
-    for (const auto& [planting, plant] : plantings) {
+    for (const testing::Planting& planting : testing::plantings) {
         for (const char* mode : {"w", "a", "r+", "wb", "a+"}) {
-            SCOPED_TRACE(std::string(planting) + ", " + mode);
+            SCOPED_TRACE(std::string(planting.name) + ", " + mode);
             PlantedFolder folder;
-            plant(folder);
+            planting.plant(folder, "name");
             const PlantedFolder::Look before = folder.look();
             std::string error;
             EXPECT_EQ(OstrelOpenFile::open(folder.file("name"), mode, error), nullptr);

@@ -124,19 +124,18 @@ TEST_F(StringMapFile, NewFileGetsTheTableAndOpensAgain) {
 TEST(SharedFolders, ADatabaseOpensNothingAnotherUserPutThere) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root, to plant as another user";
     using testing::PlantedFolder;
-    const std::pair<const char*, void (*)(const PlantedFolder&)> cases[] = {
-        {"her link to the private file",
-         [](const PlantedFolder& f) { f.link("map.db", f.secret()); }},
-        {"her dangling link into the private folder",
-         [](const PlantedFolder& f) { f.link("map.db", f.privatefolder() + "/made"); }},
-        {"her file", [](const PlantedFolder& f) { f.plant("map.db", ""); }},
+    std::vector<testing::Planting> cases(std::begin(testing::plantings),
+                                         std::end(testing::plantings));
+    // An empty file is a new database to SQLite, which would write its table there.
+    cases.push_back({"her empty file",
+                     [](const PlantedFolder& f, const std::string& name) { f.plant(name, ""); }});
+    cases.push_back(
         {"her journal beside the database",
-         [](const PlantedFolder& f) { f.plant("map.db-journal", ""); }},
-    };
-    for (const auto& [name, plant] : cases) {
-        SCOPED_TRACE(name);
+         [](const PlantedFolder& f, const std::string&) { f.plant("map.db-journal", ""); }});
+    for (const testing::Planting& planting : cases) {
+        SCOPED_TRACE(planting.name);
         PlantedFolder folder;
-        plant(folder);
+        planting.plant(folder, "map.db");
         const PlantedFolder::Look before = folder.look();
         VySqlite3Db db;
         VyStringMap map;
@@ -146,10 +145,15 @@ TEST(SharedFolders, ADatabaseOpensNothingAnotherUserPutThere) {
         EXPECT_FALSE(db.open(error, folder.file("map.db")));
         EXPECT_EQ(error, "Can not open the database: Permission denied");
         EXPECT_EQ(folder.look(), before);
+        // What she planted keeps its bytes (a link's are its target's: the secret's, or none).
         for (const std::string& planted : before.sharednames) {
             struct stat status {};
             ASSERT_EQ(::lstat(folder.file(planted).c_str(), &status), 0);
-            if (S_ISREG(status.st_mode)) EXPECT_EQ(status.st_size, 0) << planted;
+            if (S_ISREG(status.st_mode)) {
+                EXPECT_EQ(testing::filebytes(folder.file(planted)),
+                          planting.name == std::string("her file") ? "hers" : "")
+                    << planted;
+            }
         }
     }
 }
