@@ -101,19 +101,34 @@ bool issystemlink(const std::string& link) {
 
 }  // namespace
 
-std::string followlinks(const std::string& path, bool* systemlink) {
+bool sharedfolderrefusesat(const std::string& path, const struct stat& entry) {
+    if (entry.st_uid == ::geteuid()) return false;  // spares the folder's open
+    const OwnedDescriptor folder(::open(folderof(path).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    return folder.get() < 0 || sharedfolderrefuses(folder.get(), entry);
+}
+
+namespace {
+
+// Follows the chain into current; a guarded one stops with EACCES at a link that a shared folder
+// keeps from being followed, and at an existing file there that it keeps from being written.
+bool followchain(const std::string& path, std::string& current, bool* systemlink, bool guarded) {
     if (systemlink) *systemlink = false;
-    std::string current = path;
+    current = path;
     for (int hop = 0; hop < maxlinkhops; ++hop) {
         struct stat status;
-        if (::lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return current;
+        if (::lstat(current.c_str(), &status) != 0) return true;
+        if (guarded && sharedfolderrefusesat(current, status)) {
+            errno = EACCES;
+            return false;
+        }
+        if (!S_ISLNK(status.st_mode)) return true;
         if (issystemlink(current)) {
             if (systemlink) *systemlink = true;
-            return current;
+            return true;
         }
         char buffer[PATH_MAX];
         const ssize_t length = ::readlink(current.c_str(), buffer, sizeof buffer);
-        if (length <= 0 || length == static_cast<ssize_t>(sizeof buffer)) return current;
+        if (length <= 0 || length == static_cast<ssize_t>(sizeof buffer)) return true;
         const std::string link(buffer, static_cast<size_t>(length));
         const size_t slash = current.rfind('/');
         // A relative link is taken from the folder that holds it.
@@ -123,7 +138,19 @@ std::string followlinks(const std::string& path, bool* systemlink) {
             current = current.substr(0, slash + 1) + link;
         }
     }
-    return current;
+    return true;
+}
+
+}  // namespace
+
+std::string followlinks(const std::string& path, bool* systemlink) {
+    std::string target;
+    followchain(path, target, systemlink, false);
+    return target;
+}
+
+bool followlinksforwriting(const std::string& path, std::string& target, bool* systemlink) {
+    return followchain(path, target, systemlink, true);
 }
 
 bool isendlesschain(const std::string& path) {
@@ -165,7 +192,10 @@ void AtomicFileWrite::openlooking(const std::string& path, const WriteOptions& o
 AtomicFileWrite::Look AtomicFileWrite::lookandopen(const std::string& path,
                                                    const WriteOptions& options) {
     bool systemlink = false;
-    target_ = followlinks(path, &systemlink);
+    if (!followlinksforwriting(path, target_, &systemlink)) {
+        fail();
+        return Look::settled;
+    }
     struct stat given;
     const bool named = ::stat(path.c_str(), &given) == 0;
     // A chain of links the system refuses is refused as its open would refuse it.
@@ -204,6 +234,11 @@ AtomicFileWrite::Look AtomicFileWrite::lookandopen(const std::string& path,
     // would write a file the path did not name when the write began.
     if (S_ISLNK(status.st_mode)) {
         error_ = ELOOP;
+        return Look::settled;
+    }
+    // Looked at again on the file that is opened: another user may have put it there since.
+    if (sharedfolderrefuses(folder_, status)) {
+        error_ = EACCES;
         return Look::settled;
     }
     const bool replaces = options.kind == WriteKind::replace || options.kind == WriteKind::rewrite;

@@ -4,7 +4,9 @@
 //
 // - A symbolic link is followed: the link stays, the file it names is written (or created). A
 //   chain of links the system refuses (a loop, more than 40) fails as the system's open would,
-//   with ELOOP. The file at the chain's end is opened without following a link, and only while it
+//   with ELOOP. In a shared folder (sticky and world-writable, as /tmp), a link another user put
+//   there is not followed, and a file another user made there is not written: the write fails
+//   with EACCES (see sharedfolderrefuses). The file at the chain's end is opened without following a link, and only while it
 //   is still what was looked at: a name swapped for a link meanwhile fails with ELOOP, touching
 //   nothing; one that names another file now is looked at again.
 // - A replaced file keeps its owner, group, mode and extended attributes (its access control
@@ -73,6 +75,16 @@ struct WriteOptions {
 // names no link. A chain that does not end (a loop) gives the last link tried. A link the system
 // resolves itself ends the chain too: systemlink, when given, tells whether one was met.
 std::string followlinks(const std::string& path, bool* systemlink = nullptr);
+
+// As followlinks, for a write: false, with errno EACCES, where a link on the way lies in a shared
+// folder that keeps it from being followed, or the existing file at the chain's end in one that
+// keeps it from being written (sharedfolderrefuses in fileattributes.h).
+bool followlinksforwriting(const std::string& path, std::string& target,
+                           bool* systemlink = nullptr);
+
+// Whether the folder that holds path keeps a writer from following or writing entry, the status
+// of what path names (or of the file opened by it), as sharedfolderrefuses tells.
+bool sharedfolderrefusesat(const std::string& path, const struct stat& entry);
 
 // Whether the system refuses the path for a chain of links that does not end (a loop, more than
 // 40 links): an open of it fails with ELOOP, as errno then tells.

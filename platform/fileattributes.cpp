@@ -122,6 +122,17 @@ bool stickyforeign(int folder, const struct stat& file) {
     return user != 0 && file.st_uid != user && status.st_uid != user;
 }
 
+bool sharedfolderrefuses(int folder, const struct stat& entry) {
+    const mode_t type = entry.st_mode & S_IFMT;
+    if ((type != S_IFLNK && type != S_IFREG && type != S_IFIFO) || entry.st_uid == ::geteuid()) {
+        return false;
+    }
+    struct stat status;
+    if (::fstat(folder, &status) != 0) return true;  // a folder that cannot be looked at
+    constexpr mode_t shared = S_ISVTX | S_IWOTH;
+    return (status.st_mode & shared) == shared && entry.st_uid != status.st_uid;
+}
+
 namespace {
 
 // Immutable or append-only: not even root may remove the file or a name in the folder.

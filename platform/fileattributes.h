@@ -1,7 +1,7 @@
 // What a file has beside its bytes, carried from one open file to another: its extended
 // attributes (the access control list, user.* tags, security labels) through the system's xattr
-// calls, the permissions its access control list leaves the file's group, and whether the system
-// would let a file's name be removed.
+// calls, the permissions its access control list leaves the file's group, whether the system
+// would let a file's name be removed, and what a shared folder lets a writer follow or write.
 #pragma once
 
 #include <sys/stat.h>
@@ -30,5 +30,15 @@ bool mayremove(const std::string& path);
 
 // A sticky folder lets only the owner of a file, the folder's owner or root remove or replace it.
 bool stickyforeign(int folder, const struct stat& file);
+
+// Whether a shared folder (sticky and world-writable, as /tmp) keeps this process from following
+// the link, or writing the regular file or FIFO, that entry (its status, not followed) tells of:
+// there, what another user put is followed or written only where it belongs to this process's user
+// or to the folder's owner (folder, a descriptor of it, may be O_PATH). This is the system's own
+// guard (fs.protected_symlinks, fs.protected_regular), kept whatever the system's settings, and
+// also for the links a writer follows itself, where the system's guard never applies: another user
+// cannot steer a write into a file of her choosing, nor take its bytes in a file she made ahead.
+// Root is held to it too.
+bool sharedfolderrefuses(int folder, const struct stat& entry);
 
 }  // namespace ostrel::platform

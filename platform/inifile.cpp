@@ -210,7 +210,11 @@ bool updateinifile(const std::string& file, bool create,
         return false;
     }
     bool systemlink = false;
-    const std::string target = followlinks(file, &systemlink);
+    std::string target;
+    if (!followlinksforwriting(file, target, &systemlink)) {
+        error = systemerror("cannot open " + file);
+        return false;
+    }
     // A link of /proc (/dev/fd/N, /dev/stdout) stands for a descriptor, not for a name that a
     // replacement could take: its text need be no path at all (a pipe, a deleted file), and the
     // program holding the descriptor would go on with the old file.

@@ -377,7 +377,11 @@ bool movefilebycopy(const std::string& source, const std::string& destination) {
                          !ostrel::platform::isendlesschain(destination);
     if (renames) {
         bool systemlink = false;
-        const std::string target = ostrel::platform::followlinks(destination, &systemlink);
+        std::string target;
+        if (!ostrel::platform::followlinksforwriting(destination, target, &systemlink)) {
+            reportfailedmove(source, destination);
+            return false;
+        }
         // What a link of the system names is written through it, as a copy; so is a file on
         // another device and one mounted onto its name (a bind mount), which no rename reaches.
         if (!systemlink && renameunlessheld(source, target)) return true;
@@ -614,6 +618,30 @@ bool writebinaryfile(const std::string& path, size_t size, const void* bytes) {
 
 bool writebinaryfile(const std::string& text, const std::string& path) {
     return writebinaryfile(path, text.size(), text.data());
+}
+
+bool writabletarget(const std::string& path, std::string& target) {
+    return ostrel::platform::followlinksforwriting(path, target);
+}
+
+int openforwriting(const std::string& path, int flags, mode_t mode) {
+    std::string target;
+    bool systemlink = false;
+    if (!ostrel::platform::followlinksforwriting(path, target, &systemlink)) return -1;
+    // What a link of /proc names is opened through it; elsewhere a link put at the chain's end
+    // since it was followed is not followed (ELOOP), and a file put there is looked at again.
+    const std::string& name = systemlink ? path : target;
+    int fd;
+    do fd = ::open(name.c_str(), flags | (systemlink ? 0 : O_NOFOLLOW), mode);
+    while (fd < 0 && errno == EINTR);
+    struct stat opened;
+    if (fd < 0 || systemlink ||
+        (::fstat(fd, &opened) == 0 && !ostrel::platform::sharedfolderrefusesat(target, opened))) {
+        return fd;
+    }
+    ::close(fd);
+    errno = EACCES;
+    return -1;
 }
 
 bool deletefilepermanently(const std::string& path) {

@@ -16,6 +16,8 @@
 // such as /dev/zero cannot fill the memory.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -99,6 +101,15 @@ bool readtextfile(const std::string& path, std::string& text, int64_t devicelimi
 bool writetextfile(const std::string& mode, const std::string& text, const std::string& path);
 bool writebinaryfile(const std::string& path, size_t size, const void* bytes);
 bool writebinaryfile(const std::string& text, const std::string& path);
+// For what writes a file other than through the functions here (an open file, a database), the
+// rule they keep: in a shared folder (sticky and world-writable, as /tmp) a link another user put
+// there is not followed, and an existing file another user made there is not written (but where
+// that user owns the folder). writabletarget gives the file the path's links lead to, false with
+// errno EACCES where refused; openforwriting opens that file with open's flags and mode (O_TRUNC
+// left to the caller, which should truncate only once the open succeeded), -1 with errno where
+// refused or failed.
+bool writabletarget(const std::string& path, std::string& target);
+int openforwriting(const std::string& path, int flags, mode_t mode);
 
 // Deleting. Both are true when no regular file of that name remains (isnofile); the trash never
 // falls back to deleting for good.

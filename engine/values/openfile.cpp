@@ -127,7 +127,9 @@ OstrelObjectPtr OstrelOpenFile::open(const std::string& path, const std::string&
         truncate = true;
     }
 
-    const int fd = openretrying(path.c_str(), flags);
+    // A write keeps to what a shared folder lets it follow and write.
+    const int fd =
+        writes ? vivuzaderez::openforwriting(path, flags, 0666) : openretrying(path.c_str(), flags);
     if (fd < 0) return openfailed(path, errno, error);
     DescriptorGuard opened(fd);
     // Linux opens a folder for reading; every later read would fail in its own way.

@@ -7,9 +7,12 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 
+#include "utility/fileops.h"
 #include "utility/stringbasics.h"
 
 namespace ostrel {
@@ -49,6 +52,18 @@ int openconnection(const std::string& path, int flags, BusyWait& wait, sqlite3**
     int code = sqlite3_open_v2(path.c_str(), connection, flags, nullptr);
     if (code == SQLITE_OK) sqlite3_busy_handler(*connection, waitforlock, &wait);
     return code;
+}
+
+// SQLite follows the database's links itself and keeps its journal beside the file: the file and
+// its journal's names are held to the rule of a shared folder (fileops.h), and the database is
+// opened at the file the links lead to, following no link put there since.
+bool databasetarget(const std::string& path, std::string& target) {
+    if (!vivuzaderez::writabletarget(path, target)) return false;
+    std::string side;
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        if (!vivuzaderez::writabletarget(target + suffix, side)) return false;
+    }
+    return true;
 }
 
 void closeconnection(sqlite3*& connection) {
@@ -154,10 +169,22 @@ bool VySqlite3Db::open(std::string& error, const std::string& path) {
         error = "database filename is empty";
         return false;
     }
-    const bool existing = isexistingfile(path);
-    if (openconnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, busy, &connection) !=
-        SQLITE_OK) {
+    std::string target, again;
+    if (!databasetarget(path, target)) {
+        error = std::string("Can not open the database: ") + std::strerror(errno);
+        return false;
+    }
+    const bool existing = isexistingfile(target);
+    constexpr int nofollow = SQLITE_OPEN_NOFOLLOW;
+    if (openconnection(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | nofollow, busy,
+                       &connection) != SQLITE_OK) {
         error = std::string("Can not open the database: ") + sqlite3_errmsg(connection);
+        closeconnection(connection);
+        return false;
+    }
+    // A file another user made there between the look and the open is not written.
+    if (!databasetarget(target, again)) {
+        error = std::string("Can not open the database: ") + std::strerror(errno);
         closeconnection(connection);
         return false;
     }
@@ -184,7 +211,7 @@ bool VySqlite3Db::open(std::string& error, const std::string& path) {
         return false;
     }
     closeconnection(connection);
-    if (openconnection(path, SQLITE_OPEN_READWRITE, busy, &connection) != SQLITE_OK) {
+    if (openconnection(target, SQLITE_OPEN_READWRITE | nofollow, busy, &connection) != SQLITE_OK) {
         for (VySqlite3TableBase* table : tables) table->onclosed();
         closeconnection(connection);
         opened = false;

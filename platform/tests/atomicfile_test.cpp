@@ -19,6 +19,7 @@
 #include "platform/descriptorio.h"
 #include "platform/tests/delayedlook.h"
 #include "platform/tests/heldlease.h"
+#include "platform/tests/plantedfolder.h"
 #include "platform/tests/scratchfolder.h"
 #include "platform/tests/systemcallseam.h"
 #include "platform/tests/writetext.h"
@@ -605,6 +606,107 @@ TEST(AtomicFileWrite, AFileUnderALeaseIsWrittenOnceTheLeaseIsGivenUp) {
     });
     if (code == 77) GTEST_SKIP() << "no lease can be taken here";
     EXPECT_EQ(code, 0);
+}
+
+}  // namespace
+}  // namespace ostrel::platform
+
+namespace ostrel::platform {
+namespace {
+
+using namespace ostrel::testing;
+
+constexpr WriteKind everykind[] = {WriteKind::replace, WriteKind::append, WriteKind::update,
+                                   WriteKind::rewrite};
+
+// Another user's link in a shared folder is not followed, at the name or further along the
+// chain, nor is her file written, also one she puts there while the write looks: every kind of
+// write fails with EACCES, and neither the private folder nor the shared one changes.
+TEST(SharedFolders, AWriteNeitherFollowsNorWritesWhatAnotherUserPutThere) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to plant as another user";
+    struct Case {
+        const char* name;
+        std::function<void(const PlantedFolder&)> plant;
+        std::function<void(const PlantedFolder&)> meanwhile;  // between the look and the open
+    };
+    const Case cases[] = {
+        {"her link to the private file", [](const auto& f) { f.link("name", f.secret()); }, {}},
+        {"her dangling link into the private folder",
+         [](const auto& f) { f.link("name", f.privatefolder() + "/made"); },
+         {}},
+        {"her link, further along the user's own link",
+         [](const auto& f) {
+             f.link("name", "hers", 0);
+             f.link("hers", f.secret());
+         },
+         {}},
+        {"her file", [](const auto& f) { f.plant("name", "hers"); }, {}},
+        {"her file, put there while the write looks",
+         {},
+         [](const auto& f) { f.plant("name", "hers"); }},
+    };
+    for (const Case& c : cases) {
+        for (WriteKind kind : everykind) {
+            SCOPED_TRACE(std::string(c.name) + ", kind " + std::to_string(static_cast<int>(kind)));
+            PlantedFolder folder;
+            if (c.plant) c.plant(folder);
+            const PlantedFolder::Look before = folder.look();
+            std::unique_ptr<DelayedLook> delay;
+            if (c.meanwhile) {
+                delay = std::make_unique<DelayedLook>(DelayedLook::Call::stat, folder.file("name"),
+                                                      [&] { c.meanwhile(folder); });
+            }
+            {
+                AtomicFileWrite write(folder.file("name"), {.kind = kind});
+                EXPECT_FALSE(write.isopen());
+                EXPECT_EQ(write.error(), EACCES);
+                EXPECT_FALSE(write.commit());
+            }
+            PlantedFolder::Look expected = before;
+            if (c.meanwhile) {
+                EXPECT_TRUE(delay->happened());
+                expected.sharednames = {"name"};
+            }
+            EXPECT_EQ(folder.look(), expected);
+            struct stat status {};
+            if (::lstat(folder.file("name").c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
+                EXPECT_EQ(filebytes(folder.file("name")), "hers");
+            }
+        }
+    }
+}
+
+// What the user or the folder's owner put in a shared folder is followed and written, and so is
+// another user's link in a folder that is not shared (no sticky bit, or not world-writable).
+TEST(SharedFolders, LinksOfTheUserOrTheFolderOwnerAndLinksElsewhereAreWrittenThrough) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to plant as another user";
+    struct Case {
+        const char* name;
+        uid_t folderowner;
+        mode_t foldermode;
+        uid_t linkowner;
+    };
+    const Case cases[] = {
+        {"the user's link", 0, 01777, 0},
+        {"the folder owner's link", planter, 01777, planter},
+        {"another user's link, folder not sticky", 0, 0777, planter},
+        {"another user's link, sticky folder only its group may write", 0, 01775, planter},
+    };
+    for (const Case& c : cases) {
+        for (WriteKind kind : everykind) {
+            SCOPED_TRACE(std::string(c.name) + ", kind " + std::to_string(static_cast<int>(kind)));
+            PlantedFolder folder(c.folderowner, c.foldermode);
+            folder.link("name", folder.secret(), c.linkowner);
+            AtomicFileWrite write(folder.file("name"), {.kind = kind});
+            ASSERT_TRUE(writetext(write, "new"));
+            ASSERT_TRUE(write.commit());
+            EXPECT_EQ(filebytes(folder.secret()),
+                      kind == WriteKind::append ? std::string(PlantedFolder::secrettext) + "new"
+                      : kind == WriteKind::replace
+                          ? "new"
+                          : "new" + std::string(PlantedFolder::secrettext).substr(3));
+        }
+    }
 }
 
 }  // namespace

@@ -15,7 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/tests/plantedfolder.h"
 #include "platform/tests/scratchfolder.h"
+#include "utility/iniprofile.h"
+#include "utility/logfile.h"
 #include "utility/paths.h"
 #include "utility/tempnames.h"
 
@@ -591,7 +594,8 @@ TEST(SafeWrites, APatchIsWrittenInPlace) {
 }
 
 // Where the file cannot be replaced, a partial copy writes just its bytes in place: another
-// user's file in a sticky folder and one's own file in a folder one may not write (as another
+// user's file in a sticky folder its group may write (where the world may write it, such a file
+// is not written at all) and one's own file in a folder one may not write (as another
 // user, since root may replace anything), and a regular file named by /dev/fd/N.
 TEST(SafeWrites, APartialCopyIntoAFileWrittenInPlaceKeepsEveryByteItDoesNotWrite) {
     ScratchFolder scratch;
@@ -609,7 +613,7 @@ TEST(SafeWrites, APartialCopyIntoAFileWrittenInPlaceKeepsEveryByteItDoesNotWrite
     };
     const Case cases[] = {
         {"/dev/fd/N", 0755, ::geteuid(), false, true},
-        {"sticky folder, another user's file", 01777, 4242, true, false},
+        {"sticky folder, another user's file", 01775, 4242, true, false},
         {"own file, folder not writable", 0555, otheruser, true, false},
     };
     const char* const names[] = {"grown", "within", "overlapping"};
@@ -627,6 +631,7 @@ TEST(SafeWrites, APartialCopyIntoAFileWrittenInPlaceKeepsEveryByteItDoesNotWrite
             ASSERT_EQ(::stat(path.c_str(), &status), 0);
             inodes.push_back(status.st_ino);
         }
+        if (c.asotheruser) ASSERT_EQ(::chown(folder.c_str(), 0, othergroup), 0);
         ASSERT_EQ(::chmod(folder.c_str(), c.foldermode), 0);
         const int code = exitcodeinchild([&] {
             if (c.asotheruser && !becomeotheruser()) return 77;
@@ -1019,6 +1024,78 @@ TEST(Backups, ALongNonAsciiNameIsCutBetweenCharacters) {
             << folder.size();
         EXPECT_EQ(filebytes(folder + "/" + title + "_ [2024_03_05 07_08_09 UTC]"), "accents");
         EXPECT_EQ(filebytes(folder + "/" + title + ".nam"), source + "\r\n");
+    }
+}
+
+// Every writer keeps to what a shared folder lets it follow and write: another user's link there
+// (to the user's private file, or naming a file she would have made) and another user's file
+// there are neither followed nor written, by a whole-file write, an append, a copy, a move, a
+// backup (whose name follows from its source's time, so that it can be planted ahead), an open
+// for writing, an ini write and the log; each fails, the private folder, the shared folder and
+// the planted file as they were.
+TEST(SharedFolders, EveryWriterRefusesWhatAnotherUserPutThere) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to plant as another user";
+    struct Writer {
+        const char* name;
+        // Writes the path; true when it tells of no failure.
+        std::function<bool(const std::string& path, const std::string& source)> write;
+    };
+    const Writer writers[] = {
+        {"text", [](const auto& path, const auto&) { return writetextfile("wt", "text", path); }},
+        {"append", [](const auto& path, const auto&) { return writetextfile("at", "text", path); }},
+        {"copy",
+         [](const auto& path, const auto& source) { return copyfilecontents(source, path); }},
+        {"move",
+         [](const auto& path, const auto& source) {
+             ::testing::internal::CaptureStderr();
+             const bool moved = movefilebycopy(source, path);
+             EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+                       "cannot move file " + source + " to " + path + "\n");
+             return moved;
+         }},
+        {"backup",
+         [](const auto& path, const auto& source) {
+             return !makebackupcopy(source, extractfolder(path)).empty();
+         }},
+        {"open",
+         [](const auto& path, const auto&) {
+             const int fd = openforwriting(path, O_WRONLY | O_CREAT, 0666);
+             if (fd >= 0) return ::close(fd) == 0;
+             EXPECT_EQ(errno, EACCES);
+             return false;
+         }},
+        {"ini",
+         [](const auto& path, const auto&) {
+             return storeprofilestring("key", "section", path, "value", true);
+         }},
+        {"log",
+         [](const auto& path, const auto&) {
+             VyLogFile log;
+             log.setlogfilename(path);
+             log.logline("line", false);
+             return false;  // a line that cannot be written is dropped
+         }},
+    };
+    for (const Writer& writer : writers) {
+        for (const Planting& planting : plantings) {
+            SCOPED_TRACE(std::string(writer.name) + ", " + planting.name);
+            PlantedFolder folder;
+            const std::string source = folder.privatefolder() + "/source.txt";
+            putfile(source, "source");
+            CalendarTime time;
+            ASSERT_TRUE(getfilewritetime(source, time));
+            const std::string name = writer.name == std::string("backup")
+                                         ? "source_ " + backupstamp(time) + ".txt"
+                                         : "name";
+            planting.plant(folder, name);
+            const PlantedFolder::Look before = folder.look();
+            EXPECT_FALSE(writer.write(folder.file(name), source));
+            EXPECT_EQ(folder.look(), before);
+            EXPECT_EQ(filebytes(source), "source");
+            struct stat status {};
+            ASSERT_EQ(::lstat(folder.file(name).c_str(), &status), 0);
+            if (S_ISREG(status.st_mode)) EXPECT_EQ(filebytes(folder.file(name)), "hers");
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 #include "engine/values/openfile.h"
 #include "engine/values/scripterror.h"
 #include "engine/values/tests/testhandlers.h"
+#include "platform/tests/plantedfolder.h"
 #include "platform/tests/scratchfolder.h"
 
 namespace ostrel {
@@ -130,6 +131,31 @@ TEST_F(OpenFileTest, FailuresNameThePathAndTheSystemText) {
     }
     EXPECT_FALSE(pathexists(path("zero")));
     EXPECT_FALSE(pathexists(path("missing.txt")));  // reading creates nothing
+}
+
+// Every mode that writes keeps to what a shared folder lets it follow and write: another user's
+// link there (to a private file, or naming one she would have made) and her file there are
+// refused, nothing created or changed; a mode that only reads opens her file.
+TEST(OpenFileSharedFolders, AModeThatWritesOpensNothingAnotherUserPutThere) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to plant as another user";
+    using testing::PlantedFolder;
+    for (const testing::Planting& planting : testing::plantings) {
+        for (const char* mode : {"w", "a", "r+", "wb", "a+"}) {
+            SCOPED_TRACE(std::string(planting.name) + ", " + mode);
+            PlantedFolder folder;
+            planting.plant(folder, "name");
+            const PlantedFolder::Look before = folder.look();
+            std::string error;
+            EXPECT_EQ(OstrelOpenFile::open(folder.file("name"), mode, error), nullptr);
+            EXPECT_EQ(error, "file open failed: " + folder.file("name") + " (Permission denied)");
+            EXPECT_EQ(folder.look(), before);
+        }
+    }
+    PlantedFolder folder;
+    folder.plant("name", "hers");
+    std::string error;
+    OpenedFile opened(OstrelOpenFile::open(folder.file("name"), "r", error));
+    EXPECT_NE(opened.value, nullptr) << error;
 }
 
 TEST_F(OpenFileTest, WritersKeepOtherOpenersOut) {

@@ -3,6 +3,7 @@
 // for a lock another connection holds.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 
 #include "modules/dbhash/sqlitetable.h"
 #include "modules/dbhash/tests/testfolder.h"
+#include "platform/tests/plantedfolder.h"
 
 // The sleeps of this program pass through here on their way to the system, so that a test can
 // see how long the thread it watches asks to sleep.
@@ -115,6 +117,45 @@ TEST_F(StringMapFile, NewFileGetsTheTableAndOpensAgain) {
     EXPECT_FALSE(map.containskey("k"));
     ASSERT_TRUE(db.open(error, path)) << error;
     EXPECT_TRUE(map.containskey("k"));
+}
+
+// SQLite follows the database's links itself: another user's link in a shared folder is not
+// followed, and neither her file nor her journal beside the database is written.
+TEST(SharedFolders, ADatabaseOpensNothingAnotherUserPutThere) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to plant as another user";
+    using testing::PlantedFolder;
+    std::vector<testing::Planting> cases(std::begin(testing::plantings),
+                                         std::end(testing::plantings));
+    // An empty file is a new database to SQLite, which would write its table there.
+    cases.push_back({"her empty file",
+                     [](const PlantedFolder& f, const std::string& name) { f.plant(name, ""); }});
+    cases.push_back(
+        {"her journal beside the database",
+         [](const PlantedFolder& f, const std::string&) { f.plant("map.db-journal", ""); }});
+    for (const testing::Planting& planting : cases) {
+        SCOPED_TRACE(planting.name);
+        PlantedFolder folder;
+        planting.plant(folder, "map.db");
+        const PlantedFolder::Look before = folder.look();
+        VySqlite3Db db;
+        VyStringMap map;
+        map.tablename = "STRINGMAP";
+        db.tables.push_back(&map);
+        std::string error;
+        EXPECT_FALSE(db.open(error, folder.file("map.db")));
+        EXPECT_EQ(error, "Can not open the database: Permission denied");
+        EXPECT_EQ(folder.look(), before);
+        // What she planted keeps its bytes (a link's are its target's: the secret's, or none).
+        for (const std::string& planted : before.sharednames) {
+            struct stat status {};
+            ASSERT_EQ(::lstat(folder.file(planted).c_str(), &status), 0);
+            if (S_ISREG(status.st_mode)) {
+                EXPECT_EQ(testing::filebytes(folder.file(planted)),
+                          planting.name == std::string("her file") ? "hers" : "")
+                    << planted;
+            }
+        }
+    }
 }
 
 TEST_F(StringMapFile, EmptyFileCountsAsNew) {
