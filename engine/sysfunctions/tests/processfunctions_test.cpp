@@ -181,7 +181,8 @@ TEST_F(ProcessFunctions, ABareNameIsLookedUpOnPathOnly) {
     scratch.write("text/ls", "not a program\n");
     ::chmod(scratch.file("text/ls").c_str(), 0644);
     std::filesystem::create_directory(scratch.file("text/tool"));
-    ::setenv("PATH", (scratch.file("text") + ":" + scratch.file("bin")).c_str(), 1);
+    ::setenv("PATH", (scratch.file("text") + ":" + scratch.file("bin") + ":" + savedpath).c_str(),
+             1);
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(scratch.path());
     struct Back {
@@ -211,7 +212,7 @@ TEST_F(ProcessFunctions, ABareNameIsLookedUpOnPathOnly) {
     EXPECT_EQ(run(context, "shellexecutecommand('./tool')"), "<none>");
     EXPECT_EQ(waitforrecord("planted"), "./tool\n");
     std::filesystem::remove(scratch.file("planted"));
-    ::setenv("PATH", (scratch.file("bin") + ":").c_str(), 1);
+    ::setenv("PATH", (scratch.file("bin") + ":" + savedpath + ":").c_str(), 1);
     EXPECT_EQ(run(context, "findapplication('tool')"), "tool");
     EXPECT_EQ(run(context, "shellexecutecommand('tool')"), "<none>");
     EXPECT_EQ(waitforrecord("planted"), "./tool\n");
