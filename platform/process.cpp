@@ -280,7 +280,8 @@ int startdetached(const std::string& path, const std::vector<std::string>& argv)
 }
 
 int runprogram(const std::string& program, const std::vector<std::string>& argv,
-               const std::string* input, std::string* output, int32_t& exitcode) {
+               const std::string* input, std::string* output, int32_t& exitcode,
+               ErrorStream errors) {
     exitcode = 1;
     if (program.empty()) return ENOENT;
     std::vector<char*> args = makeargv(program, argv);
@@ -298,7 +299,7 @@ int runprogram(const std::string& program, const std::vector<std::string>& argv,
     } else {
         setup.nullstream(1);
     }
-    setup.nullstream(2);
+    if (errors == ErrorStream::discarded) setup.nullstream(2);
 
     pid_t pid;
     int rc = posix_spawnp(&pid, program.c_str(), &setup.actions, &setup.attributes, args.data(),
@@ -316,7 +317,7 @@ bool runshellcommand(const std::string& commandline, int32_t& exitcode, std::str
     output.clear();
     // "--": a command line that begins with '-' is a command, not an option of the shell.
     const std::vector<std::string> argv = {"sh", "-c", "--", commandline};
-    return runprogram("/bin/sh", argv, nullptr, &output, exitcode) == 0;
+    return runprogram("/bin/sh", argv, nullptr, &output, exitcode, ErrorStream::shared) == 0;
 }
 
 void keepchildexitcodes() {

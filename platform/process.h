@@ -2,7 +2,8 @@
 // where running a shell command is the point (runshellcommand).
 //
 // Programs started here never inherit our standard streams unless a pipe is
-// asked for, and no child is left behind as a zombie.
+// asked for or our standard error is to be shared, and no child is left
+// behind as a zombie.
 #pragma once
 
 #include <cstdint>
@@ -28,19 +29,26 @@ std::vector<std::string> splitcommandarguments(const std::string& arguments);
 // wait for it. Returns 0 or the errno value of the failure.
 int startdetached(const std::string& path, const std::vector<std::string>& argv);
 
+// Where a program's standard error goes: nowhere, or where ours goes.
+enum class ErrorStream { discarded, shared };
+
 // Runs a program with the arguments and waits for it. A program name without
 // '/' is searched along PATH. When input is given it is written to the
 // program's standard input, otherwise that is /dev/null; when output is given
 // the program's standard output is collected into it, otherwise it goes to
-// /dev/null. Standard error always goes to /dev/null. Returns 0 or the errno
-// value of a failure to start; the program's exit code is in exitcode.
+// /dev/null. Standard error goes to /dev/null unless it is to be shared.
+// Returns 0 or the errno value of a failure to start; the program's exit code
+// is in exitcode.
 int runprogram(const std::string& program, const std::vector<std::string>& argv,
-               const std::string* input, std::string* output, int32_t& exitcode);
+               const std::string* input, std::string* output, int32_t& exitcode,
+               ErrorStream errors = ErrorStream::discarded);
 
 // Runs a command line through /bin/sh -c, collects its standard output
-// (NUL bytes included) and waits for it, as runprogram does: its standard
-// input and error are /dev/null, so that it neither eats input meant for us
-// nor waits for it. False when the shell cannot be started.
+// (NUL bytes included) and waits for it, as runprogram does. Its standard
+// input is /dev/null, so that it neither eats input meant for us nor waits
+// for it; its standard error is ours, so that what it says of a failure is
+// seen (a command line that wants it silent says so itself). False when the
+// shell cannot be started.
 bool runshellcommand(const std::string& commandline, int32_t& exitcode, std::string& output);
 
 // Puts SIGCHLD back to its default action where the program was started with it ignored (or

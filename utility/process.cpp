@@ -1,6 +1,7 @@
 // Starting programs, running commands and the message pump.
 #include "utility/process.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -127,15 +128,35 @@ bool isexecutablecommand(const std::string& program) {
     return false;
 }
 
+std::vector<std::string> searchpathfolders() {
+    std::vector<std::string> folders;
+    const char* path = std::getenv("PATH");
+    if (path && *path) split(path, ":", folders);
+    return folders;
+}
+
+namespace {
+
+// What the system's search takes: a regular file the user may execute (root: one with any
+// execute bit), asked with the user's effective ids as exec is.
+bool isrunnablefile(const std::string& path) {
+    struct stat status {};
+    return !path.empty() && ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+           ::faccessat(AT_FDCWD, path.c_str(), X_OK, AT_EACCESS) == 0;
+}
+
+}  // namespace
+
 bool findprograminpath(const std::string& program, std::string& fullpath) {
     fullpath.clear();
-    const char* path = std::getenv("PATH");
-    if (!path || !*path) return false;
-    std::vector<std::string> folders;
-    split(path, ":", folders);
-    for (const auto& folder : folders) {
+    if (program.find('/') != std::string::npos) {
+        if (!isrunnablefile(program)) return false;
+        fullpath = program;
+        return true;
+    }
+    for (const auto& folder : searchpathfolders()) {
         std::string candidate = combinepath(folder, program);
-        if (!candidate.empty() && isexistingfile(candidate)) {
+        if (isrunnablefile(candidate)) {
             fullpath = std::move(candidate);
             return true;
         }
@@ -161,26 +182,20 @@ bool shellopenfile(const std::string& file, std::string& error, const std::strin
     // The system would end the name at a NUL byte and open a shorter one.
     if (!issystempath(file)) return failwith(shellbadname);
 
-    // A bare program name that is no file here is looked up along PATH, as
-    // the shell finds programs by name; a URL goes to xdg-open as it is.
-    std::string target = file;
-    struct stat status {};
-    if (stat(target.c_str(), &status) != 0 && !isurl(file)) {
-        int code = errno;
-        if (code != ENOENT || target.find('/') != std::string::npos ||
-            !findprograminpath(file, target) || stat(target.c_str(), &status) != 0)
-            return failwith(outcomeoferrno(code));
-    }
-
-    int32_t exitcode = 1;
-    if (S_ISREG(status.st_mode) && access(target.c_str(), X_OK) == 0) {
+    // A bare name is a program along PATH, as the shell finds programs by name, or else a
+    // document here; a URL goes to xdg-open as it is.
+    std::string program;
+    if (findprograminpath(file, program)) {
         std::vector<std::string> argv = ostrel::platform::splitcommandarguments(parameters);
-        argv.insert(argv.begin(), target);
-        int rc = ostrel::platform::startdetached(target, argv);
+        argv.insert(argv.begin(), program);
+        const int rc = ostrel::platform::startdetached(program, argv);
         return rc == 0 || failwith(outcomeoferrno(rc));
     }
+    struct stat status {};
+    if (stat(file.c_str(), &status) != 0 && !isurl(file)) return failwith(outcomeoferrno(errno));
+    int32_t exitcode = 1;
     int rc =
-        ostrel::platform::runprogram("xdg-open", {"xdg-open", target}, nullptr, nullptr, exitcode);
+        ostrel::platform::runprogram("xdg-open", {"xdg-open", file}, nullptr, nullptr, exitcode);
     if (rc == ENOENT) return failwith(shellnoassociation);
     if (rc != 0) return failwith(outcomeoferrno(rc));
     return exitcode == 0 || failwith(outcomeofxdgopen(exitcode));
@@ -189,7 +204,9 @@ bool shellopenfile(const std::string& file, std::string& error, const std::strin
 bool startprogram(const std::string& commandline, std::string& error) {
     std::string program = extractcommandprogram(commandline);
     std::string path;
-    if (!findprograminpath(program, path)) path = program;
+    if (!findprograminpath(program, path) && program.find('/') != std::string::npos) {
+        path = program;
+    }
     return startprogram(commandline, error, path);
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vivuzaderez {
 
@@ -19,9 +20,16 @@ std::string extractcommandprogram(const std::string& commandline);
 // commands, which are kept as names only and start nothing.
 bool isexecutablecommand(const std::string& program);
 
-// Looks the name up in every folder of PATH (split at ':'; an empty field
-// stands for the current folder). True with the path of the first existing
-// regular file; no extension is added.
+// The folders of PATH in order, split at ':'; an empty field stands for the
+// current folder and is kept as an empty text. None when PATH is unset or
+// empty.
+std::vector<std::string> searchpathfolders();
+
+// Finds the program a name stands for, as the system's own search does: a
+// name with '/' is the file it names; a bare name is looked up in the folders
+// of PATH only, never in the current folder unless PATH names it. True with
+// the path of the first regular file the user may execute (a file that cannot
+// be run does not hide one further on); no extension is added.
 bool findprograminpath(const std::string& program, std::string& fullpath);
 
 // The system's message for an errno value; empty for 0 or an unknown value.
@@ -30,15 +38,18 @@ std::string systemerrortext(int32_t code);
 std::string lasterrortext();
 
 // Opens the file with its associated application (xdg-open), or starts it
-// with the parameters when it is an executable program. On failure the error
-// text says why, in the words of the "vyprocess" messages; a name with a NUL
-// byte is an invalid name.
+// with the parameters when it is an executable program: a bare name stands
+// for the program findprograminpath finds, else for a document of the current
+// folder, which is opened, never started. On failure the error text says why,
+// in the words of the "vyprocess" messages; a name with a NUL byte is an
+// invalid name.
 bool shellopenfile(const std::string& file, std::string& error, const std::string& parameters = "");
 
 // Starts the command line as a new process and does not wait for it. The
 // program started is exactly the file that findprograminpath finds for the
-// program part (a name with '/' is taken as it is), with its arguments split
-// by the Windows rules; no shell runs in between.
+// program part, with its arguments split by the Windows rules; no shell runs
+// in between. A bare name found nowhere on PATH starts nothing and fails with
+// the system's text for a missing file.
 bool startprogram(const std::string& commandline, std::string& error);
 // The same for a program that the caller has already looked up and checked:
 // exactly that file is started.

@@ -461,11 +461,14 @@ const CliCase kCases[] = {
      .expectedoutput = "[0,1]\n",
      .environment = {"HOME=/dev/null", "XDG_DOCUMENTS_DIR="}},
 
-    // A started command reads nothing of the script's input and writes nothing on its errors.
-    {.name = "RunprocessLeavesTheScriptsInputAndErrorAlone",
+    // A started command reads nothing of the script's input; what it says of a failure is on the
+    // program's standard error, unless the command line sends it elsewhere.
+    {.name = "RunprocessLeavesTheScriptsInputAloneAndSharesItsErrors",
      .arguments = {"var out; var code = runprocess('cat > x; echo oops >&2; echo done', out); "
+                   "runprocess('echo hidden 2>/dev/null >&2'); "
                    "[code, out, closedfilereadtext('x'), closedfilereadtext('/dev/stdin')]"},
      .expectedoutput = "[0,'done\\n','','for the script\\n']\n",
+     .expectederror = "oops\n",
      .input = "for the script\n"},
 };
 

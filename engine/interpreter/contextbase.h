@@ -77,8 +77,11 @@ public:
     virtual bool getvariable(std::string_view name, OstrelObjectPtr& value, std::string& error,
                              bool searchoutward);
     // The file of an extension module: the name when it is an absolute path of a file, else
-    // the name (".so" added when it has no dot) in the library folders, the current folder,
-    // the folders of the cached sources, the program's folder and the folders of PATH.
+    // the name (".so" added when it has no dot) in the program's folder, the library folders,
+    // the current folder, the folders of the cached sources and the folders of PATH. A file
+    // that another user than root owns or may change, or may swap for another, is passed over
+    // (vivuzaderez::trustoffile); when nothing is found, path names the first one passed over,
+    // or is empty.
     virtual bool findlibraryfile(const std::string& libraryname, std::string& path);
     // Loads the module file, initialises it and registers it as an extension. A context that
     // hosts no modules refuses with "cannot load library: " and the path.
@@ -455,7 +458,8 @@ extern OstrelConstContext globalconstcontext;
 // does not found" when it is no existing folder.
 bool addlibraryfolder(const std::string& folder, std::string& error, OstrelContextBase& context);
 // Makes the module of that name available: "library not found: " and the name when no file is
-// found; nothing more when an extension of that name is registered; else the context loads it.
+// found (with " (refused PATH: another user owns it or may change it)" where one was passed
+// over); nothing more when an extension of that name is registered; else the context loads it.
 bool uselibrarymodule(std::string& error, OstrelContextBase& context, const std::string& name);
 
 // Adds a script function to the root scope (the name without a leading "::"). Duplicates are

@@ -1,5 +1,6 @@
-// Where the file of an extension module is looked for, and the library folders that come first.
-// Loading the module is the module host's work.
+// Where the file of an extension module is looked for, and the library folders that come first:
+// only a file that no other user (root aside) controls is taken. Loading the module is the module
+// host's work.
 #include "engine/interpreter/contextbase.h"
 #include "engine/interpreter/scriptfile.h"
 #include "utility/fileops.h"
@@ -7,39 +8,64 @@
 #include "utility/process.h"
 #include "utility/stringbasics.h"
 #include "utility/translatable.h"
+#include "utility/trustedfile.h"
 
 namespace ostrel {
 
-bool OstrelContextBase::findlibraryfile(const std::string& libraryname, std::string& path) {
-    if (vivuzaderez::isabsolutepath(libraryname) && vivuzaderez::isexistingfile(libraryname)) {
-        path = libraryname;
-        return true;
+namespace {
+
+// Takes the first candidate that only this user and root control; keeps the first one refused
+// for the message when nothing is taken.
+class LibraryCandidates {
+public:
+    explicit LibraryCandidates(std::string& path) : path(path) { path.clear(); }
+
+    bool take(std::string candidate) {
+        if (candidate.empty()) return false;
+        switch (vivuzaderez::trustoffile(candidate)) {
+        case vivuzaderez::FileTrust::trusted: path = std::move(candidate); return true;
+        case vivuzaderez::FileTrust::foreign:
+            if (refused.empty()) refused = std::move(candidate);
+            return false;
+        case vivuzaderez::FileTrust::absent: return false;
+        }
+        return false;
     }
+    bool intofolder(const std::string& folder, const std::string& filename) {
+        return !folder.empty() && take(vivuzaderez::combinepath(folder, filename));
+    }
+    // Nothing was taken: the path names the first file refused, if any.
+    bool none() {
+        path = refused;
+        return false;
+    }
+
+private:
+    std::string& path;
+    std::string refused;
+};
+
+}  // namespace
+
+bool OstrelContextBase::findlibraryfile(const std::string& libraryname, std::string& path) {
+    LibraryCandidates candidates(path);
+    if (vivuzaderez::isabsolutepath(libraryname) && candidates.take(libraryname)) return true;
     const std::string filename =
         libraryname.find('.') == std::string::npos ? libraryname + ".so" : libraryname;
-    const auto foundin = [&filename, &path](const std::string& folder) {
-        if (folder.empty()) return false;
-        std::string candidate = vivuzaderez::combinepath(folder, filename);
-        if (!vivuzaderez::isexistingfile(candidate)) return false;
-        path = std::move(candidate);
-        return true;
-    };
+    // The program's own modules are those beside it, whatever else the search would meet first.
+    const std::string besideprogram = vivuzaderez::getprogrampath(filename);
+    if (candidates.take(besideprogram)) return true;
     for (const std::string& folder : libraryfolders) {
-        if (foundin(folder)) return true;
+        if (candidates.intofolder(folder, filename)) return true;
     }
-    if (vivuzaderez::isexistingfile(filename)) {
-        path = filename;
-        return true;
-    }
+    if (candidates.take(filename)) return true;
     for (const ScriptSource& source : sourcecache) {
-        if (foundin(vivuzaderez::extractfolder(source.name))) return true;
+        if (candidates.intofolder(vivuzaderez::extractfolder(source.name), filename)) return true;
     }
-    std::string candidate = vivuzaderez::getprogrampath(filename);
-    if (vivuzaderez::isexistingfile(candidate)) {
-        path = std::move(candidate);
-        return true;
+    for (const std::string& folder : vivuzaderez::searchpathfolders()) {
+        if (candidates.intofolder(folder, filename)) return true;
     }
-    return vivuzaderez::findprograminpath(filename, path);
+    return candidates.none();
 }
 
 bool OstrelContextBase::loadlibrarymodule(const std::string& path, std::string& error) {
@@ -51,6 +77,12 @@ bool uselibrarymodule(std::string& error, OstrelContextBase& context, const std:
     std::string path;
     if (!context.findlibraryfile(name, path)) {
         error = vivuzaderez::TranslatableText("library not found", "interpreter") + ": " + name;
+        if (!path.empty()) {
+            const vivuzaderez::TranslatableText refused("refused", "interpreter");
+            const vivuzaderez::TranslatableText why("another user owns it or may change it",
+                                                    "interpreter");
+            error += " (" + refused.totext() + " " + path + ": " + why.totext() + ")";
+        }
         return false;
     }
     for (const std::unique_ptr<OstrelUserExtension>& extension : context.extensions) {

@@ -46,14 +46,14 @@ bool isinterpreterbuiltin(const std::string& program) {
            extension != ".bat";
 }
 
-// The file the program part stands for: the name along PATH, then with ".exe", then with ".bat";
-// the name itself when none is found.
-std::string checkedprogram(const std::string& name) {
-    std::string found;
+// The file the program part stands for: the name along PATH, then with ".exe", then with ".bat".
+// False where none is found; what is checked is then the name itself.
+bool findcheckedprogram(const std::string& name, std::string& checked) {
     for (const char* suffix : {"", ".exe", ".bat"}) {
-        if (findprograminpath(name + suffix, found)) return found;
+        if (findprograminpath(name + suffix, checked)) return true;
     }
-    return name;
+    checked = name;
+    return false;
 }
 
 bool shellexecutecommandentry(SystemFunctionCall& call) {
@@ -70,10 +70,14 @@ bool shellexecutecommandentry(SystemFunctionCall& call) {
         return false;
     }
     const bool builtin = isinterpreterbuiltin(program);
-    const std::string checked = checkedprogram(builtin ? "cmd.exe" : program);
+    std::string checked;
+    const bool found = findcheckedprogram(builtin ? "cmd.exe" : program, checked);
     if (!call.context.checkexecutecommand(checked, call.error)) return false;
-    // A built-in was checked as the interpreter but is no program of its own: it starts nothing.
-    if (!startprogram(commandline, call.error, builtin ? std::string() : checked)) return false;
+    // A built-in was checked as the interpreter but is no program of its own, and a bare name
+    // found nowhere on PATH names no program (not the file of that name here): neither starts
+    // anything. A name with '/' is the file it names, whatever it turns out to be.
+    const bool startable = !builtin && (found || program.find('/') != std::string::npos);
+    if (!startprogram(commandline, call.error, startable ? checked : std::string())) return false;
     return resultnone(call);
 }
 

@@ -151,8 +151,9 @@ private:
 }  // namespace
 
 // The command reads /dev/null, so input meant for us is neither eaten nor waited for while the
-// pipe stays open, and what it says on its standard error is not ours to show.
-TEST(RunShellCommand, LeavesOurStandardInputAndErrorAlone) {
+// pipe stays open; what it says on its standard error goes where ours goes, so that a failure
+// tells why.
+TEST(RunShellCommand, LeavesOurStandardInputAloneAndSharesOurStandardError) {
     ScratchFiles scratch;
     int input[2];
     ASSERT_EQ(::pipe2(input, O_CLOEXEC), 0);
@@ -179,7 +180,7 @@ TEST(RunShellCommand, LeavesOurStandardInputAndErrorAlone) {
     ::close(errorfile);
     EXPECT_EQ(output, "");
     EXPECT_EQ(exitcode, 0);
-    EXPECT_EQ(ostrel::testing::filebytes(errors), "");
+    EXPECT_EQ(ostrel::testing::filebytes(errors), "oops\n");
     char left[16] = {};
     EXPECT_EQ(::read(input[0], left, sizeof left), 7);
     EXPECT_STREQ(left, "for us\n");

@@ -92,6 +92,38 @@ TEST(FindProgramInPath, SearchesEveryFolderInOrder) {
     EXPECT_EQ(found, tool);
 }
 
+// As the system's search: only a regular file the user may execute counts, so one that cannot
+// be run does not hide the program further on; a name with '/' is the file it names.
+TEST(FindProgramInPath, TakesTheFirstFileThatCanBeRunAndANameWithASlashAsItIs) {
+    ScratchFiles scratch;
+    mkdir(scratch.file("first").c_str(), 0755);
+    mkdir(scratch.file("second").c_str(), 0755);
+    scratch.write("first/tool", "not a program\n", 0644);
+    const std::string tool = scratch.script("second/tool", "exit 0\n");
+    mkdir(scratch.file("first/sub").c_str(), 0755);
+    scratch.script("first/sub/tool", "exit 0\n");
+    EnvironmentScope environment("PATH",
+                                 (scratch.file("first") + ":" + scratch.file("second")).c_str());
+    ostrel::testing::CurrentFolderScope here(scratch.path());
+    struct Case {
+        std::string name;
+        std::string found;
+    } cases[] = {
+        {"tool", tool},
+        {"sub/tool", ""},
+        {"second/tool", "second/tool"},
+        {"./second/tool", "./second/tool"},
+        {"first/tool", ""},
+        {tool, tool},
+        {scratch.file("second"), ""},
+    };
+    for (const auto& c : cases) {
+        std::string found = "old";
+        EXPECT_EQ(findprograminpath(c.name, found), !c.found.empty()) << c.name;
+        EXPECT_EQ(found, c.found) << c.name;
+    }
+}
+
 TEST(FindProgramInPath, EmptyFieldMeansTheCurrentFolderAndNoPathFindsNothing) {
     ScratchFiles scratch;
     scratch.script("here", "exit 0\n");
@@ -137,9 +169,18 @@ TEST(StartProgram, FailsWithTheSystemMessage) {
     EXPECT_EQ(error, "No such file or directory");
     EXPECT_FALSE(startprogram("   ", error));
     EXPECT_EQ(error, "No such file or directory");
+    // A file on PATH that cannot be run is no program; named by its path, it is refused.
     scratch.write("plain", "text\n", 0644);
     EXPECT_FALSE(startprogram("plain", error));
+    EXPECT_EQ(error, "No such file or directory");
+    EXPECT_FALSE(startprogram(scratch.file("plain"), error));
     EXPECT_EQ(error, "Permission denied");
+    // A bare name is never taken from the current folder unless PATH names it.
+    scratch.script("here", "exit 0\n");
+    ostrel::testing::CurrentFolderScope here(scratch.path());
+    EnvironmentScope elsewhere("PATH", "/nonexistent");
+    EXPECT_FALSE(startprogram("here", error));
+    EXPECT_EQ(error, "No such file or directory");
 }
 
 TEST(ShellOpenFile, OpensDocumentsThroughXdgOpen) {

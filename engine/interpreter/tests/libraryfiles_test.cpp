@@ -1,9 +1,11 @@
 // Finding the file of an extension module, and the library folders searched first.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -82,6 +84,47 @@ TEST_F(ModuleSearch, OnlyANameWithoutADotGetsTheSuffix) {
     // An absolute name that names no file still goes through the search, and finds nothing.
     EXPECT_EQ(find(scratch.path("elsewhere/with.dot")), "<not found>");
     EXPECT_EQ(find(""), "<not found>");
+}
+
+// A module file another user owns, or may change, is passed over for the next one found; where
+// none is left the error names the one refused. The program's own module comes first.
+TEST_F(ModuleSearch, FilesAnotherUserControlsArePassedOverAndTheProgramsOwnComeFirst) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root, to give a file to another user";
+    for (const char* folder : {"current/", "scripts/"}) {
+        scratch.write(std::string(folder) + "module.so", "");
+    }
+    ASSERT_EQ(chown(scratch.path("current/module.so").c_str(), 4242, 4242), 0);
+    ScriptSource script{scratch.path("scripts/main.ostrel"), nullptr};
+    script.settext("");
+    context.addsourcetocache(script);
+    EXPECT_EQ(find("module"), scratch.path("scripts/module.so"));
+
+    ASSERT_EQ(chmod(scratch.path("scripts").c_str(), 0777), 0);
+    std::string path = "old";
+    EXPECT_FALSE(context.findlibraryfile("module", path));
+    EXPECT_EQ(path, "module.so");
+    std::string error;
+    EXPECT_FALSE(uselibrarymodule(error, context, "module"));
+    EXPECT_EQ(error,
+              "library not found: module (refused module.so: another user owns it or may change "
+              "it)");
+    ASSERT_EQ(chmod(scratch.path("scripts").c_str(), 0755), 0);
+
+    // A module of the program's own name beside it wins over one of the user's folders.
+    const std::string name = "modulesearch-" + std::to_string(getpid());
+    const std::string own =
+        (std::filesystem::read_symlink("/proc/self/exe").parent_path() / (name + ".so")).string();
+    std::ofstream(own) << "";
+    struct Remove {
+        std::string path;
+        ~Remove() { std::filesystem::remove(path); }
+    } removed{own};
+    scratch.write(name + ".so", "");
+    scratch.write("current/" + name + ".so", "");
+    ASSERT_TRUE(addlibraryfolder(scratch.folder, error, context));
+    EXPECT_EQ(find(name), own);
+    std::filesystem::remove(own);
+    EXPECT_EQ(find(name), scratch.path(name + ".so"));
 }
 
 }  // namespace

@@ -167,6 +167,57 @@ TEST_F(ProcessFunctions, StartFailures) {
     EXPECT_FALSE(scratch.exists("del"));
 }
 
+// A bare program name is looked up on PATH only, as a shell does: a file of that name in the
+// current folder is never started for it unless PATH names that folder (an empty element), and a
+// file on PATH that cannot be run does not hide the program further on.
+TEST_F(ProcessFunctions, ABareNameIsLookedUpOnPathOnly) {
+    for (const char* planted : {"ls", "tool"}) {
+        scratch.write(planted, "#!/bin/sh\necho \"$0\" >> '" + scratch.file("planted") + "'\n");
+        ::chmod(scratch.file(planted).c_str(), 0755);
+    }
+    fakeprogram("ls", "ranls");
+    fakeprogram("xdg-open", "opened");
+    std::filesystem::create_directory(scratch.file("text"));
+    scratch.write("text/ls", "not a program\n");
+    ::chmod(scratch.file("text/ls").c_str(), 0644);
+    std::filesystem::create_directory(scratch.file("text/tool"));
+    ::setenv("PATH", (scratch.file("text") + ":" + scratch.file("bin") + ":" + savedpath).c_str(),
+             1);
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(scratch.path());
+    struct Back {
+        std::filesystem::path folder;
+        ~Back() { std::filesystem::current_path(folder); }
+    } back{previous};
+
+    RecordingContext context;
+    EXPECT_EQ(run(context, "shellexecutecommand('tool --version')"),
+              "t Line 1 Col 1 No such file or directory");
+    EXPECT_EQ(context.asked.back(), "tool");
+    EXPECT_EQ(run(context, "findapplication('ls') + '|' + findapplication('tool')"),
+              scratch.expand("{D}/bin/ls|"));
+    EXPECT_EQ(run(context, "shellexecutecommand('ls -a')"), "<none>");
+    EXPECT_EQ(waitforrecord("ranls"), "-a\n");
+    EXPECT_EQ(context.asked.back(), scratch.file("bin/ls"));
+    std::filesystem::remove(scratch.file("ranls"));
+    EXPECT_EQ(run(context, "shellexecute('ls', '-b')"), "<none>");
+    EXPECT_EQ(waitforrecord("ranls"), "-b\n");
+    // A bare name that is no program on PATH is a document here: it is opened, not started.
+    EXPECT_EQ(run(context, "shellexecute('tool')"), "<none>");
+    EXPECT_EQ(scratch.read("opened"), "tool\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(scratch.exists("planted"));
+
+    // A name with '/' is the file it names; an empty element of PATH names the current folder.
+    EXPECT_EQ(run(context, "shellexecutecommand('./tool')"), "<none>");
+    EXPECT_EQ(waitforrecord("planted"), "./tool\n");
+    std::filesystem::remove(scratch.file("planted"));
+    ::setenv("PATH", (scratch.file("bin") + ":" + savedpath + ":").c_str(), 1);
+    EXPECT_EQ(run(context, "findapplication('tool')"), "tool");
+    EXPECT_EQ(run(context, "shellexecutecommand('tool')"), "<none>");
+    EXPECT_EQ(waitforrecord("planted"), "./tool\n");
+}
+
 TEST_F(ProcessFunctions, ShellExecuteStartsProgramsAndOpensDocuments) {
     fakeprogram("prog", "args");
     fakeprogram("xdg-open", "opened");
@@ -201,6 +252,11 @@ TEST_F(ProcessFunctions, RunProcess) {
     EXPECT_EQ(run(context, "runprocess('kill -9 $$')"), "137");
     // The shell is runprocess's job: the line runs as a shell line.
     EXPECT_EQ(run(context, "var lines; runprocess('echo a; echo b', lines); lines"), "a\nb\n");
+    // A line that starts with '-' is a command, not options of the shell.
+    scratch.write("bin/-greet", "#!/bin/sh\necho \"hello $1\"\n");
+    ::chmod(scratch.file("bin/-greet").c_str(), 0755);
+    EXPECT_EQ(run(context, "var said; [runprocess('-greet you', said), said]"),
+              "[0,'hello you\\n']");
 
     OstrelObjectPtr constant = makestringobject("c", typetagnone);
     constant->setconst(true);

@@ -1,0 +1,155 @@
+// Which files another user could have chosen or could still change: owners and write permissions
+// of the file, of every folder above it and of the links on its way, for root and for a user of
+// no rank.
+#include "utility/trustedfile.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/tests/scratchfolder.h"
+
+using namespace vivuzaderez;
+using ostrel::testing::CurrentFolderScope;
+using ostrel::testing::exitcodeinchild;
+using ostrel::testing::otheruser;
+using ostrel::testing::putfile;
+using ostrel::testing::ScratchFolder;
+
+namespace {
+
+constexpr uid_t stranger = 4242;
+
+const char* trustname(FileTrust trust) {
+    switch (trust) {
+    case FileTrust::trusted: return "trusted";
+    case FileTrust::absent: return "absent";
+    case FileTrust::foreign: return "foreign";
+    }
+    return "?";
+}
+
+void makefolder(const std::string& path, uid_t owner, mode_t mode) {
+    ASSERT_EQ(::mkdir(path.c_str(), 0700), 0) << path;
+    ASSERT_EQ(::chown(path.c_str(), owner, owner), 0) << path;
+    ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path;
+}
+
+void makefile(const std::string& path, uid_t owner, gid_t group, mode_t mode) {
+    putfile(path, "module");
+    ASSERT_EQ(::chown(path.c_str(), owner, group), 0) << path;
+    ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path;
+}
+
+void makelink(const std::string& path, const std::string& target, uid_t owner) {
+    ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0) << path;
+    ASSERT_EQ(::lchown(path.c_str(), owner, owner), 0) << path;
+}
+
+}  // namespace
+
+// One folder and one file a case, as root: only root's and the running user's files, in folders
+// no other user may write (or sticky ones), are trusted.
+TEST(TrustOfFile, OwnersAndWritersOfTheFileAndItsFolder) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to give files to other users";
+    ScratchFolder scratch;
+    ASSERT_EQ(::chmod(scratch.path().c_str(), 0755), 0);
+    struct Case {
+        const char* name;
+        uid_t folderowner;
+        mode_t foldermode;
+        uid_t fileowner;
+        gid_t filegroup;
+        mode_t filemode;
+        FileTrust expected;
+    };
+    const Case cases[] = {
+        {"root's file", 0, 0755, 0, 0, 0755, FileTrust::trusted},
+        {"another user's file", 0, 0755, stranger, stranger, 0755, FileTrust::foreign},
+        {"a file anyone may write", 0, 0755, 0, 0, 0757, FileTrust::foreign},
+        {"a file a shared group may write", 0, 0755, 0, stranger, 0775, FileTrust::foreign},
+        {"a file root's own group may write", 0, 0755, 0, 0, 0775, FileTrust::trusted},
+        {"a folder anyone may write", 0, 0777, 0, 0, 0755, FileTrust::foreign},
+        {"a folder root's own group may write", 0, 0775, 0, 0, 0755, FileTrust::trusted},
+        {"a sticky folder anyone may write", 0, 01777, 0, 0, 0755, FileTrust::trusted},
+        {"another user's file in a sticky folder", 0, 01777, stranger, stranger, 0644,
+         FileTrust::foreign},
+        {"another user's folder", stranger, 0755, 0, 0, 0755, FileTrust::foreign},
+        {"another user's sticky folder", stranger, 01777, 0, 0, 0755, FileTrust::foreign},
+    };
+    for (const Case& c : cases) {
+        const std::string folder = scratch.file("case" + std::to_string(&c - cases));
+        makefolder(folder, c.folderowner, c.foldermode);
+        makefile(folder + "/mod.so", c.fileowner, c.filegroup, c.filemode);
+        EXPECT_STREQ(trustname(trustoffile(folder + "/mod.so")), trustname(c.expected)) << c.name;
+    }
+    EXPECT_STREQ(trustname(trustoffile(scratch.file("case0"))), "absent");
+    EXPECT_STREQ(trustname(trustoffile(scratch.file("case0/missing.so"))), "absent");
+    EXPECT_STREQ(trustname(trustoffile("")), "absent");
+    // Relative to the current folder.
+    CurrentFolderScope here(scratch.file("case0"));
+    EXPECT_STREQ(trustname(trustoffile("mod.so")), "trusted");
+    EXPECT_STREQ(trustname(trustoffile("../case1/mod.so")), "foreign");
+}
+
+// Every folder up to the root counts, as named and as the links resolve, and so does every link
+// on the named way.
+TEST(TrustOfFile, FoldersAboveAndLinksOnTheWay) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to give files to other users";
+    ScratchFolder scratch;
+    ASSERT_EQ(::chmod(scratch.path().c_str(), 0755), 0);
+    makefolder(scratch.file("safe"), 0, 0755);
+    makefile(scratch.file("safe/mod.so"), 0, 0, 0755);
+    makefolder(scratch.file("wide"), 0, 0777);
+    makefolder(scratch.file("wide/inner"), 0, 0755);
+    makefile(scratch.file("wide/inner/mod.so"), 0, 0, 0755);
+    makefolder(scratch.file("shared"), 0, 01777);
+    makelink(scratch.file("shared/theirs.so"), scratch.file("safe/mod.so"), stranger);
+    makelink(scratch.file("shared/mine.so"), scratch.file("safe/mod.so"), 0);
+    makelink(scratch.file("shared/theirfolder"), scratch.file("safe"), stranger);
+    makelink(scratch.file("shared/widefolder"), scratch.file("wide/inner"), 0);
+    makelink(scratch.file("shared/dangling.so"), scratch.file("safe/none.so"), 0);
+    struct Case {
+        const char* path;
+        FileTrust expected;
+    };
+    const Case cases[] = {
+        {"wide/inner/mod.so", FileTrust::foreign},
+        {"shared/theirs.so", FileTrust::foreign},
+        {"shared/mine.so", FileTrust::trusted},
+        {"shared/theirfolder/mod.so", FileTrust::foreign},
+        {"shared/widefolder/mod.so", FileTrust::foreign},
+        {"shared/dangling.so", FileTrust::absent},
+        {"safe/../safe/mod.so", FileTrust::trusted},
+    };
+    for (const Case& c : cases) {
+        EXPECT_STREQ(trustname(trustoffile(scratch.file(c.path))), trustname(c.expected)) << c.path;
+    }
+}
+
+// A user other than root trusts the files of its own and of root, no one else's.
+TEST(TrustOfFile, AUserTrustsItselfAndRoot) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to act as another user";
+    ScratchFolder scratch;
+    ASSERT_EQ(::chmod(scratch.path().c_str(), 0755), 0);
+    makefolder(scratch.file("home"), otheruser, 0755);
+    makefile(scratch.file("home/own.so"), otheruser, otheruser, 0644);
+    makefile(scratch.file("home/root.so"), 0, 0, 0644);
+    makefile(scratch.file("home/stranger.so"), stranger, stranger, 0644);
+    makefolder(scratch.file("rootfolder"), 0, 0755);
+    makefile(scratch.file("rootfolder/own.so"), otheruser, otheruser, 0644);
+    const int code = exitcodeinchild([&] {
+        if (!ostrel::testing::becomeotheruser()) return 77;
+        return (trustoffile(scratch.file("home/own.so")) == FileTrust::trusted ? 0 : 1) |
+               (trustoffile(scratch.file("home/root.so")) == FileTrust::trusted ? 0 : 2) |
+               (trustoffile(scratch.file("home/stranger.so")) == FileTrust::foreign ? 0 : 4) |
+               (trustoffile(scratch.file("rootfolder/own.so")) == FileTrust::trusted ? 0 : 8);
+    });
+    if (code == 77) GTEST_SKIP() << "cannot act as user " << otheruser;
+    EXPECT_EQ(code, 0);
+    // Root does not trust what that user controls.
+    EXPECT_EQ(trustoffile(scratch.file("home/root.so")), FileTrust::foreign);
+    EXPECT_EQ(trustoffile(scratch.file("rootfolder/own.so")), FileTrust::foreign);
+}
