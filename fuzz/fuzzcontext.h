@@ -2,7 +2,8 @@
 // keeps every run small and self-contained: few loop passes and calls, a cap on evaluated
 // nodes (so that nested loops cannot run for minutes), no file access, no commands, none of
 // the built-ins that sleep, wait, open windows, play sound, use the clipboard or load
-// libraries, and everything printed or logged is dropped.
+// libraries, everything printed or logged is dropped, and its clock stands still at a fixed
+// moment.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +31,11 @@ class FuzzContext : public OstrelContextBase {
 public:
     // The most nodes one run may evaluate before it stops with a fatal error.
     static constexpr int64_t maxevaluations = 200000;
+    // The moment every clock reading gives, in every time zone: Sunday, 17 March 2024, 09:05:07
+    // UTC, whose time of day has fields to pad; and the tick count.
+    static constexpr int64_t fixedseconds = 1710666307;
+    static constexpr vivuzaderez::LocalDateTime fixedlocal{{17, 3, 2024}, {9, 5, 7}};
+    static constexpr int64_t fixedticks = 86400000;
 
     FuzzContext();
     ~FuzzContext() override;
@@ -39,6 +45,11 @@ public:
     bool checksystemfunction(const std::string& functionname, std::string& error) override;
     void writelog(const std::string& text) override;
     void beforeevaluate(OstrelExpressionBase& node, OstrelContextBase& context) override;
+    // An input must take the same paths at any hour, or a fixed search would keep other
+    // inputs from one run to the next.
+    int64_t currentseconds() override { return fixedseconds; }
+    vivuzaderez::LocalDateTime localnow() override { return fixedlocal; }
+    int64_t currentticks() override { return fixedticks; }
 
 private:
     DiscardBuffer discard;

@@ -198,10 +198,10 @@ int32_t weekday(const DateValue& date) {
     return ((days % 7) + 7 + 6) % 7;
 }
 
-LocalDateTime localnow() {
-    const std::time_t now = std::time(nullptr);
+LocalDateTime localtimeof(int64_t seconds) {
+    const auto moment = static_cast<std::time_t>(seconds);
     std::tm parts{};
-    localtime_r(&now, &parts);
+    localtime_r(&moment, &parts);
     return {DateValue{parts.tm_mday, parts.tm_mon + 1, parts.tm_year + 1900},
             TimeValue{parts.tm_hour, parts.tm_min, parts.tm_sec}};
 }

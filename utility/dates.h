@@ -33,7 +33,8 @@ struct LocalDateTime {
     DateValue date;
     TimeValue time;
 };
-LocalDateTime localnow();
+// The local date and time of day of a moment given in seconds since 1970.
+LocalDateTime localtimeof(int64_t seconds);
 
 bool isleapyear(int32_t year);
 int32_t monthdays(int32_t month, int32_t year);

@@ -215,6 +215,16 @@ const CliCase kCases[] = {
      .expectedoutput = "r.ostrel Line 2 Col 14 exception occured: regular expression error\n",
      .exitcode = 1,
      .files = {{"r.ostrel", "println('never');\nvar v = [1..('a' =~ '(')];\n"}}},
+    // A script error there keeps its own text and place.
+    {.name = "ScriptErrorInARangesUpperBoundKeepsItsOwnText",
+     .arguments = {"var v = [1..(1/0)]"},
+     .expectedoutput = "console Line 1 Col 16 division by 0\n"
+                       "<error> console Line 1 Col 16 division by 0\n"},
+    {.name = "ScriptErrorInARangesLowerBoundKeepsItsOwnText",
+     .arguments = {"r.ostrel"},
+     .expectedoutput = "r.ostrel Line 2 Col 5 division by 0\n",
+     .exitcode = 1,
+     .files = {{"r.ostrel", "println('never');\n[(1/0)..3];\n"}}},
     {.name = "RegexErrorInARangesLowerBoundStandsThere",
      .arguments = {"[('a' =~ '(')..3]"},
      .expectedoutput = "console Line 1 Col 3 exception occured: regular expression error\n"

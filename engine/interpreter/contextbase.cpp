@@ -2,6 +2,7 @@
 // MIDI handle and its role as the extension that asks the registered extensions in turn.
 #include "engine/interpreter/contextbase.h"
 
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <system_error>
@@ -169,6 +170,14 @@ bool OstrelContextBase::checkfileaccess(const std::string& path, char mode) {
     if (mode == 'r' || mode == 'i') return true;
     if (path.empty()) return false;
     return isinsidefolder(normalisedpath(path), normalisedpath(vivuzaderez::gettemppath("")));
+}
+
+int64_t OstrelContextBase::currentseconds() {
+    return static_cast<int64_t>(std::time(nullptr));
+}
+
+vivuzaderez::LocalDateTime OstrelContextBase::localnow() {
+    return vivuzaderez::localtimeof(currentseconds());
 }
 
 bool OstrelContextBase::checkexecutecommand(const std::string& command, std::string& error) {

@@ -31,6 +31,7 @@
 #include "engine/syntax/variablelookupcache.h"
 #include "engine/values/object.h"
 #include "engine/values/scripterror.h"
+#include "utility/dates.h"
 
 namespace vivuzaderez {
 class vyunittest;
@@ -49,6 +50,11 @@ public:
 
     // Appends the text as one line to the program's log file.
     virtual void writelog(const std::string& text);
+    // Seconds since 1970 by the system's clock, and the local date and time of day of that
+    // moment: the time functions read the clock here and nowhere else, as they read elapsed
+    // times from currentticks.
+    virtual int64_t currentseconds();
+    virtual vivuzaderez::LocalDateTime localnow();
     // May the script access the path? mode 'r' read, 'i' read an include file or information
     // about a file, 'w' write (create, replace, move, delete), 'a' append. The base lets a
     // script read anywhere and write only under the temporary folder, and refuses any path

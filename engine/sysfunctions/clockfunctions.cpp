@@ -1,9 +1,8 @@
 // Clock and time functions. The tick count is the context's 64-bit monotonic clock, so it never
-// wraps; the local time is read once per call.
+// wraps; the seconds and the local time are the context's clock too, read once per call.
 #include "engine/sysfunctions/clockfunctions.h"
 
 #include <cstdint>
-#include <ctime>
 #include <string>
 
 #include "engine/interpreter/contextbase.h"
@@ -64,7 +63,7 @@ bool parsetimeentry(SystemFunctionCall& call) {
 
 bool gettimestringentry(SystemFunctionCall& call) {
     if (!call.argument(0)) {
-        return giventext(call, vivuzaderez::timetext(vivuzaderez::localnow().time));
+        return giventext(call, vivuzaderez::timetext(call.context.localnow().time));
     }
     int64_t seconds = 0;
     if (!valuetolonginrange(call.argument(0), 0, INT32_MAX, seconds, call.error)) return false;
@@ -72,7 +71,7 @@ bool gettimestringentry(SystemFunctionCall& call) {
 }
 
 bool getdatetimeentry(SystemFunctionCall& call) {
-    const vivuzaderez::LocalDateTime now = vivuzaderez::localnow();
+    const vivuzaderez::LocalDateTime now = call.context.localnow();
     return givenvalue(call, makestructureobject({{"day", makelongobject(now.date.day)},
                                                  {"hour", makelongobject(now.time.hour)},
                                                  {"minute", makelongobject(now.time.minute)},
@@ -96,11 +95,11 @@ constexpr SystemFunctionRow rows[] = {
      }},
     {"timeseconds()",
      [](SystemFunctionCall& call) {
-         return givenvalue(call, makelongobject(static_cast<int64_t>(std::time(nullptr))));
+         return givenvalue(call, makelongobject(call.context.currentseconds()));
      }},
     {"getdatestring()",
      [](SystemFunctionCall& call) {
-         return giventext(call, vivuzaderez::dategerman(vivuzaderez::localnow().date));
+         return giventext(call, vivuzaderez::dategerman(call.context.localnow().date));
      }},
     {"gettimestring()", gettimestringentry},
     {"gettimestring(seconds)", gettimestringentry},

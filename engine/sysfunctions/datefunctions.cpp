@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/interpreter/contextbase.h"
 #include "engine/sysfunctions/dispatcher.h"
 #include "engine/values/conversions.h"
 #include "engine/values/datetimevalues.h"
@@ -78,7 +79,7 @@ bool parsedateentry(SystemFunctionCall& call) {
 constexpr SystemFunctionRow rows[] = {
     {"datetoday()",
      [](SystemFunctionCall& call) {
-         return datetovalue(vivuzaderez::localnow().date, call.result, call.error);
+         return datetovalue(call.context.localnow().date, call.result, call.error);
      }},
     {"parsedate(text)", parsedateentry},
     {"dategerman(date)", onedateentry<germantext>},

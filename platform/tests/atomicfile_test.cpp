@@ -184,6 +184,33 @@ TEST(AtomicFileWrite, WhatIsNoRegularFileIsWrittenInPlace) {
     EXPECT_EQ(foldernames(scratch.path()), expected);
 }
 
+// A write the system cuts short (a signal, a file system's own limit per call) goes on with the
+// rest, not with the start again.
+TEST(AtomicFileWrite, AWriteTheSystemCutsShortGoesOnWithTheRest) {
+    ScratchFolder scratch;
+    const std::string file = scratch.file("data");
+    std::string text;
+    for (int line = 0; text.size() < 100000; ++line) text += std::to_string(line) + "\n";
+    for (WriteKind kind : {WriteKind::replace, WriteKind::update, WriteKind::rewrite}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        putfile(file, "old");
+        std::vector<size_t> asked;
+        {
+            AtomicFileWrite write(file, {.kind = kind});
+            // The first block is halved, the rest taken whole.
+            InsteadOfWrite seam([&](int fd, const void* data, size_t size) -> ssize_t {
+                asked.push_back(size);
+                return systemwrite(fd, data, asked.size() == 1 ? size / 2 : size);
+            });
+            ASSERT_TRUE(writetext(write, text));
+            ASSERT_TRUE(write.commit());
+        }
+        EXPECT_EQ(asked, (std::vector<size_t>{text.size(), text.size() - text.size() / 2}));
+        EXPECT_EQ(filebytes(file), text);
+    }
+    EXPECT_EQ(foldernames(scratch.path()), Names{"data"});
+}
+
 TEST(UnfinishedWrites, SignalHandlerWorkRemovesTemporariesAndCutsAppendsBack) {
     ScratchFolder scratch;
     putfile(scratch.file("replaced"), "old");

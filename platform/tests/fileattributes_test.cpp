@@ -3,9 +3,13 @@
 #include "platform/fileattributes.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 
+#include <functional>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -37,7 +41,7 @@ bool makesharedfile(const std::string& path) {
 TEST(FileAttributes, AReplacedFileKeepsItsAccessListAndOtherExtendedAttributes) {
     ScratchFolder scratch;
     const std::string shared = scratch.file("shared"), folder = scratch.file("inherits"),
-                      plain = folder + "/plain";
+                      plain = folder + "/plain", ownlist = folder + "/ownlist";
     if (!makesharedfile(shared)) GTEST_SKIP() << "no access control lists or user attributes here";
     const std::string list = attributeof(shared, accesslistname);
     ASSERT_EQ(statusof(shared).st_mode & 07777, 0660u);
@@ -51,10 +55,13 @@ TEST(FileAttributes, AReplacedFileKeepsItsAccessListAndOtherExtendedAttributes) 
                                          {groupobjectentry, 7, noid},
                                          {maskentry, 7, noid},
                                          {otherentry, 7, noid}})));
+    // A file with a list of its own there: its replacement is made with the folder's list, which
+    // its own must take the place of.
+    ASSERT_TRUE(makesharedfile(ownlist));
     // As whole-file writes and copies replace a file, and as ini writes, which may not write in
     // place.
     for (const bool inplaceallowed : {true, false}) {
-        for (const std::string& path : {shared, plain}) {
+        for (const std::string& path : {shared, plain, ownlist}) {
             const ino_t before = statusof(path).st_ino;
             AtomicFileWrite write(path, {.inplaceallowed = inplaceallowed});
             ASSERT_TRUE(writetext(write, "new") && write.commit()) << path;
@@ -66,9 +73,12 @@ TEST(FileAttributes, AReplacedFileKeepsItsAccessListAndOtherExtendedAttributes) 
         EXPECT_EQ(statusof(shared).st_mode & 07777, 0660u) << inplaceallowed;
         EXPECT_EQ(attributeof(plain, accesslistname), "(none)") << inplaceallowed;
         EXPECT_EQ(statusof(plain).st_mode & 07777, 0600u) << inplaceallowed;
+        EXPECT_EQ(attributeof(ownlist, accesslistname), list) << inplaceallowed;
+        EXPECT_EQ(attributeof(ownlist, "user.tag"), "kept") << inplaceallowed;
+        EXPECT_EQ(statusof(ownlist).st_mode & 07777, 0660u) << inplaceallowed;
     }
     EXPECT_EQ(foldernames(scratch.path()), (std::vector<std::string>{"inherits", "shared"}));
-    EXPECT_EQ(foldernames(folder), std::vector<std::string>{"plain"});
+    EXPECT_EQ(foldernames(folder), (std::vector<std::string>{"ownlist", "plain"}));
 }
 
 // A replacement that cannot get the file's attributes would drop them: the file is written in
@@ -95,6 +105,60 @@ TEST(FileAttributes, WhereTheAttributesCannotBeSetTheFileIsWrittenInPlace) {
     EXPECT_EQ(attributeof(shared, "user.tag"), "kept");
     EXPECT_EQ(statusof(shared).st_mode & 07777, 0660u);
     EXPECT_EQ(foldernames(scratch.path()), std::vector<std::string>{"shared"});
+}
+
+// A file system without extended attributes has none a replacement could drop: ramfs lists none
+// and refuses the rest (ENOTSUP), others refuse the listing too. A whole-file write, an ini
+// write's too, still replaces the file there, with its mode.
+TEST(FileAttributes, WithoutExtendedAttributesAWholeFileWriteStillReplacesTheFile) {
+    ScratchFolder scratch;
+    const std::string ramfs = scratch.file("ramfs"), refusing = scratch.file("refusing");
+    for (const std::string& folder : {ramfs, refusing}) {
+        ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    }
+    const struct {
+        const char* name;
+        std::function<bool()> prepare;  // in the child; false where it cannot be done here
+        std::string folder;
+    } cases[] = {
+        {"ramfs",
+         [&] {
+             return ::unshare(CLONE_NEWNS) == 0 &&
+                    ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                    ::mount("none", ramfs.c_str(), "ramfs", 0, nullptr) == 0;
+         },
+         ramfs},
+        {"the listing refused too",
+         [] {
+             return failsystemcalls(
+                 {__NR_flistxattr, __NR_fgetxattr, __NR_fsetxattr, __NR_fremovexattr}, ENOTSUP);
+         },
+         refusing},
+    };
+    for (const auto& c : cases) {
+        const int code = exitcodeinchild([&] {
+            if (!c.prepare()) return 77;
+            const std::string file = c.folder + "/data";
+            int failures = 0;
+            for (const bool inplaceallowed : {true, false}) {
+                putfile(file, "old");
+                if (::chmod(file.c_str(), 0640) != 0) return 100;
+                const ino_t before = statusof(file).st_ino;
+                AtomicFileWrite write(file, {.inplaceallowed = inplaceallowed});
+                if (!write.replaces() || !writetext(write, "new") || !write.commit()) {
+                    failures |= 1;
+                }
+                if (statusof(file).st_ino == before) failures |= 2;
+                if (filebytes(file) != "new" || modeof(file) != 0640u) failures |= 4;
+            }
+            return foldernames(c.folder) == std::vector<std::string>{"data"} ? failures : 8;
+        });
+        if (code == 77) {
+            std::cout << c.name << ": cannot be made here, not tried\n";
+            continue;
+        }
+        EXPECT_EQ(code, 0) << c.name;
+    }
 }
 
 }  // namespace

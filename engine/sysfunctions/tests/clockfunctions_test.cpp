@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/testsupport/scriptrun.h"
+#include "platform/tests/scratchfolder.h"
 
 namespace ostrel {
 namespace {
@@ -90,6 +91,38 @@ public:
 TEST(ClockFunctions, TickCountKeepsAll64Bits) {
     FixedClock context;
     EXPECT_EQ(runtestscript(context, "timemilliseconds()").result, "5000000000123");
+}
+
+// A context that fixes its clock (as the fuzz targets' does) fixes every reading of it: none of
+// the functions may look at the system's clock past it.
+class StoppedClock : public testing::CapturingContext {
+public:
+    int64_t currentticks() override { return 42; }
+    // Sunday, 17 March 2024, 09:05:07 UTC: one-digit hour, minute, second and month.
+    int64_t currentseconds() override { return 1710666307; }
+};
+
+TEST(ClockFunctions, EveryReadingOfTheClockIsTheContexts) {
+    {
+        ostrel::testing::EnvironmentScope zone("TZ", "UTC0");
+        ::tzset();
+        const struct {
+            const char* script;
+            const char* expected;
+        } cases[] = {
+            {"timemilliseconds()", "42"},
+            {"timeseconds()", "1710666307"},
+            {"gettimestring()", "09:05:07"},
+            {"getdatestring()", "17.3.2024"},
+            {"getdatetime()", "{day: 17, hour: 9, minute: 5, month: 3, second: 7, year: 2024}"},
+            {"datetoday()", "{day: 17, month: 3, year: 2024}"},
+        };
+        for (const auto& c : cases) {
+            StoppedClock context;
+            EXPECT_EQ(runtestscript(context, c.script).result, c.expected) << c.script;
+        }
+    }
+    ::tzset();
 }
 
 }  // namespace

@@ -255,6 +255,9 @@ TEST(OpenFileFunctions, AFailingWriteIsReportedByTheNextCallThatWritesOut) {
                 {writing + " w + ',' + openfilesize(f) + ',' + openfilewritebinary(f, 'x')",
                  "60,60,-1,1"},
                 {writing + " openfileclose(f)", "t Line 1 Col 152 File too large"},
+                // The bytes a write-out for another call dropped fail the close all the same.
+                {writing + " openfilepos(f); openfileclose(f)", "t Line 1 Col 168 File too large"},
+                {writing + " openfilesize(f); openfileclose(f)", "t Line 1 Col 169 File too large"},
                 {writing + " openfilereadline(f)",
                  "t Line 1 Col 152 openfilereadline failed\nFile too large"},
             });
