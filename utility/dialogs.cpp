@@ -1,7 +1,8 @@
 // The dialogs over the platform's dialog back end, which takes UTF-8: a script's text that is
-// UTF-8 already is shown as it is, any other as Windows-1252, and what the user typed comes back
-// as UTF-8, as the chooser's paths do; the file chooser's request is made from the script's
-// option words, filter and initial path.
+// UTF-8 already is shown as it is, any other as Windows-1252 (the chooser's texts too, but for a
+// folder that exists as the script names it), and what the user typed comes back as UTF-8, as
+// the chooser's paths do; the file chooser's request is made from the script's option words,
+// filter and initial path.
 #include "utility/dialogs.h"
 
 #include <set>
@@ -38,6 +39,13 @@ std::vector<platform::FileType> filetypes(const std::string& filter) {
     return types;
 }
 
+// The folder the chooser opens in is the one the script's text names on disk, as the file
+// functions take it, where that exists; else the text is read as the dialogs' texts are, as the
+// chooser's own paths come back (so a path it gave opens where it led).
+std::string chooserfolder(const std::string& folder) {
+    return folderexists(folder) ? folder : platform::desktoptext(folder);
+}
+
 platform::FileChooserRequest chooserrequest(const FileChooserAsk& ask) {
     std::set<std::string> words;
     splitwordset(words, ask.options, "");
@@ -48,18 +56,18 @@ platform::FileChooserRequest chooserrequest(const FileChooserAsk& ask) {
     for (const OptionWord& option : optionwords) {
         if (words.contains(option.word)) request.flags |= option.flag;
     }
-    request.caption = ask.caption;
-    request.defaultext = ask.defaultext;
+    request.caption = platform::desktoptext(ask.caption);
+    request.defaultext = platform::desktoptext(ask.defaultext);
     const bool pickfolders = (request.flags & platform::chooser_pickfolders) != 0;
     const std::string filter =
         ask.filter.empty() && !pickfolders ? "All files (*.*)|*.*||" : ask.filter;
-    request.types = filetypes(filter);
+    request.types = filetypes(platform::desktoptext(filter));
     if (!ask.initpath.empty()) {
         if (folderexists(ask.initpath)) {
             request.folder = ask.initpath;
         } else {
-            request.proposedname = extractfilename(ask.initpath);
-            request.folder = extractfolder(ask.initpath);
+            request.proposedname = platform::desktoptext(extractfilename(ask.initpath));
+            request.folder = chooserfolder(extractfolder(ask.initpath));
         }
     }
     return request;

@@ -1,6 +1,6 @@
 // The desktop's modal dialogs for scripts: the message box, the one-line input box and the file
-// chooser. Message and input box texts are in the program's code page; file chooser texts and
-// paths are bytes, handed through unchanged.
+// chooser. Their texts are shown as they are where valid UTF-8, else read in the program's code
+// page; a folder the chooser is to open in that exists as its bytes name it is opened as it is.
 #pragma once
 
 #include <cstdint>

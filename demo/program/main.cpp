@@ -1,8 +1,8 @@
 // ostreldemo: a window in which a script is typed, run, debugged, and kept for the next start.
 // It chooses its settings file first, works off the deferred-delete list kept there at its end,
-// and ends at once with a line on standard error when there is no display. A standard stream it
-// was started without is taken first, so that neither a script's file nor the display's
-// connection becomes it and gets what the libraries write there.
+// and ends at once with a line on standard error when there is no display, or no font to draw
+// with. A standard stream it was started without is taken first, so that neither a script's file
+// nor the display's connection becomes it and gets what the libraries write there.
 //
 // The environment variable OSTRELDEMO_RESULTLOG names a file to which every result shown is
 // appended, so that an unattended run can be checked.
@@ -25,8 +25,13 @@ int main() {
     ostrel::platform::takeclosedstandardstreams();
     vivuzaderez::keeplargeblocksinheap();
     ostrel::platform::keepchildexitcodes();
-    if (!ostrel::platform::starttoolkit("ostreldemo")) {
+    switch (ostrel::platform::starttoolkit("ostreldemo")) {
+    case ostrel::platform::ToolkitStart::started: break;
+    case ostrel::platform::ToolkitStart::nodisplay:
         std::cerr << "ostreldemo: no display (DISPLAY is not set or cannot be opened)\n";
+        return 1;
+    case ostrel::platform::ToolkitStart::nofonts:
+        std::cerr << "ostreldemo: no fonts (fontconfig knows none to draw the window with)\n";
         return 1;
     }
     ostrel::installsystemfunctions();

@@ -481,7 +481,7 @@ bool FltkDebuggerView::breakpointdialog(BreakpointDialogRequest& request) {
 }  // namespace
 
 std::unique_ptr<DebuggerView> makefltkdebuggerview(bool useconsole, DebuggerViewEvents events) {
-    if (!starttoolkit()) return nullptr;
+    if (starttoolkit() != ToolkitStart::started) return nullptr;
     return std::make_unique<FltkDebuggerView>(useconsole, std::move(events));
 }
 

@@ -1,5 +1,5 @@
 // The dialogs as FLTK windows on X11. The toolkit starts with the first dialog; a display that
-// cannot be opened makes every dialog behave as without one. Every dialog is a modal window of
+// cannot be opened, or one without fonts to draw with, makes every dialog behave as without one. Every dialog is a modal window of
 // its own, owned by no other window.
 #include "platform/desktopdialogs.h"
 
@@ -207,17 +207,20 @@ private:
     // Whether the toolkit runs; the first time it cannot start, one line says why the dialogs
     // answer as without a display.
     bool started() {
-        if (starttoolkit()) return true;
-        if (!toldnodisplay) {
-            std::fputs("ostrel: no display for the dialog windows, answering without them\n",
+        const ToolkitStart start = starttoolkit();
+        if (start == ToolkitStart::started) return true;
+        if (!toldwhy) {
+            std::fputs(start == ToolkitStart::nofonts
+                           ? "ostrel: no fonts for the dialog windows, answering without them\n"
+                           : "ostrel: no display for the dialog windows, answering without them\n",
                        stderr);
             std::fflush(stderr);
-            toldnodisplay = true;
+            toldwhy = true;
         }
         return false;
     }
 
-    bool toldnodisplay = false;
+    bool toldwhy = false;
 };
 
 int choosertype(const FileChooserRequest& request) {

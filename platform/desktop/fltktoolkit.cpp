@@ -1,8 +1,9 @@
-// Starting FLTK on X11 once, with a probe of the display first, the X error handler that
-// keeps a failed request from ending the process, the titles of the program's windows, and the
-// work area of the X screen they are on.
+// Starting FLTK on X11 once, with probes of the display and its fonts first, the X error handler
+// that keeps a failed request from ending the process, the titles of the program's windows, and
+// the work area of the X screen they are on.
 #include "platform/desktop/fltktoolkit.h"
 
+#include "platform/desktop/fontmatch.h"
 #include "platform/textencoding.h"
 
 #if defined(OSTREL_HAVE_FLTK)
@@ -83,20 +84,27 @@ void settitle(Fl_Window& window) {
     XFlush(fl_display);
 }
 
-bool starttoolkit(const char* windowclass) {
-    static const bool started = [windowclass] {
+ToolkitStart starttoolkit(const char* windowclass) {
+    static const ToolkitStart started = [windowclass] {
         // FLTK's own opening ends the process when there is no display, so the connection is
         // opened here and handed over. Closing a probe and opening again would not do: an X
         // server that just lost its last client resets, and refuses connections meanwhile.
         Display* display = XOpenDisplay(nullptr);
-        if (display == nullptr) return false;
+        if (display == nullptr) return ToolkitStart::nodisplay;
+        // FLTK draws its texts with the fonts fontconfig gives Xft, and ends the process where
+        // not even a font for "sans" is found; fontconfig, which matches any font to any
+        // family, then knows none. The toolkit has started nothing on the display yet.
+        if (canmatchfonts() && matchedfontfile("sans", FontConfiguration::shared).empty()) {
+            XCloseDisplay(display);
+            return ToolkitStart::nofonts;
+        }
         fl_open_display(display);
         // After the toolkit's start, so that this handler is the one in force.
         XSetErrorHandler(counterror);
         Fl_Window::default_xclass(windowclass);
         Fl::add_system_handler(titlewhenmapped, nullptr);
         std::setlocale(LC_NUMERIC, "C");
-        return true;
+        return ToolkitStart::started;
     }();
     return started;
 }
@@ -155,8 +163,8 @@ bool XRequestCheck::failed() const {
 
 void settitle(Fl_Window& /*window*/) {}
 
-bool starttoolkit(const char* /*windowclass*/) {
-    return false;
+ToolkitStart starttoolkit(const char* /*windowclass*/) {
+    return ToolkitStart::nodisplay;
 }
 
 XRequestCheck::XRequestCheck() : errorsbefore_(0) {}

@@ -12,13 +12,16 @@ class Fl_Window;
 
 namespace ostrel::platform {
 
-// Starts the toolkit once, after a probe of the display: a display that cannot be opened gives
-// false, where the toolkit would end the program. The toolkit may take the user's locale;
-// numbers stay in the C locale. The windows tell the desktop they belong to windowclass (that
-// of the first call), by which it groups them and picks their icon.
+enum class ToolkitStart { started, nodisplay, nofonts };
+
+// Starts the toolkit once, after probes of the display and of its fonts: where the display
+// cannot be opened, or fontconfig knows no font for the toolkit to draw its texts with, the
+// toolkit would end the program; it is not started then, and every call tells why. The toolkit
+// may take the user's locale; numbers stay in the C locale. The windows tell the desktop they
+// belong to windowclass (that of the first call), by which it groups them and picks their icon.
 //
 // Every window of the program gets readable titles when it is mapped (see settitle).
-bool starttoolkit(const char* windowclass = "ostrel");
+ToolkitStart starttoolkit(const char* windowclass = "ostrel");
 
 // Tells the desktop the shown window's title (its label, UTF-8) in every form tools read:
 // WM_NAME and WM_ICON_NAME in Latin-1 (type STRING) where the title fits it, else as compound

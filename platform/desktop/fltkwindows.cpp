@@ -397,7 +397,9 @@ intptr_t FltkWindows::focused() {
 
 std::unique_ptr<WindowSystem> makefltkwindows() {
     const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0' || !starttoolkit()) return nullptr;
+    if (display == nullptr || *display == '\0' || starttoolkit() != ToolkitStart::started) {
+        return nullptr;
+    }
     return std::make_unique<FltkWindows>();
 }
 

@@ -3,8 +3,9 @@
 // are blended in the text colour by their coverage, everything clipped to the rectangle.
 #include "platform/desktop/textdrawing.h"
 
+#include "platform/desktop/fontmatch.h"
+
 #if defined(OSTREL_HAVE_FREETYPE)
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -24,24 +25,7 @@ constexpr int64_t tallestfont = 4096;
 
 // The font file fontconfig gives for "Arial", asked once per process; empty when there is none.
 const std::string& arialfontfile() {
-    static const std::string path = [] {
-        std::string found;
-        FcConfig* config = FcInitLoadConfigAndFonts();
-        if (config == nullptr) return found;
-        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("Arial"));
-        FcConfigSubstitute(config, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
-        FcResult result = FcResultNoMatch;
-        FcPattern* match = FcFontMatch(config, pattern, &result);
-        FcChar8* file = nullptr;
-        if (match != nullptr && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
-            found = reinterpret_cast<const char*>(file);
-        }
-        if (match != nullptr) FcPatternDestroy(match);
-        FcPatternDestroy(pattern);
-        FcConfigDestroy(config);
-        return found;
-    }();
+    static const std::string path = matchedfontfile("Arial", FontConfiguration::ofthecall);
     return path;
 }
 

@@ -54,6 +54,20 @@ TEST(KeyLoans, TheOnlyKeycodeIsBoundAnewOnceItsKeyHasBeenRead) {
     EXPECT_EQ(KeyLoans().next(iota, {}, start + 1h), Next{});
 }
 
+// The receiver's time counts from the last release of the key, not from the binding: a keycode
+// whose character was typed again late, its key held a while, waits out the time from when that
+// key went up.
+TEST(KeyLoans, TheTimeCountsFromTheLastRelease) {
+    KeyLoans loans;
+    EXPECT_EQ(typeat(loans, iota, {200}, start), (Next{200, true, {}}));
+    EXPECT_EQ(loans.next(iota, {}, start + 300ms), (Next{200, false, {}}));
+    loans.pressed(200);
+    loans.released(200, start + 350ms);
+    EXPECT_EQ(loans.next(omicron, {}, start + 500ms), (Next{0, false, 250ms}));
+    EXPECT_EQ(loans.next(omicron, {}, start + 749ms), (Next{0, false, 1ms}));
+    EXPECT_EQ(loans.next(omicron, {}, start + 750ms), (Next{200, true, {}}));
+}
+
 // Free keycodes go first while fewer than eight are borrowed; then the keycodes take their turns,
 // the one typed again last.
 TEST(KeyLoans, TurnsOfEight) {

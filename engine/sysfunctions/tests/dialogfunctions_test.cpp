@@ -2,6 +2,7 @@
 // dialog back end, which answers from a file and logs what it was asked, and against the one
 // without a display.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <memory>
 #include <string>
@@ -118,6 +119,32 @@ TEST_F(DialogFunctions, FileChooserRequestsAndResults) {
                   folder + "\t\t\n" + "filechooser\tsave\t2\t\ttxt\t" + folder +
                   "/\treport.txt\tA=|B=*.b\n" +
                   "filechooser\topen\t1A00\t\t\t\t\tAll files (*.*)=*.*|=\n");
+}
+
+// The chooser's texts are read as the other dialogs read theirs, its folder too where no folder
+// of the script's bytes exists; one that does is the folder the file functions name, kept as it
+// is. The scratch folder's path is ASCII.
+TEST_F(DialogFunctions, FileChooserTextsAreReadAsTheDialogsReadTheirs) {
+    ASSERT_EQ(::mkdir(scratch.file("\xC4rger").c_str(), 0700), 0);
+    const std::string folder = scratch.path();
+    answer("");
+    const std::string script = "filechooser('" + folder +
+                               "/\xC4rger/n\xE4me', 'ostrel \xC4rger', 'save', '\xE4', "
+                               "'Bilder \xC4|*.\xE4;*.txt');"
+                               "filechooser('" +
+                               folder +
+                               "/\xD6l/x.txt', '\xC3\x84rger', '', '', 'B\xC3\xBC"
+                               "cher|*.b');"
+                               "filechooser('" +
+                               folder + "/\xC4rger', '', 'pickfolders', '', '')";
+    runtestscript(script);
+    EXPECT_EQ(log(), "filechooser\tsave\t0\tostrel \xC3\x84rger\t\xC3\xA4\t" + folder +
+                         "/\xC4rger/\tn\xC3\xA4me\tBilder \xC3\x84=*.\xC3\xA4;*.txt\n"
+                         "filechooser\topen\t0\t\xC3\x84rger\t\t" +
+                         folder +
+                         "/\xC3\x96l/\tx.txt\tB\xC3\xBC"
+                         "cher=*.b\n" +
+                         "filechooser\topen\t20\t\t\t" + folder + "/\xC4rger\t\t\n");
 }
 
 TEST_F(DialogFunctions, WithoutADisplayNothingWaits) {
