@@ -100,9 +100,13 @@ FileTrust linktrust(const std::string& path) {
     return FileTrust::trusted;
 }
 
+bool isregularfile(const std::string& path, struct stat& status) {
+    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
 FileTrust ownfiletrust(const std::string& path) {
     struct stat status {};
-    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return FileTrust::absent;
+    if (!isregularfile(path, status)) return FileTrust::absent;
     if (!istrustedowner(status.st_uid) || otherusersmaywrite(path, status)) {
         return FileTrust::foreign;
     }
@@ -140,6 +144,9 @@ FileTrust trustoffile(const std::string& path) {
         if (failed) return FileTrust::absent;
         absolute = here.string() + "/" + path;
     }
+    // Where there is nothing to load there is nothing to refuse, whoever may write the way to it.
+    struct stat status {};
+    if (!isregularfile(absolute, status)) return FileTrust::absent;
     const FileTrust named = pathtrust(absolute);
     if (named != FileTrust::trusted) return named;
     const std::unique_ptr<char, decltype(&std::free)> resolved(

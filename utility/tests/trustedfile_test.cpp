@@ -89,6 +89,9 @@ TEST(TrustOfFile, OwnersAndWritersOfTheFileAndItsFolder) {
     }
     EXPECT_STREQ(trustname(trustoffile(scratch.file("case0"))), "absent");
     EXPECT_STREQ(trustname(trustoffile(scratch.file("case0/missing.so"))), "absent");
+    // No file is nothing to refuse, whoever may put one there.
+    EXPECT_STREQ(trustname(trustoffile(scratch.file("case5/missing.so"))), "absent");
+    EXPECT_STREQ(trustname(trustoffile(scratch.file("case9/missing.so"))), "absent");
     EXPECT_STREQ(trustname(trustoffile("")), "absent");
     // Relative to the current folder.
     CurrentFolderScope here(scratch.file("case0"));
