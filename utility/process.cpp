@@ -193,9 +193,12 @@ bool shellopenfile(const std::string& file, std::string& error, const std::strin
     }
     struct stat status {};
     if (stat(file.c_str(), &status) != 0 && !isurl(file)) return failwith(outcomeoferrno(errno));
+    // The opener is found as any bare program name is: the system's own search would take an
+    // empty PATH for the current folder.
+    std::string opener;
+    if (!findprograminpath("xdg-open", opener)) return failwith(shellnoassociation);
     int32_t exitcode = 1;
-    int rc =
-        ostrel::platform::runprogram("xdg-open", {"xdg-open", file}, nullptr, nullptr, exitcode);
+    int rc = ostrel::platform::runprogram(opener, {"xdg-open", file}, nullptr, nullptr, exitcode);
     if (rc == ENOENT) return failwith(shellnoassociation);
     if (rc != 0) return failwith(outcomeoferrno(rc));
     return exitcode == 0 || failwith(outcomeofxdgopen(exitcode));

@@ -23,7 +23,31 @@ bool istrustedowner(uid_t owner) {
     return owner == 0 || owner == ::geteuid();
 }
 
-// The owner's password entry names the group as its own, and the group lists nobody else.
+// Some other user's password entry names the group as hers: she is in it though its member
+// list does not show her. An entry that cannot be read might be such a one.
+bool isanothersprimarygroup(gid_t group, uid_t owner) {
+    std::vector<char> buffer(16384);
+    bool found = false;
+    ::setpwent();
+    for (;;) {
+        struct passwd entry {};
+        struct passwd* next = nullptr;
+        const int rc = ::getpwent_r(&entry, buffer.data(), buffer.size(), &next);
+        if (rc == ERANGE && buffer.size() < (1u << 24)) {
+            buffer.resize(buffer.size() * 4);
+            continue;
+        }
+        if (rc == ENOENT || (rc == 0 && next == nullptr)) break;
+        if (rc != 0 || (entry.pw_gid == group && entry.pw_uid != owner)) {
+            found = true;
+            break;
+        }
+    }
+    ::endpwent();
+    return found;
+}
+
+// The owner's password entry names the group as its own, and no one else is in the group.
 bool isprivategroup(gid_t group, uid_t owner) {
     std::vector<char> buffer(16384);
     for (;;) {
@@ -45,7 +69,7 @@ bool isprivategroup(gid_t group, uid_t owner) {
         for (char** member = entry.gr_mem; *member != nullptr; ++member) {
             if (std::string(*member) != user.pw_name) return false;
         }
-        return true;
+        return !isanothersprimarygroup(group, owner);
     }
 }
 
@@ -76,9 +100,13 @@ FileTrust linktrust(const std::string& path) {
     return FileTrust::trusted;
 }
 
+bool isregularfile(const std::string& path, struct stat& status) {
+    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
 FileTrust ownfiletrust(const std::string& path) {
     struct stat status {};
-    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return FileTrust::absent;
+    if (!isregularfile(path, status)) return FileTrust::absent;
     if (!istrustedowner(status.st_uid) || otherusersmaywrite(path, status)) {
         return FileTrust::foreign;
     }
@@ -116,6 +144,9 @@ FileTrust trustoffile(const std::string& path) {
         if (failed) return FileTrust::absent;
         absolute = here.string() + "/" + path;
     }
+    // Where there is nothing to load there is nothing to refuse, whoever may write the way to it.
+    struct stat status {};
+    if (!isregularfile(absolute, status)) return FileTrust::absent;
     const FileTrust named = pathtrust(absolute);
     if (named != FileTrust::trusted) return named;
     const std::unique_ptr<char, decltype(&std::free)> resolved(

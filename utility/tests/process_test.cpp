@@ -235,6 +235,25 @@ TEST(ShellOpenFile, MissingFilesAndPrograms) {
     EXPECT_EQ(waitforfile(out), "-a\nb c\nend\n");
 }
 
+// The opener is a bare name too: with PATH empty or unset it is found nowhere, never taken from
+// the current folder, where anyone who may write there could have put one.
+TEST(ShellOpenFile, NeverRunsAnOpenerFromTheCurrentFolder) {
+    ScratchFiles scratch;
+    const std::string out = scratch.file("opened");
+    argumentrecorder(scratch, "xdg-open", out);
+    scratch.write("notes.txt", "hello\n");
+    ostrel::testing::CurrentFolderScope here(scratch.path());
+    for (const char* path : {"", static_cast<const char*>(nullptr)}) {
+        EnvironmentScope environment("PATH", path);
+        ::unlink(out.c_str());
+        std::string error;
+        EXPECT_FALSE(shellopenfile("notes.txt", error)) << (path ? "empty" : "unset");
+        EXPECT_EQ(error,
+                  "There is no application associated with the extension of file: notes.txt");
+        EXPECT_EQ(ostrel::testing::filebytes(out), "") << (path ? "empty" : "unset");
+    }
+}
+
 TEST(RunAndCaptureOutput, GivesOutputAndExitCode) {
     int32_t exitcode = 0;
     std::string output = "old";

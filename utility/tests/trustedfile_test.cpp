@@ -4,6 +4,8 @@
 #include "utility/trustedfile.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,6 +89,9 @@ TEST(TrustOfFile, OwnersAndWritersOfTheFileAndItsFolder) {
     }
     EXPECT_STREQ(trustname(trustoffile(scratch.file("case0"))), "absent");
     EXPECT_STREQ(trustname(trustoffile(scratch.file("case0/missing.so"))), "absent");
+    // No file is nothing to refuse, whoever may put one there.
+    EXPECT_STREQ(trustname(trustoffile(scratch.file("case5/missing.so"))), "absent");
+    EXPECT_STREQ(trustname(trustoffile(scratch.file("case9/missing.so"))), "absent");
     EXPECT_STREQ(trustname(trustoffile("")), "absent");
     // Relative to the current folder.
     CurrentFolderScope here(scratch.file("case0"));
@@ -152,4 +157,46 @@ TEST(TrustOfFile, AUserTrustsItselfAndRoot) {
     // Root does not trust what that user controls.
     EXPECT_EQ(trustoffile(scratch.file("home/root.so")), FileTrust::foreign);
     EXPECT_EQ(trustoffile(scratch.file("rootfolder/own.so")), FileTrust::foreign);
+}
+
+// A group is its owner's own only when no other user has it either: as a member, or as the group
+// of her password entry, which no member list shows. Each case sees password and group entries of
+// its making, mounted over the system's in a mount namespace of its own.
+TEST(TrustOfFile, AGroupOtherUsersHaveIsNoOwnGroup) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to mount over the user entries";
+    ScratchFolder scratch;
+    ASSERT_EQ(::chmod(scratch.path().c_str(), 0755), 0);
+    makefolder(scratch.file("lib"), 0, 0755);
+    makefile(scratch.file("lib/mod.so"), 0, 0, 0775);
+    struct Case {
+        const char* name;
+        const char* passwd;
+        const char* group;
+        FileTrust expected;
+    };
+    const Case cases[] = {
+        {"root alone in its group", "root:x:0:0::/:/bin/sh\nsam:x:4242:4242::/:/bin/sh\n",
+         "root:x:0:\nsam:x:4242:\n", FileTrust::trusted},
+        {"a member of root's group", "root:x:0:0::/:/bin/sh\nsam:x:4242:4242::/:/bin/sh\n",
+         "root:x:0:sam\nsam:x:4242:\n", FileTrust::foreign},
+        {"a user whose own group is root's", "root:x:0:0::/:/bin/sh\nsam:x:4242:0::/:/bin/sh\n",
+         "root:x:0:\n", FileTrust::foreign},
+    };
+    for (const Case& c : cases) {
+        putfile(scratch.file("passwd"), c.passwd);
+        putfile(scratch.file("group"), c.group);
+        const int code = exitcodeinchild([&] {
+            if (::unshare(CLONE_NEWNS) != 0 ||
+                ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount(scratch.file("passwd").c_str(), "/etc/passwd", nullptr, MS_BIND, nullptr) !=
+                    0 ||
+                ::mount(scratch.file("group").c_str(), "/etc/group", nullptr, MS_BIND, nullptr) !=
+                    0) {
+                return 77;
+            }
+            return static_cast<int>(trustoffile(scratch.file("lib/mod.so")));
+        });
+        if (code == 77) GTEST_SKIP() << "no private mount namespace here";
+        EXPECT_STREQ(trustname(static_cast<FileTrust>(code)), trustname(c.expected)) << c.name;
+    }
 }
