@@ -109,12 +109,50 @@ bool sharedfolderrefusesat(const std::string& path, const struct stat& entry) {
 
 namespace {
 
+// The name the link at path leads to; false where its text cannot be read whole.
+bool linkedname(const std::string& path, std::string& next) {
+    char buffer[PATH_MAX];
+    const ssize_t length = ::readlink(path.c_str(), buffer, sizeof buffer);
+    if (length <= 0 || length == static_cast<ssize_t>(sizeof buffer)) return false;
+    const std::string link(buffer, static_cast<size_t>(length));
+    const size_t slash = path.rfind('/');
+    // A relative link is taken from the folder that holds it.
+    next =
+        link.front() == '/' || slash == std::string::npos ? link : path.substr(0, slash + 1) + link;
+    return true;
+}
+
+// The system follows the links among a path's folders itself, where no writer looks: each is held
+// to the rule of its shared folder as a link at the name is, and so are those its text leads
+// through. hops counts them; past the system's bound the path fails its open anyway.
+bool folderlinksallowed(const std::string& path, int& hops) {
+    for (size_t slash = path.find('/', 1); slash != std::string::npos;
+         slash = path.find('/', slash + 1)) {
+        if (path[slash - 1] == '/') continue;
+        const std::string folder = path.substr(0, slash);
+        struct stat status;
+        if (::lstat(folder.c_str(), &status) != 0) return true;
+        if (!S_ISLNK(status.st_mode)) continue;
+        if (sharedfolderrefusesat(folder, status)) return false;
+        std::string next;
+        if (++hops > maxlinkhops || !linkedname(folder, next)) return true;
+        if (!folderlinksallowed(next + "/", hops)) return false;
+    }
+    return true;
+}
+
 // Follows the chain into current; a guarded one stops with EACCES at a link that a shared folder
-// keeps from being followed, and at an existing file there that it keeps from being written.
+// keeps from being followed, on the way or at the name, and at an existing file there that it
+// keeps from being written.
 bool followchain(const std::string& path, std::string& current, bool* systemlink, bool guarded) {
     if (systemlink) *systemlink = false;
     current = path;
     for (int hop = 0; hop < maxlinkhops; ++hop) {
+        int folderhops = 0;
+        if (guarded && !folderlinksallowed(current, folderhops)) {
+            errno = EACCES;
+            return false;
+        }
         struct stat status;
         if (::lstat(current.c_str(), &status) != 0) return true;
         if (guarded && sharedfolderrefusesat(current, status)) {
@@ -126,17 +164,7 @@ bool followchain(const std::string& path, std::string& current, bool* systemlink
             if (systemlink) *systemlink = true;
             return true;
         }
-        char buffer[PATH_MAX];
-        const ssize_t length = ::readlink(current.c_str(), buffer, sizeof buffer);
-        if (length <= 0 || length == static_cast<ssize_t>(sizeof buffer)) return true;
-        const std::string link(buffer, static_cast<size_t>(length));
-        const size_t slash = current.rfind('/');
-        // A relative link is taken from the folder that holds it.
-        if (link.front() == '/' || slash == std::string::npos) {
-            current = link;
-        } else {
-            current = current.substr(0, slash + 1) + link;
-        }
+        if (!linkedname(current, current)) return true;
     }
     return true;
 }
@@ -204,7 +232,7 @@ AtomicFileWrite::Look AtomicFileWrite::lookandopen(const std::string& path,
         return Look::settled;
     }
     if (systemlink || (named && !S_ISREG(given.st_mode))) {
-        openasgiven(path, options);
+        openasgiven(systemlink ? path : target_, options, systemlink ? nullptr : &given);
         return Look::settled;
     }
     const size_t slash = target_.rfind('/');
@@ -257,8 +285,13 @@ bool AtomicFileWrite::fail() {
     return false;
 }
 
-// The path as the system resolves it, written in place: never by a write that must replace.
-bool AtomicFileWrite::openasgiven(const std::string& path, const WriteOptions& options) {
+// The path as the system resolves it, written in place: never by a write that must replace. The
+// end of a chain the write followed is opened only while it is no link, and neither what was
+// looked at there (looked) nor what is opened may be what a shared folder keeps from the write:
+// another user may have put either there since the chain was followed, her FIFO too, whose open
+// would wait for a reader.
+bool AtomicFileWrite::openasgiven(const std::string& path, const WriteOptions& options,
+                                  const struct stat* looked) {
     if (!options.inplaceallowed) {
         error_ = EPERM;
         return false;
@@ -266,8 +299,21 @@ bool AtomicFileWrite::openasgiven(const std::string& path, const WriteOptions& o
     target_ = path;
     name_ = path;
     folder_ = AT_FDCWD;
-    const bool appends = options.kind == WriteKind::append;
-    return openinplace(appends ? O_APPEND : 0, options.newmode) && truncateforreplace(options.kind);
+    if (looked && sharedfolderrefusesat(path, *looked)) {
+        error_ = EACCES;
+        return false;
+    }
+    const int flags =
+        (options.kind == WriteKind::append ? O_APPEND : 0) | (looked ? O_NOFOLLOW : 0);
+    struct stat opened;
+    if (!openinplace(flags, options.newmode, &opened)) return false;
+    if (looked && sharedfolderrefusesat(path, opened)) {
+        ::close(std::exchange(fd_, -1));
+        appends_ = false;
+        error_ = EACCES;
+        return false;
+    }
+    return truncateforreplace(options.kind);
 }
 
 // For writing only, unless the flags ask for reading too. What was opened is looked at once, for

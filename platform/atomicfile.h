@@ -5,10 +5,11 @@
 // - A symbolic link is followed: the link stays, the file it names is written (or created). A
 //   chain of links the system refuses (a loop, more than 40) fails as the system's open would,
 //   with ELOOP. In a shared folder (sticky and world-writable, as /tmp), a link another user put
-//   there is not followed, and a file another user made there is not written: the write fails
-//   with EACCES (see sharedfolderrefuses). The file at the chain's end is opened without following a link, and only while it
-//   is still what was looked at: a name swapped for a link meanwhile fails with ELOOP, touching
-//   nothing; one that names another file now is looked at again.
+//   there is not followed (at the name, along the chain, or as a folder on the path's way), and a
+//   file another user made there is not written: the write fails with EACCES (see
+//   sharedfolderrefuses). The file at the chain's end is opened without following a link, and
+//   only while it is still what was looked at: a name swapped for a link meanwhile fails with
+//   ELOOP, touching nothing; one that names another file now is looked at again.
 // - A replaced file keeps its owner, group, mode and extended attributes (its access control
 //   list, user.* tags, security labels); of the set-user-ID and set-group-ID bits it keeps what
 //   an in-place write by the same user would leave (the system clears them for a writer other
@@ -76,9 +77,10 @@ struct WriteOptions {
 // resolves itself ends the chain too: systemlink, when given, tells whether one was met.
 std::string followlinks(const std::string& path, bool* systemlink = nullptr);
 
-// As followlinks, for a write: false, with errno EACCES, where a link on the way lies in a shared
-// folder that keeps it from being followed, or the existing file at the chain's end in one that
-// keeps it from being written (sharedfolderrefuses in fileattributes.h).
+// As followlinks, for a write: false, with errno EACCES, where a link on the way (at the name, in
+// the chain or among the folders of any of its names) lies in a shared folder that keeps it from
+// being followed, or the existing file at the chain's end in one that keeps it from being written
+// (sharedfolderrefuses in fileattributes.h).
 bool followlinksforwriting(const std::string& path, std::string& target,
                            bool* systemlink = nullptr);
 
@@ -129,7 +131,8 @@ private:
     bool fail();
     void openlooking(const std::string& path, const WriteOptions& options);
     Look lookandopen(const std::string& path, const WriteOptions& options);
-    bool openasgiven(const std::string& path, const WriteOptions& options);
+    bool openasgiven(const std::string& path, const WriteOptions& options,
+                     const struct stat* looked);
     bool openinplace(int flags, mode_t newmode, struct stat* opened = nullptr);
     Look openlookedat(int flags, const struct stat& looked);
     void waitagain();

@@ -736,5 +736,90 @@ TEST(SharedFolders, LinksOfTheUserOrTheFolderOwnerAndLinksElsewhereAreWrittenThr
     }
 }
 
+// A link to a folder on the path's way is followed by the write as much as one at the name:
+// another user's in a shared folder is refused there too, also where the user's own link names a
+// path through it, and nothing changes; the user's own and the folder owner's are followed.
+TEST(SharedFolders, AFolderLinkOnTheWayIsHeldToTheSameRule) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to plant as another user";
+    struct Case {
+        const char* name;
+        uid_t folderowner;
+        uid_t linkowner;
+        const char* path;  // in the shared folder, where "sub" is a link to the private folder
+        bool refused;
+    };
+    const Case cases[] = {
+        {"her folder link", 0, planter, "sub/secret", true},
+        {"her folder link, named by the user's own link", 0, planter, "name", true},
+        {"her folder link, in a third user's folder", planter + 1, planter, "sub/secret", true},
+        {"the user's folder link", 0, 0, "sub/secret", false},
+        {"the folder owner's folder link", planter, planter, "sub/secret", false},
+    };
+    for (const Case& c : cases) {
+        for (WriteKind kind : everykind) {
+            SCOPED_TRACE(std::string(c.name) + ", kind " + std::to_string(static_cast<int>(kind)));
+            PlantedFolder folder(c.folderowner);
+            folder.link("sub", folder.privatefolder(), c.linkowner);
+            folder.link("name", "sub/secret", 0);
+            const PlantedFolder::Look before = folder.look();
+            AtomicFileWrite write(folder.file(c.path), {.kind = kind});
+            if (c.refused) {
+                EXPECT_FALSE(write.isopen());
+                EXPECT_EQ(write.error(), EACCES);
+                EXPECT_FALSE(write.commit());
+                EXPECT_EQ(folder.look(), before);
+            } else {
+                ASSERT_TRUE(writetext(write, "new"));
+                ASSERT_TRUE(write.commit());
+                EXPECT_NE(filebytes(folder.secret()), PlantedFolder::secrettext);
+            }
+        }
+    }
+}
+
+// What another user puts at a missing name between the write's look at it and its open is not
+// what the write opens: her link, here to a FIFO of the user (a device alike), fails the write as
+// a name swapped for a link, no byte reaching the FIFO; her own FIFO is refused without waiting
+// for a reader that never comes.
+TEST(SharedFolders, WhatIsPutAtTheNameWhileTheWriteLooksIsNotOpened) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to plant as another user";
+    struct Case {
+        const char* name;
+        void (*plant)(const PlantedFolder& folder, const std::string& fifo);
+        int error;
+    };
+    const Case cases[] = {
+        {"her link to the user's FIFO",
+         [](const PlantedFolder& f, const std::string& fifo) { f.link("name", fifo); }, ELOOP},
+        {"her FIFO",
+         [](const PlantedFolder& f, const std::string&) {
+             ASSERT_EQ(::mkfifo(f.file("name").c_str(), 0666), 0);
+             ASSERT_EQ(::chown(f.file("name").c_str(), planter, planter), 0);
+         },
+         EACCES},
+    };
+    for (const Case& c : cases) {
+        for (WriteKind kind : everykind) {
+            SCOPED_TRACE(std::string(c.name) + ", kind " + std::to_string(static_cast<int>(kind)));
+            PlantedFolder folder;
+            const std::string fifo = folder.privatefolder() + "/fifo";
+            ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+            const OwnedDescriptor reader(::open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
+            ASSERT_GE(reader.get(), 0);
+            const int code = exitcodeinchild([&] {
+                ::alarm(10);
+                DelayedLook delay(DelayedLook::Call::lstat, folder.file("name"),
+                                  [&] { c.plant(folder, fifo); });
+                AtomicFileWrite write(folder.file("name"), {.kind = kind});
+                if (writetext(write, "new")) write.commit();
+                return delay.happened() && !write.isopen() ? write.error() : 0;
+            });
+            EXPECT_EQ(code, c.error);
+            char buffer[8];
+            EXPECT_EQ(::read(reader.get(), buffer, sizeof buffer), -1);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace ostrel::platform

@@ -1,4 +1,4 @@
-// The stat and fstatat of the test binary: the C library's, then the armed look's change.
+// The stat, lstat and fstatat of the test binary: the C library's, then the armed look's change.
 #include "platform/tests/delayedlook.h"
 
 #include <dlfcn.h>
@@ -55,6 +55,13 @@ extern "C" int stat(const char* __restrict path, struct stat* __restrict status)
     static auto* const next = nextdefinition<int(const char*, struct stat*)>("stat");
     const int result = next(path, status);
     DelayedLook::looked(DelayedLook::Call::stat, path);
+    return result;
+}
+
+extern "C" int lstat(const char* __restrict path, struct stat* __restrict status) noexcept {
+    static auto* const next = nextdefinition<int(const char*, struct stat*)>("lstat");
+    const int result = next(path, status);
+    DelayedLook::looked(DelayedLook::Call::lstat, path);
     return result;
 }
 

@@ -1,6 +1,6 @@
-// Test seam: a look at a file (stat or fstatat) whose answer comes late, with the file system
+// Test seam: a look at a file (stat, lstat or fstatat) whose answer comes late, with the file system
 // changed in the delay as another process could change it between that look and the next step.
-// The test binary's own stat and fstatat stand in front of the C library's; they hand every call
+// The test binary's own stat, lstat and fstatat stand in front of the C library's; they hand every call
 // on, and while a DelayedLook lives, run its change once, after the first look at its name.
 #pragma once
 
@@ -11,9 +11,9 @@ namespace ostrel::testing {
 
 class DelayedLook {
 public:
-    enum class Call { stat, fstatat };
+    enum class Call { stat, lstat, fstatat };
 
-    // name: the path given to stat, the name relative to its folder given to fstatat.
+    // name: the path given to stat or lstat, the name relative to its folder given to fstatat.
     DelayedLook(Call call, std::string name, std::function<void()> change);
     DelayedLook(const DelayedLook&) = delete;
     DelayedLook& operator=(const DelayedLook&) = delete;
