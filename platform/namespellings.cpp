@@ -33,7 +33,7 @@ bool islistedasspelled(const std::string& path) {
     if (name.empty() || name == "." || name == "..") return true;
     const std::string folder = named.has_parent_path() ? named.parent_path().string() : ".";
     const std::unique_ptr<DIR, int (*)(DIR*)> listed(::opendir(folder.c_str()), ::closedir);
-    if (!listed) return true;
+    if (!listed) return false;
     while (const struct dirent* entry = ::readdir(listed.get())) {
         if (name == entry->d_name) return true;
     }

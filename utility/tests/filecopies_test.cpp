@@ -428,16 +428,17 @@ bool commandsucceeds(const std::string& command, const std::vector<std::string>&
            WEXITSTATUS(status) == 0;
 }
 
-// In a child with an exFAT volume (which ignores case) mounted through FUSE from an image file,
-// in a mount namespace of its own, and unmounted again afterwards; 77 where that cannot be had.
+// In a child with an exFAT volume (which ignores case) mounted through FUSE from an image file
+// with the given mount options besides loop, in a mount namespace of its own, and unmounted
+// again afterwards; 77 where that cannot be had.
 int onexfatvolume(const std::string& image, const std::string& volume,
-                  const std::function<int()>& body) {
+                  const std::function<int()>& body, const std::string& options = "") {
     return exitcodeinchild([&] {
         if (::access("/dev/fuse", R_OK | W_OK) != 0 || ::unshare(CLONE_NEWNS) != 0 ||
             ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
             !commandsucceeds("truncate -s 8M \"$1\" && mkfs.exfat \"$1\" >/dev/null && "
-                             "mount -t exfat-fuse -o loop \"$1\" \"$2\"",
-                             {image, volume})) {
+                             "mount -t exfat-fuse -o \"loop$3\" \"$1\" \"$2\"",
+                             {image, volume, options})) {
             return 77;
         }
         const int code = body();
@@ -507,6 +508,40 @@ TEST(MoveOnVolumesIgnoringCase, ANewSpellingRenamesTheFile) {
         GTEST_SKIP() << "no exFAT volume can be mounted through FUSE here (needs /dev/fuse, "
                         "loop devices, and fuse3, exfat-fuse and exfatprogs installed)";
     }
+    EXPECT_EQ(code, 0);
+}
+
+// A user who may search the volume's folders but not list them cannot tell a new spelling from
+// a file of its own: the move renames the file all the same, and loses nothing.
+TEST(MoveOnVolumesIgnoringCase, ANewSpellingInAFolderThatCannotBeListedKeepsTheFile) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to mount and to act as another user";
+    ScratchFolder scratch;
+    ASSERT_EQ(::chmod(scratch.path().c_str(), 0755), 0);
+    const std::string image = scratch.file("volume.img"), volume = scratch.file("volume");
+    ASSERT_EQ(::mkdir(volume.c_str(), 0755), 0);
+    const std::string from = volume + "/Report.TXT", to = volume + "/report.txt";
+    const int code = onexfatvolume(
+        image, volume,
+        [&]() -> int {
+            putfile(from, "report");
+            const int moved = exitcodeinchild([&] {
+                if (!becomeotheruser()) return 77;
+                if (::access(volume.c_str(), R_OK) == 0 || ::access(from.c_str(), W_OK) != 0) {
+                    return 78;
+                }
+                return movefilebycopy(from, to) ? 0 : 1;
+            });
+            if (moved == 77 || moved == 78) return moved;
+            const std::vector<std::string> left = foldernames(volume);
+            if (left != std::vector<std::string>{"report.txt"}) {
+                std::fprintf(stderr, "moved %d, %zu names left\n", moved, left.size());
+                return 1;
+            }
+            return filebytes(to) == "report" && moved == 0 ? 0 : 2;
+        },
+        ",allow_other,default_permissions,dmask=0004,fmask=0000");
+    if (code == 77) GTEST_SKIP() << "no exFAT volume another user may use can be mounted here";
+    if (code == 78) GTEST_SKIP() << "user " << otheruser << " cannot reach " << scratch.path();
     EXPECT_EQ(code, 0);
 }
 
