@@ -449,29 +449,39 @@ int onexfatvolume(const std::string& image, const std::string& volume,
 
 // A new spelling of a name on a volume that ignores case, where FUSE gives each spelling its own
 // inode number: the move renames the file, as mv does, and loses nothing; where the rename cannot
-// be done (a read-only mount), the file stays whole under its old name and the move fails.
+// be done (a read-only mount), the file stays whole under its old name and the move fails. A
+// destination that is a link to the new spelling is that spelling.
 TEST(MoveOnVolumesIgnoringCase, ANewSpellingRenamesTheFile) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root, to mount";
     ScratchFolder scratch;
     const std::string image = scratch.file("volume.img"), volume = scratch.file("volume"),
-                      readonly = scratch.file("readonly");
+                      readonly = scratch.file("readonly"), link = scratch.file("link");
     ASSERT_EQ(::mkdir(volume.c_str(), 0755), 0);
     ASSERT_EQ(::mkdir(readonly.c_str(), 0755), 0);
+    // Where the names are given: on the volume, on a read-only mount of it, or (the destination)
+    // as a link outside it.
+    enum class Through { volume, readonly, link };
     struct Case {
         const char* name;  // the file there, holding "report"
         const char* from;
         const char* to;
-        bool throughreadonly;
+        Through through;
         bool moves;
         std::vector<std::string> left;
     };
     // A name of its own for each case: FUSE keeps what it found a name to be for a second.
     const Case cases[] = {
-        {"Report.TXT", "Report.TXT", "report.txt", false, true, {"report.txt"}},
-        {"Notes.TXT", "NOTES.txt", "Notes.TXT", false, true, {"Notes.TXT"}},
-        {"Data.TXT", "data.txt", "DATA.TXT", false, true, {"DATA.TXT"}},
-        {"Übersicht.txt", "Übersicht.txt", "übersicht.txt", false, true, {"übersicht.txt"}},
-        {"Kept.TXT", "Kept.TXT", "kept.txt", true, false, {"Kept.TXT"}},
+        {"Report.TXT", "Report.TXT", "report.txt", Through::volume, true, {"report.txt"}},
+        {"Notes.TXT", "NOTES.txt", "Notes.TXT", Through::volume, true, {"Notes.TXT"}},
+        {"Data.TXT", "data.txt", "DATA.TXT", Through::volume, true, {"DATA.TXT"}},
+        {"Übersicht.txt",
+         "Übersicht.txt",
+         "übersicht.txt",
+         Through::volume,
+         true,
+         {"übersicht.txt"}},
+        {"Kept.TXT", "Kept.TXT", "kept.txt", Through::readonly, false, {"Kept.TXT"}},
+        {"Linked.TXT", "Linked.TXT", "LINKED.txt", Through::link, true, {"LINKED.txt"}},
     };
     const int code = onexfatvolume(image, volume, [&]() -> int {
         if (::mount(volume.c_str(), readonly.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
@@ -485,8 +495,14 @@ TEST(MoveOnVolumesIgnoringCase, ANewSpellingRenamesTheFile) {
                 ::unlink((volume + "/" + name).c_str());
             }
             putfile(volume + "/" + c.name, "report");
-            const std::string folder = c.throughreadonly ? readonly : volume;
-            const std::string from = folder + "/" + c.from, to = folder + "/" + c.to;
+            const std::string folder = c.through == Through::readonly ? readonly : volume;
+            const std::string from = folder + "/" + c.from;
+            std::string to = folder + "/" + c.to;
+            if (c.through == Through::link) {
+                ::unlink(link.c_str());
+                if (::symlink(to.c_str(), link.c_str()) != 0) return 71;
+                to = link;
+            }
             ::testing::internal::CaptureStderr();
             const bool moved = movefilebycopy(from, to);
             const std::string told = ::testing::internal::GetCapturedStderr();
