@@ -8,8 +8,9 @@
 
 namespace ostrel::platform {
 
-// Whether the folder lists the path's last name spelled as it is; true too for "." and "..",
-// false where the folder cannot be read (one the user may search, not list).
+// Whether the folder lists the path's last name spelled as it is, and every folder above it
+// (its links resolved) the name of the next; true too for "." and "..", false where a folder
+// cannot be read (one the user may search, not list).
 bool islistedasspelled(const std::string& path);
 
 // Whether two paths (links not followed) are one regular file under two spellings that the

@@ -527,6 +527,52 @@ TEST(MoveOnVolumesIgnoringCase, ANewSpellingRenamesTheFile) {
     EXPECT_EQ(code, 0);
 }
 
+// A folder's name spelled anew leads to the same folder, whose files FUSE numbers anew too, also
+// where a link names it so: a move between two spellings of one file renames it and loses
+// nothing.
+TEST(MoveOnVolumesIgnoringCase, AFolderSpelledAnewHoldsTheSameFile) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to mount";
+    ScratchFolder scratch;
+    const std::string image = scratch.file("volume.img"), volume = scratch.file("volume"),
+                      link = scratch.file("link");
+    ASSERT_EQ(::mkdir(volume.c_str(), 0755), 0);
+    ASSERT_EQ(::symlink((volume + "/SUB").c_str(), link.c_str()), 0);
+    struct Case {
+        const char* name;  // the file in volume/Sub, holding "report"
+        std::string from;
+        std::string to;
+        const char* left;
+    };
+    const Case cases[] = {
+        {"One.TXT", volume + "/SUB/One.TXT", volume + "/Sub/One.TXT", "One.TXT"},
+        {"Two.TXT", volume + "/Sub/Two.TXT", volume + "/sub/TWO.TXT", "TWO.TXT"},
+        {"Three.TXT", link + "/Three.TXT", volume + "/Sub/Three.TXT", "Three.TXT"},
+        {"Four.TXT", volume + "/Sub/Four.TXT", link + "/Four.TXT", "Four.TXT"},
+    };
+    const int code = onexfatvolume(image, volume, [&]() -> int {
+        const std::string folder = volume + "/Sub";
+        if (::mkdir(folder.c_str(), 0755) != 0) return 70;
+        int failures = 0;
+        for (const Case& c : cases) {
+            for (const std::string& name : foldernames(folder)) {
+                ::unlink((folder + "/" + name).c_str());
+            }
+            putfile(folder + "/" + c.name, "report");
+            const bool moved = movefilebycopy(c.from, c.to);
+            const std::vector<std::string> left = foldernames(folder);
+            if (!moved || left != std::vector<std::string>{c.left} ||
+                filebytes(folder + "/" + c.left) != "report") {
+                std::fprintf(stderr, "%s to %s: %d, %zu names\n", c.from.c_str(), c.to.c_str(),
+                             moved, left.size());
+                failures |= 1 << (&c - cases);
+            }
+        }
+        return failures;
+    });
+    if (code == 77) GTEST_SKIP() << "no exFAT volume can be mounted through FUSE here";
+    EXPECT_EQ(code, 0);
+}
+
 // A user who may search the volume's folders but not list them cannot tell a new spelling from
 // a file of its own: the move renames the file all the same, and loses nothing.
 TEST(MoveOnVolumesIgnoringCase, ANewSpellingInAFolderThatCannotBeListedKeepsTheFile) {
