@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -25,19 +26,35 @@ bool alikebutinode(const struct stat& a, const struct stat& b) {
            sametimes(a.st_mtim, b.st_mtim) && sametimes(a.st_ctim, b.st_ctim);
 }
 
+// False too where the folder cannot be read.
+bool listsname(const std::string& folder, const std::string& name) {
+    const std::unique_ptr<DIR, int (*)(DIR*)> listed(::opendir(folder.c_str()), ::closedir);
+    if (!listed) return false;
+    while (const struct dirent* entry = ::readdir(listed.get())) {
+        if (name == entry->d_name) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool islistedasspelled(const std::string& path) {
     const std::filesystem::path named(path);
     const std::string name = named.filename().string();
     if (name.empty() || name == "." || name == "..") return true;
-    const std::string folder = named.has_parent_path() ? named.parent_path().string() : ".";
-    const std::unique_ptr<DIR, int (*)(DIR*)> listed(::opendir(folder.c_str()), ::closedir);
-    if (!listed) return true;
-    while (const struct dirent* entry = ::readdir(listed.get())) {
-        if (name == entry->d_name) return true;
+    // A folder reached under a spelling of its own (also through a link that is spelled so)
+    // numbers its files anew: every name from the root down counts, as the system finds it.
+    const std::unique_ptr<char, decltype(&std::free)> resolved(
+        ::realpath(named.has_parent_path() ? named.parent_path().c_str() : ".", nullptr),
+        &std::free);
+    if (!resolved) return false;
+    std::filesystem::path folder("/");
+    for (const std::filesystem::path& part :
+         std::filesystem::path(resolved.get()).relative_path()) {
+        if (!listsname(folder.string(), part.string())) return false;
+        folder /= part;
     }
-    return false;
+    return listsname(folder.string(), name);
 }
 
 bool areotherspellings(const std::string& a, const std::string& b) {

@@ -359,9 +359,11 @@ bool movefilebycopy(const std::string& source, const std::string& destination) {
         if (ostrel::platform::samefile(sourcestatus, destinationstatus)) return true;
         // A new spelling of the name on a volume that ignores case (one of FUSE, which tells the
         // two apart) is the rename itself. The destination is not held open for it: the volume
-        // would hide what is open there, the file itself, and remove it once it was closed.
-        if (ostrel::platform::areotherspellings(source, destination)) {
-            if (::rename(source.c_str(), destination.c_str()) == 0) return true;
+        // would hide what is open there, the file itself, and remove it once it was closed. A
+        // link names the spelling the rename would go to.
+        const std::string spelled = ostrel::platform::followlinks(destination);
+        if (ostrel::platform::areotherspellings(source, spelled)) {
+            if (::rename(source.c_str(), spelled.c_str()) == 0) return true;
             reportfailedmove(source, destination);
             return false;
         }

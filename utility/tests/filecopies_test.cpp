@@ -428,16 +428,17 @@ bool commandsucceeds(const std::string& command, const std::vector<std::string>&
            WEXITSTATUS(status) == 0;
 }
 
-// In a child with an exFAT volume (which ignores case) mounted through FUSE from an image file,
-// in a mount namespace of its own, and unmounted again afterwards; 77 where that cannot be had.
+// In a child with an exFAT volume (which ignores case) mounted through FUSE from an image file
+// with the given mount options besides loop, in a mount namespace of its own, and unmounted
+// again afterwards; 77 where that cannot be had.
 int onexfatvolume(const std::string& image, const std::string& volume,
-                  const std::function<int()>& body) {
+                  const std::function<int()>& body, const std::string& options = "") {
     return exitcodeinchild([&] {
         if (::access("/dev/fuse", R_OK | W_OK) != 0 || ::unshare(CLONE_NEWNS) != 0 ||
             ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
             !commandsucceeds("truncate -s 8M \"$1\" && mkfs.exfat \"$1\" >/dev/null && "
-                             "mount -t exfat-fuse -o loop \"$1\" \"$2\"",
-                             {image, volume})) {
+                             "mount -t exfat-fuse -o \"loop$3\" \"$1\" \"$2\"",
+                             {image, volume, options})) {
             return 77;
         }
         const int code = body();
@@ -448,29 +449,39 @@ int onexfatvolume(const std::string& image, const std::string& volume,
 
 // A new spelling of a name on a volume that ignores case, where FUSE gives each spelling its own
 // inode number: the move renames the file, as mv does, and loses nothing; where the rename cannot
-// be done (a read-only mount), the file stays whole under its old name and the move fails.
+// be done (a read-only mount), the file stays whole under its old name and the move fails. A
+// destination that is a link to the new spelling is that spelling.
 TEST(MoveOnVolumesIgnoringCase, ANewSpellingRenamesTheFile) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root, to mount";
     ScratchFolder scratch;
     const std::string image = scratch.file("volume.img"), volume = scratch.file("volume"),
-                      readonly = scratch.file("readonly");
+                      readonly = scratch.file("readonly"), link = scratch.file("link");
     ASSERT_EQ(::mkdir(volume.c_str(), 0755), 0);
     ASSERT_EQ(::mkdir(readonly.c_str(), 0755), 0);
+    // Where the names are given: on the volume, on a read-only mount of it, or (the destination)
+    // as a link outside it.
+    enum class Through { volume, readonly, link };
     struct Case {
         const char* name;  // the file there, holding "report"
         const char* from;
         const char* to;
-        bool throughreadonly;
+        Through through;
         bool moves;
         std::vector<std::string> left;
     };
     // A name of its own for each case: FUSE keeps what it found a name to be for a second.
     const Case cases[] = {
-        {"Report.TXT", "Report.TXT", "report.txt", false, true, {"report.txt"}},
-        {"Notes.TXT", "NOTES.txt", "Notes.TXT", false, true, {"Notes.TXT"}},
-        {"Data.TXT", "data.txt", "DATA.TXT", false, true, {"DATA.TXT"}},
-        {"Übersicht.txt", "Übersicht.txt", "übersicht.txt", false, true, {"übersicht.txt"}},
-        {"Kept.TXT", "Kept.TXT", "kept.txt", true, false, {"Kept.TXT"}},
+        {"Report.TXT", "Report.TXT", "report.txt", Through::volume, true, {"report.txt"}},
+        {"Notes.TXT", "NOTES.txt", "Notes.TXT", Through::volume, true, {"Notes.TXT"}},
+        {"Data.TXT", "data.txt", "DATA.TXT", Through::volume, true, {"DATA.TXT"}},
+        {"Übersicht.txt",
+         "Übersicht.txt",
+         "übersicht.txt",
+         Through::volume,
+         true,
+         {"übersicht.txt"}},
+        {"Kept.TXT", "Kept.TXT", "kept.txt", Through::readonly, false, {"Kept.TXT"}},
+        {"Linked.TXT", "Linked.TXT", "LINKED.txt", Through::link, true, {"LINKED.txt"}},
     };
     const int code = onexfatvolume(image, volume, [&]() -> int {
         if (::mount(volume.c_str(), readonly.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
@@ -484,8 +495,14 @@ TEST(MoveOnVolumesIgnoringCase, ANewSpellingRenamesTheFile) {
                 ::unlink((volume + "/" + name).c_str());
             }
             putfile(volume + "/" + c.name, "report");
-            const std::string folder = c.throughreadonly ? readonly : volume;
-            const std::string from = folder + "/" + c.from, to = folder + "/" + c.to;
+            const std::string folder = c.through == Through::readonly ? readonly : volume;
+            const std::string from = folder + "/" + c.from;
+            std::string to = folder + "/" + c.to;
+            if (c.through == Through::link) {
+                ::unlink(link.c_str());
+                if (::symlink(to.c_str(), link.c_str()) != 0) return 71;
+                to = link;
+            }
             ::testing::internal::CaptureStderr();
             const bool moved = movefilebycopy(from, to);
             const std::string told = ::testing::internal::GetCapturedStderr();
@@ -507,6 +524,86 @@ TEST(MoveOnVolumesIgnoringCase, ANewSpellingRenamesTheFile) {
         GTEST_SKIP() << "no exFAT volume can be mounted through FUSE here (needs /dev/fuse, "
                         "loop devices, and fuse3, exfat-fuse and exfatprogs installed)";
     }
+    EXPECT_EQ(code, 0);
+}
+
+// A folder's name spelled anew leads to the same folder, whose files FUSE numbers anew too, also
+// where a link names it so: a move between two spellings of one file renames it and loses
+// nothing.
+TEST(MoveOnVolumesIgnoringCase, AFolderSpelledAnewHoldsTheSameFile) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to mount";
+    ScratchFolder scratch;
+    const std::string image = scratch.file("volume.img"), volume = scratch.file("volume"),
+                      link = scratch.file("link");
+    ASSERT_EQ(::mkdir(volume.c_str(), 0755), 0);
+    ASSERT_EQ(::symlink((volume + "/SUB").c_str(), link.c_str()), 0);
+    struct Case {
+        const char* name;  // the file in volume/Sub, holding "report"
+        std::string from;
+        std::string to;
+        const char* left;
+    };
+    const Case cases[] = {
+        {"One.TXT", volume + "/SUB/One.TXT", volume + "/Sub/One.TXT", "One.TXT"},
+        {"Two.TXT", volume + "/Sub/Two.TXT", volume + "/sub/TWO.TXT", "TWO.TXT"},
+        {"Three.TXT", link + "/Three.TXT", volume + "/Sub/Three.TXT", "Three.TXT"},
+        {"Four.TXT", volume + "/Sub/Four.TXT", link + "/Four.TXT", "Four.TXT"},
+    };
+    const int code = onexfatvolume(image, volume, [&]() -> int {
+        const std::string folder = volume + "/Sub";
+        if (::mkdir(folder.c_str(), 0755) != 0) return 70;
+        int failures = 0;
+        for (const Case& c : cases) {
+            for (const std::string& name : foldernames(folder)) {
+                ::unlink((folder + "/" + name).c_str());
+            }
+            putfile(folder + "/" + c.name, "report");
+            const bool moved = movefilebycopy(c.from, c.to);
+            const std::vector<std::string> left = foldernames(folder);
+            if (!moved || left != std::vector<std::string>{c.left} ||
+                filebytes(folder + "/" + c.left) != "report") {
+                std::fprintf(stderr, "%s to %s: %d, %zu names\n", c.from.c_str(), c.to.c_str(),
+                             moved, left.size());
+                failures |= 1 << (&c - cases);
+            }
+        }
+        return failures;
+    });
+    if (code == 77) GTEST_SKIP() << "no exFAT volume can be mounted through FUSE here";
+    EXPECT_EQ(code, 0);
+}
+
+// A user who may search the volume's folders but not list them cannot tell a new spelling from
+// a file of its own: the move renames the file all the same, and loses nothing.
+TEST(MoveOnVolumesIgnoringCase, ANewSpellingInAFolderThatCannotBeListedKeepsTheFile) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to mount and to act as another user";
+    ScratchFolder scratch;
+    ASSERT_EQ(::chmod(scratch.path().c_str(), 0755), 0);
+    const std::string image = scratch.file("volume.img"), volume = scratch.file("volume");
+    ASSERT_EQ(::mkdir(volume.c_str(), 0755), 0);
+    const std::string from = volume + "/Report.TXT", to = volume + "/report.txt";
+    const int code = onexfatvolume(
+        image, volume,
+        [&]() -> int {
+            putfile(from, "report");
+            const int moved = exitcodeinchild([&] {
+                if (!becomeotheruser()) return 77;
+                if (::access(volume.c_str(), R_OK) == 0 || ::access(from.c_str(), W_OK) != 0) {
+                    return 78;
+                }
+                return movefilebycopy(from, to) ? 0 : 1;
+            });
+            if (moved == 77 || moved == 78) return moved;
+            const std::vector<std::string> left = foldernames(volume);
+            if (left != std::vector<std::string>{"report.txt"}) {
+                std::fprintf(stderr, "moved %d, %zu names left\n", moved, left.size());
+                return 1;
+            }
+            return filebytes(to) == "report" && moved == 0 ? 0 : 2;
+        },
+        ",allow_other,default_permissions,dmask=0004,fmask=0000");
+    if (code == 77) GTEST_SKIP() << "no exFAT volume another user may use can be mounted here";
+    if (code == 78) GTEST_SKIP() << "user " << otheruser << " cannot reach " << scratch.path();
     EXPECT_EQ(code, 0);
 }
 
