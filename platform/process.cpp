@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 extern char** environ;
@@ -284,6 +285,11 @@ int runprogram(const std::string& program, const std::vector<std::string>& argv,
                ErrorStream errors) {
     exitcode = 1;
     if (program.empty()) return ENOENT;
+    // The system's search takes a PATH that is set but empty for the current folder, where a
+    // bare name is never looked for: the helper programs (xclip, the speech program) would be
+    // taken from whatever folder the run is in.
+    const char* path = std::getenv("PATH");
+    if (program.find('/') == std::string::npos && path && !*path) return ENOENT;
     std::vector<char*> args = makeargv(program, argv);
     SpawnSetup setup(false);
     Descriptor inread, inwrite, outread, outwrite;

@@ -116,6 +116,21 @@ TEST(RunProgram, SearchesPathForABareNameAndReportsMissingPrograms) {
     EXPECT_EQ(exitcode, 1);
 }
 
+// With PATH set but empty, a bare name is found nowhere: a program of that name in the current
+// folder, which the system's own search would take, is not started.
+TEST(RunProgram, AnEmptyPathNeverStartsAProgramOfTheCurrentFolder) {
+    ScratchFiles scratch;
+    const std::string marker = scratch.file("ran");
+    scratch.script("helper", "echo planted > " + marker + "\n");
+    const int code = ostrel::testing::exitcodeinchild([&] {
+        int32_t exitcode = -1;
+        if (::chdir(scratch.path().c_str()) != 0 || ::setenv("PATH", "", 1) != 0) return 100;
+        return runprogram("helper", {"helper"}, nullptr, nullptr, exitcode);
+    });
+    EXPECT_EQ(code, ENOENT);
+    EXPECT_EQ(ostrel::testing::filebytes(marker), "");
+}
+
 TEST(RunShellCommand, CapturesAllBytesAndTheExitCode) {
     std::string output;
     int32_t exitcode = -1;
