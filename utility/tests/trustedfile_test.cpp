@@ -146,13 +146,16 @@ TEST(TrustOfFile, AUserTrustsItselfAndRoot) {
     makefolder(scratch.file("rootfolder"), 0, 0755);
     makefile(scratch.file("rootfolder/own.so"), otheruser, otheruser, 0644);
     const int code = exitcodeinchild([&] {
-        if (!ostrel::testing::becomeotheruser()) return 77;
+        // A scratch folder below one closed to others (a clone in a 0700 folder) cannot be
+        // reached by that user at all.
+        if (!ostrel::testing::becomeotheruser() || ::access(scratch.path().c_str(), X_OK) != 0)
+            return 77;
         return (trustoffile(scratch.file("home/own.so")) == FileTrust::trusted ? 0 : 1) |
                (trustoffile(scratch.file("home/root.so")) == FileTrust::trusted ? 0 : 2) |
                (trustoffile(scratch.file("home/stranger.so")) == FileTrust::foreign ? 0 : 4) |
                (trustoffile(scratch.file("rootfolder/own.so")) == FileTrust::trusted ? 0 : 8);
     });
-    if (code == 77) GTEST_SKIP() << "cannot act as user " << otheruser;
+    if (code == 77) GTEST_SKIP() << "cannot act as user " << otheruser << " on the scratch folder";
     EXPECT_EQ(code, 0);
     // Root does not trust what that user controls.
     EXPECT_EQ(trustoffile(scratch.file("home/root.so")), FileTrust::foreign);
