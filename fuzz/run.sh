@@ -14,7 +14,9 @@
 # include addresses, and it runs with address space randomisation off (setarch -R), since the
 # engine's paths through containers keyed by address follow where its objects lie. The scripts'
 # clock stands still at one moment in every mode and time zone (the fuzz context's): neither the
-# hour of the run nor the zone changes a path. fuzz/check-fixed shows it for a target.
+# hour of the run nor the zone changes a path, nor does the length of the environment (the
+# targets are built without the stack-depth coverage, see CMakeLists.txt). fuzz/check-fixed shows
+# it for a target.
 # Fails on a crash, a sanitizer report, an input that runs longer than 10 s (60 s in a fixed
 # check, so that a slow or busy machine's verdict is a fast one's too: a hang still fails it) or
 # a run that needs more than 2 GB; the input that did it is left in build-fuzz/artifacts/TARGET/.
