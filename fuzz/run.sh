@@ -64,8 +64,17 @@ build=$(cd "$build" && pwd)
 # Leaks are looked for (a script's values must all be freed when its context ends, reference
 # cycles included: fuzz/regressions/script/cycle-leak-*); OSTREL_FUZZ_LEAKS=0 turns that off.
 leaks=${OSTREL_FUZZ_LEAKS:-1}
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=$leaks:abort_on_error=1}
-export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+asanoptions=detect_leaks=$leaks:abort_on_error=1
+ubsanoptions=print_stacktrace=1:halt_on_error=1
+if [ "$seconds" = fixed ]; then
+    # The sanitizers' options shape the heap (a smaller quarantine of freed blocks hands them
+    # out again sooner, and builtins kept 366 inputs instead of 385) and the verdict: a fixed
+    # run takes none from the environment.
+    export ASAN_OPTIONS=$asanoptions UBSAN_OPTIONS=$ubsanoptions
+else
+    export ASAN_OPTIONS=${ASAN_OPTIONS:-$asanoptions}
+    export UBSAN_OPTIONS=${UBSAN_OPTIONS:-$ubsanoptions}
+fi
 fixedaddresses=()
 slowest=10
 for name in "${selected[@]}"; do
