@@ -125,8 +125,8 @@ for name in "${selected[@]}"; do
     (
         cd "$scratch"
         if [ "$seconds" = fixed ]; then
-            # An unlimited stack (or one above 128 MiB) lays the mappings, thread stacks among
-            # them, below the heap instead of above it: the engine's comparisons of addresses
+            # An unlimited stack lays the mappings, thread stacks among them, below the heap
+            # instead of above it (and one above 128 MiB moves them down): the engine's comparisons of addresses
             # then go the other way (two fixed runs of builtins kept 385 and 384 inputs). A
             # fixed run has the usual 8 MiB, or less where the hard limit is lower.
             ulimit -S -s 8192 2>/dev/null || :
