@@ -126,9 +126,10 @@ for name in "${selected[@]}"; do
         cd "$scratch"
         if [ "$seconds" = fixed ]; then
             # An unlimited stack lays the mappings, thread stacks among them, below the heap
-            # instead of above it (and one above 128 MiB moves them down): the engine's comparisons of addresses
-            # then go the other way (two fixed runs of builtins kept 385 and 384 inputs). A
-            # fixed run has the usual 8 MiB, or less where the hard limit is lower.
+            # instead of above it (and one above 128 MiB moves them down): the engine's
+            # comparisons of addresses then go the other way (two fixed runs of builtins kept
+            # 385 and 384 inputs). A fixed run has the usual 8 MiB, or what the hard limit
+            # allows where it is lower.
             ulimit -S -s 8192 2>/dev/null || :
         fi
         HOME="$scratch/home" TMPDIR="$scratch/tmp" XDG_CONFIG_HOME="$scratch/home/.config" \
