@@ -15,8 +15,8 @@
 # engine's paths through containers keyed by address follow where its objects lie. The scripts'
 # clock stands still at one moment in every mode and time zone (the fuzz context's): neither the
 # hour of the run nor the zone changes a path, nor does the length of the environment (the
-# targets are built without the stack-depth coverage, see CMakeLists.txt). fuzz/check-fixed shows
-# it for a target.
+# targets are built without the stack-depth coverage, see CMakeLists.txt), the folder of the clone
+# or the stack limit (see below). fuzz/check-fixed shows it for a target.
 # Fails on a crash, a sanitizer report, an input that runs longer than 10 s (60 s in a fixed
 # check, so that a slow or busy machine's verdict is a fast one's too: a hang still fails it) or
 # a run that needs more than 2 GB; the input that did it is left in build-fuzz/artifacts/TARGET/.
@@ -59,20 +59,41 @@ build=${OSTREL_FUZZ_BUILD:-$root/build-fuzz}
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DOSTREL_FUZZ=ON -DOSTREL_TESTS=OFF >/dev/null
 cmake --build "$build" --target "${selected[@]/#/fuzz_}"
+build=$(cd "$build" && pwd)
 
 # Leaks are looked for (a script's values must all be freed when its context ends, reference
 # cycles included: fuzz/regressions/script/cycle-leak-*); OSTREL_FUZZ_LEAKS=0 turns that off.
 leaks=${OSTREL_FUZZ_LEAKS:-1}
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=$leaks:abort_on_error=1}
-export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+asanoptions=detect_leaks=$leaks:abort_on_error=1
+ubsanoptions=print_stacktrace=1:halt_on_error=1
+if [ "$seconds" = fixed ]; then
+    # The sanitizers' options shape the heap (a smaller quarantine of freed blocks hands them
+    # out again sooner, and builtins kept 366 inputs instead of 385) and the verdict: a fixed
+    # run takes none from the environment.
+    export ASAN_OPTIONS=$asanoptions UBSAN_OPTIONS=$ubsanoptions
+else
+    export ASAN_OPTIONS=${ASAN_OPTIONS:-$asanoptions}
+    export UBSAN_OPTIONS=${UBSAN_OPTIONS:-$ubsanoptions}
+fi
 fixedaddresses=()
 slowest=10
 for name in "${selected[@]}"; do
+    # The fuzzer runs in a scratch folder (its HOME and TMPDIR too: nothing a target does may
+    # reach the real ones) and is given every path relative to it, through the links "fuzz" to
+    # this folder and "build" to the build folder. Its arguments and the seed names it reads
+    # are so the same texts in every clone: their lengths would otherwise move every later heap
+    # block, and the engine's tables keyed by address take other paths with other addresses
+    # (the debugger target kept other inputs in a clone at a longer path).
+    scratch="$build/scratch/$name"
+    mkdir -p "$scratch/home" "$scratch/tmp"
+    rm -rf "$scratch/fuzz" "$scratch/build"
+    ln -s "$here" "$scratch/fuzz"
+    ln -s "$build" "$scratch/build"
     artifacts="$build/artifacts/$name"
     mkdir -p "$artifacts"
     seeds=()
-    for folder in "$here/corpus/$name" "$here/regressions/$name"; do
-        if [ -d "$folder" ]; then seeds+=("$folder"); fi
+    for folder in corpus regressions; do
+        if [ -d "$here/$folder/$name" ]; then seeds+=("fuzz/$folder/$name"); fi
     done
     if [ "$seconds" = fixed ]; then
         # A folder read in directory order would shuffle the seeds differently on each file
@@ -80,9 +101,10 @@ for name in "${selected[@]}"; do
         corpus="$build/fixed/$name"
         rm -rf "$corpus"
         mkdir -p "$corpus"
-        find "${seeds[@]}" -type f | LC_ALL=C sort | paste -sd, - >"$build/fixed/$name.seeds"
+        (cd "$scratch" && find "${seeds[@]}" -type f) | LC_ALL=C sort | paste -sd, - \
+            >"$build/fixed/$name.seeds"
         search=(-seed=1 -runs="${fixedruns[$name]}" -use_cmp=0 -reload=0
-            -seed_inputs=@"$build/fixed/$name.seeds" "$corpus")
+            -seed_inputs=@"build/fixed/$name.seeds" "build/fixed/$name")
         if setarch "$(uname -m)" -R true 2>/dev/null; then
             fixedaddresses=(setarch "$(uname -m)" -R)
         else
@@ -93,24 +115,29 @@ for name in "${selected[@]}"; do
     else
         corpus="$build/corpus/$name"
         mkdir -p "$corpus"
-        search=(-max_total_time="$seconds" "$corpus" "${seeds[@]}")
+        search=(-max_total_time="$seconds" "build/corpus/$name" "${seeds[@]}")
         echo "fuzz/run.sh: fuzzing $name for $seconds s" >&2
     fi
     dictionary=()
     case $name in
-    parser | script | debugger) dictionary=(-dict="$here/ostrel.dict") ;;
+    parser | script | debugger) dictionary=(-dict=fuzz/ostrel.dict) ;;
     esac
-    # Scratch HOME and TMPDIR: nothing a target does may reach the real ones.
-    scratch="$build/scratch/$name"
-    mkdir -p "$scratch/home" "$scratch/tmp"
     (
         cd "$scratch"
+        if [ "$seconds" = fixed ]; then
+            # An unlimited stack lays the mappings, thread stacks among them, below the heap
+            # instead of above it (and one above 128 MiB moves them down): the engine's
+            # comparisons of addresses then go the other way (two fixed runs of builtins kept
+            # 385 and 384 inputs). A fixed run has the usual 8 MiB, or what the hard limit
+            # allows where it is lower.
+            ulimit -S -s 8192 2>/dev/null || :
+        fi
         HOME="$scratch/home" TMPDIR="$scratch/tmp" XDG_CONFIG_HOME="$scratch/home/.config" \
             XDG_DATA_HOME="$scratch/home/.local/share" XDG_CACHE_HOME="$scratch/home/.cache" \
             XDG_RUNTIME_DIR="$scratch/tmp" XDG_DOCUMENTS_DIR="$scratch/home/Documents" \
-            "${fixedaddresses[@]}" "$build/fuzz_$name" -rss_limit_mb=2048 -timeout="$slowest" -max_len=4096 \
-            -detect_leaks="$leaks" -print_final_stats=1 -artifact_prefix="$artifacts/" \
-            "${dictionary[@]}" "$@" "${search[@]}"
+            "${fixedaddresses[@]}" "build/fuzz_$name" -rss_limit_mb=2048 -timeout="$slowest" \
+            -max_len=4096 -detect_leaks="$leaks" -print_final_stats=1 \
+            -artifact_prefix="build/artifacts/$name/" "${dictionary[@]}" "$@" "${search[@]}"
     ) || {
         echo "fuzz/run.sh: $name failed; the input is in $artifacts" >&2
         exit 1
