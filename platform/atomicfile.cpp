@@ -5,8 +5,10 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <linux/magic.h>
+#include <linux/openat2.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/vfs.h>
 #include <time.h>
 #include <unistd.h>
@@ -122,10 +124,23 @@ bool linkedname(const std::string& path, std::string& next) {
     return true;
 }
 
+// Whether the system finds no link at all among the folders of the path: one call where it has
+// openat2 (which refuses every link on the way), in place of a look at each folder. A path it
+// cannot open so (a link on the way, a folder missing, no openat2) tells nothing.
+bool nofolderlinks(const std::string& path) {
+    struct open_how how {};
+    how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+    how.resolve = RESOLVE_NO_SYMLINKS;
+    const OwnedDescriptor folder(static_cast<int>(
+        ::syscall(SYS_openat2, AT_FDCWD, folderof(path).c_str(), &how, sizeof how)));
+    return folder.get() >= 0;
+}
+
 // The system follows the links among a path's folders itself, where no writer looks: each is held
 // to the rule of its shared folder as a link at the name is, and so are those its text leads
 // through. hops counts them; past the system's bound the path fails its open anyway.
 bool folderlinksallowed(const std::string& path, int& hops) {
+    if (path.find('/', 1) == std::string::npos || nofolderlinks(path)) return true;
     for (size_t slash = path.find('/', 1); slash != std::string::npos;
          slash = path.find('/', slash + 1)) {
         if (path[slash - 1] == '/') continue;
