@@ -622,6 +622,7 @@ bool writebinaryfile(const std::string& text, const std::string& path) {
     return writebinaryfile(path, text.size(), text.data());
 }
 
+// Passed on as they are: the dbhash module and the engine's open files see only this layer.
 bool writabletarget(const std::string& path, std::string& target) {
     return ostrel::platform::followlinksforwriting(path, target);
 }
