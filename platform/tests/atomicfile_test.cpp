@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/openat2.h>
 #include <sched.h>
 #include <sys/mman.h>
 #include <sys/mount.h>
@@ -828,6 +829,11 @@ TEST(SharedFolders, WhatIsPutAtTheNameWhileTheWriteLooksIsNotOpened) {
 // one: an append to a file seven or more folders deep, and one through a link beside it, take no
 // more system calls than they would at any depth (the memory allocator's aside).
 TEST(SharedFolders, AnAppendLooksAtTheFoldersOnItsWayInOneCall) {
+    struct open_how how {};
+    how.flags = O_PATH | O_CLOEXEC;
+    const int probe = static_cast<int>(::syscall(SYS_openat2, AT_FDCWD, "/", &how, sizeof how));
+    if (probe < 0 && errno == ENOSYS) GTEST_SKIP() << "the system has no openat2";
+    if (probe >= 0) ::close(probe);
     ScratchFolder scratch;
     const std::string deep = std::filesystem::canonical(scratch.path()).string() + "/a/b/c/d/e/f";
     std::filesystem::create_directories(deep);
