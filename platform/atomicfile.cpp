@@ -5,8 +5,10 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <linux/magic.h>
+#include <linux/openat2.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/vfs.h>
 #include <time.h>
 #include <unistd.h>
@@ -122,10 +124,23 @@ bool linkedname(const std::string& path, std::string& next) {
     return true;
 }
 
+// Whether the system finds no link at all among the folders of the path: one call where it has
+// openat2 (which refuses every link on the way), in place of a look at each folder. A path it
+// cannot open so (a link on the way, a folder missing, no openat2) tells nothing.
+bool nofolderlinks(const std::string& path) {
+    struct open_how how {};
+    how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+    how.resolve = RESOLVE_NO_SYMLINKS;
+    const OwnedDescriptor folder(static_cast<int>(
+        ::syscall(SYS_openat2, AT_FDCWD, folderof(path).c_str(), &how, sizeof how)));
+    return folder.get() >= 0;
+}
+
 // The system follows the links among a path's folders itself, where no writer looks: each is held
 // to the rule of its shared folder as a link at the name is, and so are those its text leads
 // through. hops counts them; past the system's bound the path fails its open anyway.
 bool folderlinksallowed(const std::string& path, int& hops) {
+    if (path.find('/', 1) == std::string::npos || nofolderlinks(path)) return true;
     for (size_t slash = path.find('/', 1); slash != std::string::npos;
          slash = path.find('/', slash + 1)) {
         if (path[slash - 1] == '/') continue;
@@ -179,6 +194,34 @@ std::string followlinks(const std::string& path, bool* systemlink) {
 
 bool followlinksforwriting(const std::string& path, std::string& target, bool* systemlink) {
     return followchain(path, target, systemlink, true);
+}
+
+int openfollowedforwriting(const std::string& name, int flags, mode_t mode, bool guarded,
+                           const struct stat* looked, struct stat* opened) {
+    if (guarded && looked && sharedfolderrefusesat(name, *looked)) {
+        errno = EACCES;
+        return -1;
+    }
+    int fd;
+    do fd = ::openat(AT_FDCWD, name.c_str(), flags | (guarded ? O_NOFOLLOW : 0), mode);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0 || (!guarded && !opened)) return fd;
+    struct stat status;
+    if (::fstat(fd, &status) == 0 && !(guarded && sharedfolderrefusesat(name, status))) {
+        if (opened) *opened = status;
+        return fd;
+    }
+    const int reason = errno;
+    ::close(fd);
+    errno = guarded ? EACCES : reason;
+    return -1;
+}
+
+int openforwriting(const std::string& path, int flags, mode_t mode) {
+    std::string target;
+    bool systemlink = false;
+    if (!followlinksforwriting(path, target, &systemlink)) return -1;
+    return openfollowedforwriting(systemlink ? path : target, flags, mode, !systemlink);
 }
 
 bool isendlesschain(const std::string& path) {
@@ -286,10 +329,7 @@ bool AtomicFileWrite::fail() {
 }
 
 // The path as the system resolves it, written in place: never by a write that must replace. The
-// end of a chain the write followed is opened only while it is no link, and neither what was
-// looked at there (looked) nor what is opened may be what a shared folder keeps from the write:
-// another user may have put either there since the chain was followed, her FIFO too, whose open
-// would wait for a reader.
+// end of a chain the write followed is opened only as openfollowedforwriting guards it (looked).
 bool AtomicFileWrite::openasgiven(const std::string& path, const WriteOptions& options,
                                   const struct stat* looked) {
     if (!options.inplaceallowed) {
@@ -299,20 +339,12 @@ bool AtomicFileWrite::openasgiven(const std::string& path, const WriteOptions& o
     target_ = path;
     name_ = path;
     folder_ = AT_FDCWD;
-    if (looked && sharedfolderrefusesat(path, *looked)) {
-        error_ = EACCES;
-        return false;
-    }
-    const int flags =
-        (options.kind == WriteKind::append ? O_APPEND : 0) | (looked ? O_NOFOLLOW : 0);
+    const bool appends = options.kind == WriteKind::append;
     struct stat opened;
-    if (!openinplace(flags, options.newmode, &opened)) return false;
-    if (looked && sharedfolderrefusesat(path, opened)) {
-        ::close(std::exchange(fd_, -1));
-        appends_ = false;
-        error_ = EACCES;
-        return false;
-    }
+    fd_ = openfollowedforwriting(path, O_WRONLY | O_CLOEXEC | O_NOCTTY | (appends ? O_APPEND : 0),
+                                 options.newmode, looked != nullptr, looked, &opened);
+    if (fd_ < 0) return fail();
+    appends_ = appends && S_ISREG(opened.st_mode);
     return truncateforreplace(options.kind);
 }
 

@@ -88,6 +88,21 @@ bool followlinksforwriting(const std::string& path, std::string& target,
 // of what path names (or of the file opened by it), as sharedfolderrefuses tells.
 bool sharedfolderrefusesat(const std::string& path, const struct stat& entry);
 
+// Opens name for writing in place, as open does with flags and mode (retried when a signal breaks
+// in). Where name ends a chain of links that a write followed (followlinksforwriting), guarded, a
+// link put there since is not followed (ELOOP), and neither what was looked at there before
+// (looked, when given) nor what is opened may be what a shared folder keeps from the write
+// (EACCES): another user may have put either there meanwhile, her FIFO too, whose open would wait
+// for a reader. -1 with errno where refused or failed; opened, when given, gets the status of
+// what was opened.
+int openfollowedforwriting(const std::string& name, int flags, mode_t mode, bool guarded,
+                           const struct stat* looked = nullptr, struct stat* opened = nullptr);
+
+// The file the path's links lead to, opened for writing in place under the rule of a shared
+// folder (followlinksforwriting, openfollowedforwriting); what a link of /proc names is opened
+// through it. O_TRUNC is the caller's, which should empty the file only once the open succeeded.
+int openforwriting(const std::string& path, int flags, mode_t mode);
+
 // Whether the system refuses the path for a chain of links that does not end (a loop, more than
 // 40 links): an open of it fails with ELOOP, as errno then tells.
 bool isendlesschain(const std::string& path);

@@ -622,28 +622,13 @@ bool writebinaryfile(const std::string& text, const std::string& path) {
     return writebinaryfile(path, text.size(), text.data());
 }
 
+// Passed on as they are: the dbhash module and the engine's open files see only this layer.
 bool writabletarget(const std::string& path, std::string& target) {
     return ostrel::platform::followlinksforwriting(path, target);
 }
 
 int openforwriting(const std::string& path, int flags, mode_t mode) {
-    std::string target;
-    bool systemlink = false;
-    if (!ostrel::platform::followlinksforwriting(path, target, &systemlink)) return -1;
-    // What a link of /proc names is opened through it; elsewhere a link put at the chain's end
-    // since it was followed is not followed (ELOOP), and a file put there is looked at again.
-    const std::string& name = systemlink ? path : target;
-    int fd;
-    do fd = ::open(name.c_str(), flags | (systemlink ? 0 : O_NOFOLLOW), mode);
-    while (fd < 0 && errno == EINTR);
-    struct stat opened;
-    if (fd < 0 || systemlink ||
-        (::fstat(fd, &opened) == 0 && !ostrel::platform::sharedfolderrefusesat(target, opened))) {
-        return fd;
-    }
-    ::close(fd);
-    errno = EACCES;
-    return -1;
+    return ostrel::platform::openforwriting(path, flags, mode);
 }
 
 bool deletefilepermanently(const std::string& path) {

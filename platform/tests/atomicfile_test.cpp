@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/openat2.h>
 #include <sched.h>
 #include <sys/mman.h>
 #include <sys/mount.h>
@@ -11,6 +12,8 @@
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,6 +24,7 @@
 #include "platform/tests/heldlease.h"
 #include "platform/tests/plantedfolder.h"
 #include "platform/tests/scratchfolder.h"
+#include "platform/tests/systemcallcount.h"
 #include "platform/tests/systemcallseam.h"
 #include "platform/tests/writetext.h"
 #include "platform/textencoding.h"
@@ -819,6 +823,38 @@ TEST(SharedFolders, WhatIsPutAtTheNameWhileTheWriteLooksIsNotOpened) {
             EXPECT_EQ(::read(reader.get(), buffer, sizeof buffer), -1);
         }
     }
+}
+
+// The folders of a write's path are looked at for links at once where the system can, not one by
+// one: an append to a file seven or more folders deep, and one through a link beside it, take no
+// more system calls than they would at any depth (the memory allocator's aside).
+TEST(SharedFolders, AnAppendLooksAtTheFoldersOnItsWayInOneCall) {
+    struct open_how how {};
+    how.flags = O_PATH | O_CLOEXEC;
+    const int probe = static_cast<int>(::syscall(SYS_openat2, AT_FDCWD, "/", &how, sizeof how));
+    if (probe < 0 && errno == ENOSYS) GTEST_SKIP() << "the system has no openat2";
+    if (probe >= 0) ::close(probe);
+    ScratchFolder scratch;
+    const std::string deep = std::filesystem::canonical(scratch.path()).string() + "/a/b/c/d/e/f";
+    std::filesystem::create_directories(deep);
+    const int folders = static_cast<int>(std::count(deep.begin(), deep.end(), '/'));
+    putfile(deep + "/log", "x");
+    ASSERT_EQ(::symlink("log", (deep + "/link").c_str()), 0);
+    const struct {
+        const char* name;
+        int most;
+    } cases[] = {{"log", 15}, {"link", 21}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(folders) + " folders deep");
+        const int calls = countsystemcalls([&] {
+            AtomicFileWrite write(deep + "/" + c.name, {.kind = WriteKind::append});
+            EXPECT_TRUE(writetext(write, "+"));
+            EXPECT_TRUE(write.commit());
+        });
+        if (calls < 0) GTEST_SKIP() << "the system cannot count a thread's calls";
+        EXPECT_LE(calls, c.most);
+    }
+    EXPECT_EQ(filebytes(deep + "/log"), "x++");
 }
 
 }  // namespace

@@ -1,0 +1,91 @@
+// Test helper: counts the system calls a piece of code makes, so that a test can hold a hot path
+// to the calls it needs. The code runs in a thread of its own under a filter that hands each of
+// its calls to the counting thread, which lets it go on unchanged.
+#pragma once
+
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <future>
+#include <thread>
+#include <vector>
+
+namespace ostrel::testing {
+
+namespace countdetail {
+
+// What the memory allocator calls, which a sanitizer's build does at will, and the waits of the
+// two threads on each other pass uncounted; getppid marks where the counted code starts and ends.
+inline const int uncounted[] = {__NR_mmap, __NR_munmap, __NR_mprotect, __NR_madvise,
+                                __NR_brk,  __NR_mremap, __NR_futex};
+
+// The filter's descriptor, -1 where the system has none to give.
+inline int filterthisthread() {
+    std::vector<struct sock_filter> filter = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr))};
+    for (int number : uncounted) {
+        filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<uint32_t>(number), 0, 1));
+        filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    }
+    filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_USER_NOTIF));
+    struct sock_fprog program = {static_cast<unsigned short>(filter.size()), filter.data()};
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return -1;
+    return static_cast<int>(::syscall(__NR_seccomp, SECCOMP_SET_MODE_FILTER,
+                                      SECCOMP_FILTER_FLAG_NEW_LISTENER, &program));
+}
+
+// Lets every call go on, counting those between the two marks, until the thread has ended.
+inline int serve(int listener) {
+    int marks = 0, counted = 0;
+    for (;;) {
+        struct pollfd waiting = {listener, POLLIN, 0};
+        const int ready = ::poll(&waiting, 1, -1);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready < 0 || (waiting.revents & POLLIN) == 0) break;
+        struct seccomp_notif call {};
+        if (::ioctl(listener, SECCOMP_IOCTL_NOTIF_RECV, &call) != 0) continue;
+        if (call.data.nr == __NR_getppid) {
+            ++marks;
+        } else if (marks == 1) {
+            ++counted;
+        }
+        struct seccomp_notif_resp answer {};
+        answer.id = call.id;
+        answer.flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
+        (void)::ioctl(listener, SECCOMP_IOCTL_NOTIF_SEND, &answer);
+    }
+    return marks == 2 ? counted : -1;
+}
+
+}  // namespace countdetail
+
+// The system calls body made, other than those the memory allocator makes; -1 where they cannot
+// be counted.
+inline int countsystemcalls(const std::function<void()>& body) {
+    std::promise<int> given;
+    std::future<int> listener = given.get_future();
+    std::thread counted([&] {
+        const int fd = countdetail::filterthisthread();
+        given.set_value(fd);
+        if (fd < 0) return;
+        ::syscall(__NR_getppid);
+        body();
+        ::syscall(__NR_getppid);
+    });
+    const int fd = listener.get();
+    const int count = fd < 0 ? -1 : countdetail::serve(fd);
+    counted.join();
+    if (fd >= 0) ::close(fd);
+    return count;
+}
+
+}  // namespace ostrel::testing
