@@ -196,15 +196,45 @@ bool followlinksforwriting(const std::string& path, std::string& target, bool* s
     return followchain(path, target, systemlink, true);
 }
 
+namespace {
+
+int openretrying(const std::string& name, int flags, mode_t mode) {
+    int fd;
+    do fd = ::openat(AT_FDCWD, name.c_str(), flags, mode);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// The open of the end of a followed chain waits (for a FIFO's reader, for another program's
+// lease) only for what is seen there to be nothing a shared folder keeps from the write: another
+// user may have put her FIFO there since the look, while what is not hers she cannot swap for
+// anything. The writes of what is opened wait as any do.
+int openwaitinglooked(const std::string& name, int flags, mode_t mode) {
+    const int fd = openretrying(name, flags | O_NOFOLLOW | O_NONBLOCK, mode);
+    if (fd >= 0) {
+        (void)::fcntl(fd, F_SETFL, flags & O_APPEND);
+        return fd;
+    }
+    if (errno != ENXIO && errno != EWOULDBLOCK) return fd;
+    struct stat status;
+    // Gone meanwhile: what another user may have put there since is not waited on either.
+    if (::lstat(name.c_str(), &status) != 0) return -1;
+    if (sharedfolderrefusesat(name, status)) {
+        errno = EACCES;
+        return -1;
+    }
+    return openretrying(name, flags | O_NOFOLLOW, mode);
+}
+
+}  // namespace
+
 int openfollowedforwriting(const std::string& name, int flags, mode_t mode, bool guarded,
                            const struct stat* looked, struct stat* opened) {
     if (guarded && looked && sharedfolderrefusesat(name, *looked)) {
         errno = EACCES;
         return -1;
     }
-    int fd;
-    do fd = ::openat(AT_FDCWD, name.c_str(), flags | (guarded ? O_NOFOLLOW : 0), mode);
-    while (fd < 0 && errno == EINTR);
+    const int fd = guarded ? openwaitinglooked(name, flags, mode) : openretrying(name, flags, mode);
     if (fd < 0 || (!guarded && !opened)) return fd;
     struct stat status;
     if (::fstat(fd, &status) == 0 && !(guarded && sharedfolderrefusesat(name, status))) {

@@ -825,6 +825,40 @@ TEST(SharedFolders, WhatIsPutAtTheNameWhileTheWriteLooksIsNotOpened) {
     }
 }
 
+// An open for writing (a script's fileopen) of a name the write found free does not wait for a
+// reader of the FIFO another user put there after the look: it fails at once, while the user's own
+// FIFO there is still waited on and written as it always was.
+TEST(SharedFolders, AnOpenForWritingWaitsOnNoFifoPutThereAfterTheLook) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to plant as another user";
+    const struct {
+        const char* name;
+        uid_t owner;
+        int code;
+    } cases[] = {{"her FIFO", planter, EACCES}, {"the user's FIFO", 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlantedFolder folder;
+        const std::string name = folder.file("name");
+        const int code = exitcodeinchild([&] {
+            ::alarm(5);
+            // The user's reader, whose open comes first; the child's end closes it.
+            int reader = -1;
+            DelayedLook delay(DelayedLook::Call::lstat, name, [&] {
+                if (::mkfifo(name.c_str(), 0666) != 0 || ::chown(name.c_str(), c.owner, 0) != 0) {
+                    ::_exit(100);
+                }
+                if (c.owner == 0) reader = ::open(name.c_str(), O_RDONLY | O_NONBLOCK);
+            });
+            const OwnedDescriptor fd(openforwriting(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
+            if (!delay.happened() || (c.owner == 0 && reader < 0)) return 101;
+            if (fd.get() < 0) return errno;
+            // What was opened is written as any open for writing writes: waiting, not refusing.
+            return (::fcntl(fd.get(), F_GETFL) & O_NONBLOCK) != 0 ? 102 : 0;
+        });
+        EXPECT_EQ(code, c.code);
+    }
+}
+
 // The folders of a write's path are looked at for links at once where the system can, not one by
 // one: an append to a file seven or more folders deep, and one through a link beside it, take no
 // more system calls than they would at any depth (the memory allocator's aside).

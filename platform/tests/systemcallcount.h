@@ -14,6 +14,8 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <future>
 #include <thread>
@@ -43,13 +45,24 @@ inline int filterthisthread() {
                                       SECCOMP_FILTER_FLAG_NEW_LISTENER, &program));
 }
 
-// Lets every call go on, counting those between the two marks, until the thread has ended.
+// Longer than any counted code runs without a call: past it, the code waits for what never comes.
+constexpr int quietmilliseconds = 5000;
+
+// Lets every call go on, counting those between the two marks, until the thread has ended (and
+// whatever it started, which the filter holds too). Code that hangs ends the test program within
+// moments: the thread it hangs in can neither be ended nor left to run on, and a test that waited
+// for it would wait for ever.
 inline int serve(int listener) {
     int marks = 0, counted = 0;
     for (;;) {
         struct pollfd waiting = {listener, POLLIN, 0};
-        const int ready = ::poll(&waiting, 1, -1);
+        const int ready = ::poll(&waiting, 1, quietmilliseconds);
         if (ready < 0 && errno == EINTR) continue;
+        if (ready == 0) {
+            std::fprintf(stderr, "the counted code made no system call for %d ms: it hangs\n",
+                         quietmilliseconds);
+            std::abort();
+        }
         if (ready < 0 || (waiting.revents & POLLIN) == 0) break;
         struct seccomp_notif call {};
         if (::ioctl(listener, SECCOMP_IOCTL_NOTIF_RECV, &call) != 0) continue;
