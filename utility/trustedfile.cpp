@@ -10,10 +10,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <vector>
+
+#include "utility/paths.h"
 
 namespace vivuzaderez {
 
@@ -149,10 +149,9 @@ FileTrust trustoffile(const std::string& path) {
     if (!isregularfile(absolute, status)) return FileTrust::absent;
     const FileTrust named = pathtrust(absolute);
     if (named != FileTrust::trusted) return named;
-    const std::unique_ptr<char, decltype(&std::free)> resolved(
-        ::realpath(absolute.c_str(), nullptr), &std::free);
-    if (!resolved) return FileTrust::absent;
-    return resolved.get() == absolute ? named : pathtrust(resolved.get());
+    const std::string resolved = getresolvedpath(absolute);
+    if (resolved.empty()) return FileTrust::absent;
+    return resolved == absolute ? named : pathtrust(resolved);
 }
 
 }  // namespace vivuzaderez
