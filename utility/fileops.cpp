@@ -23,6 +23,7 @@
 #include "utility/numbertext.h"
 #include "utility/paths.h"
 #include "utility/stringbasics.h"
+#include "utility/userfiles.h"
 
 namespace vivuzaderez {
 
@@ -639,7 +640,7 @@ bool deletefilepermanently(const std::string& path) {
 }
 
 bool deletefiletorecyclebin(const std::string& path) {
-    if (!isexistingfile(path)) return false;
+    if (!isexistingfile(path) || !istrashusable()) return false;
     std::string error;
     ostrel::platform::movetotrash(path, error);
     return isnofile(path);

@@ -113,8 +113,9 @@ FileTrust ownfiletrust(const std::string& path) {
     return FileTrust::trusted;
 }
 
-// The file of an absolute path and everything on its way, name by name.
-FileTrust pathtrust(const std::string& absolute) {
+// The file of an absolute path and everything on its way, name by name; with endsinfolder, the
+// path names a folder, judged as the folders on its way are.
+FileTrust pathtrust(const std::string& absolute, bool endsinfolder = false) {
     FileTrust trust = foldertrust("/");
     std::string prefix;
     size_t at = 0;
@@ -127,31 +128,66 @@ FileTrust pathtrust(const std::string& absolute) {
         trust = linktrust(prefix);
         if (trust != FileTrust::trusted) break;
         const bool last = absolute.find_first_not_of('/', at) == std::string::npos;
-        trust = last ? ownfiletrust(prefix) : foldertrust(prefix);
+        trust = last && !endsinfolder ? ownfiletrust(prefix) : foldertrust(prefix);
         if (last) break;
     }
     return trust;
 }
 
-}  // namespace
+std::string absolutepath(const std::string& path) {
+    if (path.empty() || path[0] == '/') return path;
+    std::error_code failed;
+    const std::filesystem::path here = std::filesystem::current_path(failed);
+    return failed ? std::string() : here.string() + "/" + path;
+}
 
-FileTrust trustoffile(const std::string& path) {
-    if (path.empty()) return FileTrust::absent;
-    std::string absolute = path;
-    if (path[0] != '/') {
-        std::error_code failed;
-        const std::filesystem::path here = std::filesystem::current_path(failed);
-        if (failed) return FileTrust::absent;
-        absolute = here.string() + "/" + path;
-    }
-    // Where there is nothing to load there is nothing to refuse, whoever may write the way to it.
-    struct stat status {};
-    if (!isregularfile(absolute, status)) return FileTrust::absent;
-    const FileTrust named = pathtrust(absolute);
+// The path as named and, where its links lead elsewhere, as they resolve.
+FileTrust namedandresolvedtrust(const std::string& absolute, bool endsinfolder) {
+    const FileTrust named = pathtrust(absolute, endsinfolder);
     if (named != FileTrust::trusted) return named;
     const std::string resolved = getresolvedpath(absolute);
     if (resolved.empty()) return FileTrust::absent;
-    return resolved == absolute ? named : pathtrust(resolved);
+    return resolved == absolute ? named : pathtrust(resolved, endsinfolder);
+}
+
+bool isfolder(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+}  // namespace
+
+FileTrust trustoffile(const std::string& path) {
+    const std::string absolute = absolutepath(path);
+    if (absolute.empty()) return FileTrust::absent;
+    // Where there is nothing to load there is nothing to refuse, whoever may write the way to it.
+    struct stat status {};
+    if (!isregularfile(absolute, status)) return FileTrust::absent;
+    return namedandresolvedtrust(absolute, false);
+}
+
+FileTrust trustoffolder(const std::string& path) {
+    const std::string absolute = absolutepath(path);
+    if (absolute.empty() || !isfolder(absolute)) return FileTrust::absent;
+    if (absolute.find_first_not_of('/') == std::string::npos) return foldertrust("/");
+    return namedandresolvedtrust(absolute, true);
+}
+
+FileTrust trustofuserfile(const std::string& path) {
+    std::string absolute = absolutepath(path);
+    if (absolute.empty()) return FileTrust::absent;
+    struct stat status {};
+    if (isregularfile(absolute, status)) return trustoffile(absolute);
+    // Nothing there yet, or nothing to read as a file: what the program makes or finds there is
+    // as safe as the folder that holds it.
+    for (;;) {
+        if (isfolder(absolute)) return trustoffolder(absolute);
+        const size_t slash = absolute.find_last_of('/');
+        if (slash == std::string::npos || absolute.find_first_not_of('/') == std::string::npos) {
+            return FileTrust::absent;
+        }
+        absolute.erase(slash == 0 ? 1 : slash);
+    }
 }
 
 }  // namespace vivuzaderez
