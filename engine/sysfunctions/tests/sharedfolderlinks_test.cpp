@@ -74,10 +74,9 @@ struct Scene {
         names.insert(names.end(), seen.sharednames.begin(), seen.sharednames.end());
         names.push_back("|" + seen.secretbytes + "|");
         for (const std::string& name : ostrel::testing::foldernames(own)) names.push_back(name);
-        for (const std::string& name :
-             ostrel::testing::foldernames(folder.privatefolder() + "/sub")) {
-            names.push_back(name);
-        }
+        const std::string sub = folder.privatefolder() + "/sub";
+        if (!std::filesystem::is_directory(sub)) return names;
+        for (const std::string& name : ostrel::testing::foldernames(sub)) names.push_back(name);
         return names;
     }
     std::string run(const std::string& script, const std::string& link) const {
