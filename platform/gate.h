@@ -11,9 +11,9 @@
 //   link a removal or a rename's source takes away) is not followed: only its way is held to
 //   the rule, so a delete removes a link, never what it names.
 //
-// Where no link lies on a path's way the gate costs no system call of its own for a read and an
-// open of the folder for the rest: the system is asked to refuse every link (openat2) and the
-// rule is walked link by link only where it does.
+// Where no link lies on a path's way the gate costs a read no system call of its own, and the
+// rest the open and close of the name's folder: the system is asked to refuse every link
+// (openat2), and the rule is walked link by link only where it does.
 #pragma once
 
 #include <dirent.h>
