@@ -4,12 +4,8 @@
 
 #include <fcntl.h>
 #include <limits.h>
-#include <linux/magic.h>
-#include <linux/openat2.h>
 #include <sys/random.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
-#include <sys/vfs.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -21,14 +17,13 @@
 
 #include "platform/descriptorio.h"
 #include "platform/fileattributes.h"
+#include "platform/gate.h"
 #include "platform/textencoding.h"
 
 namespace ostrel::platform {
 
 namespace {
 
-// As many links as the kernel follows in one path.
-constexpr int maxlinkhops = 40;
 constexpr int temporaryattempts = 100;
 // How often a write looks at its file again when another one took the name meanwhile.
 constexpr int maxlooks = 10;
@@ -86,117 +81,6 @@ mode_t keptmode(mode_t mode) {
     if ((mode & S_IXGRP) != 0) mode &= ~S_ISGID;
     return mode;
 }
-
-std::string folderof(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".")
-           : slash == 0               ? std::string("/")
-                                      : path.substr(0, slash);
-}
-
-// The links of /proc name what a process has open; their text ("pipe:[…]", a deleted file's
-// name) is no path to follow, but the system opens what they name.
-bool issystemlink(const std::string& link) {
-    struct statfs status;
-    return ::statfs(folderof(link).c_str(), &status) == 0 && status.f_type == PROC_SUPER_MAGIC;
-}
-
-}  // namespace
-
-bool sharedfolderrefusesat(const std::string& path, const struct stat& entry) {
-    if (entry.st_uid == ::geteuid()) return false;  // spares the folder's open
-    const OwnedDescriptor folder(::open(folderof(path).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    return folder.get() < 0 || sharedfolderrefuses(folder.get(), entry);
-}
-
-namespace {
-
-// The name the link at path leads to; false where its text cannot be read whole.
-bool linkedname(const std::string& path, std::string& next) {
-    char buffer[PATH_MAX];
-    const ssize_t length = ::readlink(path.c_str(), buffer, sizeof buffer);
-    if (length <= 0 || length == static_cast<ssize_t>(sizeof buffer)) return false;
-    const std::string link(buffer, static_cast<size_t>(length));
-    const size_t slash = path.rfind('/');
-    // A relative link is taken from the folder that holds it.
-    next =
-        link.front() == '/' || slash == std::string::npos ? link : path.substr(0, slash + 1) + link;
-    return true;
-}
-
-// Whether the system finds no link at all among the folders of the path: one call where it has
-// openat2 (which refuses every link on the way), in place of a look at each folder. A path it
-// cannot open so (a link on the way, a folder missing, no openat2) tells nothing.
-bool nofolderlinks(const std::string& path) {
-    struct open_how how {};
-    how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
-    how.resolve = RESOLVE_NO_SYMLINKS;
-    const OwnedDescriptor folder(static_cast<int>(
-        ::syscall(SYS_openat2, AT_FDCWD, folderof(path).c_str(), &how, sizeof how)));
-    return folder.get() >= 0;
-}
-
-// The system follows the links among a path's folders itself, where no writer looks: each is held
-// to the rule of its shared folder as a link at the name is, and so are those its text leads
-// through. hops counts them; past the system's bound the path fails its open anyway.
-bool folderlinksallowed(const std::string& path, int& hops) {
-    if (path.find('/', 1) == std::string::npos || nofolderlinks(path)) return true;
-    for (size_t slash = path.find('/', 1); slash != std::string::npos;
-         slash = path.find('/', slash + 1)) {
-        if (path[slash - 1] == '/') continue;
-        const std::string folder = path.substr(0, slash);
-        struct stat status;
-        if (::lstat(folder.c_str(), &status) != 0) return true;
-        if (!S_ISLNK(status.st_mode)) continue;
-        if (sharedfolderrefusesat(folder, status)) return false;
-        std::string next;
-        if (++hops > maxlinkhops || !linkedname(folder, next)) return true;
-        if (!folderlinksallowed(next + "/", hops)) return false;
-    }
-    return true;
-}
-
-// Follows the chain into current; a guarded one stops with EACCES at a link that a shared folder
-// keeps from being followed, on the way or at the name, and at an existing file there that it
-// keeps from being written.
-bool followchain(const std::string& path, std::string& current, bool* systemlink, bool guarded) {
-    if (systemlink) *systemlink = false;
-    current = path;
-    for (int hop = 0; hop < maxlinkhops; ++hop) {
-        int folderhops = 0;
-        if (guarded && !folderlinksallowed(current, folderhops)) {
-            errno = EACCES;
-            return false;
-        }
-        struct stat status;
-        if (::lstat(current.c_str(), &status) != 0) return true;
-        if (guarded && sharedfolderrefusesat(current, status)) {
-            errno = EACCES;
-            return false;
-        }
-        if (!S_ISLNK(status.st_mode)) return true;
-        if (issystemlink(current)) {
-            if (systemlink) *systemlink = true;
-            return true;
-        }
-        if (!linkedname(current, current)) return true;
-    }
-    return true;
-}
-
-}  // namespace
-
-std::string followlinks(const std::string& path, bool* systemlink) {
-    std::string target;
-    followchain(path, target, systemlink, false);
-    return target;
-}
-
-bool followlinksforwriting(const std::string& path, std::string& target, bool* systemlink) {
-    return followchain(path, target, systemlink, true);
-}
-
-namespace {
 
 int openretrying(const std::string& name, int flags, mode_t mode) {
     int fd;
@@ -314,7 +198,7 @@ AtomicFileWrite::Look AtomicFileWrite::lookandopen(const std::string& path,
         error_ = EISDIR;
         return Look::settled;
     }
-    folder_ = ::open(folderof(target_).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    folder_ = ::open(parentfolder(target_).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (folder_ < 0) {
         fail();
         return Look::settled;

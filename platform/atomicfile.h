@@ -6,8 +6,8 @@
 //   chain of links the system refuses (a loop, more than 40) fails as the system's open would,
 //   with ELOOP. In a shared folder (sticky and world-writable, as /tmp), a link another user put
 //   there is not followed (at the name, along the chain, or as a folder on the path's way), and a
-//   file another user made there is not written: the write fails with EACCES (see
-//   sharedfolderrefuses). The file at the chain's end is opened without following a link, and
+//   file another user made there is not written: the write fails with EACCES (the rule of
+//   gate.h). The file at the chain's end is opened without following a link, and
 //   only while it is still what was looked at: a name swapped for a link meanwhile fails with
 //   ELOOP, touching nothing; one that names another file now is looked at again.
 // - A replaced file keeps its owner, group, mode and extended attributes (its access control
@@ -49,6 +49,7 @@
 #include <string>
 
 #include "platform/filelock.h"
+#include "platform/gate.h"
 #include "platform/unfinishedwrites.h"
 
 struct stat;
@@ -71,22 +72,6 @@ struct WriteOptions {
     // The caller holds the file's lock (filelock.h) already: a whole-file write takes none.
     bool lockedbycaller = false;
 };
-
-// The name a chain of symbolic links ends at, which need not exist: the path itself when it
-// names no link. A chain that does not end (a loop) gives the last link tried. A link the system
-// resolves itself ends the chain too: systemlink, when given, tells whether one was met.
-std::string followlinks(const std::string& path, bool* systemlink = nullptr);
-
-// As followlinks, for a write: false, with errno EACCES, where a link on the way (at the name, in
-// the chain or among the folders of any of its names) lies in a shared folder that keeps it from
-// being followed, or the existing file at the chain's end in one that keeps it from being written
-// (sharedfolderrefuses in fileattributes.h).
-bool followlinksforwriting(const std::string& path, std::string& target,
-                           bool* systemlink = nullptr);
-
-// Whether the folder that holds path keeps a writer from following or writing entry, the status
-// of what path names (or of the file opened by it), as sharedfolderrefuses tells.
-bool sharedfolderrefusesat(const std::string& path, const struct stat& entry);
 
 // Opens name for writing in place, as open does with flags and mode (retried when a signal breaks
 // in). Where name ends a chain of links that a write followed (followlinksforwriting), guarded, a

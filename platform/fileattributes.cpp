@@ -15,6 +15,7 @@
 
 #include "platform/atomicfile.h"
 #include "platform/descriptorio.h"
+#include "platform/gate.h"
 
 namespace ostrel::platform {
 
@@ -138,7 +139,7 @@ namespace {
 // Immutable or append-only: not even root may remove the file or a name in the folder.
 bool heldbyflags(const std::string& path, int flags) {
     const OwnedDescriptor fd(
-        ::open(path.c_str(), flags | O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+        gate::openforreading(path, flags | O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     int attributes = 0;
     return fd.get() >= 0 && ::ioctl(fd.get(), FS_IOC_GETFLAGS, &attributes) == 0 &&
            (attributes & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0;

@@ -4,6 +4,7 @@
 #include "platform/atomicfile.h"
 #include "platform/descriptorio.h"
 #include "platform/filelock.h"
+#include "platform/gate.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -146,7 +147,7 @@ std::string systemerror(const std::string& what) {
 // A missing file is an empty one.
 bool readinifile(const std::string& file, std::string& content) {
     content.clear();
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = gate::openforreading(file, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return errno == ENOENT || errno == ENOTDIR;
     bool ok = readtoend(fd, content, wholereadlimit(fd));
     ::close(fd);

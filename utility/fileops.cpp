@@ -16,6 +16,7 @@
 #include "platform/descriptorio.h"
 #include "platform/fileattributes.h"
 #include "platform/filelock.h"
+#include "platform/gate.h"
 #include "platform/movesource.h"
 #include "platform/namespellings.h"
 #include "platform/textencoding.h"
@@ -43,11 +44,12 @@ bool closefile(FilePointer& file) {
 // fail in its own way.
 FilePointer openforreading(const std::string& path) {
     if (path.empty()) return nullptr;
-    FilePointer file(std::fopen(path.c_str(), "rb"));
+    const int fd = ostrel::platform::gate::openforreading(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    FilePointer file(::fdopen(fd, "rb"));
+    if (!file) ::close(fd);
     struct stat status;
-    if (file && (::fstat(::fileno(file.get()), &status) != 0 || S_ISDIR(status.st_mode))) {
-        file.reset();
-    }
+    if (file && (::fstat(fd, &status) != 0 || S_ISDIR(status.st_mode))) file.reset();
     return file;
 }
 
@@ -109,7 +111,7 @@ void reportfailedmove(const std::string& source, const std::string& destination)
 // (EDEADLK) on this program's own.
 bool renameunlessheld(const std::string& source, const std::string& target) {
     ostrel::platform::ReplacementLock lock;
-    return lock.takenamed(target) && ::rename(source.c_str(), target.c_str()) == 0;
+    return lock.takenamed(target) && ostrel::platform::gate::rename(source, target);
 }
 
 constexpr size_t copyblocksize = 65536;
@@ -164,9 +166,8 @@ class WholeSource {
 public:
     explicit WholeSource(const std::string& path)
         : WholeSource(path.empty() ? -1
-                                   : ostrel::platform::openwaitingforlease(
-                                         AT_FDCWD, path.c_str(),
-                                         O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0),
+                                   : ostrel::platform::gate::openforreading(
+                                         path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK),
                       Adopted{}) {}
     // What the descriptor has open, from its start, through a descriptor of its own.
     explicit WholeSource(int open) : WholeSource(::fcntl(open, F_DUPFD_CLOEXEC, 0), Adopted{}) {}
@@ -353,6 +354,11 @@ bool copyfilecontents(const std::string& source, const std::string& destination)
 // the file it names and removing the link.
 bool movefilebycopy(const std::string& source, const std::string& destination) {
     if (source == destination) return true;
+    // A link at the source is followed to the file it names, as a read follows it.
+    if (!ostrel::platform::gate::mayfollow(source)) {
+        reportfailedmove(source, destination);
+        return false;
+    }
     struct stat sourcestatus, destinationstatus, named;
     const bool sourceexists = statusof(source, sourcestatus);
     const bool destinationexists = statusof(destination, destinationstatus);
@@ -364,7 +370,7 @@ bool movefilebycopy(const std::string& source, const std::string& destination) {
         // link names the spelling the rename would go to.
         const std::string spelled = ostrel::platform::followlinks(destination);
         if (ostrel::platform::areotherspellings(source, spelled)) {
-            if (::rename(source.c_str(), spelled.c_str()) == 0) return true;
+            if (ostrel::platform::gate::rename(source, spelled)) return true;
             reportfailedmove(source, destination);
             return false;
         }
@@ -521,12 +527,14 @@ uint32_t getfileattributes(const std::string& path) {
     constexpr uint32_t readonly = 0x1, hidden = 0x2, folder = 0x10, archive = 0x20, device = 0x40,
                        normal = 0x80, reparsepoint = 0x400;
     struct stat status;
-    if (path.empty() || ::lstat(path.c_str(), &status) != 0) return 0xFFFFFFFFu;
+    if (path.empty() || !ostrel::platform::gate::status(path, status, false)) return 0xFFFFFFFFu;
     uint32_t attributes = 0;
     if (S_ISLNK(status.st_mode)) {
         attributes |= reparsepoint;
+        // A dangling link stays a link, and so does one the shared-folder rule keeps from being
+        // followed.
         struct stat target;
-        if (::stat(path.c_str(), &target) == 0) status = target;  // a dangling link stays a link
+        if (ostrel::platform::gate::status(path, target)) status = target;
     }
     if (S_ISDIR(status.st_mode)) {
         attributes |= folder;
@@ -629,21 +637,34 @@ bool writabletarget(const std::string& path, std::string& target) {
 }
 
 int openforwriting(const std::string& path, int flags, mode_t mode) {
-    return ostrel::platform::openforwriting(path, flags, mode);
+    return ostrel::platform::gate::openforwriting(path, flags, mode);
+}
+
+int openforreading(const std::string& path, int flags) {
+    return ostrel::platform::gate::openforreading(path, flags);
+}
+
+bool isdeleted(const std::string& path) {
+    struct stat status;
+    return isnofile(path) &&
+           (path.empty() || ::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode));
 }
 
 bool deletefilepermanently(const std::string& path) {
     if (path.empty()) return false;
-    if (isnofile(path)) return true;
-    ::unlink(path.c_str());
-    return isnofile(path);
+    if (isdeleted(path)) return true;
+    ostrel::platform::gate::remove(path);
+    return isdeleted(path);
 }
 
+// The name goes into the trash as it is: a link moves there itself, whatever it names.
 bool deletefiletorecyclebin(const std::string& path) {
-    if (!isexistingfile(path) || !istrashusable()) return false;
+    if (isdeleted(path) || !ostrel::platform::gate::mayfollow(path, false) || !istrashusable()) {
+        return false;
+    }
     std::string error;
     ostrel::platform::movetotrash(path, error);
-    return isnofile(path);
+    return isdeleted(path);
 }
 
 std::string backupstamp(const CalendarTime& time) {
