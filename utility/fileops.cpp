@@ -310,7 +310,11 @@ bool copywholefile(WholeSource& in, const std::string& destination, CopyKind kin
     }
     const mode_t permissions =
         ostrel::platform::effectivepermissions(in.descriptor(), in.status().st_mode);
-    AtomicFileWrite file(destination, {.kind = WriteKind::replace, .newmode = permissions});
+    // A move removes the source once this returns: the copy must have its name on the disk by
+    // then, or a power cut could leave the file under neither name.
+    AtomicFileWrite file(
+        destination,
+        {.kind = WriteKind::replace, .newmode = permissions, .durable = kind == CopyKind::move});
     if (!file.isopen() || !in.copyto(file.descriptor())) return false;
     if (kind != CopyKind::copy && file.replaces()) carryattributes(in, file.descriptor(), kind);
     return file.commit();
