@@ -58,6 +58,12 @@ std::string temporaryname(const std::string& name) {
     return "." + name.substr(0, utf8cut(name, NAME_MAX - extra)) + "." + randomletters() + ".tmp";
 }
 
+// Waits until what was written to the file is on the disk; a file that is kept on none (as those
+// of /proc) has nothing to wait for.
+bool ondisk(int fd) {
+    return ::fsync(fd) == 0 || errno == EINVAL;
+}
+
 bool haslink(int fd) {
     struct stat status;
     return ::fstat(fd, &status) == 0 && status.st_nlink > 0;
@@ -211,7 +217,7 @@ AtomicFileWrite::Look AtomicFileWrite::lookandopen(const std::string& path,
         } else if (appends) {
             return createforappend(options.newmode);
         } else {
-            opentemporary(options.newmode);
+            opennew(options.newmode);
         }
         return Look::settled;
     }
@@ -259,6 +265,8 @@ bool AtomicFileWrite::openasgiven(const std::string& path, const WriteOptions& o
                                  options.newmode, looked != nullptr, looked, &opened);
     if (fd_ < 0) return fail();
     appends_ = appends && S_ISREG(opened.st_mode);
+    syncsinplace_ = S_ISREG(opened.st_mode) &&
+                    (options.kind == WriteKind::replace || options.kind == WriteKind::rewrite);
     return truncateforreplace(options.kind);
 }
 
@@ -349,6 +357,17 @@ AtomicFileWrite::Look AtomicFileWrite::createnamedforappend(mode_t newmode) {
     return Look::settled;
 }
 
+// A new file: a temporary one renamed into place at commit; in a folder that keeps every name
+// (append-only), where a temporary could be neither renamed nor removed again, one without a
+// name, which goes with its descriptor where the write fails.
+bool AtomicFileWrite::opennew(mode_t mode) {
+    if (!keepsnames(folder_)) return opentemporary(mode);
+    fd_ = ::openat(folder_, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+    if (fd_ < 0) return fail();
+    unnamed_ = true;
+    return true;
+}
+
 bool AtomicFileWrite::opentemporary(mode_t mode) {
     for (int attempt = 0; attempt < temporaryattempts; ++attempt) {
         const std::string name = temporaryname(name_);
@@ -381,7 +400,7 @@ AtomicFileWrite::Look AtomicFileWrite::replacekeepingowner(const struct stat& st
     if (fd_ >= 0 && lockwhole() == Look::changed) return Look::changed;
     if (fd_ < 0) return Look::settled;
     const int inplace = std::exchange(fd_, -1);
-    int refusal = stickyforeign(folder_, status) ? EPERM : 0;
+    int refusal = replacementrefusal(folder_, status);
     if (refusal == 0 && opentemporary(0600)) {
         if (takeoverowner(status, inplace)) {
             // A rewrite whose old bytes cannot be copied fails, the file as it was.
@@ -401,6 +420,7 @@ AtomicFileWrite::Look AtomicFileWrite::replacekeepingowner(const struct stat& st
     }
     fd_ = inplace;
     error_ = 0;
+    syncsinplace_ = true;
     truncateforreplace(options.kind);
     return Look::settled;
 }
@@ -526,14 +546,8 @@ void AtomicFileWrite::noteappended(off_t start, off_t end) {
 
 bool AtomicFileWrite::commit() {
     if (fd_ < 0) return false;
-    if (!replaces()) {
-        // The registration ends before the descriptor does: its number may be reused at once.
-        unfinished_.finish();
-        const bool closed = ::close(std::exchange(fd_, -1)) == 0;
-        if (!closed) fail();
-        closefolder();
-        return closed;
-    }
+    if (unnamed_) return commitunnamed();
+    if (!replaces()) return commitinplace();
     const bool synced = ::fsync(fd_) == 0;
     const bool closed = synced && ::close(std::exchange(fd_, -1)) == 0;
     if (!closed || !renameover()) {
@@ -543,8 +557,35 @@ bool AtomicFileWrite::commit() {
     }
     temporary_.clear();
     unfinished_.finish();
+    const bool named = !options_.durable || syncfolder() || fail();
     closefolder();
-    return true;
+    return named;
+}
+
+// A regular file written whole in place is on the disk, as a replacement would be, before the
+// write ends; other writes in place are handed to the system only.
+bool AtomicFileWrite::commitinplace() {
+    // The registration ends before the descriptor does: its number may be reused at once.
+    unfinished_.finish();
+    const bool synced = !syncsinplace_ || ondisk(fd_) || fail();
+    const bool closed = ::close(std::exchange(fd_, -1)) == 0 || fail();
+    closefolder();
+    return synced && closed;
+}
+
+// The new file gets its name once it is whole and on the disk. Where another writer made the name
+// meanwhile, the write fails (EEXIST) and leaves that file as it is.
+bool AtomicFileWrite::commitunnamed() {
+    if (::fsync(fd_) != 0 || !linkunnamed()) {
+        fail();
+        undo();
+        return false;
+    }
+    unnamed_ = false;
+    const bool named = !options_.durable || syncfolder() || fail();
+    const bool closed = ::close(std::exchange(fd_, -1)) == 0 || fail();
+    closefolder();
+    return named && closed;
 }
 
 // A file mounted onto its name (a bind mount) cannot be renamed over; it takes the new content
@@ -568,10 +609,24 @@ bool AtomicFileWrite::copyoverinplace() {
     return true;
 }
 
-// Removes the temporary file or takes an append's bytes off, and closes the file.
+// The folder's entries go to the disk, so that the name a rename or a link gave there stays
+// through a power cut. A folder the user may search but not read cannot be opened to be synced:
+// the file systems are synced whole instead.
+bool AtomicFileWrite::syncfolder() {
+    const OwnedDescriptor folder(::openat(folder_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() < 0) {
+        ::sync();
+        return true;
+    }
+    return ondisk(folder.get());
+}
+
+// Removes the temporary file (a file without a name goes with its descriptor) or takes an
+// append's bytes off, and closes the file.
 void AtomicFileWrite::discard() {
     unfinished_.undo();
     temporary_.clear();
+    unnamed_ = false;
     if (fd_ >= 0) ::close(std::exchange(fd_, -1));
 }
 

@@ -3,6 +3,7 @@
 
 #include "platform/atomicfile.h"
 #include "platform/descriptorio.h"
+#include "platform/fileattributes.h"
 #include "platform/filelock.h"
 #include "platform/gate.h"
 
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <string_view>
@@ -185,6 +187,15 @@ bool replacefile(const std::string& target, const std::string& content, std::str
     return false;
 }
 
+// Whether the folder that holds the file keeps every name it has (append-only): an empty file
+// made there first, to be locked, could then be neither replaced by the written one nor removed.
+bool infolderkeepingnames(const std::string& file) {
+    const std::string folder = std::filesystem::path(file).parent_path().string();
+    const OwnedDescriptor opened(
+        ::open(folder.empty() ? "." : folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    return opened.get() >= 0 && keepsnames(opened.get());
+}
+
 // Another program's lock is waited for, this program's own is not: a file the script has open
 // keeps its lock until the script closes it, which a waiting script never does.
 bool lockforupdate(int fd, const std::string& target, std::string& error) {
@@ -230,6 +241,16 @@ bool updateinifile(const std::string& file, bool create,
         // program's lease is waited for, as the replacement's own open waits for it.
         int opened =
             openwaitingforlease(AT_FDCWD, target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0);
+        if (opened < 0 && errno == ENOENT && create && infolderkeepingnames(target)) {
+            // Made whole where nobody sees it before it gets its name (atomicfile.h), so that
+            // no lock is needed; one made meanwhile by another writer is updated instead.
+            std::string content;
+            if (!change(content)) return true;
+            if (replacefile(target, content, error)) return true;
+            if (errno != EEXIST) return false;
+            error.clear();
+            continue;
+        }
         if (opened < 0 && errno == ENOENT && create) {
             opened = ::open(target.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (opened < 0 && errno == EEXIST) continue;

@@ -118,7 +118,7 @@ constexpr size_t copyblocksize = 65536;
 constexpr size_t compareblocksize = 16384;
 constexpr size_t readblocksize = 8192;
 
-enum class LineRead { line, end, toolong };
+enum class LineRead { line, end, toolong, failed };
 
 // readline that takes at most left bytes, counted down over the lines of one read.
 LineRead readlinewithin(std::string& line, FILE* stream, int64_t& left) {
@@ -131,6 +131,48 @@ LineRead readlinewithin(std::string& line, FILE* stream, int64_t& left) {
     }
     return line.empty() ? LineRead::end : LineRead::line;
 }
+
+// The lines of an open file, read through its descriptor a block at a time, at most limit bytes
+// of them: a read error fails them, where a stream's getc would take it for the file's end.
+class LineSource {
+public:
+    LineSource(int fd, int64_t limit) : fd_(fd), left_(limit) {}
+
+    LineRead next(std::string& line) {
+        line.clear();
+        for (;;) {
+            if (at_ == filled_) {
+                const ssize_t got = fill();
+                if (got < 0) return LineRead::failed;
+                if (got == 0) return line.empty() ? LineRead::end : LineRead::line;
+            }
+            const char* start = buffer_.data() + at_;
+            const void* end = std::memchr(start, '\n', filled_ - at_);
+            const size_t take = end ? static_cast<const char*>(end) - start + 1 : filled_ - at_;
+            if (static_cast<int64_t>(take) > left_) return LineRead::toolong;
+            left_ -= static_cast<int64_t>(take);
+            line.append(start, take);
+            at_ += take;
+            if (end) return LineRead::line;
+        }
+    }
+
+private:
+    ssize_t fill() {
+        ssize_t got;
+        do got = ::read(fd_, buffer_.data(), buffer_.size());
+        while (got < 0 && errno == EINTR);
+        at_ = 0;
+        filled_ = got > 0 ? static_cast<size_t>(got) : 0;
+        return got;
+    }
+
+    int fd_;
+    int64_t left_;
+    std::vector<char> buffer_ = std::vector<char>(copyblocksize);
+    size_t at_ = 0;
+    size_t filled_ = 0;
+};
 
 // Reads to the end, false (toolong) when that passes limit bytes. Line by line CR LF would become
 // LF; a CR LF pair never spans two lines, so the whole rest can be converted at once.
@@ -270,7 +312,11 @@ bool copywholefile(WholeSource& in, const std::string& destination, CopyKind kin
     }
     const mode_t permissions =
         ostrel::platform::effectivepermissions(in.descriptor(), in.status().st_mode);
-    AtomicFileWrite file(destination, {.kind = WriteKind::replace, .newmode = permissions});
+    // A move removes the source once this returns: the copy must have its name on the disk by
+    // then, or a power cut could leave the file under neither name.
+    AtomicFileWrite file(
+        destination,
+        {.kind = WriteKind::replace, .newmode = permissions, .durable = kind == CopyKind::move});
     if (!file.isopen() || !in.copyto(file.descriptor())) return false;
     if (kind != CopyKind::copy && file.replaces()) carryattributes(in, file.descriptor(), kind);
     return file.commit();
@@ -569,15 +615,16 @@ bool readtextlines(std::vector<std::string>& lines, const std::string& path, std
         error = "error opening file";
         return false;
     }
+    // The stream only holds the file: its reads would hide an error.
+    LineSource source(::fileno(file.get()), readlimit(file.get(), devicelimit));
     std::string line;
-    int64_t left = readlimit(file.get(), devicelimit);
     LineRead read;
-    while ((read = readlinewithin(line, file.get(), left)) == LineRead::line) {
+    while ((read = source.next(line)) == LineRead::line) {
         chomp(line);
         trim(line, false, true);
         lines.push_back(line);
     }
-    if (read == LineRead::toolong) {
+    if (read != LineRead::end) {
         lines.clear();
         error = "error reading from file";
         return false;

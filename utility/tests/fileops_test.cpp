@@ -17,6 +17,7 @@
 
 #include "platform/tests/plantedfolder.h"
 #include "platform/tests/scratchfolder.h"
+#include "platform/tests/systemcallseam.h"
 #include "utility/iniprofile.h"
 #include "utility/logfile.h"
 #include "utility/paths.h"
@@ -123,6 +124,35 @@ TEST(TextFiles, ReadingLinesAndText) {
     EXPECT_EQ(streamsize(stream), 8);
     EXPECT_EQ(std::ftell(stream), 8);  // the size leaves the position alone
     std::fclose(stream);
+}
+
+// A block that cannot be read (EIO) in the middle of a file fails a read of its lines, as it
+// fails every other whole-file read: the lines before it are not the file.
+TEST(TextFiles, AReadErrorInTheMiddleFailsAReadOfLines) {
+    ScratchFolder scratch;
+    const std::string file = scratch.file("lines.txt");
+    std::string text;
+    for (int n = 1; n <= 2000; ++n)
+        text += "line " + std::to_string(n) + std::string(50, '.') + "\n";
+    putfile(file, text);
+    struct stat named {};
+    ASSERT_EQ(::stat(file.c_str(), &named), 0);
+    int reads = 0;
+    InsteadOfRead unreadable([&](int fd, void* data, size_t size) -> ssize_t {
+        struct stat status;
+        if (::fstat(fd, &status) == 0 && status.st_ino == named.st_ino &&
+            status.st_dev == named.st_dev && ++reads > 1) {
+            errno = EIO;
+            return -1;
+        }
+        return systemread(fd, data, size);
+    });
+    std::vector<std::string> lines = {"stale"};
+    std::string error;
+    EXPECT_FALSE(readtextlines(lines, file, error));
+    EXPECT_EQ(reads, 2);
+    EXPECT_TRUE(lines.empty());
+    EXPECT_EQ(error, "error reading from file");
 }
 
 TEST(TextFiles, ReadsOfWhatIsNoRegularFileStopAtTheLimit) {
