@@ -112,6 +112,11 @@ TEST_F(DBHashModule, ScriptsFailOnMissingKeysAndTakeTheMapAsReplaceOptions) {
         {"m['ignorecase'] = 1; replace('aBab', 'b', 'x', m)", "axax", false},
         {"m['replaceall'] = 'maybe'; replace('aBab', 'b', 'x', m)", "boolean value expected", true},
         {"dbhash::close(m); replace('aBab', 'b', 'x', m)", "dbhash is closed", true},
+        // A closed map is not an empty one: its reads fail as closed, not as missing keys.
+        {"m['k'] = 'v'; dbhash::close(m); m['k'] + ''",
+         "cannot read value from dbhash: k: dbhash is closed", true},
+        {"m['k'] = 'v'; dbhash::close(m); m.k",
+         "cannot read value from dbhash: k: dbhash is closed", true},
     };
     for (const Case& testcase : cases) {
         std::filesystem::remove("map.db");
