@@ -26,7 +26,9 @@ protected:
         previous = std::filesystem::current_path();
         std::filesystem::current_path(folder);
     }
-    void TearDown() override {
+    // After a derived fixture's module is unloaded, whose last log line goes to the scratch
+    // folder too.
+    ~DBHashModule() override {
         std::filesystem::current_path(previous);
         std::filesystem::remove_all(folder);
     }
