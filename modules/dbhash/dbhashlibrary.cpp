@@ -27,6 +27,11 @@ std::string missingfield(const std::string& key) {
     return "structure does not contain field " + key;
 }
 
+// A call that failed says why: the text names what failed, the reason what SQLite met.
+std::string failure(const std::string& text, const std::string& reason) {
+    return reason.empty() ? text : text + ": " + reason;
+}
+
 // The connection and its table. The map value and every element read from it share it, so an
 // element kept after its map is gone still reads and writes an open file.
 struct DBHashStore {
@@ -37,6 +42,11 @@ struct DBHashStore {
     DBHashStore(const DBHashStore&) = delete;
     DBHashStore& operator=(const DBHashStore&) = delete;
     ~DBHashStore() { db.close(); }
+
+    // Why the last statement failed; a closed map runs none.
+    std::string reason() const {
+        return db.connection != nullptr ? db.lastfailure() : "dbhash is closed";
+    }
 
     VySqlite3Db db;
     VyStringMap map;
@@ -56,12 +66,17 @@ public:
     }
     bool getstring(std::string& text, std::string& error) override {
         bool found = false;
-        if (owner && !key.empty() && owner->map.lookupvalue(key, text, found)) {
+        if (!owner || key.empty()) {
+            text.clear();
+            error = "dbhash does not contain element: " + key;
+            return false;
+        }
+        if (owner->map.lookupvalue(key, text, found)) {
             error = found ? std::string() : missingfield(key);
             return found;
         }
-        text.clear();
-        error = "dbhash does not contain element: " + key;
+        // A lookup that could not run says nothing of the key: never that it is missing.
+        error = failure("cannot read value from dbhash: " + key, owner->reason());
         return false;
     }
     // A read that fails gives no text: its error must never pass for the value.
@@ -75,7 +90,7 @@ public:
             error.clear();
             return true;
         }
-        error = "cannot add value to dbhash: " + key;
+        error = failure("cannot add value to dbhash: " + key, owner ? owner->reason() : "");
         return false;
     }
 
@@ -88,8 +103,7 @@ class LiveDBHash final : public OstrelObjectStructureHandlerAbstractBase {
 public:
     LiveDBHash() : store(std::make_shared<DBHashStore>()) {}
 
-    bool openmap(const std::string& path) {
-        std::string error;
+    bool openmap(const std::string& path, std::string& error) {
         return store->db.open(error, path);
     }
     void close() { store->db.close(); }
@@ -106,7 +120,13 @@ public:
     }
     bool getstructuremember(const std::string& name, OstrelObjectPtr& result,
                             std::string& error) override {
-        if (store->map.containskey(name)) return accessstructuremember(name, result, error);
+        bool found = false;
+        if (!store->map.containskey(name, found)) {
+            result = makenullobject();
+            error = failure("cannot read value from dbhash: " + name, store->reason());
+            return false;
+        }
+        if (found) return accessstructuremember(name, result, error);
         result = makenullobject();
         error = missingfield(name);
         return false;
@@ -118,16 +138,15 @@ public:
             error = "dbhash is closed";
             return false;
         }
-        return store->map.getkeys(names);
+        if (store->map.getkeys(names)) return true;
+        error = failure("cannot list the keys of dbhash", store->reason());
+        return false;
     }
     bool removestructuremember(const std::string& name, std::string& error) override {
         error.clear();
-        if (store->db.connection == nullptr) {
-            error = "cannot remove value from dbhash: " + name;
-            return false;
-        }
-        store->map.deletekey(name);
-        return true;
+        if (store->db.connection != nullptr && store->map.deletekey(name)) return true;
+        error = failure("cannot remove value from dbhash: " + name, store->reason());
+        return false;
     }
     std::string debuginfo() override { return "dbhash::"; }
 
@@ -182,9 +201,10 @@ private:
         std::string path;
         if (!valuetostring(argument, path, error)) return false;
         auto map = std::make_shared<LiveDBHash>();
-        if (!map->openmap(path)) {
+        std::string reason;
+        if (!map->openmap(path, reason)) {
             result = makenullobject();
-            error = "cannot open dbhash " + path;
+            error = failure("cannot open dbhash " + path, reason);
             return false;
         }
         result = makeobjectfromhandler(map);

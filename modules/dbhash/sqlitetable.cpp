@@ -1,10 +1,9 @@
-// The SQLite table layer under the dbhash module: opening or creating the database file,
-// checking the table of an existing file, the string map's statements, and the wait for a lock
-// another connection holds.
+// The SQLite table layer under the dbhash module: opening or creating the database file through
+// the guarded file layer, making the tables of a new file and checking those of an existing one,
+// the string map's statements, and the wait for a lock another connection holds.
 #include "modules/dbhash/sqlitetable.h"
 
 #include <sqlite3.h>
-#include <sys/stat.h>
 
 #include <cctype>
 #include <cerrno>
@@ -12,6 +11,7 @@
 #include <cstring>
 #include <thread>
 
+#include "modules/dbhash/guardedvfs.h"
 #include "utility/fileops.h"
 #include "utility/stringbasics.h"
 
@@ -19,9 +19,8 @@ namespace ostrel {
 
 namespace {
 
-// Every wait for another connection's lock ends here; past it the call answers SQLITE_BUSY
-// instead of waiting on, and no retry loop ever spins.
-constexpr std::chrono::milliseconds busybound{5000};
+// Every wait for another connection's lock ends at the bound; past it the call answers
+// SQLITE_BUSY instead of waiting on, and no retry loop ever spins.
 constexpr std::chrono::milliseconds busypoll{1};
 
 // SQLite's busy handler: another try after each millisecond of the operation's wait.
@@ -43,27 +42,25 @@ private:
     sqlite3_stmt* handle = nullptr;
 };
 
-bool isexistingfile(const std::string& path) {
-    struct stat status {};
-    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0;
-}
-
-int openconnection(const std::string& path, int flags, BusyWait& wait, sqlite3** connection) {
-    int code = sqlite3_open_v2(path.c_str(), connection, flags, nullptr);
-    if (code == SQLITE_OK) sqlite3_busy_handler(*connection, waitforlock, &wait);
-    return code;
-}
-
-// SQLite follows the database's links itself and keeps its journal beside the file: the file and
-// its journal's names are held to the rule of a shared folder (fileops.h), and the database is
-// opened at the file the links lead to, following no link put there since.
-bool databasetarget(const std::string& path, std::string& target) {
+// A journal, log or index another user put beside the database ahead of the open (and her link or
+// file at its name) is refused before anything is made; what she puts there later, the file
+// layer refuses as SQLite opens it.
+bool sidefilesallowed(const std::string& path) {
+    std::string target, side;
     if (!vivuzaderez::writabletarget(path, target)) return false;
-    std::string side;
     for (const char* suffix : {"-journal", "-wal", "-shm"}) {
         if (!vivuzaderez::writabletarget(target + suffix, side)) return false;
     }
     return true;
+}
+
+int openconnection(const std::string& path, BusyWait& wait, sqlite3** connection) {
+    const char* layer = guardedvfsname();
+    if (layer == nullptr) return SQLITE_ERROR;
+    const int code = sqlite3_open_v2(path.c_str(), connection,
+                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, layer);
+    if (code == SQLITE_OK) sqlite3_busy_handler(*connection, waitforlock, &wait);
+    return code;
 }
 
 void closeconnection(sqlite3*& connection) {
@@ -112,7 +109,7 @@ std::string readword(const std::string& text, size_t& at) {
 }  // namespace
 
 void BusyWait::restart() {
-    deadline = std::chrono::steady_clock::now() + busybound;
+    deadline = std::chrono::steady_clock::now() + bound;
 }
 
 bool BusyWait::waitonce() {
@@ -138,9 +135,9 @@ bool VySqlite3TableBase::verifytable(const std::string& name, const std::string&
     bool found = false;
     std::string signature;
     if (!findtableschema(*database, name, found, signature)) {
-        // A lock that stayed held says nothing about the table: it is named, so that it is not
-        // taken for a table of the wrong shape.
-        error = database->lastfailurebusy() ? sqlite3_errmsg(database->connection) : "";
+        // A lock that stayed held, or a file that could not be read, says nothing about the
+        // table: it is named, so that it is not taken for a table of the wrong shape.
+        error = database->lastfailure();
         return false;
     }
     if (!found) {
@@ -169,56 +166,73 @@ bool VySqlite3Db::open(std::string& error, const std::string& path) {
         error = "database filename is empty";
         return false;
     }
-    std::string target, again;
-    if (!databasetarget(path, target)) {
-        error = std::string("Can not open the database: ") + std::strerror(errno);
+    if (!sidefilesallowed(path)) {
+        error = std::string("unable to open database file (") + std::strerror(errno) + ")";
         return false;
     }
-    const bool existing = isexistingfile(target);
-    constexpr int nofollow = SQLITE_OPEN_NOFOLLOW;
-    if (openconnection(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | nofollow, busy,
-                       &connection) != SQLITE_OK) {
-        error = std::string("Can not open the database: ") + sqlite3_errmsg(connection);
-        closeconnection(connection);
-        return false;
-    }
-    // A file another user made there between the look and the open is not written.
-    if (!databasetarget(target, again)) {
-        error = std::string("Can not open the database: ") + std::strerror(errno);
+    if (openconnection(path, busy, &connection) != SQLITE_OK) {
+        error = connection != nullptr ? lastfailure() : "SQLite has no file layer to open it";
         closeconnection(connection);
         return false;
     }
     opened = true;
     for (VySqlite3TableBase* table : tables) table->database = this;
-    // Creating a table waits for the lock within the open's own bound.
-    busy.restart();
-    for (VySqlite3TableBase* table : tables) {
-        if (existing) {
-            std::string message;
-            if (table->checktable(message)) continue;
-            std::fputs(message.empty()
-                           ? "database table is not compatible with current application\n"
-                           : (message + "\n").c_str(),
-                       stderr);
-            close();
-            return false;
-        }
-        if (table->createtable(error)) continue;
-        if (error.empty()) {
-            error = std::string("Failed to create database table: ") + sqlite3_errmsg(connection);
-        }
+    if (!preparetables(error)) {
         close();
-        return false;
-    }
-    closeconnection(connection);
-    if (openconnection(target, SQLITE_OPEN_READWRITE | nofollow, busy, &connection) != SQLITE_OK) {
-        for (VySqlite3TableBase* table : tables) table->onclosed();
-        closeconnection(connection);
-        opened = false;
         return false;
     }
     filename = path;
     for (VySqlite3TableBase* table : tables) table->onopened();
+    return true;
+}
+
+bool VySqlite3Db::isnone(const std::string& count, bool& none, std::string& error) {
+    Statement statement;
+    if (preparestatement(count, statement.out()) == SQLITE_OK &&
+        stepstatement(statement.get()) == SQLITE_ROW) {
+        none = sqlite3_column_int64(statement.get(), 0) == 0;
+        return true;
+    }
+    error = lastfailure();
+    return false;
+}
+
+// A file without a page yet is a new database. Its tables are made under the write lock, and
+// only where the file has none then either: of several connections that open it at the same
+// moment, the first makes them while the others wait as a store waits, and then find them. An
+// existing table is only read, as a file this user may only read allows.
+bool VySqlite3Db::preparetables(std::string& error) {
+    bool empty = false;
+    if (!isnone("PRAGMA page_count", empty, error)) return false;
+    if (!empty) return checktables(error);
+    if (!execute("BEGIN IMMEDIATE")) {
+        error = lastfailure();
+        return false;
+    }
+    // Within the write transaction a new file counts a page already.
+    const bool done = isnone("SELECT count(*) FROM sqlite_master", empty, error) &&
+                      (empty ? createtables(error) : checktables(error));
+    if (done && execute("COMMIT")) return true;
+    if (done) error = lastfailure();
+    execute("ROLLBACK");
+    return false;
+}
+
+bool VySqlite3Db::checktables(std::string& error) {
+    for (VySqlite3TableBase* table : tables) {
+        if (table->checktable(error)) continue;
+        if (error.empty()) error = "database table is not compatible with current application";
+        return false;
+    }
+    return true;
+}
+
+bool VySqlite3Db::createtables(std::string& error) {
+    for (VySqlite3TableBase* table : tables) {
+        if (table->createtable(error)) continue;
+        if (error.empty()) error = "Failed to create database table: " + lastfailure();
+        return false;
+    }
     return true;
 }
 
@@ -249,8 +263,21 @@ int VySqlite3Db::stepstatement(sqlite3_stmt* statement) {
     return code;
 }
 
-bool VySqlite3Db::lastfailurebusy() const {
-    return connection != nullptr && sqlite3_errcode(connection) == SQLITE_BUSY;
+bool VySqlite3Db::execute(const std::string& sql) {
+    Statement statement;
+    return preparestatement(sql, statement.out()) == SQLITE_OK &&
+           stepstatement(statement.get()) == SQLITE_DONE;
+}
+
+std::string VySqlite3Db::lastfailure() const {
+    if (connection == nullptr) return {};
+    std::string text = sqlite3_errmsg(connection);
+    const int code = sqlite3_errcode(connection) & 0xff;
+    const int system = sqlite3_system_errno(connection);
+    if ((code == SQLITE_CANTOPEN || code == SQLITE_IOERR) && system != 0) {
+        text += std::string(" (") + std::strerror(system) + ")";
+    }
+    return text;
 }
 
 std::string schemasignature(const std::string& createtext) {
@@ -312,7 +339,8 @@ bool VyStringMap::checktable(std::string& error) {
     return verifytable(tablename, "MapKey;TEXT|MapValue;BLOB", error);
 }
 
-bool VyStringMap::containskey(const std::string& key) {
+bool VyStringMap::containskey(const std::string& key, bool& found) {
+    found = false;
     if (database == nullptr) return false;
     Statement statement;
     if (database->preparestatement("Select * from " + tablename + " where MapKey = ?1",
@@ -320,10 +348,11 @@ bool VyStringMap::containskey(const std::string& key) {
         !bindtext(statement.get(), 1, key)) {
         return false;
     }
-    bool found = false;
     int code = SQLITE_ROW;
     while ((code = database->stepstatement(statement.get())) == SQLITE_ROW) found = true;
-    return code == SQLITE_DONE && found;
+    if (code == SQLITE_DONE) return true;
+    found = false;
+    return false;
 }
 
 bool VyStringMap::lookupvalue(const std::string& key, std::string& value, bool& found) {

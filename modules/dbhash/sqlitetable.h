@@ -15,17 +15,20 @@ namespace ostrel {
 class VySqlite3Db;
 
 // One operation's wait for a lock another connection holds: a new try every millisecond, until
-// five seconds have passed since the operation began. Short polls matter: writers that each hold
-// the lock for a moment get their turn between the others', where a waiter that sleeps longer
-// would find the lock taken again each time it looks.
+// the bound (five seconds) has passed since the operation began. Short polls matter: writers that
+// each hold the lock for a moment get their turn between the others', where a waiter that sleeps
+// longer would find the lock taken again each time it looks.
 class BusyWait {
 public:
-    // The operation that follows may wait its own five seconds.
+    explicit BusyWait(std::chrono::milliseconds bound = std::chrono::milliseconds(5000))
+        : bound(bound) {}
+    // The operation that follows may wait its own bound.
     void restart();
     // Sleeps a millisecond and answers true; false, without sleeping, once the time is up.
     bool waitonce();
 
 private:
+    std::chrono::milliseconds bound;
     std::chrono::steady_clock::time_point deadline{};
 };
 
@@ -58,14 +61,21 @@ public:
     VySqlite3Db& operator=(const VySqlite3Db&) = delete;
     virtual ~VySqlite3Db();
 
+    // Opens the file through the guarded file layer (guardedvfs.h) and makes or checks the
+    // tables: a new (empty) database gets them, made once under SQLite's write lock however many
+    // connections open it at the same moment; an existing one has them checked. error says why
+    // an open failed.
     bool open(std::string& error, const std::string& path);
     void close();
-    // Both wait for a lock another connection holds, each call for at most five seconds; past
+    // Both wait for a lock another connection holds, each call for at most the busy bound; past
     // that they answer SQLITE_BUSY.
     int preparestatement(const std::string& sql, sqlite3_stmt** statement);
     int stepstatement(sqlite3_stmt* statement);
-    // Whether the last failure on the connection was a lock that stayed held.
-    bool lastfailurebusy() const;
+    // Runs one statement that gives no rows, waiting as the two above do.
+    bool execute(const std::string& sql);
+    // SQLite's words for the connection's last failure, with the system's for the error it met
+    // in a file ("unable to open database file (Permission denied)"); empty without a connection.
+    std::string lastfailure() const;
 
     sqlite3* connection = nullptr;
     std::string filename;
@@ -73,6 +83,13 @@ public:
     bool opened = false;
     // The connection's busy handler waits through it; every operation restarts it.
     BusyWait busy;
+
+private:
+    // Whether the count the statement gives is 0.
+    bool isnone(const std::string& count, bool& none, std::string& error);
+    bool preparetables(std::string& error);
+    bool checktables(std::string& error);
+    bool createtables(std::string& error);
 };
 
 // The columns a CREATE TABLE text declares, as "name;type" pairs joined by "|".
@@ -87,10 +104,12 @@ public:
     bool createtable(std::string& error) override;
     bool checktable(std::string& error) override;
 
-    bool containskey(const std::string& key);
+    // True when the lookup ran, found telling whether the key is there.
+    bool containskey(const std::string& key, bool& found);
     // True when the lookup ran, found telling whether the key is there.
     bool lookupvalue(const std::string& key, std::string& value, bool& found);
     bool getvalue(const std::string& key, std::string& value);
+    // False when the statement failed; the database's lastfailure says why.
     bool setvalue(const std::string& value, const std::string& key);
     bool deletekey(const std::string& key);
     bool getkeys(std::vector<std::string>& keys);

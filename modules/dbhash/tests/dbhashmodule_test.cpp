@@ -26,7 +26,9 @@ protected:
         previous = std::filesystem::current_path();
         std::filesystem::current_path(folder);
     }
-    void TearDown() override {
+    // After a derived fixture's module is unloaded, whose last log line goes to the scratch
+    // folder too.
+    ~DBHashModule() override {
         std::filesystem::current_path(previous);
         std::filesystem::remove_all(folder);
     }
@@ -112,6 +114,11 @@ TEST_F(DBHashModule, ScriptsFailOnMissingKeysAndTakeTheMapAsReplaceOptions) {
         {"m['ignorecase'] = 1; replace('aBab', 'b', 'x', m)", "axax", false},
         {"m['replaceall'] = 'maybe'; replace('aBab', 'b', 'x', m)", "boolean value expected", true},
         {"dbhash::close(m); replace('aBab', 'b', 'x', m)", "dbhash is closed", true},
+        // A closed map is not an empty one: its reads fail as closed, not as missing keys.
+        {"m['k'] = 'v'; dbhash::close(m); m['k'] + ''",
+         "cannot read value from dbhash: k: dbhash is closed", true},
+        {"m['k'] = 'v'; dbhash::close(m); m.k",
+         "cannot read value from dbhash: k: dbhash is closed", true},
     };
     for (const Case& testcase : cases) {
         std::filesystem::remove("map.db");
