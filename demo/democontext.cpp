@@ -14,6 +14,10 @@ namespace ostrel {
 
 namespace {
 
+// Often enough for a click on the close box to take effect at once, seldom enough to cost
+// nothing a script would notice.
+constexpr int64_t pumpinterval = 40;
+
 std::string withlinebreak(const std::string& text) {
     return text.empty() ? text : text + "\n";
 }
@@ -43,6 +47,37 @@ bool OstrelDemoScriptContext::checkexecutecommand(const std::string& /*command*/
                                                   std::string& error) {
     error.clear();
     return true;
+}
+
+void OstrelDemoScriptContext::beforeevaluate(OstrelExpressionBase& node,
+                                             OstrelContextBase& context) {
+    if (pumpevents) {
+        const int64_t now = currentticks();
+        if (now >= nextpump) {
+            nextpump = now + pumpinterval;
+            pumpevents(0);
+        }
+    }
+    OstrelContextBase::beforeevaluate(node, context);
+}
+
+void OstrelDemoScriptContext::sleepslice(int32_t milliseconds) {
+    if (!pumpevents) return OstrelContextBase::sleepslice(milliseconds);
+    passtime(milliseconds);
+}
+
+// The pump runs the toolkit's own wait, which lets the messages of the script's windows
+// through as the message queue's wait does.
+void OstrelDemoScriptContext::waitslice(int32_t milliseconds) {
+    if (!pumpevents) return OstrelContextBase::waitslice(milliseconds);
+    passtime(milliseconds);
+}
+
+void OstrelDemoScriptContext::passtime(int32_t milliseconds) {
+    const int64_t end = currentticks() + milliseconds;
+    for (int64_t now = currentticks(); now < end && !stoprequested(); now = currentticks()) {
+        pumpevents(static_cast<int32_t>(end - now));
+    }
 }
 
 std::string executescripttext(OstrelDemoScriptContext& context, const std::string& sourcename,

@@ -46,22 +46,28 @@ private:
     const bool& closing;
 };
 
-// Run and Debug stay disabled from the start of a run to its end, however it ends.
+// Run and Debug stay disabled from the start of a run to its end, however it ends; the
+// controller knows the run's context meanwhile.
 class ActiveRun {
 public:
-    ActiveRun(bool& active, DemoView& view) : active(active), view(view) {
+    ActiveRun(bool& active, OstrelDemoScriptContext*& running, OstrelDemoScriptContext& context,
+              DemoView& view)
+        : active(active), running(running), view(view) {
         active = true;
+        running = &context;
         view.setrunning(true);
     }
     ActiveRun(const ActiveRun&) = delete;
     ActiveRun& operator=(const ActiveRun&) = delete;
     ~ActiveRun() {
         active = false;
+        running = nullptr;
         view.setrunning(false);
     }
 
 private:
     bool& active;
+    OstrelDemoScriptContext*& running;
     DemoView& view;
 };
 
@@ -81,18 +87,20 @@ void DemoController::run(bool debug) {
     if (active || closepending) return;
     std::string result;
     {
-        ActiveRun activerun(active, view);
+        auto context = std::make_unique<OstrelDemoScriptContext>();
+        ActiveRun activerun(active, runcontext, *context, view);
         const std::string script = view.getscript();
         view.setresult("");
-        auto context = std::make_unique<OstrelDemoScriptContext>();
         context->settingspath = settings.profilepath;
         context->makefrontend = [this]() -> OstrelAbstractDebugger* {
             OstrelAbstractDebugger* frontend =
                 settings.makefrontend ? settings.makefrontend() : nullptr;
             return frontend != nullptr ? new ClosingFrontEnd(frontend, closepending) : nullptr;
         };
+        context->pumpevents = [this](int32_t milliseconds) { view.pumpevents(milliseconds); };
         runonlargestack([&] {
             result = executescripttext(*context, "demo", script, debug);
+            runcontext = nullptr;
             context.reset();
         });
     }
@@ -125,6 +133,7 @@ void DemoController::about() {
 void DemoController::close() {
     if (active) {
         closepending = true;
+        if (runcontext != nullptr) runcontext->requeststop();
         view.enddebuggerwait();
         return;
     }

@@ -1,8 +1,9 @@
 // DemoController: what the buttons of the demonstration program's window do. Run and Debug run
 // the script box's text in a fresh context and show the outcome in the result box; Syntax opens
 // the help file beside the program; closing keeps the script in the settings file, which the
-// next start reads back. A close asked for while a run waits in the debugger quits the run first
-// and closes after it has returned.
+// next start reads back. The window's events go on during a run; a close asked for meanwhile
+// stops the run (at its next node, at once from sleep or wait, or as a quit where it waits in
+// the debugger) and closes after it has returned.
 #pragma once
 
 #include <string>
@@ -31,7 +32,7 @@ public:
     void run(bool debug);
     void syntax();
     void about();
-    // The close box: keeps the script and closes, or, during a run, quits the run and closes
+    // The close box: keeps the script and closes, or, during a run, stops the run and closes
     // when it has returned.
     void close();
     bool running() const { return active; }
@@ -45,6 +46,8 @@ private:
     DemoSettings settings;
     bool active = false;
     bool closepending = false;
+    // The context of the run in progress; null between runs.
+    OstrelDemoScriptContext* runcontext = nullptr;
 };
 
 }  // namespace ostrel

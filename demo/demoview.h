@@ -1,8 +1,9 @@
 // DemoView: the main window of the demonstration program as the controller sees it, with no
 // toolkit in sight: the script box, the result box, the Run and Debug buttons, message boxes,
-// opening a file with the desktop's program, and closing.
+// opening a file with the desktop's program, its events during a run, and closing.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace ostrel {
@@ -24,6 +25,9 @@ public:
     virtual void setrunning(bool running) = 0;
     // Ends the debugger's wait for a command as its own close box would.
     virtual void enddebuggerwait() = 0;
+    // Lets the windows handle their events while a script runs (the close box among them),
+    // waiting at most the milliseconds for one; 0 takes only those already there.
+    virtual void pumpevents(int32_t milliseconds) = 0;
     // Closes the window; the program ends.
     virtual void closewindow() = 0;
 };

@@ -165,6 +165,19 @@ public:
     }
 };
 
+class RefusingKeySink final : public KeySink {
+public:
+    explicit RefusingKeySink(std::string reason) : reason_(std::move(reason)) {}
+    bool key(int /*virtualkey*/, bool /*up*/) override { return false; }
+    void wait(int /*milliseconds*/) override {}
+    void delay(int /*milliseconds*/) override {}
+    Typed type(char32_t /*character*/) override { return Typed::untypable; }
+    std::string refusal() const override { return reason_; }
+
+private:
+    std::string reason_;
+};
+
 bool press(KeySink& sink, int code, bool up) {
     if (!sink.key(code, up)) return false;
     sink.wait(keyeventwait);
@@ -262,11 +275,17 @@ bool sendkeystep(const KeyStep& step, KeySink& sink) {
     return pressed;
 }
 
+std::unique_ptr<KeySink> makerefusingkeysink(std::string reason) {
+    return std::make_unique<RefusingKeySink>(std::move(reason));
+}
+
 SentKeys sendkeys(std::string_view text, KeySink& sink) {
     SentKeys sent;
     std::vector<KeyStep> steps;
     sent.parsed = parsekeysequence(steps, text);
     if (!sent.parsed) return sent;
+    sent.refused = sink.refusal();
+    if (!sent.refused.empty()) return sent;
     for (const KeyStep& step : steps) {
         if (sendkeystep(step, sink)) continue;
         sent.untyped = stepname(step);

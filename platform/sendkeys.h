@@ -44,7 +44,13 @@ public:
     virtual void delay(int milliseconds) { wait(milliseconds); }
     // Types the character through the sink's own keys, each event followed by a wait.
     virtual Typed type(char32_t /*character*/) { return Typed::bystep; }
+    // Why the sink takes no keys at all (a display without synthetic input); empty where it
+    // takes them.
+    virtual std::string refusal() const { return {}; }
 };
+
+// A display that cannot take synthetic keys: it takes none, for the reason given.
+std::unique_ptr<KeySink> makerefusingkeysink(std::string reason);
 
 // Notes every event as text: "+41" a press, "-41" a release (hexadecimal,
 // upper case), "w25" a wait.
@@ -74,24 +80,27 @@ bool parsekeysequence(std::vector<KeyStep>& steps, std::string_view text);
 // is typed (modifiers the step holds are pressed and released around it).
 bool sendkeystep(const KeyStep& step, KeySink& sink);
 
-// What became of a key text: not parsed, and nothing sent; or sent step by
-// step up to the first character or key that the sink cannot type, which
-// `untyped` names (the character and its code point, or the key's name in
-// braces), and none after it; `untyped` is empty when the whole text went.
+// What became of a key text: not parsed, and nothing sent; refused whole by a
+// sink that takes no keys, whose reason `refused` gives; or sent step by step
+// up to the first character or key that the sink cannot type, which `untyped`
+// names (the character and its code point, or the key's name in braces), and
+// none after it; `untyped` is empty when the whole text went.
 struct SentKeys {
     bool parsed = false;
+    std::string refused;
     std::string untyped;
 };
 SentKeys sendkeys(std::string_view text, KeySink& sink);
 
-// Synthetic key events on the X display that the toolkit opened; null when
-// there is none or it lacks the XTest extension.
+// Synthetic key events on the X display that the toolkit opened; a refusing
+// sink where the display lacks the XTest extension (or the program was built
+// without it); null where there is no display.
 std::unique_ptr<KeySink> makedisplaykeysink();
 
 // Where the program's keys go, chosen at the first call: the display's key
 // events when the toolkit runs on one (start the window system first), else
-// the process's recorder, which keeps them in memory without waiting between
-// events but lets the delays the text asks for pass.
+// (no display at all) the process's recorder, which keeps them in memory
+// without waiting between events but lets the delays the text asks for pass.
 KeySink& keysink();
 
 }  // namespace ostrel::platform

@@ -169,6 +169,14 @@ void FltkDemoView::enddebuggerwait() {
     for (Fl_Window* other : others) other->do_callback();
 }
 
+void FltkDemoView::pumpevents(int32_t milliseconds) {
+    if (milliseconds <= 0) {
+        Fl::check();
+    } else {
+        Fl::wait(milliseconds / 1000.0);
+    }
+}
+
 void FltkDemoView::closewindow() {
     window->window.hide();
 }

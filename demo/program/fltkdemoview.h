@@ -27,6 +27,7 @@ public:
     bool openfile(const std::string& path, std::string& error) override;
     void setrunning(bool running) override;
     void enddebuggerwait() override;
+    void pumpevents(int32_t milliseconds) override;
     void closewindow() override;
 
 private:

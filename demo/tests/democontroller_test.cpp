@@ -18,6 +18,7 @@
 #include "engine/interpreter/abstractdebugger.h"
 #include "engine/sysfunctions/installsystemfunctions.h"
 #include "platform/tests/plantedfolder.h"
+#include "utility/escapes.h"
 #include "utility/iniprofile.h"
 
 namespace ostrel {
@@ -41,6 +42,10 @@ public:
     }
     void setrunning(bool running) override { runningstates.push_back(running); }
     void enddebuggerwait() override { ++endwaits; }
+    void pumpevents(int32_t milliseconds) override {
+        ++pumps;
+        if (onpump) onpump(milliseconds);
+    }
     void closewindow() override { closed = true; }
 
     std::string script;
@@ -50,6 +55,9 @@ public:
     bool openfails = false;
     std::vector<bool> runningstates;
     int endwaits = 0;
+    int pumps = 0;
+    // What the user does while the window takes its events.
+    std::function<void(int32_t)> onpump;
     bool closed = false;
 };
 
@@ -181,6 +189,53 @@ TEST_F(DemoControllerTest, RunawayScriptsStopAtTheLimits) {
     for (const char* script : {"while (true) { }", "function f() { return f(); } f();"}) {
         SCOPED_TRACE(script);
         EXPECT_EQ(run(script).rfind("<error> demo Line 1", 0), 0u) << view.result;
+    }
+}
+
+// The window takes its events during a run, so that its close box stops any run, at its next
+// node or at once from sleep and wait, past try/catch and under the debugger too; the window then
+// closes, the script kept.
+TEST_F(DemoControllerTest, CloseStopsARunThatDoesNotEnd) {
+    struct Case {
+        std::string script;
+        const char* shown;
+        bool debug;
+    };
+    const std::string loops =
+        "for (var i = 0; i < 9999; i++) for (var j = 0; j < 9999; j++)\n"
+        "  for (var k = 0; k < 9999; k++) { ";
+    const Case cases[] = {
+        {"sleep(100000000)", "<error> demo Line 1 Col 1 aborted by user", false},
+        {"var x = 1;\nwait(100000000);", "<error> demo Line 2 Col 1 aborted by user", false},
+        {"function f() { sleep(100000000); } f()", "<error> demo Line 1 Col 16 aborted by user",
+         false},
+        {loops + "}", "<error> demo Line ", false},
+        {"print('before'); var x = 1;\n" + loops + "try { x = x + 1; } catch (var e) { } }",
+         "before\n<error> demo Line ", false},
+        {loops + "sleep(1); }", "<error> demo Line ", false},
+        {loops + "}", "<error> demo Line ", true},
+    };
+    for (const Case& testcase : cases) {
+        SCOPED_TRACE(testcase.script);
+        debugwith({"c"});
+        DemoController controller(view, settings);
+        view.closed = false;
+        view.pumps = 0;
+        int pumpsafterclose = 0;
+        view.onpump = [&](int32_t) {
+            if (view.pumps == 3) controller.close();
+            // A run that goes on after the close ends the test at once.
+            if (view.pumps > 3 && ++pumpsafterclose > 100) throw std::runtime_error("not stopped");
+        };
+        view.script = testcase.script;
+        controller.run(testcase.debug);
+        EXPECT_EQ(view.result.rfind(testcase.shown, 0), 0u) << view.result;
+        EXPECT_NE(view.result.find("aborted by user"), std::string::npos) << view.result;
+        EXPECT_TRUE(view.closed);
+        EXPECT_FALSE(controller.running());
+        EXPECT_EQ(vivuzaderez::unescapestring(vivuzaderez::readprofilestring(
+                      "Settings", "lastscript", settings.profilepath, "", false)),
+                  testcase.script);
     }
 }
 

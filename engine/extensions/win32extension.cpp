@@ -198,12 +198,14 @@ bool registerwin32windowclass(std::string& error) {
 }
 
 // Until the quit message, which it takes. Ends too when the script asked to exit, and when no
-// message can come any more: windows in memory get none but the program's own.
+// message can come any more: windows in memory get none but the program's own. A run stopped
+// from outside ends here with its fatal error.
 void runmessageloop() {
     platform::windowsystem();
     platform::MessageQueue& queue = platform::messagequeue();
     platform::QueuedMessage message;
     for (;;) {
+        if (currentcontext != nullptr) currentcontext->endifstopped();
         if (queue.take(message)) {
             if (message.message == platform::quitmessage) return;
             queue.dispatch(message);
@@ -304,12 +306,17 @@ bool iswindowfunction(const std::string& functionname) {
 }
 
 // A text that does not parse is not reported; one the keyboard cannot type whole fails where
-// typing stopped, so that no script takes a text for typed that did not arrive.
+// typing stopped, and any text fails on a display that takes no keys, so that no script takes a
+// text for typed that did not arrive.
 bool sendkeys(const OstrelObjectPtr& argument, std::string& error) {
     std::string keys;
     if (!valuetostring(argument, keys, error)) return false;
     platform::windowsystem();
     const platform::SentKeys sent = platform::sendkeys(keys, platform::keysink());
+    if (!sent.refused.empty()) {
+        error = "SendKeys cannot type: " + sent.refused;
+        return false;
+    }
     if (sent.untyped.empty()) return true;
     error = "SendKeys cannot type " + sent.untyped +
             ": no key of the keyboard types it and no keycode is free to be bound to it";

@@ -13,6 +13,7 @@ bool iswindow(int32_t handle) {
     return platform::windowsystem().exists(handle);
 }
 
+// Empty for a window that does not exist.
 std::string windowtext(int32_t handle) {
     std::string text;
     platform::windowsystem().text(handle, text);
@@ -104,6 +105,10 @@ OstrelObjectPtr Win32WindowAttributeLong::duplicate() {
     return makeobjectfromhandler(std::make_shared<Win32WindowAttributeLong>(handle, attributename));
 }
 
+std::string Win32WindowAttributeLong::tostring() {
+    return readtextorthrow(*this);
+}
+
 bool Win32WindowAttributeLong::getlong(int64_t& value, std::string& error) {
     if (!windowexists(handle, "Win32WindowAttributeLong", "getstring", error)) return false;
     platform::WindowSystem& windows = platform::windowsystem();
@@ -148,11 +153,14 @@ OstrelObjectPtr Win32WindowAttributeString::duplicate() {
         std::make_shared<Win32WindowAttributeString>(handle, attributename));
 }
 
+std::string Win32WindowAttributeString::tostring() {
+    return readtextorthrow(*this);
+}
+
 bool Win32WindowAttributeString::getstring(std::string& text, std::string& error) {
     text.clear();
     if (!textusable(handle, attributename, "getstring", error)) return false;
-    text = windowtext(handle);
-    if (text.empty()) {
+    if (!platform::windowsystem().text(handle, text)) {
         error = "GetWindowText failed";
         return false;
     }

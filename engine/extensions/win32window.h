@@ -2,7 +2,8 @@
 // name, handle and caption read the window, and whose members caption, x, y, width, height,
 // handle and style can be reached as live values that read and write the window each time they
 // are used. A value refers to its window only by handle, so a destroyed window leaves a value
-// whose handle names nothing; every live member then fails.
+// whose handle names nothing; every live member then fails, with the same script error
+// wherever it is read.
 #pragma once
 
 #include <cstdint>
@@ -48,6 +49,8 @@ public:
         : handle(handle), attributename(std::move(attributename)) {}
 
     OstrelObjectPtr duplicate() override;
+    // Throws the error of a read that fails, wherever the value is read.
+    std::string tostring() override;
     bool getlong(int64_t& value, std::string& error) override;
     // Moving or sizing keeps the other coordinates; "handle" changes only this value's handle.
     bool setlong(int64_t value, std::string& error) override;
@@ -65,7 +68,9 @@ public:
         : handle(handle), attributename(std::move(attributename)) {}
 
     OstrelObjectPtr duplicate() override;
-    // An empty text fails: nothing was read.
+    // Throws the error of a read that fails, wherever the value is read.
+    std::string tostring() override;
+    // An empty caption is the empty text.
     bool getstring(std::string& text, std::string& error) override;
     bool setstring(const std::string& text, std::string& error) override;
     std::string debuginfo() override { return "Win32WindowAttributeString::" + attributename; }

@@ -2,15 +2,18 @@
 // MIDI handle and its role as the extension that asks the registered extensions in turn.
 #include "engine/interpreter/contextbase.h"
 
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "engine/values/cyclecollector.h"
 #include "engine/values/factories.h"
 #include "utility/logfile.h"
+#include "utility/messages.h"
 #include "utility/midi.h"
 #include "utility/numbertext.h"
 #include "utility/paths.h"
@@ -178,6 +181,14 @@ int64_t OstrelContextBase::currentseconds() {
 
 vivuzaderez::LocalDateTime OstrelContextBase::localnow() {
     return vivuzaderez::localtimeof(currentseconds());
+}
+
+void OstrelContextBase::sleepslice(int32_t milliseconds) {
+    if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+void OstrelContextBase::waitslice(int32_t milliseconds) {
+    vivuzaderez::waitformessages(milliseconds);
 }
 
 bool OstrelContextBase::checkexecutecommand(const std::string& command, std::string& error) {

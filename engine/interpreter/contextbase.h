@@ -55,6 +55,12 @@ public:
     // times from currentticks.
     virtual int64_t currentseconds();
     virtual vivuzaderez::LocalDateTime localnow();
+    // How sleep lets one slice of its time pass: the base blocks the thread. A context whose run
+    // can be stopped from outside (requeststop) may return early once it is.
+    virtual void sleepslice(int32_t milliseconds);
+    // How wait lets one slice of its time pass: the base waits in the message queue, where the
+    // window messages arrive meanwhile. The same early return.
+    virtual void waitslice(int32_t milliseconds);
     // May the script access the path? mode 'r' read, 'i' read an include file or information
     // about a file, 'w' write (create, replace, move, delete), 'a' append. The base lets a
     // script read anywhere and write only under the temporary folder, and refuses any path

@@ -54,6 +54,7 @@ int64_t OstrelDebuggerBase::currentticks() {
 }
 
 void OstrelDebuggerBase::beforeevaluate(OstrelExpressionBase& node, OstrelContextBase& context) {
+    if (stoprequestedvalue) node.raiseerror(&context, abortedbyuser, true);
     if (traceflag()) {
         vivuzaderez::logline(node.position.linecolumntext() + ": " + trimmed(node.getsourcetext()),
                              false);
@@ -117,10 +118,14 @@ void OstrelDebuggerBase::onexception(const std::string& message, OstrelContextBa
     if (message.find(abortedbyuser) == std::string::npos) {
         printtext("exception occured:\n" + message);
     }
-    if (context == nullptr || lastcommandresult.action == action_quit) return;
+    if (context == nullptr || lastcommandresult.action == action_quit || stoprequestedvalue) return;
     showpositionat(position, context);
     // The error is thrown on whatever the user typed.
     debuggercommandloop(*context);
+}
+
+void OstrelDebuggerBase::endifstopped() const {
+    if (stoprequestedvalue) throw OstrelErrorException(abortedbyuser, {}, 0, 0, true);
 }
 
 bool OstrelDebuggerBase::stopat(const ExpressionPtr& node, OstrelContextBase& context) {

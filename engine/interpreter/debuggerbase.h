@@ -68,7 +68,7 @@ public:
                                        uint32_t maxentries);
 
     // Before every node evaluation and every queued postfix operation. Raises the fatal
-    // "aborted by user" when the user quits at a stop here.
+    // "aborted by user" when the user quits at a stop here, or a stop was requested.
     virtual void beforeevaluate(OstrelExpressionBase& node, OstrelContextBase& context);
     // After every node evaluation, a failed one too (then with an empty value). Raises the
     // catchable "aborted by user" when the user quits at a watch stop.
@@ -103,6 +103,18 @@ public:
         profilingvalue = flag;
         renewinstrumented();
     }
+    // Ends the run from outside, as a quit at a stop does: the next node evaluated raises the
+    // fatal "aborted by user" (a plain run takes the hooks from then on), and sleep, wait and the
+    // message loop end at once with it. For a program that lets its window's events through
+    // while a script runs, whose close box must end any run. Never cleared: the run is over.
+    void requeststop() {
+        stoprequestedvalue = true;
+        renewinstrumented();
+    }
+    bool stoprequested() const { return stoprequestedvalue; }
+    // Throws the fatal "aborted by user" once a stop was requested, without a position: the
+    // node being evaluated places it.
+    void endifstopped() const;
     // What the before-hook keeps also while nobody debugs: the index of the breakable node
     // evaluated last, which the code-position script functions read. False for a node that
     // is not breakable or not in the list (nodes of text run by eval are not).
@@ -258,11 +270,13 @@ public:
 
 private:
     void renewinstrumented() {
-        instrumented = profilingvalue || traceflagvalue || runmodevalue != runmode_run;
+        instrumented =
+            profilingvalue || traceflagvalue || runmodevalue != runmode_run || stoprequestedvalue;
     }
     int32_t runmodevalue = runmode_run;
     bool traceflagvalue = false;
     bool profilingvalue = true;
+    bool stoprequestedvalue = false;
     bool instrumented = true;
 
     // The front end, or "no debugger found".

@@ -3,8 +3,6 @@
 #include "engine/sysfunctions/runcontrolfunctions.h"
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 #include "engine/interpreter/contextbase.h"
 #include "engine/sysfunctions/dispatcher.h"
@@ -18,10 +16,6 @@
 namespace ostrel {
 
 using vivuzaderez::TranslatableText;
-
-void sleepmilliseconds(int32_t milliseconds) {
-    if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
 
 bool exithandler(const OstrelObjectPtr& code, OstrelContextBase& context, OstrelObjectPtr& result,
                  std::string& error) {
@@ -52,15 +46,16 @@ bool aborthandler(const OstrelObjectPtr& message, OstrelObjectPtr& result, std::
     return false;
 }
 
-bool sleephandler(const OstrelObjectPtr& milliseconds, OstrelObjectPtr& result, std::string& error,
-                  const SleepFunction& sleep) {
+bool sleephandler(const OstrelObjectPtr& milliseconds, OstrelContextBase& context,
+                  OstrelObjectPtr& result, std::string& error) {
     result.reset();
     int64_t remaining = 0;
     if (!valuetolong(milliseconds, remaining, error)) return false;
     while (remaining > 0) {
         const int64_t chunk = std::min(remaining, sleepchunkmilliseconds);
-        sleep(static_cast<int32_t>(chunk));
+        context.sleepslice(static_cast<int32_t>(chunk));
         remaining -= chunk;
+        context.endifstopped();
     }
     return true;
 }
@@ -78,14 +73,17 @@ bool allowmessageprocessinghandler(OstrelObjectPtr& result, std::string& error) 
     return true;
 }
 
-bool waithandler(const OstrelObjectPtr& milliseconds, OstrelObjectPtr& result, std::string& error) {
+bool waithandler(const OstrelObjectPtr& milliseconds, OstrelContextBase& context,
+                 OstrelObjectPtr& result, std::string& error) {
     result.reset();
     int64_t remaining = 0;
     if (!valuetolong(milliseconds, remaining, error)) return false;
     while (remaining > 0) {
         const int64_t chunk = std::min(remaining, waitchunkmilliseconds);
-        vivuzaderez::waitformessages(static_cast<int32_t>(chunk));
+        context.waitslice(static_cast<int32_t>(chunk));
         remaining -= chunk;
+        // No callback of a stopped run is dispatched.
+        context.endifstopped();
         if (!allowmessageprocessinghandler(result, error)) return false;
     }
     return true;
@@ -111,11 +109,11 @@ constexpr SystemFunctionRow rows[] = {
      [](SystemFunctionCall& call) -> bool { throwexceptionhandler(call.argument(0)); }},
     {"sleep(milliseconds)",
      [](SystemFunctionCall& call) {
-         return sleephandler(call.argument(0), call.result, call.error);
+         return sleephandler(call.argument(0), call.context, call.result, call.error);
      }},
     {"wait(milliseconds)",
      [](SystemFunctionCall& call) {
-         return waithandler(call.argument(0), call.result, call.error);
+         return waithandler(call.argument(0), call.context, call.result, call.error);
      }},
     {"allowmessageprocessing()",
      [](SystemFunctionCall& call) {

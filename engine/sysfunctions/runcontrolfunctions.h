@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <string>
 
@@ -22,10 +21,6 @@ inline constexpr int64_t waitchunkmilliseconds = 250;
 // cannot keep a waiting script from going on.
 inline constexpr int32_t messagesperpump = 5;
 
-// How sleep lets time pass; the program's is the thread's own sleep.
-using SleepFunction = std::function<void(int32_t milliseconds)>;
-void sleepmilliseconds(int32_t milliseconds);
-
 // An empty code means 0; only its low 32 bits reach the context.
 bool exithandler(const OstrelObjectPtr& code, OstrelContextBase& context, OstrelObjectPtr& result,
                  std::string& error);
@@ -33,13 +28,16 @@ bool exithandler(const OstrelObjectPtr& code, OstrelContextBase& context, Ostrel
 [[noreturn]] void throwexceptionhandler(const OstrelObjectPtr& reason);
 // abort and die: always false, with the message or "script aborted".
 bool aborthandler(const OstrelObjectPtr& message, OstrelObjectPtr& result, std::string& error);
-bool sleephandler(const OstrelObjectPtr& milliseconds, OstrelObjectPtr& result, std::string& error,
-                  const SleepFunction& sleep = sleepmilliseconds);
+// sleep and wait let each slice pass through the context (sleepslice, waitslice); once the run
+// is stopped from outside they end at once with its fatal error.
+bool sleephandler(const OstrelObjectPtr& milliseconds, OstrelContextBase& context,
+                  OstrelObjectPtr& result, std::string& error);
 // False with "message processing ended by a quit message" once a quit message was met; the
 // call that meets it still succeeds.
 bool allowmessageprocessinghandler(OstrelObjectPtr& result, std::string& error);
 // The time passes through the message queue's own wait, one slice after the other.
-bool waithandler(const OstrelObjectPtr& milliseconds, OstrelObjectPtr& result, std::string& error);
+bool waithandler(const OstrelObjectPtr& milliseconds, OstrelContextBase& context,
+                 OstrelObjectPtr& result, std::string& error);
 
 // The family's rows: each signature it serves with its handler.
 std::span<const SystemFunctionRow> runcontrolfunctionrows();

@@ -11,7 +11,6 @@
 
 #include "engine/values/factories.h"
 #include "engine/values/numbertexts.h"
-#include "engine/values/scripterror.h"
 #include "engine/values/simplevalues.h"
 #include "engine/values/structurehandler.h"
 #include "engine/values/valueblocks.h"
@@ -40,15 +39,6 @@ std::string hexaddress(const void* address) {
     auto value = reinterpret_cast<uintptr_t>(address);
     std::string text(sizeof(uintptr_t) * 2, '0');
     for (size_t i = text.size(); i-- > 0; value >>= 4) text[i] = digits[value & 0xF];
-    return text;
-}
-
-// A text that lives elsewhere can fail to be read (a key gone from a module's map): the failure
-// is the script's error, never a text that could be taken for the value.
-std::string livetext(OstrelDataHandler& handler) {
-    std::string text;
-    std::string error;
-    if (!handler.getstring(text, error)) throw OstrelErrorException(error);
     return text;
 }
 
@@ -487,7 +477,8 @@ std::string OstrelObject::tostring() const {
     if (form == formtext) return inlinetext();
     if (!data.handler) return invalidhandler;
     if (kind == kindsimple && !asplainstringhandler(data.handler.get()) && data.handler->islive())
-        return livetext(*data.handler);
+        // A text that lives elsewhere can fail to be read (a key gone from a module's map).
+        return readtextorthrow(*data.handler);
     return data.handler->tostring();
 }
 

@@ -8,6 +8,7 @@
 #include "engine/values/factories.h"
 #include "engine/values/numbertexts.h"
 #include "engine/values/object.h"
+#include "engine/values/scripterror.h"
 #include "engine/values/valueblocks.h"
 #include "utility/numbertext.h"
 #include "utility/stringbasics.h"
@@ -58,6 +59,13 @@ void OstrelObjectStringHandlerAbstractBase::normalize() {
     if (!getstring(text, error)) return;
     std::string normalized;
     if (normalizenumbertextchanges(text, normalized)) setstring(normalized, error);
+}
+
+std::string readtextorthrow(OstrelDataHandler& handler) {
+    std::string text;
+    std::string error;
+    if (!handler.getstring(text, error)) throw OstrelErrorException(error);
+    return text;
 }
 
 std::string OstrelObjectStringHandlerAbstractBase::tostring() {

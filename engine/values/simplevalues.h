@@ -25,6 +25,10 @@ public:
     virtual bool clear(std::string& error);
 };
 
+// The text the handler's getstring reads. A read that fails throws its error (without a
+// position) as the script's: never a text that could be taken for the value.
+std::string readtextorthrow(OstrelDataHandler& handler);
+
 // Holds a text and its tag. A value that arithmetic made holds its number instead and writes
 // the decimal text only when someone reads it: a loop counter or an intermediate result is
 // often read only as a number again, and then never formatted nor parsed. The text it writes

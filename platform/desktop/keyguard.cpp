@@ -16,6 +16,8 @@ void KeyGuardState::note(const GuardRecord& record) {
     case GuardNote::given: bound_.erase(keycode); break;
     case GuardNote::down: down_.insert(keycode); break;
     case GuardNote::up: down_.erase(keycode); break;
+    case GuardNote::norepeat: norepeat_[keycode] = static_cast<unsigned>(record.value); break;
+    case GuardNote::repeats: norepeat_.erase(keycode); break;
     }
 }
 

@@ -1,9 +1,11 @@
 // What a run that sends keys tells its key guardian, a process of its own (ostrelkeyguardian
 // beside the program), and what the guardian makes of it. The run notes every keycode before it
-// binds it and every key before it presses it; when the socket between them closes, however the
-// run ended (a signal, a crash, its display connection broken), the guardian gives back the
-// keycodes that still hold what the run bound there and releases the keys left down. The run
-// notes a keycode given back or a key released only once the server has answered after it.
+// binds it, every key before it presses it and every key before it turns its auto-repeat off;
+// when the socket between them closes, however the run ended (a signal, a crash, its display
+// connection broken), the guardian gives back the keycodes that still hold what the run bound
+// there, releases the keys left down and turns their auto-repeat on again. The run notes a
+// keycode given back, a key released or its repeat turned on only once the server has answered
+// after it.
 // No X calls here.
 #pragma once
 
@@ -28,6 +30,10 @@ enum class GuardNote : uint32_t {
     // The keycode is about to be pressed, or it was released.
     down,
     up,
+    // The keycode's auto-repeat is about to be turned off (value: its explicit components in the
+    // keyboard's description, as they are to be again), or it was turned on again.
+    norepeat,
+    repeats,
 };
 
 // The signals that end a process and that are sent to stop a script: `pkill ostrel` reaches the
@@ -50,8 +56,8 @@ struct GuardRecord {
 class KeyGuardState {
 public:
     void note(const GuardRecord& record);
-    // Nothing bound, nothing down: the run gave all back itself.
-    bool clean() const { return bound_.empty() && down_.empty(); }
+    // Nothing bound, nothing down, no auto-repeat off: the run gave all back itself.
+    bool clean() const { return bound_.empty() && down_.empty() && norepeat_.empty(); }
     uint64_t watchwindow() const { return watch_; }
     // The keycodes that hold only what the run bound on them, at any of its last two bindings
     // (the run may have ended between noting a new binding and making it).
@@ -60,10 +66,14 @@ public:
     // the list of borrowed keycodes, as at the run's own end, or it stays listed for good.
     std::vector<int> borrowed() const;
     const std::set<int>& keysdown() const { return down_; }
+    // The keycodes whose auto-repeat the run turned off and was not seen to turn on again, with
+    // their explicit components as they were.
+    const std::map<int, unsigned>& keysnotrepeating() const { return norepeat_; }
 
 private:
     std::map<int, std::vector<KeySymbolNumber>> bound_;
     std::set<int> down_;
+    std::map<int, unsigned> norepeat_;
     uint64_t watch_ = 0;
 };
 

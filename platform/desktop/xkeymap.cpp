@@ -180,6 +180,68 @@ void listborrowed(Display* display, int keycode, bool borrowed) {
                     static_cast<int>(values.size()));
 }
 
+KeyRepeats readkeyrepeats(Display* display) {
+    KeyRepeats repeats;
+    XKeyboardState state{};
+    XGetKeyboardControl(display, &state);
+    if (state.global_auto_repeat == AutoRepeatModeOn) {
+        for (size_t keycode = 0; keycode < repeats.repeating.size(); ++keycode) {
+            repeats.repeating[keycode] =
+                ((state.auto_repeats[keycode / 8] >> (keycode % 8)) & 1) != 0;
+        }
+    }
+    XkbDescPtr xkb = XkbGetMap(display, XkbExplicitComponentsMask, XkbUseCoreKbd);
+    if (xkb == nullptr) return repeats;
+    if (xkb->server != nullptr && xkb->server->c_explicit != nullptr) {
+        for (int keycode = xkb->min_key_code; keycode <= xkb->max_key_code; ++keycode) {
+            repeats.explicitcomponents[static_cast<size_t>(keycode)] =
+                xkb->server->c_explicit[keycode];
+        }
+    }
+    XkbFreeKeyboard(xkb, 0, True);
+    return repeats;
+}
+
+namespace {
+
+void setcorerepeat(Display* display, int keycode, int mode) {
+    XKeyboardControl control{};
+    control.key = keycode;
+    control.auto_repeat_mode = mode;
+    XChangeKeyboardControl(display, KBKey | KBAutoRepeatMode, &control);
+}
+
+}  // namespace
+
+void stopkeyrepeat(Display* display, int keycode) {
+    setcorerepeat(display, keycode, AutoRepeatModeOff);
+}
+
+// The description is made here, not read: the requests must not wait for a reply, so that they
+// go to the server in one piece with the keystroke they end.
+void restorekeyrepeat(Display* display, int keycode, unsigned explicitcomponents) {
+    setcorerepeat(display, keycode, AutoRepeatModeOn);
+    int first = 0;
+    int last = 0;
+    XDisplayKeycodes(display, &first, &last);
+    XkbDescPtr xkb = XkbAllocKeyboard();
+    if (xkb == nullptr) return;
+    xkb->dpy = display;
+    xkb->device_spec = XkbUseCoreKbd;
+    xkb->min_key_code = static_cast<KeyCode>(first);
+    xkb->max_key_code = static_cast<KeyCode>(last);
+    if (keycode >= first && keycode <= last &&
+        XkbAllocServerMap(xkb, XkbExplicitComponentsMask, 0) == Success) {
+        xkb->server->c_explicit[keycode] = static_cast<unsigned char>(explicitcomponents);
+        XkbMapChangesRec changes{};
+        changes.changed = XkbExplicitComponentsMask;
+        changes.first_key_explicit = static_cast<KeyCode>(keycode);
+        changes.num_key_explicit = 1;
+        XkbChangeMap(display, xkb, &changes);
+    }
+    XkbFreeKeyboard(xkb, 0, True);
+}
+
 bool serverdone(Display* display) {
     // A request whose reply the X library reports: XSync says nothing of a broken connection.
     Window root = None;

@@ -1,10 +1,12 @@
 // The display's keymap read into the tables of keymaptable.h, the binding of one keycode, the
-// layout group in use, a round trip that tells whether the server still answers and a short hold
+// layout group in use, the auto-repeat of keys, a round trip that tells whether the server still answers and a short hold
 // of the whole server: what the key sender and its key guardian both do on the display.
 #pragma once
 
 #include <X11/Xlib.h>
 
+#include <array>
+#include <bitset>
 #include <vector>
 
 #include "platform/desktop/keymaptable.h"
@@ -34,6 +36,20 @@ void bindkeycode(Display* display, int keycode, KeySymbolNumber symbol);
 // typed with it: it is then borrowed.
 std::vector<int> borrowedkeycodes(Display* display);
 void listborrowed(Display* display, int keycode, bool borrowed);
+
+// How the keys repeat: the keycodes that repeat while held (none while auto-repeat is off for the
+// whole keyboard), and the explicit components of each in the keyboard's description, which a
+// change of its repeat through the core protocol marks.
+struct KeyRepeats {
+    std::bitset<256> repeating;
+    std::array<unsigned char, 256> explicitcomponents{};
+};
+KeyRepeats readkeyrepeats(Display* display);
+// Turns the auto-repeat of the one keycode off, for every device of the core keyboard (the one of
+// synthetic keys among them); one request that changes no other key.
+void stopkeyrepeat(Display* display, int keycode);
+// Turns it on again, with its explicit components as given: as they were before.
+void restorekeyrepeat(Display* display, int keycode, unsigned explicitcomponents);
 
 // A round trip: true once the server has answered, so has done every request sent before; false
 // when the connection has broken (xkill, a window manager's force-close), after which the server

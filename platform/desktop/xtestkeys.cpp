@@ -9,7 +9,8 @@
 // A key's press and everything up to the release of the last key held go to the server in one
 // piece, the waits between them as the server's own delays: the server ends the keystroke
 // whatever becomes of the run meanwhile, so that a run stopped (Ctrl+Z, SIGSTOP) holds no key
-// down while it stays stopped. After each keystroke the toolkit runs, so that the program's own
+// down while it stays stopped; the keys held do not auto-repeat meanwhile, so that a server that
+// stalls types each character once. After each keystroke the toolkit runs, so that the program's own
 // windows take the keys while they are sent.
 #include "platform/sendkeys.h"
 
@@ -31,6 +32,8 @@
 #include "platform/desktop/keymaptable.h"
 #include "platform/desktop/xkeymap.h"
 #include "platform/messagequeue.h"
+#elif defined(OSTREL_HAVE_FLTK)
+#include <FL/x.H>
 #endif
 
 namespace ostrel::platform {
@@ -204,8 +207,12 @@ private:
     void send(int keycode, bool up) {
         if (keycode == 0) return;
         if (!up) {
-            if (down_.empty()) settle();
+            if (down_.empty()) {
+                settle();
+                repeats_ = readkeyrepeats(display_);
+            }
             guardian_.note(GuardNote::down, keycode);
+            holdrepeat(keycode);
             down_.push_back(keycode);
             pressed_.push_back(keycode);
             borrowed_.pressed(keycode);
@@ -215,10 +222,35 @@ private:
         XTestFakeKeyEvent(display_, static_cast<unsigned>(keycode), up ? False : True,
                           static_cast<unsigned long>(serverdelay_));
         serverdelay_ = 0;
-        if (down_.empty()) XFlush(display_);
+        if (down_.empty()) {
+            giverepeatback();
+            XFlush(display_);
+        }
     }
-    // A round trip: the server has done every release sent, unless the connection broke, which
-    // leaves the keys to the guardian.
+    // A server that stalls between a press and its release (stopped, swapped out) finds the
+    // key's auto-repeat due when it goes on, and types the character again: a key held by a
+    // keystroke does not repeat. Its repeat, as it was when the keystroke began, is turned on
+    // again after the keystroke's last release, in the same piece.
+    void holdrepeat(int keycode) {
+        const auto index = static_cast<size_t>(keycode);
+        if (keycode < 0 || index >= repeats_.repeating.size() || !repeats_.repeating[index] ||
+            std::ranges::find(unrepeated_, keycode) != unrepeated_.end()) {
+            return;
+        }
+        guardian_.note(GuardNote::norepeat, keycode, repeats_.explicitcomponents[index]);
+        stopkeyrepeat(display_, keycode);
+        unrepeated_.push_back(keycode);
+    }
+    void giverepeatback() {
+        for (const int keycode : unrepeated_) {
+            restorekeyrepeat(display_, keycode,
+                             repeats_.explicitcomponents[static_cast<size_t>(keycode)]);
+        }
+        repeatgiven_.insert(repeatgiven_.end(), unrepeated_.begin(), unrepeated_.end());
+        unrepeated_.clear();
+    }
+    // A round trip: the server has done every release and every repeat turned on again that was
+    // sent, unless the connection broke, which leaves them to the guardian.
     void settle() {
         if (pressed_.empty() || !serverdone(display_)) return;
         for (const int released : pressed_) {
@@ -226,6 +258,8 @@ private:
             borrowed_.released(released);
         }
         pressed_.clear();
+        for (const int repeats : repeatgiven_) guardian_.note(GuardNote::repeats, repeats);
+        repeatgiven_.clear();
     }
     void press(int keycode, bool up) {
         send(keycode, up);
@@ -281,6 +315,11 @@ private:
     int owed_ = 0;
     // The key each keypad key pressed was typed with, for its release.
     std::map<int, KeyChoice> keypad_;
+    // How the keys repeated as the keystroke began, the keycodes whose repeat it turned off, and
+    // those turned on again that the server has not yet been seen to have done.
+    KeyRepeats repeats_;
+    std::vector<int> unrepeated_;
+    std::vector<int> repeatgiven_;
 };
 
 // The key is chosen in the group the keyboard is in now: the same key types other characters
@@ -310,15 +349,26 @@ Typed XTestKeySink::type(char32_t character) {
 
 }  // namespace
 
+// A display that hides the extension (an untrusted ssh -X connection does) takes no synthetic
+// keys: the script learns so, rather than believing its keys arrived.
 std::unique_ptr<KeySink> makedisplaykeysink() {
     int event = 0;
     int error = 0;
     int major = 0;
     int minor = 0;
-    if (fl_display == nullptr || !XTestQueryExtension(fl_display, &event, &error, &major, &minor)) {
-        return nullptr;
+    if (fl_display == nullptr) return nullptr;
+    if (!XTestQueryExtension(fl_display, &event, &error, &major, &minor)) {
+        return makerefusingkeysink(
+            "the display takes no synthetic keys (it has no XTEST extension)");
     }
     return std::make_unique<XTestKeySink>(fl_display);
+}
+
+#elif defined(OSTREL_HAVE_FLTK)
+
+std::unique_ptr<KeySink> makedisplaykeysink() {
+    if (fl_display == nullptr) return nullptr;
+    return makerefusingkeysink("ostrel was built without the XTest library");
 }
 
 #else

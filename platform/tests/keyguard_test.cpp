@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <vector>
 
 namespace ostrel::platform {
@@ -56,6 +57,21 @@ TEST(KeyGuard, KeysLeftDown) {
     EXPECT_EQ(state.keysdown(), (std::set<int>{50}));
     EXPECT_FALSE(state.clean());
     state.note({GuardNote::up, 50, 0});
+    EXPECT_TRUE(state.clean());
+}
+
+// A key whose repeat the run turned off, with its explicit components as they were, until it is
+// noted on again; noted off again, the components of the last note count.
+TEST(KeyGuard, RepeatTurnedOff) {
+    KeyGuardState state;
+    state.note({GuardNote::norepeat, 38, 0x1});
+    state.note({GuardNote::norepeat, 39, 0x0});
+    state.note({GuardNote::repeats, 38, 0});
+    EXPECT_FALSE(state.clean());
+    EXPECT_EQ(state.keysnotrepeating(), (std::map<int, unsigned>{{39, 0x0}}));
+    state.note({GuardNote::norepeat, 39, 0x21});
+    EXPECT_EQ(state.keysnotrepeating(), (std::map<int, unsigned>{{39, 0x21}}));
+    state.note({GuardNote::repeats, 39, 0});
     EXPECT_TRUE(state.clean());
 }
 

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,23 @@ TEST(SendKeys, TypingStopsAtWhatTheDisplayCannotType) {
         EXPECT_EQ(sink.typed, c.typed) << c.text;
         EXPECT_EQ(joined(sink.events()), c.keys) << c.text;
     }
+}
+
+// A display that takes no keys refuses every text that parses, whole, and lets no delay pass;
+// one that does not parse is not sent anywhere, as before.
+TEST(SendKeys, ADisplayThatTakesNoKeysRefusesTheText) {
+    const std::unique_ptr<KeySink> sink = makerefusingkeysink("no way in");
+    for (const char* text : {"a", "{DELAY=100000}x", "{ENTER}", "\xce\xb9"}) {
+        const SentKeys result = sendkeys(text, *sink);
+        EXPECT_TRUE(result.parsed) << text;
+        EXPECT_EQ(result.refused, "no way in") << text;
+        EXPECT_EQ(result.untyped, "") << text;
+    }
+    const SentKeys unparsed = sendkeys("{HOME END}", *sink);
+    EXPECT_FALSE(unparsed.parsed);
+    EXPECT_EQ(unparsed.refused, "");
+    RecordingKeySink recorder;
+    EXPECT_EQ(sendkeys("a", recorder).refused, "");
 }
 
 TEST(SendKeys, Groups) {

@@ -51,11 +51,14 @@ TEST(Win32Window, MembersAndLiveAttributesInScripts) {
              (make + "w.caption = 'other'; [w.caption, tostring(w).substitute('[0-9]+', 'H')]")
                  .c_str(),
              "['other','{caption: \\'other\\', handle: H, name: \\'\\'}']"},
-            // An empty title: the structure member is empty, the live value fails.
+            // An empty title is the empty text, as the structure member and as the live value,
+            // in a text and compared as much as copied.
             {"caption", (bare + "tostring(w).substitute('[0-9]+', 'H')").c_str(),
              "{caption: '', handle: H, name: ''}"},
-            {"caption", (bare + "var c = w.caption;").c_str(),
-             "<error> caption Line 1 Col 34 GetWindowText failed"},
+            {"caption",
+             (bare + "var c = w.caption; ['[' + w.caption + ']', w.caption == '', c, strlen(c)]")
+                 .c_str(),
+             "['[]',1,'',0]"},
             {"caption",
              ("var w = win32::CreateWindow({name: '" + longtitle + "'}); strlen(w.caption)")
                  .c_str(),
@@ -78,6 +81,23 @@ TEST(Win32Window, MembersAndLiveAttributesInScripts) {
             {"gone", (gone + "var c = w.caption;").c_str(),
              "<error> gone Line 1 Col 107 Win32WindowAttributeString::getstring()   window does "
              "not exist"},
+            // A read that fails is the same error wherever the value is read, never a text.
+            {"gone", (gone + "'[' + w.caption").c_str(),
+             "<error> gone Line 1 Col 107 Win32WindowAttributeString::getstring()   window does "
+             "not exist"},
+            {"gone", (gone + "w.caption == ''").c_str(),
+             "<error> gone Line 1 Col 107 Win32WindowAttributeString::getstring()   window does "
+             "not exist"},
+            {"gone", (gone + "'[' + w.x").c_str(),
+             "<error> gone Line 1 Col 107 Win32WindowAttributeLong::getstring()   window does "
+             "not exist"},
+            {"gone", (gone + "w.height * 2").c_str(),
+             "<error> gone Line 1 Col 107 Win32WindowAttributeLong::getstring()   window does "
+             "not exist"},
+            {"gone",
+             (gone + "var r = ''; try { r = 'x' + w.width; } catch (var e) { r = e.what; } r")
+                 .c_str(),
+             "Win32WindowAttributeLong::getstring()   window does not exist"},
             {"gone", (gone + "w.caption = 'x';").c_str(),
              "<error> gone Line 1 Col 107 Win32WindowAttributeString::setstring()   window does "
              "not exist"},

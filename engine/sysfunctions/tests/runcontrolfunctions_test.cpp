@@ -67,27 +67,6 @@ TEST(RunControlFunctions, ExitKeepsTheLow32BitsOfItsCode) {
     EXPECT_FALSE(testing::runtestscript("1").exitrequested);
 }
 
-TEST(RunControlFunctions, SleepPassesItsTimeInSlices) {
-    struct SleepCase {
-        OstrelObjectPtr milliseconds;
-        std::vector<int32_t> slices;
-    };
-    for (const SleepCase& testcase :
-         {SleepCase{number(25000), {10000, 10000, 5000}}, SleepCase{text("10000"), {10000}},
-          SleepCase{number(10001), {10000, 1}}, SleepCase{number(0), {}},
-          SleepCase{number(-5), {}}}) {
-        SCOPED_TRACE(::testing::Message() << "sleep(" << testcase.milliseconds->toliteral() << ")");
-        std::vector<int32_t> slept;
-        OstrelObjectPtr result = number(1);
-        std::string error = "stale";
-        EXPECT_TRUE(sleephandler(testcase.milliseconds, result, error,
-                                 [&](int32_t milliseconds) { slept.push_back(milliseconds); }));
-        EXPECT_EQ(slept, testcase.slices) << testcase.milliseconds->tostring();
-        EXPECT_EQ(result, nullptr);
-        EXPECT_EQ(error, "");
-    }
-}
-
 // A message queue that notes what the handlers do with it, instead of waiting.
 class RecordingQueue : public platform::MessageQueue {
 public:
@@ -123,6 +102,78 @@ public:
 };
 
 using Log = std::vector<std::string>;
+
+// A context that notes the slices of sleep and wait instead of letting them pass, and can be
+// stopped from outside after so many of them.
+class SliceContext : public testing::CapturingContext {
+public:
+    void sleepslice(int32_t milliseconds) override { noteslice("sleep", milliseconds); }
+    void waitslice(int32_t milliseconds) override { noteslice("wait", milliseconds); }
+
+    std::vector<std::string> slices;
+    size_t stopafter = SIZE_MAX;
+
+private:
+    void noteslice(const char* kind, int32_t milliseconds) {
+        slices.push_back(kind + (" " + std::to_string(milliseconds)));
+        if (slices.size() >= stopafter) requeststop();
+    }
+};
+
+TEST(RunControlFunctions, SleepPassesItsTimeInSlices) {
+    struct SleepCase {
+        OstrelObjectPtr milliseconds;
+        std::vector<std::string> slices;
+    };
+    for (const SleepCase& testcase :
+         {SleepCase{number(25000), {"sleep 10000", "sleep 10000", "sleep 5000"}},
+          SleepCase{text("10000"), {"sleep 10000"}},
+          SleepCase{number(10001), {"sleep 10000", "sleep 1"}}, SleepCase{number(0), {}},
+          SleepCase{number(-5), {}}}) {
+        SCOPED_TRACE(::testing::Message() << "sleep(" << testcase.milliseconds->toliteral() << ")");
+        SliceContext context;
+        OstrelObjectPtr result = number(1);
+        std::string error = "stale";
+        EXPECT_TRUE(sleephandler(testcase.milliseconds, context, result, error));
+        EXPECT_EQ(context.slices, testcase.slices);
+        EXPECT_EQ(result, nullptr);
+        EXPECT_EQ(error, "");
+    }
+}
+
+// A run stopped from outside while it sleeps or waits ends after that slice, with the fatal
+// error no try/catch catches, and nothing queued is dispatched after the stop.
+TEST(RunControlFunctions, AStoppedRunEndsSleepAndWaitAtOnce) {
+    struct StopCase {
+        const char* script;
+        size_t stopafter;
+        std::vector<std::string> slices;
+        const char* result;
+    };
+    const char* const aborted = "<error> t Line 1 Col 12 aborted by user";
+    for (const StopCase& testcase : {
+             StopCase{"var x = 1; sleep(100000000); x = 2;", 1, {"sleep 10000"}, aborted},
+             StopCase{"var x = 1; sleep(25000);",
+                      3,
+                      {"sleep 10000", "sleep 10000", "sleep 5000"},
+                      aborted},
+             StopCase{"var x = 1; try { wait(100000000); } catch (var e) { x = e.what; } x",
+                      1,
+                      {"wait 250"},
+                      "<error> t Line 1 Col 18 aborted by user"},
+         }) {
+        SCOPED_TRACE(testcase.script);
+        RecordingQueue queue;
+        queue.postmessages(1, 3);
+        SliceContext context;
+        context.stopafter = testcase.stopafter;
+        const testing::ScriptRun run = testing::runtestscript(context, testcase.script);
+        EXPECT_EQ(run.result, testcase.result);
+        EXPECT_TRUE(run.fatal);
+        EXPECT_EQ(context.slices, testcase.slices);
+        EXPECT_TRUE(queue.log.empty());
+    }
+}
 
 TEST(RunControlFunctions, AllowmessageprocessingDispatchesAtMostFive) {
     RecordingQueue queue;

@@ -3,8 +3,9 @@
 // happens however the run ends. A run that ended normally gave everything back itself, and the
 // guardian ends at once; otherwise it waits until the server has done the last requests of the
 // run (its watch window is destroyed then), gives back the keycodes that still hold what the run
-// bound there, takes all it borrowed off the list and releases the keys the run left down. A
-// signal meant to end it (keyguard.h) ends it only after that; until then it only notes it.
+// bound there, takes all it borrowed off the list, releases the keys the run left down and turns
+// on again the auto-repeat it turned off for them. A signal meant to end it (keyguard.h) ends it
+// only after that; until then it only notes it.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <unistd.h>
@@ -98,6 +99,9 @@ void giveback(Display* display, const KeyGuardState& state) {
     }
     for (const int keycode : state.keysdown()) {
         XTestFakeKeyEvent(display, static_cast<unsigned>(keycode), False, CurrentTime);
+    }
+    for (const auto& [keycode, explicitcomponents] : state.keysnotrepeating()) {
+        restorekeyrepeat(display, keycode, explicitcomponents);
     }
     XSync(display, False);
 }

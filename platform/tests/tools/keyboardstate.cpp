@@ -12,6 +12,10 @@
 //   lockgroup N        locks the keyboard's layout group N (0 for the first)
 //   lockmods NAME...   locks the modifiers named (Shift, Lock, Mod2 for NumLock), unlocks the rest
 //   locked             the names of the locked modifiers, blank-separated
+//   norepeat           the keycodes whose auto-repeat is off, blank-separated
+//   repeat CODE on|off turns the auto-repeat of the keycode on or off, as xset would
+//   repeatrate DELAY INTERVAL  the milliseconds a key is held before it repeats, and between
+//                      repeats
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 
@@ -153,6 +157,26 @@ int printlocked(Display* display) {
     return 0;
 }
 
+void printnorepeat(Display* display) {
+    XKeyboardState state{};
+    XGetKeyboardControl(display, &state);
+    std::string line;
+    for (int code = 8; code < 256; ++code) {
+        if (((state.auto_repeats[code / 8] >> (code % 8)) & 1) == 0)
+            line += (line.empty() ? "" : " ") + std::to_string(code);
+    }
+    std::puts(line.c_str());
+}
+
+int setrepeat(Display* display, int keycode, const std::string& mode) {
+    if (mode != "on" && mode != "off") return 2;
+    XKeyboardControl control{};
+    control.key = keycode;
+    control.auto_repeat_mode = mode == "on" ? AutoRepeatModeOn : AutoRepeatModeOff;
+    XChangeKeyboardControl(display, KBKey | KBAutoRepeatMode, &control);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -181,6 +205,17 @@ int main(int argc, char** argv) {
         status = lockmodifiers(display, argv + 2, argc - 2);
     } else if (command == "locked" && argc == 2) {
         status = printlocked(display);
+    } else if (command == "norepeat" && argc == 2) {
+        printnorepeat(display);
+        status = 0;
+    } else if (command == "repeat" && argc == 4) {
+        status = setrepeat(display, std::atoi(argv[2]), argv[3]);
+    } else if (command == "repeatrate" && argc == 4) {
+        status =
+            XkbSetAutoRepeatRate(display, XkbUseCoreKbd, static_cast<unsigned>(std::atoi(argv[2])),
+                                 static_cast<unsigned>(std::atoi(argv[3])))
+                ? 0
+                : 1;
     }
     XSync(display, False);
     XCloseDisplay(display);
