@@ -1,157 +1,19 @@
-// Deciding whether a module file is one only this user and root control, from the owners and
-// permissions of the file, its folders and the links on its way.
+// The module rule, passed on from the platform layer, which the layers above do not see.
 #include "utility/trustedfile.h"
 
-#include <grp.h>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <sys/xattr.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
-#include <filesystem>
-#include <vector>
-
-#include "utility/paths.h"
+#include "platform/trustedfile.h"
 
 namespace vivuzaderez {
 
-namespace {
-
-bool istrustedowner(uid_t owner) {
-    return owner == 0 || owner == ::geteuid();
-}
-
-// Some other user's password entry names the group as hers: she is in it though its member
-// list does not show her. An entry that cannot be read might be such a one.
-bool isanothersprimarygroup(gid_t group, uid_t owner) {
-    std::vector<char> buffer(16384);
-    bool found = false;
-    ::setpwent();
-    for (;;) {
-        struct passwd entry {};
-        struct passwd* next = nullptr;
-        const int rc = ::getpwent_r(&entry, buffer.data(), buffer.size(), &next);
-        if (rc == ERANGE && buffer.size() < (1u << 24)) {
-            buffer.resize(buffer.size() * 4);
-            continue;
-        }
-        if (rc == ENOENT || (rc == 0 && next == nullptr)) break;
-        if (rc != 0 || (entry.pw_gid == group && entry.pw_uid != owner)) {
-            found = true;
-            break;
-        }
-    }
-    ::endpwent();
-    return found;
-}
-
-// The owner's password entry names the group as its own, and no one else is in the group.
-bool isprivategroup(gid_t group, uid_t owner) {
-    std::vector<char> buffer(16384);
-    for (;;) {
-        struct passwd user {};
-        struct passwd* founduser = nullptr;
-        struct group entry {};
-        struct group* foundgroup = nullptr;
-        int rc = ::getpwuid_r(owner, &user, buffer.data(), buffer.size() / 2, &founduser);
-        if (rc == 0 && founduser != nullptr) {
-            rc = ::getgrgid_r(group, &entry, buffer.data() + buffer.size() / 2, buffer.size() / 2,
-                              &foundgroup);
-        }
-        if (rc == ERANGE && buffer.size() < (1u << 24)) {
-            buffer.resize(buffer.size() * 4);
-            continue;
-        }
-        if (rc != 0 || founduser == nullptr || foundgroup == nullptr) return false;
-        if (user.pw_gid != group) return false;
-        for (char** member = entry.gr_mem; *member != nullptr; ++member) {
-            if (std::string(*member) != user.pw_name) return false;
-        }
-        return !isanothersprimarygroup(group, owner);
-    }
-}
-
-// Whether a user other than the owner (and root) may write the file or folder stat found.
-bool otherusersmaywrite(const std::string& path, const struct stat& status) {
-    if ((status.st_mode & S_IWOTH) != 0) return true;
-    if ((status.st_mode & S_IWGRP) == 0) return false;
-    // With an access list the group bits are its mask, which named users share.
-    if (::getxattr(path.c_str(), "system.posix_acl_access", nullptr, 0) > 0) return true;
-    return !isprivategroup(status.st_gid, status.st_uid);
-}
-
-FileTrust foldertrust(const std::string& path) {
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return FileTrust::absent;
-    if (!istrustedowner(status.st_uid)) return FileTrust::foreign;
-    if (otherusersmaywrite(path, status) && (status.st_mode & S_ISVTX) == 0) {
-        return FileTrust::foreign;
-    }
-    return FileTrust::trusted;
-}
-
-// A symbolic link at the name belongs to this user or root; anything else is judged elsewhere.
-FileTrust linktrust(const std::string& path) {
-    struct stat status {};
-    if (::lstat(path.c_str(), &status) != 0) return FileTrust::absent;
-    if (S_ISLNK(status.st_mode) && !istrustedowner(status.st_uid)) return FileTrust::foreign;
-    return FileTrust::trusted;
-}
-
-bool isregularfile(const std::string& path, struct stat& status) {
-    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
-}
-
-FileTrust ownfiletrust(const std::string& path) {
-    struct stat status {};
-    if (!isregularfile(path, status)) return FileTrust::absent;
-    if (!istrustedowner(status.st_uid) || otherusersmaywrite(path, status)) {
-        return FileTrust::foreign;
-    }
-    return FileTrust::trusted;
-}
-
-// The file of an absolute path and everything on its way, name by name.
-FileTrust pathtrust(const std::string& absolute) {
-    FileTrust trust = foldertrust("/");
-    std::string prefix;
-    size_t at = 0;
-    while (trust == FileTrust::trusted) {
-        while (at < absolute.size() && absolute[at] == '/') ++at;
-        if (at == absolute.size()) return FileTrust::absent;  // a folder, not a file
-        const size_t end = std::min(absolute.find('/', at), absolute.size());
-        prefix += "/" + absolute.substr(at, end - at);
-        at = end;
-        trust = linktrust(prefix);
-        if (trust != FileTrust::trusted) break;
-        const bool last = absolute.find_first_not_of('/', at) == std::string::npos;
-        trust = last ? ownfiletrust(prefix) : foldertrust(prefix);
-        if (last) break;
-    }
-    return trust;
-}
-
-}  // namespace
+static_assert(static_cast<int>(FileTrust::trusted) ==
+                  static_cast<int>(ostrel::platform::FileTrust::trusted) &&
+              static_cast<int>(FileTrust::absent) ==
+                  static_cast<int>(ostrel::platform::FileTrust::absent) &&
+              static_cast<int>(FileTrust::foreign) ==
+                  static_cast<int>(ostrel::platform::FileTrust::foreign));
 
 FileTrust trustoffile(const std::string& path) {
-    if (path.empty()) return FileTrust::absent;
-    std::string absolute = path;
-    if (path[0] != '/') {
-        std::error_code failed;
-        const std::filesystem::path here = std::filesystem::current_path(failed);
-        if (failed) return FileTrust::absent;
-        absolute = here.string() + "/" + path;
-    }
-    // Where there is nothing to load there is nothing to refuse, whoever may write the way to it.
-    struct stat status {};
-    if (!isregularfile(absolute, status)) return FileTrust::absent;
-    const FileTrust named = pathtrust(absolute);
-    if (named != FileTrust::trusted) return named;
-    const std::string resolved = getresolvedpath(absolute);
-    if (resolved.empty()) return FileTrust::absent;
-    return resolved == absolute ? named : pathtrust(resolved);
+    return static_cast<FileTrust>(ostrel::platform::trustoffile(path));
 }
 
 }  // namespace vivuzaderez
