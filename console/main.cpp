@@ -61,6 +61,7 @@
 #include "utility/tempnames.h"
 #include "utility/translator.h"
 #include "utility/unittest.h"
+#include "utility/userfiles.h"
 
 namespace ostrel {
 
@@ -213,7 +214,9 @@ int consolemain(int argc, char** argv) {
     declareoptions();
     // Without a home there is no settings file: "ostrel.ini" alone would be the current folder's.
     const std::string personal = getpersonalpath("");
-    settingsfilepath = personal.empty() ? std::string() : combinepath(personal, "ostrel.ini");
+    // Nor is another user's: a run whose HOME still names hers would take her settings.
+    settingsfilepath = usablesettingsfile(
+        personal.empty() ? std::string() : combinepath(personal, "ostrel.ini"), "ostrel");
     setlogfilename(
         readprofilestring(kSettingsSection, "logfile", settingsfilepath, "ostrel.log", false));
     deletelaterprofilepath = settingsfilepath;

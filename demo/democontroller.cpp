@@ -1,7 +1,6 @@
 // The demonstration program's window logic.
 #include "demo/democontroller.h"
 
-#include <fstream>
 #include <memory>
 #include <utility>
 
@@ -140,8 +139,7 @@ void DemoController::savescript() {
 
 void DemoController::logresult(const std::string& text) const {
     if (settings.resultlog.empty()) return;
-    std::ofstream log(settings.resultlog, std::ios::binary | std::ios::app);
-    log << text << '\n';
+    vivuzaderez::writetextfile("ab", text + "\n", settings.resultlog);
 }
 
 }  // namespace ostrel

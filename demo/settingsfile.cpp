@@ -11,6 +11,8 @@
 #include "utility/logfile.h"
 #include "utility/paths.h"
 #include "utility/stringbasics.h"
+#include "utility/trustedfile.h"
+#include "utility/userfiles.h"
 
 namespace ostrel {
 
@@ -35,9 +37,12 @@ bool isprivatefolder(const std::string& folder) {
 }
 
 // The ini file name in the folder when the folder can be made and the file passes the test.
-bool trychoice(const std::string& folder, const std::string& ininame, std::string& chosen) {
+bool trychoice(const std::string& folder, const std::string& ininame,
+               const std::string& applicationname, std::string& chosen) {
     if (folder.empty()) return false;
-    const std::string candidate = vivuzaderez::combinepath(folder, ininame);
+    const std::string candidate =
+        vivuzaderez::usablesettingsfile(vivuzaderez::combinepath(folder, ininame), applicationname);
+    if (candidate.empty()) return false;
     vivuzaderez::createfoldertree(vivuzaderez::extractfolder(candidate));
     if (!probeiniwritable("TEST", candidate)) return false;
     chosen = candidate;
@@ -70,6 +75,8 @@ std::string createappdatafolder(const std::string& companyname,
     if (companyname.empty() || applicationname.empty()) return {};
     const std::string appdata = vivuzaderez::getappdatafolder();
     if (appdata.empty() || appdata == "/") return {};
+    // Another user's folder gets no folder of ours, which she could swap for one of hers.
+    if (vivuzaderez::trustofuserfile(appdata) != vivuzaderez::FileTrust::trusted) return {};
     std::string folder = appdata;
     for (const std::string& name : {companyname, applicationname}) {
         folder = vivuzaderez::combinepath(folder, name);
@@ -97,17 +104,19 @@ bool selectsettingsfile(const std::string& applicationname, const std::string& i
         return false;
     }
     const std::string firstchoice = vivuzaderez::combinepath(documents, ininame);
-    std::string chosen = firstchoice;
-    if (probeiniwritable("TEST", firstchoice) ||
-        trychoice(createappdatafoldertree(companyname, applicationname), ininame, chosen) ||
-        trychoice(privatetempfolder(applicationname), ininame, chosen)) {
+    const std::string usablefirst = vivuzaderez::usablesettingsfile(firstchoice, applicationname);
+    std::string chosen = usablefirst;
+    if ((!usablefirst.empty() && probeiniwritable("TEST", usablefirst)) ||
+        trychoice(createappdatafoldertree(companyname, applicationname), ininame, applicationname,
+                  chosen) ||
+        trychoice(privatetempfolder(applicationname), ininame, applicationname, chosen)) {
         profilepath = chosen;
         return true;
     }
     error =
         "ERROR: storing settings to file " + firstchoice + " failed (maybe no write permission)";
     vivuzaderez::logline(error, false);
-    profilepath = firstchoice;
+    profilepath = usablefirst;
     return false;
 }
 

@@ -15,7 +15,8 @@ std::string privatetempfolder(const std::string& applicationname);
 
 // The application-data folder with the company's folder and in it the application's folder,
 // each created with a single folder creation when missing (a failure is not reported), with a
-// trailing separator; empty when either name is empty or there is no application-data folder.
+// trailing separator; empty when either name is empty, there is no application-data folder or
+// another user owns it or may change it (trustofuserfile).
 std::string createappdatafolder(const std::string& companyname, const std::string& applicationname);
 
 // The write test: the local time as the C library's asctime text (a one-digit day after two
@@ -24,11 +25,14 @@ std::string createappdatafolder(const std::string& companyname, const std::strin
 bool probeiniwritable(const std::string& section, const std::string& inipath);
 
 // Chooses the settings file: the ini file name in the documents folder, else in
-// createappdatafolder, else in privatetempfolder, the first that passes the write test. When
+// createappdatafolder, else in privatetempfolder, the first that passes the write test. One that
+// another user owns or may change, or whose folders are hers (usablesettingsfile), is passed over
+// after its line on standard error; createappdatafolder makes no folder in another user's. When
 // none does, error holds "ERROR: storing settings to file " + the first choice + " failed (maybe
 // no write permission)", the line goes to the log, the result is false and the first choice is
-// taken all the same. Without a documents folder: false, "error: cannot find personal folder
-// path" and profilepath left as it was.
+// taken all the same, where it may be used (else the empty text: no settings file). Without a
+// documents folder: false, "error: cannot find personal folder path" and profilepath left as it
+// was.
 bool selectsettingsfile(const std::string& applicationname, const std::string& ininame,
                         const std::string& companyname, std::string& profilepath,
                         std::string& error);

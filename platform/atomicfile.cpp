@@ -4,12 +4,8 @@
 
 #include <fcntl.h>
 #include <limits.h>
-#include <linux/magic.h>
-#include <linux/openat2.h>
 #include <sys/random.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
-#include <sys/vfs.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -21,14 +17,13 @@
 
 #include "platform/descriptorio.h"
 #include "platform/fileattributes.h"
+#include "platform/gate.h"
 #include "platform/textencoding.h"
 
 namespace ostrel::platform {
 
 namespace {
 
-// As many links as the kernel follows in one path.
-constexpr int maxlinkhops = 40;
 constexpr int temporaryattempts = 100;
 // How often a write looks at its file again when another one took the name meanwhile.
 constexpr int maxlooks = 10;
@@ -63,6 +58,12 @@ std::string temporaryname(const std::string& name) {
     return "." + name.substr(0, utf8cut(name, NAME_MAX - extra)) + "." + randomletters() + ".tmp";
 }
 
+// Waits until what was written to the file is on the disk; a file that is kept on none (as those
+// of /proc) has nothing to wait for.
+bool ondisk(int fd) {
+    return ::fsync(fd) == 0 || errno == EINVAL;
+}
+
 bool haslink(int fd) {
     struct stat status;
     return ::fstat(fd, &status) == 0 && status.st_nlink > 0;
@@ -86,117 +87,6 @@ mode_t keptmode(mode_t mode) {
     if ((mode & S_IXGRP) != 0) mode &= ~S_ISGID;
     return mode;
 }
-
-std::string folderof(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".")
-           : slash == 0               ? std::string("/")
-                                      : path.substr(0, slash);
-}
-
-// The links of /proc name what a process has open; their text ("pipe:[…]", a deleted file's
-// name) is no path to follow, but the system opens what they name.
-bool issystemlink(const std::string& link) {
-    struct statfs status;
-    return ::statfs(folderof(link).c_str(), &status) == 0 && status.f_type == PROC_SUPER_MAGIC;
-}
-
-}  // namespace
-
-bool sharedfolderrefusesat(const std::string& path, const struct stat& entry) {
-    if (entry.st_uid == ::geteuid()) return false;  // spares the folder's open
-    const OwnedDescriptor folder(::open(folderof(path).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    return folder.get() < 0 || sharedfolderrefuses(folder.get(), entry);
-}
-
-namespace {
-
-// The name the link at path leads to; false where its text cannot be read whole.
-bool linkedname(const std::string& path, std::string& next) {
-    char buffer[PATH_MAX];
-    const ssize_t length = ::readlink(path.c_str(), buffer, sizeof buffer);
-    if (length <= 0 || length == static_cast<ssize_t>(sizeof buffer)) return false;
-    const std::string link(buffer, static_cast<size_t>(length));
-    const size_t slash = path.rfind('/');
-    // A relative link is taken from the folder that holds it.
-    next =
-        link.front() == '/' || slash == std::string::npos ? link : path.substr(0, slash + 1) + link;
-    return true;
-}
-
-// Whether the system finds no link at all among the folders of the path: one call where it has
-// openat2 (which refuses every link on the way), in place of a look at each folder. A path it
-// cannot open so (a link on the way, a folder missing, no openat2) tells nothing.
-bool nofolderlinks(const std::string& path) {
-    struct open_how how {};
-    how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
-    how.resolve = RESOLVE_NO_SYMLINKS;
-    const OwnedDescriptor folder(static_cast<int>(
-        ::syscall(SYS_openat2, AT_FDCWD, folderof(path).c_str(), &how, sizeof how)));
-    return folder.get() >= 0;
-}
-
-// The system follows the links among a path's folders itself, where no writer looks: each is held
-// to the rule of its shared folder as a link at the name is, and so are those its text leads
-// through. hops counts them; past the system's bound the path fails its open anyway.
-bool folderlinksallowed(const std::string& path, int& hops) {
-    if (path.find('/', 1) == std::string::npos || nofolderlinks(path)) return true;
-    for (size_t slash = path.find('/', 1); slash != std::string::npos;
-         slash = path.find('/', slash + 1)) {
-        if (path[slash - 1] == '/') continue;
-        const std::string folder = path.substr(0, slash);
-        struct stat status;
-        if (::lstat(folder.c_str(), &status) != 0) return true;
-        if (!S_ISLNK(status.st_mode)) continue;
-        if (sharedfolderrefusesat(folder, status)) return false;
-        std::string next;
-        if (++hops > maxlinkhops || !linkedname(folder, next)) return true;
-        if (!folderlinksallowed(next + "/", hops)) return false;
-    }
-    return true;
-}
-
-// Follows the chain into current; a guarded one stops with EACCES at a link that a shared folder
-// keeps from being followed, on the way or at the name, and at an existing file there that it
-// keeps from being written.
-bool followchain(const std::string& path, std::string& current, bool* systemlink, bool guarded) {
-    if (systemlink) *systemlink = false;
-    current = path;
-    for (int hop = 0; hop < maxlinkhops; ++hop) {
-        int folderhops = 0;
-        if (guarded && !folderlinksallowed(current, folderhops)) {
-            errno = EACCES;
-            return false;
-        }
-        struct stat status;
-        if (::lstat(current.c_str(), &status) != 0) return true;
-        if (guarded && sharedfolderrefusesat(current, status)) {
-            errno = EACCES;
-            return false;
-        }
-        if (!S_ISLNK(status.st_mode)) return true;
-        if (issystemlink(current)) {
-            if (systemlink) *systemlink = true;
-            return true;
-        }
-        if (!linkedname(current, current)) return true;
-    }
-    return true;
-}
-
-}  // namespace
-
-std::string followlinks(const std::string& path, bool* systemlink) {
-    std::string target;
-    followchain(path, target, systemlink, false);
-    return target;
-}
-
-bool followlinksforwriting(const std::string& path, std::string& target, bool* systemlink) {
-    return followchain(path, target, systemlink, true);
-}
-
-namespace {
 
 int openretrying(const std::string& name, int flags, mode_t mode) {
     int fd;
@@ -314,7 +204,7 @@ AtomicFileWrite::Look AtomicFileWrite::lookandopen(const std::string& path,
         error_ = EISDIR;
         return Look::settled;
     }
-    folder_ = ::open(folderof(target_).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    folder_ = ::open(parentfolder(target_).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (folder_ < 0) {
         fail();
         return Look::settled;
@@ -327,7 +217,7 @@ AtomicFileWrite::Look AtomicFileWrite::lookandopen(const std::string& path,
         } else if (appends) {
             return createforappend(options.newmode);
         } else {
-            opentemporary(options.newmode);
+            opennew(options.newmode);
         }
         return Look::settled;
     }
@@ -375,6 +265,8 @@ bool AtomicFileWrite::openasgiven(const std::string& path, const WriteOptions& o
                                  options.newmode, looked != nullptr, looked, &opened);
     if (fd_ < 0) return fail();
     appends_ = appends && S_ISREG(opened.st_mode);
+    syncsinplace_ = S_ISREG(opened.st_mode) &&
+                    (options.kind == WriteKind::replace || options.kind == WriteKind::rewrite);
     return truncateforreplace(options.kind);
 }
 
@@ -465,6 +357,17 @@ AtomicFileWrite::Look AtomicFileWrite::createnamedforappend(mode_t newmode) {
     return Look::settled;
 }
 
+// A new file: a temporary one renamed into place at commit; in a folder that keeps every name
+// (append-only), where a temporary could be neither renamed nor removed again, one without a
+// name, which goes with its descriptor where the write fails.
+bool AtomicFileWrite::opennew(mode_t mode) {
+    if (!keepsnames(folder_)) return opentemporary(mode);
+    fd_ = ::openat(folder_, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+    if (fd_ < 0) return fail();
+    unnamed_ = true;
+    return true;
+}
+
 bool AtomicFileWrite::opentemporary(mode_t mode) {
     for (int attempt = 0; attempt < temporaryattempts; ++attempt) {
         const std::string name = temporaryname(name_);
@@ -497,7 +400,7 @@ AtomicFileWrite::Look AtomicFileWrite::replacekeepingowner(const struct stat& st
     if (fd_ >= 0 && lockwhole() == Look::changed) return Look::changed;
     if (fd_ < 0) return Look::settled;
     const int inplace = std::exchange(fd_, -1);
-    int refusal = stickyforeign(folder_, status) ? EPERM : 0;
+    int refusal = replacementrefusal(folder_, status);
     if (refusal == 0 && opentemporary(0600)) {
         if (takeoverowner(status, inplace)) {
             // A rewrite whose old bytes cannot be copied fails, the file as it was.
@@ -517,6 +420,7 @@ AtomicFileWrite::Look AtomicFileWrite::replacekeepingowner(const struct stat& st
     }
     fd_ = inplace;
     error_ = 0;
+    syncsinplace_ = true;
     truncateforreplace(options.kind);
     return Look::settled;
 }
@@ -642,14 +546,8 @@ void AtomicFileWrite::noteappended(off_t start, off_t end) {
 
 bool AtomicFileWrite::commit() {
     if (fd_ < 0) return false;
-    if (!replaces()) {
-        // The registration ends before the descriptor does: its number may be reused at once.
-        unfinished_.finish();
-        const bool closed = ::close(std::exchange(fd_, -1)) == 0;
-        if (!closed) fail();
-        closefolder();
-        return closed;
-    }
+    if (unnamed_) return commitunnamed();
+    if (!replaces()) return commitinplace();
     const bool synced = ::fsync(fd_) == 0;
     const bool closed = synced && ::close(std::exchange(fd_, -1)) == 0;
     if (!closed || !renameover()) {
@@ -659,8 +557,35 @@ bool AtomicFileWrite::commit() {
     }
     temporary_.clear();
     unfinished_.finish();
+    const bool named = !options_.durable || syncfolder() || fail();
     closefolder();
-    return true;
+    return named;
+}
+
+// A regular file written whole in place is on the disk, as a replacement would be, before the
+// write ends; other writes in place are handed to the system only.
+bool AtomicFileWrite::commitinplace() {
+    // The registration ends before the descriptor does: its number may be reused at once.
+    unfinished_.finish();
+    const bool synced = !syncsinplace_ || ondisk(fd_) || fail();
+    const bool closed = ::close(std::exchange(fd_, -1)) == 0 || fail();
+    closefolder();
+    return synced && closed;
+}
+
+// The new file gets its name once it is whole and on the disk. Where another writer made the name
+// meanwhile, the write fails (EEXIST) and leaves that file as it is.
+bool AtomicFileWrite::commitunnamed() {
+    if (::fsync(fd_) != 0 || !linkunnamed()) {
+        fail();
+        undo();
+        return false;
+    }
+    unnamed_ = false;
+    const bool named = !options_.durable || syncfolder() || fail();
+    const bool closed = ::close(std::exchange(fd_, -1)) == 0 || fail();
+    closefolder();
+    return named && closed;
 }
 
 // A file mounted onto its name (a bind mount) cannot be renamed over; it takes the new content
@@ -684,10 +609,24 @@ bool AtomicFileWrite::copyoverinplace() {
     return true;
 }
 
-// Removes the temporary file or takes an append's bytes off, and closes the file.
+// The folder's entries go to the disk, so that the name a rename or a link gave there stays
+// through a power cut. A folder the user may search but not read cannot be opened to be synced:
+// the file systems are synced whole instead.
+bool AtomicFileWrite::syncfolder() {
+    const OwnedDescriptor folder(::openat(folder_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() < 0) {
+        ::sync();
+        return true;
+    }
+    return ondisk(folder.get());
+}
+
+// Removes the temporary file (a file without a name goes with its descriptor) or takes an
+// append's bytes off, and closes the file.
 void AtomicFileWrite::discard() {
     unfinished_.undo();
     temporary_.clear();
+    unnamed_ = false;
     if (fd_ >= 0) ::close(std::exchange(fd_, -1));
 }
 

@@ -6,8 +6,8 @@
 //   chain of links the system refuses (a loop, more than 40) fails as the system's open would,
 //   with ELOOP. In a shared folder (sticky and world-writable, as /tmp), a link another user put
 //   there is not followed (at the name, along the chain, or as a folder on the path's way), and a
-//   file another user made there is not written: the write fails with EACCES (see
-//   sharedfolderrefuses). The file at the chain's end is opened without following a link, and
+//   file another user made there is not written: the write fails with EACCES (the rule of
+//   gate.h). The file at the chain's end is opened without following a link, and
 //   only while it is still what was looked at: a name swapped for a link meanwhile fails with
 //   ELOOP, touching nothing; one that names another file now is looked at again.
 // - A replaced file keeps its owner, group, mode and extended attributes (its access control
@@ -23,10 +23,15 @@
 //   program holds a lock on it, and fails at once with EDEADLK where this program holds one.
 // - A regular file is written in place, when the caller allows that, wherever a replacement
 //   could not be what it was: when its folder does not let it be replaced (no write permission
-//   there, a sticky folder where neither the folder nor the file is the writer's, or a folder
-//   that takes no new file at all, as those of /proc), when the replacement cannot get the file's
-//   owner, group or extended attributes, and when the system refuses the rename (a file mounted
-//   onto its name). What could be written before still can.
+//   there, a sticky folder where neither the folder nor the file is the writer's, a folder that
+//   keeps every name it has (append-only or immutable), or one that takes no new file at all, as
+//   those of /proc), when the replacement cannot get the file's owner, group or extended
+//   attributes, and when the system refuses the rename (a file mounted onto its name). What could
+//   be written before still can. A file written whole in place is on the disk when the write
+//   ends, as a replacement is.
+// - A new file in a folder that keeps every name (append-only: it takes new files, but renames
+//   and removes none) is made without a name and gets its name only once it is whole and on the
+//   disk: a failed write leaves nothing there, where a temporary file could not be removed.
 // - An update (a write into part of an existing file) is done in place; only a missing file is
 //   made through a replacement. A rewrite keeps the file's bytes as an update does, through a
 //   replacement that starts as a copy of the file wherever the file is replaced; where it is
@@ -49,6 +54,7 @@
 #include <string>
 
 #include "platform/filelock.h"
+#include "platform/gate.h"
 #include "platform/unfinishedwrites.h"
 
 struct stat;
@@ -70,23 +76,10 @@ struct WriteOptions {
     bool inplaceallowed = true;
     // The caller holds the file's lock (filelock.h) already: a whole-file write takes none.
     bool lockedbycaller = false;
+    // The file keeps its name through a power cut once the write ends: its folder is synced after
+    // the rename, as a move needs before it removes the file's other name.
+    bool durable = false;
 };
-
-// The name a chain of symbolic links ends at, which need not exist: the path itself when it
-// names no link. A chain that does not end (a loop) gives the last link tried. A link the system
-// resolves itself ends the chain too: systemlink, when given, tells whether one was met.
-std::string followlinks(const std::string& path, bool* systemlink = nullptr);
-
-// As followlinks, for a write: false, with errno EACCES, where a link on the way (at the name, in
-// the chain or among the folders of any of its names) lies in a shared folder that keeps it from
-// being followed, or the existing file at the chain's end in one that keeps it from being written
-// (sharedfolderrefuses in fileattributes.h).
-bool followlinksforwriting(const std::string& path, std::string& target,
-                           bool* systemlink = nullptr);
-
-// Whether the folder that holds path keeps a writer from following or writing entry, the status
-// of what path names (or of the file opened by it), as sharedfolderrefuses tells.
-bool sharedfolderrefusesat(const std::string& path, const struct stat& entry);
 
 // Opens name for writing in place, as open does with flags and mode (retried when a signal breaks
 // in). Where name ends a chain of links that a write followed (followlinksforwriting), guarded, a
@@ -124,8 +117,9 @@ public:
     // Where the bytes go, at position 0 (at the end for an append). Appends go through write():
     // an append's descriptor may be non-blocking until a write finds that it would wait.
     int descriptor() const { return fd_; }
-    // True when the bytes go to a temporary file that replaces the target at commit.
-    bool replaces() const { return !temporary_.empty(); }
+    // True when the bytes go to a new file of this write (a temporary one, or one without a name)
+    // that takes the target's name at commit.
+    bool replaces() const { return !temporary_.empty() || unnamed_; }
     // The file that is written: the path with its links followed.
     const std::string& target() const { return target_; }
     // The errno value of the failure, 0 while there is none.
@@ -135,8 +129,9 @@ public:
     // undone at once.
     bool write(const char* data, size_t size);
 
-    // Ends the write: a replacement is flushed to the disk and renamed over the target. False
-    // when any step fails; the target is then as it was before (except in place).
+    // Ends the write: a replacement is flushed to the disk and renamed over the target (a file
+    // without a name linked in under it). False when any step fails; the target is then as it was
+    // before (except in place, and where only the durable write's folder could not be synced).
     bool commit();
 
 private:
@@ -154,6 +149,7 @@ private:
     Look createforappend(mode_t newmode);
     bool linkunnamed();
     Look createnamedforappend(mode_t newmode);
+    bool opennew(mode_t mode);
     bool opentemporary(mode_t mode);
     Look replacekeepingowner(const struct stat& status, const WriteOptions& options);
     Look lockwhole();
@@ -165,8 +161,11 @@ private:
     bool removedmeanwhile() const;
     bool lookagainforappend();
     void noteappended(off_t start, off_t end);
+    bool commitinplace();
+    bool commitunnamed();
     bool renameover();
     bool copyoverinplace();
+    bool syncfolder();
     void discard();
     void undo();
     void closefolder();
@@ -176,11 +175,13 @@ private:
     std::string temporary_;  // the temporary file's name in the same folder
     int folder_ = -1;
     int fd_ = -1;
-    WriteOptions options_;     // as given: an append that looks again opens as it first did
-    bool appends_ = false;     // to a regular file, whose bytes can be taken off again
-    bool waitless_ = false;    // opened O_NONBLOCK, which an append keeps until a write needs it
-    bool created_ = false;     // the append made the file
-    off_t appendedstart_ = 0;  // the bytes of this append at the file's end, when end > start
+    WriteOptions options_;       // as given: an append that looks again opens as it first did
+    bool appends_ = false;       // to a regular file, whose bytes can be taken off again
+    bool waitless_ = false;      // opened O_NONBLOCK, which an append keeps until a write needs it
+    bool created_ = false;       // the append made the file
+    bool unnamed_ = false;       // a new file without a name yet, linked in at commit
+    bool syncsinplace_ = false;  // a regular file written whole in place: synced at commit
+    off_t appendedstart_ = 0;    // the bytes of this append at the file's end, when end > start
     off_t appendedend_ = 0;
     int error_ = 0;
     UnfinishedWrite unfinished_;

@@ -69,6 +69,12 @@ bool readstorefile(std::string& text) {
     return ok;
 }
 
+// The store of a run that may not use the file: the text lives as long as the program.
+std::string& memorystore() {
+    static std::string text;
+    return text;
+}
+
 const std::vector<std::string> xclipset = {"xclip", "-selection", "clipboard", "-i"};
 const std::vector<std::string> xclipget = {"xclip", "-selection", "clipboard", "-o"};
 
@@ -86,7 +92,7 @@ std::string clipboardfilepath() {
     return cache.empty() ? std::string() : cache + "ostrel/clipboard";
 }
 
-bool clipboardsettext(const std::string& text, const std::string& utf8text) {
+bool clipboardsettext(const std::string& text, const std::string& utf8text, bool filestoreusable) {
     if (clipboardbackend() == ClipboardBackend::xclip) {
         // xclip reads the text, leaves a copy of itself behind to serve it
         // and exits.
@@ -94,10 +100,12 @@ bool clipboardsettext(const std::string& text, const std::string& utf8text) {
         int rc = runprogram("xclip", xclipset, &utf8text, nullptr, exitcode);
         if (rc != ENOENT) return rc == 0 && exitcode == 0;
     }
-    return writestorefile(text);
+    if (filestoreusable) return writestorefile(text);
+    memorystore() = text;
+    return true;
 }
 
-bool clipboardgettext(std::string& text, bool& isutf8) {
+bool clipboardgettext(std::string& text, bool& isutf8, bool filestoreusable) {
     text.clear();
     isutf8 = false;
     if (clipboardbackend() == ClipboardBackend::xclip) {
@@ -112,7 +120,9 @@ bool clipboardgettext(std::string& text, bool& isutf8) {
             return true;
         }
     }
-    return readstorefile(text);
+    if (filestoreusable) return readstorefile(text);
+    text = memorystore();
+    return true;
 }
 
 }  // namespace ostrel::platform

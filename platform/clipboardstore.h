@@ -23,12 +23,15 @@ std::string clipboardfilepath();
 
 // Puts a text on the clipboard, given both in the program's own code page
 // (kept by the file store) and in UTF-8 (what other X11 programs expect).
-// False when the clipboard cannot be reached.
-bool clipboardsettext(const std::string& text, const std::string& utf8text);
+// False when the clipboard cannot be reached. Where the file store may not
+// be used (its file or folder is another user's), the text the file store
+// would take is kept in memory for the rest of the run instead.
+bool clipboardsettext(const std::string& text, const std::string& utf8text,
+                      bool filestoreusable = true);
 
 // Reads the clipboard's text; an empty text when it holds none. isutf8 tells
 // whether it came from X11 in UTF-8. False when the clipboard cannot be
-// reached.
-bool clipboardgettext(std::string& text, bool& isutf8);
+// reached. Where the file store may not be used, the text kept in memory.
+bool clipboardgettext(std::string& text, bool& isutf8, bool filestoreusable = true);
 
 }  // namespace ostrel::platform

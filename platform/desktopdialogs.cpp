@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string_view>
 
+#include "platform/appendfile.h"
 #include "platform/desktopmodule.h"
 
 namespace ostrel::platform {
@@ -108,9 +109,7 @@ void ScriptedDialogs::log(const std::vector<std::string>& fields) const {
         line += logfield(field);
     }
     line += '\n';
-    std::FILE* file = logpath.empty() ? nullptr : std::fopen(logpath.c_str(), "ab");
-    std::fputs(line.c_str(), file != nullptr ? file : stderr);
-    if (file != nullptr) std::fclose(file);
+    if (logpath.empty() || !appendtofile(logpath, line)) std::fputs(line.c_str(), stderr);
 }
 
 int32_t ScriptedDialogs::messagebox(const std::string& text, const std::string& caption,

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 
 #include "platform/atomicfile.h"
 #include "platform/descriptorio.h"
+#include "platform/gate.h"
 
 namespace ostrel::platform {
 
@@ -115,11 +117,40 @@ mode_t effectivepermissions(int fd, mode_t mode) {
     return (permissions & ~S_IRWXG) | (group & mask) << 3;
 }
 
+namespace {
+
+bool stickyforeign(mode_t foldermode, uid_t folderowner, const struct stat& file) {
+    if ((foldermode & S_ISVTX) == 0) return false;
+    const uid_t user = ::geteuid();
+    return user != 0 && file.st_uid != user && folderowner != user;
+}
+
+// The folder's mode, owner and the flags statx tells of; false where it cannot be looked at.
+bool lookatfolder(int folder, struct statx& status) {
+    return ::statx(folder, "", AT_EMPTY_PATH, STATX_MODE | STATX_UID, &status) == 0;
+}
+
+bool keepsnames(const struct statx& status) {
+    constexpr uint64_t flags = STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE;
+    return (status.stx_attributes_mask & status.stx_attributes & flags) != 0;
+}
+
+}  // namespace
+
 bool stickyforeign(int folder, const struct stat& file) {
     struct stat status;
-    if (::fstat(folder, &status) != 0 || (status.st_mode & S_ISVTX) == 0) return false;
-    const uid_t user = ::geteuid();
-    return user != 0 && file.st_uid != user && status.st_uid != user;
+    return ::fstat(folder, &status) == 0 && stickyforeign(status.st_mode, status.st_uid, file);
+}
+
+bool keepsnames(int folder) {
+    struct statx status;
+    return lookatfolder(folder, status) && keepsnames(status);
+}
+
+int replacementrefusal(int folder, const struct stat& file) {
+    struct statx status;
+    if (!lookatfolder(folder, status)) return 0;
+    return stickyforeign(status.stx_mode, status.stx_uid, file) || keepsnames(status) ? EPERM : 0;
 }
 
 bool sharedfolderrefuses(int folder, const struct stat& entry) {
@@ -138,7 +169,7 @@ namespace {
 // Immutable or append-only: not even root may remove the file or a name in the folder.
 bool heldbyflags(const std::string& path, int flags) {
     const OwnedDescriptor fd(
-        ::open(path.c_str(), flags | O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+        gate::openforreading(path, flags | O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     int attributes = 0;
     return fd.get() >= 0 && ::ioctl(fd.get(), FS_IOC_GETFLAGS, &attributes) == 0 &&
            (attributes & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0;

@@ -31,6 +31,17 @@ bool mayremove(const std::string& path);
 // A sticky folder lets only the owner of a file, the folder's owner or root remove or replace it.
 bool stickyforeign(int folder, const struct stat& file);
 
+// Whether the folder keeps every name it has (append-only, which still takes new files, or
+// immutable): no name there is renamed over or removed, not even by root, so that a temporary
+// file made there could neither replace its file nor be taken away again. folder may be O_PATH.
+// False where the file system does not tell.
+bool keepsnames(int folder);
+
+// What keeps a replacement from taking the file's name in the folder: EPERM for a sticky folder's
+// rule (stickyforeign) or a folder that keeps its names (keepsnames), 0 where neither does. One
+// look at the folder, which may be O_PATH.
+int replacementrefusal(int folder, const struct stat& file);
+
 // Whether a shared folder (sticky and world-writable, as /tmp) keeps this process from following
 // the link, or writing the regular file or FIFO, that entry (its status, not followed) tells of:
 // there, what another user put is followed or written only where it belongs to this process's user

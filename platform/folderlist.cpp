@@ -1,11 +1,14 @@
-// Folder listing with opendir/readdir and stat, sorted.
+// Folder listing through the gate with readdir and fstatat, sorted.
 #include "platform/folderlist.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <memory>
+
+#include "platform/gate.h"
 
 namespace ostrel::platform {
 
@@ -18,6 +21,16 @@ unsigned char asciilower(unsigned char c) {
 struct FolderCloser {
     void operator()(DIR* folder) const { ::closedir(folder); }
 };
+
+// What a listed name holds: what a link there leads to, where it leads anywhere and the rule of a
+// shared folder lets it be followed; the link itself otherwise.
+bool entrystatus(int folder, const std::string& path, const std::string& name,
+                 struct stat& status) {
+    if (::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    struct stat target;
+    if (S_ISLNK(status.st_mode) && gate::status(path, target)) status = target;
+    return true;
+}
 
 }  // namespace
 
@@ -35,15 +48,14 @@ bool folderitemnameless(const std::string& a, const std::string& b) {
 bool listfolderitems(const std::string& folder, std::vector<FolderItem>& items) {
     items.clear();
     std::string base = folder.empty() ? std::string(".") : folder;
-    std::unique_ptr<DIR, FolderCloser> listing(::opendir(base.c_str()));
+    std::unique_ptr<DIR, FolderCloser> listing(gate::openfolder(base));
     if (!listing) return false;
     if (base.back() != '/') base += '/';
     while (dirent* found = ::readdir(listing.get())) {
         std::string name = found->d_name;
         if (name == "." || name == "..") continue;
-        std::string path = base + name;
         struct stat status;
-        if (::stat(path.c_str(), &status) != 0 && ::lstat(path.c_str(), &status) != 0) continue;
+        if (!entrystatus(::dirfd(listing.get()), base + name, name, status)) continue;
         FolderItem item;
         item.name = std::move(name);
         item.isfolder = S_ISDIR(status.st_mode);

@@ -16,7 +16,8 @@ struct FolderItem {
 };
 
 // Lists the folder (the current folder for an empty text) without "." and "..". Links are
-// followed; a dangling link is listed as the link itself. Sorted by name ignoring ASCII case,
+// followed; a dangling link is listed as the link itself, and so is one the rule of a shared
+// folder (gate.h) keeps from being followed, which also keeps the folder from being listed. Sorted by name ignoring ASCII case,
 // ties by bytes, so a listing does not depend on the file system's order. False, with an empty
 // list, when the folder cannot be read.
 bool listfolderitems(const std::string& folder, std::vector<FolderItem>& items);

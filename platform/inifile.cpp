@@ -3,7 +3,9 @@
 
 #include "platform/atomicfile.h"
 #include "platform/descriptorio.h"
+#include "platform/fileattributes.h"
 #include "platform/filelock.h"
+#include "platform/gate.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <string_view>
@@ -146,7 +149,7 @@ std::string systemerror(const std::string& what) {
 // A missing file is an empty one.
 bool readinifile(const std::string& file, std::string& content) {
     content.clear();
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = gate::openforreading(file, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return errno == ENOENT || errno == ENOTDIR;
     bool ok = readtoend(fd, content, wholereadlimit(fd));
     ::close(fd);
@@ -182,6 +185,15 @@ bool replacefile(const std::string& target, const std::string& content, std::str
     errno = file.error() != 0 ? file.error() : errno;
     error = systemerror(failure);
     return false;
+}
+
+// Whether the folder that holds the file keeps every name it has (append-only): an empty file
+// made there first, to be locked, could then be neither replaced by the written one nor removed.
+bool infolderkeepingnames(const std::string& file) {
+    const std::string folder = std::filesystem::path(file).parent_path().string();
+    const OwnedDescriptor opened(
+        ::open(folder.empty() ? "." : folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    return opened.get() >= 0 && keepsnames(opened.get());
 }
 
 // Another program's lock is waited for, this program's own is not: a file the script has open
@@ -229,6 +241,16 @@ bool updateinifile(const std::string& file, bool create,
         // program's lease is waited for, as the replacement's own open waits for it.
         int opened =
             openwaitingforlease(AT_FDCWD, target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0);
+        if (opened < 0 && errno == ENOENT && create && infolderkeepingnames(target)) {
+            // Made whole where nobody sees it before it gets its name (atomicfile.h), so that
+            // no lock is needed; one made meanwhile by another writer is updated instead.
+            std::string content;
+            if (!change(content)) return true;
+            if (replacefile(target, content, error)) return true;
+            if (errno != EEXIST) return false;
+            error.clear();
+            continue;
+        }
         if (opened < 0 && errno == ENOENT && create) {
             opened = ::open(target.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (opened < 0 && errno == EEXIST) continue;

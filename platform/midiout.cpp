@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/appendfile.h"
 #include "platform/desktopmodule.h"
 
 namespace ostrel::platform {
@@ -73,10 +74,8 @@ int32_t FileRecordingMidiOut::close(int64_t handle) {
 
 int32_t FileRecordingMidiOut::shortmessage(int64_t handle, uint32_t message) {
     if (!holdshandle(openhandles, handle)) return midierror_invalidhandle;
-    std::FILE* file = std::fopen(path.c_str(), "ab");
-    if (file == nullptr) return midierror_nomemory;
-    const bool written = std::fprintf(file, "%u\n", static_cast<unsigned>(message)) > 0;
-    return std::fclose(file) == 0 && written ? 0 : midierror_nomemory;
+    const std::string line = std::to_string(message) + "\n";
+    return appendtofile(path, line) ? 0 : midierror_nomemory;
 }
 
 namespace {

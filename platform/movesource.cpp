@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "platform/gate.h"
+
 namespace ostrel::platform {
 
 namespace {
@@ -41,7 +43,7 @@ bool MoveSource::remove() {
     struct stat now;
     if (::lstat(path_.c_str(), &now) != 0) return errno == ENOENT;
     if (!samefile(now, named_)) return false;
-    return ::unlink(path_.c_str()) == 0 || errno == ENOENT;
+    return gate::remove(path_) || errno == ENOENT;
 }
 
 }  // namespace ostrel::platform

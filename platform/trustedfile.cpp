@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/descriptorio.h"
+#include "platform/gate.h"
 #include "platform/specialfolders.h"
 
 namespace ostrel::platform {
@@ -135,8 +136,9 @@ bool linktext(const std::string& path, std::string& text) {
 // Resolves an absolute path name by name as the system does, following every link at once
 // where it is met, and looks at each folder entered and each link followed. Every folder of the
 // way resolved so far (at) was entered from the root and looked at, so ".." leads to one already
-// looked at. The status of the file reached comes back for the caller to match an open against.
-FileTrust walktrust(const std::string& absolute, struct stat& file) {
+// looked at. With endsinfolder the path names a folder, judged as the folders on its way are.
+// The status of what is reached comes back for the caller to match an open against.
+FileTrust walktrust(const std::string& absolute, bool endsinfolder, struct stat& reached) {
     struct stat status {};
     if (::lstat("/", &status) != 0) return FileTrust::absent;
     FileTrust trust = foldertrust("/", status);
@@ -164,27 +166,35 @@ FileTrust walktrust(const std::string& absolute, struct stat& file) {
             continue;
         }
         if (names.empty()) {
-            file = status;
-            return ownfiletrust(next, status);
+            reached = status;
+            return endsinfolder ? foldertrust(next, status) : ownfiletrust(next, status);
         }
         trust = foldertrust(next, status);
         at = next;
     }
-    // Where the last name was ".." or a folder the way ends at no file.
-    return trust == FileTrust::trusted ? FileTrust::absent : trust;
+    // The way ended at a folder looked at already (the root, or after ".."): no file.
+    return endsinfolder || trust != FileTrust::trusted ? trust : FileTrust::absent;
+}
+
+// The path made absolute with the current folder; empty where it cannot be.
+std::string absolutepath(const std::string& path) {
+    if (path.empty() || path[0] == '/') return path;
+    std::string here;
+    return currentfolder(here) ? here + "/" + path : std::string();
+}
+
+bool isfolder(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 FileTrust trustwithstatus(const std::string& path, struct stat& file) {
-    if (path.empty()) return FileTrust::absent;
-    std::string absolute = path;
-    if (path[0] != '/') {
-        std::string here;
-        if (!currentfolder(here)) return FileTrust::absent;
-        absolute = here + "/" + path;
-    }
+    const std::string absolute = absolutepath(path);
     // Where there is nothing to take there is nothing to refuse, whoever may write the way to it.
-    if (::stat(absolute.c_str(), &file) != 0 || !S_ISREG(file.st_mode)) return FileTrust::absent;
-    return walktrust(absolute, file);
+    if (absolute.empty() || ::stat(absolute.c_str(), &file) != 0 || !S_ISREG(file.st_mode)) {
+        return FileTrust::absent;
+    }
+    return walktrust(absolute, false, file);
 }
 
 }  // namespace
@@ -194,18 +204,40 @@ FileTrust trustoffile(const std::string& path) {
     return trustwithstatus(path, file);
 }
 
+FileTrust trustoffolder(const std::string& path) {
+    const std::string absolute = absolutepath(path);
+    if (absolute.empty() || !isfolder(absolute)) return FileTrust::absent;
+    struct stat reached {};
+    return walktrust(absolute, true, reached);
+}
+
+FileTrust trustofuserfile(const std::string& path) {
+    std::string absolute = absolutepath(path);
+    if (absolute.empty()) return FileTrust::absent;
+    struct stat status {};
+    if (::stat(absolute.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
+        return trustoffile(absolute);
+    }
+    // Nothing there yet, or nothing to read as a file: what the program makes or finds there is
+    // as safe as the folder that holds it.
+    for (;;) {
+        if (isfolder(absolute)) return trustoffolder(absolute);
+        const size_t slash = absolute.find_last_of('/');
+        if (slash == std::string::npos || absolute.find_first_not_of('/') == std::string::npos) {
+            return FileTrust::absent;
+        }
+        absolute.erase(slash == 0 ? 1 : slash);
+    }
+}
+
 bool readtrustedfile(const std::string& path, std::string& bytes, FileTrust& trust) {
     bytes.clear();
     struct stat looked {};
     trust = trustwithstatus(path, looked);
     if (trust != FileTrust::trusted) return false;
     trust = FileTrust::absent;
-    int fd;
-    do {
-        fd = openwaitingforlease(AT_FDCWD, path.c_str(),
-                                 O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0);
-    } while (fd < 0 && errno == EINTR);
-    const OwnedDescriptor file(fd);
+    const OwnedDescriptor file(
+        gate::openforreading(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     struct stat opened {};
     // Only the file looked at is read: a name that leads elsewhere now was changed meanwhile by
     // this user or root, and is looked at again the next time.
@@ -223,7 +255,7 @@ void* loadtrustedmodule(const std::string& path, FileTrust& trust) {
     if (trust != FileTrust::trusted) return nullptr;
     // A name without a folder would be looked for along the loader's own path.
     const std::string named = path.find('/') == std::string::npos ? "./" + path : path;
-    return ::dlopen(named.c_str(), RTLD_NOW | RTLD_LOCAL);
+    return gate::loadmodule(named, RTLD_NOW | RTLD_LOCAL);
 }
 
 }  // namespace ostrel::platform

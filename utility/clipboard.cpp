@@ -5,6 +5,7 @@
 
 #include "platform/clipboardstore.h"
 #include "utility/textconversions.h"
+#include "utility/userfiles.h"
 
 namespace vivuzaderez {
 
@@ -16,13 +17,14 @@ std::string uptonul(const std::string& text) {
 
 bool copytexttoclipboard(const std::string& text) {
     std::string cut = uptonul(text);
-    return ostrel::platform::clipboardsettext(cut, wstring2utf8(ansi2wstring(cut)));
+    return ostrel::platform::clipboardsettext(cut, wstring2utf8(ansi2wstring(cut)),
+                                              isclipboardfileusable());
 }
 
 std::string gettextfromclipboard() {
     std::string text;
     bool isutf8 = false;
-    if (!ostrel::platform::clipboardgettext(text, isutf8)) return {};
+    if (!ostrel::platform::clipboardgettext(text, isutf8, isclipboardfileusable())) return {};
     return uptonul(isutf8 ? wstring2ansi(utf82wstring(text)) : text);
 }
 

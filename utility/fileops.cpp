@@ -16,6 +16,7 @@
 #include "platform/descriptorio.h"
 #include "platform/fileattributes.h"
 #include "platform/filelock.h"
+#include "platform/gate.h"
 #include "platform/movesource.h"
 #include "platform/namespellings.h"
 #include "platform/textencoding.h"
@@ -23,6 +24,7 @@
 #include "utility/numbertext.h"
 #include "utility/paths.h"
 #include "utility/stringbasics.h"
+#include "utility/userfiles.h"
 
 namespace vivuzaderez {
 
@@ -42,11 +44,12 @@ bool closefile(FilePointer& file) {
 // fail in its own way.
 FilePointer openforreading(const std::string& path) {
     if (path.empty()) return nullptr;
-    FilePointer file(std::fopen(path.c_str(), "rb"));
+    const int fd = ostrel::platform::gate::openforreading(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    FilePointer file(::fdopen(fd, "rb"));
+    if (!file) ::close(fd);
     struct stat status;
-    if (file && (::fstat(::fileno(file.get()), &status) != 0 || S_ISDIR(status.st_mode))) {
-        file.reset();
-    }
+    if (file && (::fstat(fd, &status) != 0 || S_ISDIR(status.st_mode))) file.reset();
     return file;
 }
 
@@ -108,14 +111,14 @@ void reportfailedmove(const std::string& source, const std::string& destination)
 // (EDEADLK) on this program's own.
 bool renameunlessheld(const std::string& source, const std::string& target) {
     ostrel::platform::ReplacementLock lock;
-    return lock.takenamed(target) && ::rename(source.c_str(), target.c_str()) == 0;
+    return lock.takenamed(target) && ostrel::platform::gate::rename(source, target);
 }
 
 constexpr size_t copyblocksize = 65536;
 constexpr size_t compareblocksize = 16384;
 constexpr size_t readblocksize = 8192;
 
-enum class LineRead { line, end, toolong };
+enum class LineRead { line, end, toolong, failed };
 
 // readline that takes at most left bytes, counted down over the lines of one read.
 LineRead readlinewithin(std::string& line, FILE* stream, int64_t& left) {
@@ -128,6 +131,48 @@ LineRead readlinewithin(std::string& line, FILE* stream, int64_t& left) {
     }
     return line.empty() ? LineRead::end : LineRead::line;
 }
+
+// The lines of an open file, read through its descriptor a block at a time, at most limit bytes
+// of them: a read error fails them, where a stream's getc would take it for the file's end.
+class LineSource {
+public:
+    LineSource(int fd, int64_t limit) : fd_(fd), left_(limit) {}
+
+    LineRead next(std::string& line) {
+        line.clear();
+        for (;;) {
+            if (at_ == filled_) {
+                const ssize_t got = fill();
+                if (got < 0) return LineRead::failed;
+                if (got == 0) return line.empty() ? LineRead::end : LineRead::line;
+            }
+            const char* start = buffer_.data() + at_;
+            const void* end = std::memchr(start, '\n', filled_ - at_);
+            const size_t take = end ? static_cast<const char*>(end) - start + 1 : filled_ - at_;
+            if (static_cast<int64_t>(take) > left_) return LineRead::toolong;
+            left_ -= static_cast<int64_t>(take);
+            line.append(start, take);
+            at_ += take;
+            if (end) return LineRead::line;
+        }
+    }
+
+private:
+    ssize_t fill() {
+        ssize_t got;
+        do got = ::read(fd_, buffer_.data(), buffer_.size());
+        while (got < 0 && errno == EINTR);
+        at_ = 0;
+        filled_ = got > 0 ? static_cast<size_t>(got) : 0;
+        return got;
+    }
+
+    int fd_;
+    int64_t left_;
+    std::vector<char> buffer_ = std::vector<char>(copyblocksize);
+    size_t at_ = 0;
+    size_t filled_ = 0;
+};
 
 // Reads to the end, false (toolong) when that passes limit bytes. Line by line CR LF would become
 // LF; a CR LF pair never spans two lines, so the whole rest can be converted at once.
@@ -163,9 +208,8 @@ class WholeSource {
 public:
     explicit WholeSource(const std::string& path)
         : WholeSource(path.empty() ? -1
-                                   : ostrel::platform::openwaitingforlease(
-                                         AT_FDCWD, path.c_str(),
-                                         O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0),
+                                   : ostrel::platform::gate::openforreading(
+                                         path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK),
                       Adopted{}) {}
     // What the descriptor has open, from its start, through a descriptor of its own.
     explicit WholeSource(int open) : WholeSource(::fcntl(open, F_DUPFD_CLOEXEC, 0), Adopted{}) {}
@@ -268,7 +312,11 @@ bool copywholefile(WholeSource& in, const std::string& destination, CopyKind kin
     }
     const mode_t permissions =
         ostrel::platform::effectivepermissions(in.descriptor(), in.status().st_mode);
-    AtomicFileWrite file(destination, {.kind = WriteKind::replace, .newmode = permissions});
+    // A move removes the source once this returns: the copy must have its name on the disk by
+    // then, or a power cut could leave the file under neither name.
+    AtomicFileWrite file(
+        destination,
+        {.kind = WriteKind::replace, .newmode = permissions, .durable = kind == CopyKind::move});
     if (!file.isopen() || !in.copyto(file.descriptor())) return false;
     if (kind != CopyKind::copy && file.replaces()) carryattributes(in, file.descriptor(), kind);
     return file.commit();
@@ -352,6 +400,11 @@ bool copyfilecontents(const std::string& source, const std::string& destination)
 // the file it names and removing the link.
 bool movefilebycopy(const std::string& source, const std::string& destination) {
     if (source == destination) return true;
+    // A link at the source is followed to the file it names, as a read follows it.
+    if (!ostrel::platform::gate::mayfollow(source)) {
+        reportfailedmove(source, destination);
+        return false;
+    }
     struct stat sourcestatus, destinationstatus, named;
     const bool sourceexists = statusof(source, sourcestatus);
     const bool destinationexists = statusof(destination, destinationstatus);
@@ -363,7 +416,7 @@ bool movefilebycopy(const std::string& source, const std::string& destination) {
         // link names the spelling the rename would go to.
         const std::string spelled = ostrel::platform::followlinks(destination);
         if (ostrel::platform::areotherspellings(source, spelled)) {
-            if (::rename(source.c_str(), spelled.c_str()) == 0) return true;
+            if (ostrel::platform::gate::rename(source, spelled)) return true;
             reportfailedmove(source, destination);
             return false;
         }
@@ -520,12 +573,14 @@ uint32_t getfileattributes(const std::string& path) {
     constexpr uint32_t readonly = 0x1, hidden = 0x2, folder = 0x10, archive = 0x20, device = 0x40,
                        normal = 0x80, reparsepoint = 0x400;
     struct stat status;
-    if (path.empty() || ::lstat(path.c_str(), &status) != 0) return 0xFFFFFFFFu;
+    if (path.empty() || !ostrel::platform::gate::status(path, status, false)) return 0xFFFFFFFFu;
     uint32_t attributes = 0;
     if (S_ISLNK(status.st_mode)) {
         attributes |= reparsepoint;
+        // A dangling link stays a link, and so does one the shared-folder rule keeps from being
+        // followed.
         struct stat target;
-        if (::stat(path.c_str(), &target) == 0) status = target;  // a dangling link stays a link
+        if (ostrel::platform::gate::status(path, target)) status = target;
     }
     if (S_ISDIR(status.st_mode)) {
         attributes |= folder;
@@ -560,15 +615,16 @@ bool readtextlines(std::vector<std::string>& lines, const std::string& path, std
         error = "error opening file";
         return false;
     }
+    // The stream only holds the file: its reads would hide an error.
+    LineSource source(::fileno(file.get()), readlimit(file.get(), devicelimit));
     std::string line;
-    int64_t left = readlimit(file.get(), devicelimit);
     LineRead read;
-    while ((read = readlinewithin(line, file.get(), left)) == LineRead::line) {
+    while ((read = source.next(line)) == LineRead::line) {
         chomp(line);
         trim(line, false, true);
         lines.push_back(line);
     }
-    if (read == LineRead::toolong) {
+    if (read != LineRead::end) {
         lines.clear();
         error = "error reading from file";
         return false;
@@ -628,21 +684,34 @@ bool writabletarget(const std::string& path, std::string& target) {
 }
 
 int openforwriting(const std::string& path, int flags, mode_t mode) {
-    return ostrel::platform::openforwriting(path, flags, mode);
+    return ostrel::platform::gate::openforwriting(path, flags, mode);
+}
+
+int openforreading(const std::string& path, int flags) {
+    return ostrel::platform::gate::openforreading(path, flags);
+}
+
+bool isdeleted(const std::string& path) {
+    struct stat status;
+    return isnofile(path) &&
+           (path.empty() || ::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode));
 }
 
 bool deletefilepermanently(const std::string& path) {
     if (path.empty()) return false;
-    if (isnofile(path)) return true;
-    ::unlink(path.c_str());
-    return isnofile(path);
+    if (isdeleted(path)) return true;
+    ostrel::platform::gate::remove(path);
+    return isdeleted(path);
 }
 
+// The name goes into the trash as it is: a link moves there itself, whatever it names.
 bool deletefiletorecyclebin(const std::string& path) {
-    if (!isexistingfile(path)) return false;
+    if (isdeleted(path) || !ostrel::platform::gate::mayfollow(path, false) || !istrashusable()) {
+        return false;
+    }
     std::string error;
     ostrel::platform::movetotrash(path, error);
-    return isnofile(path);
+    return isdeleted(path);
 }
 
 std::string backupstamp(const CalendarTime& time) {

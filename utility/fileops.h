@@ -110,9 +110,15 @@ bool writebinaryfile(const std::string& text, const std::string& path);
 // refused or failed.
 bool writabletarget(const std::string& path, std::string& target);
 int openforwriting(const std::string& path, int flags, mode_t mode);
+// For what reads a file other than through the functions here (an open file): open's result for
+// the path under the rule of a shared folder, where a link another user put there is not
+// followed (-1 with errno EACCES).
+int openforreading(const std::string& path, int flags);
 
-// Deleting. Both are true when no regular file of that name remains (isnofile); the trash never
-// falls back to deleting for good.
+// Deleting. A link is deleted itself, never what it names, also one that leads nowhere or to a
+// folder. Both are true when neither a regular file nor a link of that name remains
+// (isdeleted); the trash never falls back to deleting for good.
+bool isdeleted(const std::string& path);
 bool deletefilepermanently(const std::string& path);
 bool deletefiletorecyclebin(const std::string& path);
 

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/folderlist.h"
+#include "platform/gate.h"
 #include "platform/specialfolders.h"
 #include "utility/wildcard.h"
 
@@ -161,19 +162,28 @@ bool folderexists(const std::string& path) {
 // Creates the missing folders from the top down, splitting at '/' and '\'. Walking down
 // instead of recursing keeps the stack flat for any length of path; the first folder that
 // cannot be made (at the latest one longer than the system allows) ends the walk.
+// A folder reached under the rule of a shared folder: one met only through another user's link
+// there is none.
+bool isreachablefolder(const std::string& path) {
+    struct stat status;
+    return ostrel::platform::gate::status(path, status) && S_ISDIR(status.st_mode);
+}
+
+bool createfolder(const std::string& path) {
+    return !path.empty() && ostrel::platform::gate::makefolder(foldername(path), 0777);
+}
+
 bool createfoldertree(const std::string& path) {
     if (path.empty()) return false;
-    if (folderexists(path)) return true;
     const std::string target = foldername(path);
+    if (isreachablefolder(target)) return true;
     for (std::string::size_type slash = target.find_first_of("/\\", 1); slash != std::string::npos;
          slash = target.find_first_of("/\\", slash + 1)) {
         std::string parent = foldername(target.substr(0, slash));
-        if (folderexists(parent)) continue;
-        if (::mkdir(parent.c_str(), 0777) != 0 && !(errno == EEXIST && folderexists(parent))) {
-            return false;
-        }
+        if (isreachablefolder(parent)) continue;
+        if (!createfolder(parent) && !(errno == EEXIST && isreachablefolder(parent))) return false;
     }
-    return ::mkdir(target.c_str(), 0777) == 0 || (errno == EEXIST && folderexists(target));
+    return createfolder(target) || (errno == EEXIST && isreachablefolder(target));
 }
 
 // Only a name the system looked up and found no folder at is done with; one it could not look at
@@ -183,7 +193,7 @@ bool removefolder(const std::string& path) {
     const std::string folder = foldername(path);
     struct stat status;
     if (::stat(folder.c_str(), &status) != 0) return errno == ENOENT || errno == ENOTDIR;
-    return !S_ISDIR(status.st_mode) || ::rmdir(folder.c_str()) == 0;
+    return !S_ISDIR(status.st_mode) || ostrel::platform::gate::removefolder(folder);
 }
 
 std::string getresolvedpath(const std::string& path) {

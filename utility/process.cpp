@@ -17,6 +17,7 @@
 #include "utility/splitjoin.h"
 #include "utility/stringbasics.h"
 #include "utility/translatable.h"
+#include "utility/trustedfile.h"
 
 namespace vivuzaderez {
 
@@ -183,9 +184,11 @@ bool shellopenfile(const std::string& file, std::string& error, const std::strin
     if (!issystempath(file)) return failwith(shellbadname);
 
     // A bare name is a program along PATH, as the shell finds programs by name, or else a
-    // document here; a URL goes to xdg-open as it is.
+    // document here; a URL goes to xdg-open as it is. Only a file that no other user than root
+    // controls is started as a program: another's, with an execute bit in a shared folder, would
+    // run her code as this user, and is opened as a document instead.
     std::string program;
-    if (findprograminpath(file, program)) {
+    if (findprograminpath(file, program) && trustoffile(program) == FileTrust::trusted) {
         std::vector<std::string> argv = ostrel::platform::splitcommandarguments(parameters);
         argv.insert(argv.begin(), program);
         const int rc = ostrel::platform::startdetached(program, argv);

@@ -12,6 +12,7 @@
 #include <map>
 #include <random>
 
+#include "platform/gate.h"
 #include "utility/fileops.h"
 #include "utility/iniprofile.h"
 #include "utility/numbertext.h"
@@ -100,6 +101,9 @@ std::string uniquenewtemppath(const std::string& extension) {
 // at a later run, perhaps in another current folder.
 bool adddeletelaterfile(const std::string& path) {
     if (path.empty() || deletelaterprofilepath.empty() || deletelatersection.empty()) return false;
+    // Listed with its folder resolved, a path through another user's link in a shared folder
+    // would be deleted at the end wherever the link led.
+    if (!ostrel::platform::gate::mayfollow(path, false)) return false;
     int32_t next = readprofileint(deletelatersection, "NextID", deletelaterprofilepath);
     if (next == INT32_MAX) return false;  // no number left to hand out
     // An entry at or above NextID is never visited: the file is on the list only once both land.

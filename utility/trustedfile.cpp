@@ -5,6 +5,8 @@
 
 namespace vivuzaderez {
 
+namespace {
+
 static_assert(static_cast<int>(FileTrust::trusted) ==
                   static_cast<int>(ostrel::platform::FileTrust::trusted) &&
               static_cast<int>(FileTrust::absent) ==
@@ -12,8 +14,22 @@ static_assert(static_cast<int>(FileTrust::trusted) ==
               static_cast<int>(FileTrust::foreign) ==
                   static_cast<int>(ostrel::platform::FileTrust::foreign));
 
+FileTrust passedon(ostrel::platform::FileTrust trust) {
+    return static_cast<FileTrust>(trust);
+}
+
+}  // namespace
+
 FileTrust trustoffile(const std::string& path) {
-    return static_cast<FileTrust>(ostrel::platform::trustoffile(path));
+    return passedon(ostrel::platform::trustoffile(path));
+}
+
+FileTrust trustoffolder(const std::string& path) {
+    return passedon(ostrel::platform::trustoffolder(path));
+}
+
+FileTrust trustofuserfile(const std::string& path) {
+    return passedon(ostrel::platform::trustofuserfile(path));
 }
 
 }  // namespace vivuzaderez

@@ -21,4 +21,17 @@ enum class FileTrust {
 // then none but the owners of the names in it, checked as above, may remove or replace them.
 FileTrust trustoffile(const std::string& path);
 
+// As trustoffile, for a folder: the folder itself is judged as the folders on its way are (a
+// sticky one may be written by others). absent where the path names no folder.
+FileTrust trustoffolder(const std::string& path);
+
+// Whether the program may use a file it keeps for the user under the home and the XDG folders
+// (settings, the deferred-delete list, the trash, the clipboard store): trustoffile where a
+// regular file is there, else trustoffolder of the nearest folder at or above the path that
+// exists, since whatever the program makes or finds below it is then as safe as that folder.
+// So the file and every folder from the root down to it count, the home and those above it
+// included. foreign where the program must not use it; absent only for an empty path or one
+// whose current folder cannot be known.
+FileTrust trustofuserfile(const std::string& path);
+
 }  // namespace vivuzaderez

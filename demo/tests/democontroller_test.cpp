@@ -4,6 +4,7 @@
 #include "demo/democontroller.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <deque>
 #include <filesystem>
@@ -16,6 +17,7 @@
 
 #include "engine/interpreter/abstractdebugger.h"
 #include "engine/sysfunctions/installsystemfunctions.h"
+#include "platform/tests/plantedfolder.h"
 #include "utility/iniprofile.h"
 
 namespace ostrel {
@@ -152,6 +154,22 @@ TEST_F(DemoControllerTest, RunShowsOutputErrorsAndValue) {
     }
     EXPECT_EQ(view.runningstates.size(), 2 * std::size(cases));
     EXPECT_FALSE(view.runningstates.back());
+}
+
+// Each result shown is appended to the log the environment names, through the guarded write:
+// another user's link in a shared folder is not followed, and the run shows its result all the
+// same.
+TEST_F(DemoControllerTest, TheResultLogRefusesAnotherUsersLinkInASharedFolder) {
+    settings.resultlog = (folder / "results.log").string();
+    EXPECT_EQ(run("5"), "5");
+    EXPECT_EQ(run("6"), "6");
+    EXPECT_EQ(testing::filebytes(settings.resultlog), "5\n6\n");
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to give a link another owner";
+    const testing::PlantedFolder shared;
+    shared.link("results.log", shared.secret());
+    settings.resultlog = shared.file("results.log");
+    EXPECT_EQ(run("7"), "7");
+    EXPECT_EQ(testing::filebytes(shared.secret()), testing::PlantedFolder::secrettext);
 }
 
 TEST_F(DemoControllerTest, ErrorOutputComesAfterOutput) {

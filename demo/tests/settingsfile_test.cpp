@@ -148,6 +148,28 @@ TEST_F(SettingsFileTest, NoDocumentsFolder) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+// A home of another user (an environment that still names hers) is passed over, with one line
+// for her settings file, and gets no folder of ours: the private folder is taken.
+TEST_F(SettingsFileTest, AnotherUsersHomeIsPassedOver) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to give the home to another user";
+    setenv("XDG_CONFIG_HOME", (root / "home/.config").c_str(), 1);
+    fs::create_directories(root / "home/.config");
+    const std::string hers = (root / "home/Documents/ostreldemo.ini").string();
+    std::ofstream(hers) << "[Settings]\nlastscript=her script\n";
+    for (const char* name :
+         {"home", "home/Documents", "home/.config", "home/Documents/ostreldemo.ini"}) {
+        ASSERT_EQ(::chown((root / name).c_str(), 65534, 65534), 0) << name;
+    }
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(select());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "ostreldemo: not using the settings file " + hers +
+                  ": another user owns it or a folder on its way, or may change them\n");
+    EXPECT_EQ(chosen, privatefolder() + "/ostreldemo.ini");
+    EXPECT_FALSE(fs::exists(root / "home/.config/Larkwood Labs"));
+    EXPECT_EQ(vivuzaderez::readprofilestring("TEST", "LOCALTIME", hers, "none", false), "none");
+}
+
 // What someone else may have put under the private folder's name is never used.
 TEST_F(SettingsFileTest, PrivateFolderMustBeTheUsersAlone) {
     EXPECT_EQ(privatetempfolder("ostreldemo"), privatefolder() + "/");

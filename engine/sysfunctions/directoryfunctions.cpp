@@ -3,8 +3,6 @@
 // nothing and fails as a missing one would. The folder work is the utility's.
 #include "engine/sysfunctions/directoryfunctions.h"
 
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -58,7 +56,7 @@ bool createdirectoryentry(SystemFunctionCall& call) {
     std::string path;
     const PathArgument read = folderpath(call, 0, 'w', nocreate, path);
     if (read == PathArgument::failed) return false;
-    if (read == PathArgument::unusable || path.empty() || ::mkdir(path.c_str(), 0777) != 0) {
+    if (read == PathArgument::unusable || !createfolder(path)) {
         return failedwith(call, "failed to create directory ", path);
     }
     return resultbool(call, true);

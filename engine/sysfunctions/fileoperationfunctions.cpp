@@ -121,10 +121,10 @@ bool deleteentry(SystemFunctionCall& call) {
     const PathArgument read = valuetopath(call.argument(0), path, call.error);
     if (read == PathArgument::failed) return false;
     if (read == PathArgument::unusable) return resultbool(call, false);
-    if (isnofile(path)) return resultbool(call, true);
+    if (isdeleted(path)) return resultbool(call, true);
     if (!askfileaccess(call, path, 'w', nodelete)) return false;
     remove(path);
-    return resultbool(call, isnofile(path));
+    return resultbool(call, isdeleted(path));
 }
 
 // A path no file can have is not put on the list: it would stand for a shorter name there.

@@ -64,13 +64,6 @@ private:
     int fd_;
 };
 
-int openretrying(const char* path, int flags) {
-    int fd;
-    do fd = ::open(path, flags, 0666);
-    while (fd < 0 && errno == EINTR);
-    return fd;
-}
-
 // The share denial of the mode as an advisory lock. Only a lock held by
 // someone else refuses the open, with the text of a sharing violation; a file
 // system without locks leaves the file unlocked.
@@ -127,9 +120,10 @@ OstrelObjectPtr OstrelOpenFile::open(const std::string& path, const std::string&
         truncate = true;
     }
 
-    // A write keeps to what a shared folder lets it follow and write.
-    const int fd =
-        writes ? vivuzaderez::openforwriting(path, flags, 0666) : openretrying(path.c_str(), flags);
+    // A write keeps to what a shared folder lets it follow and write, a read to the links it lets
+    // it follow.
+    const int fd = writes ? vivuzaderez::openforwriting(path, flags, 0666)
+                          : vivuzaderez::openforreading(path, flags);
     if (fd < 0) return openfailed(path, errno, error);
     DescriptorGuard opened(fd);
     // Linux opens a folder for reading; every later read would fail in its own way.

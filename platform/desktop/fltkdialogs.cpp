@@ -1,6 +1,7 @@
 // The dialogs as FLTK windows on X11. The toolkit starts with the first dialog; a display that
-// cannot be opened, or one without fonts to draw with, makes every dialog behave as without one. Every dialog is a modal window of
-// its own, owned by no other window.
+// cannot be opened, or one without fonts to draw with (also one whose fonts go away while a dialog
+// measures or draws its texts), makes every dialog behave as without one. Every dialog is a modal
+// window of its own, owned by no other window.
 #include "platform/desktopdialogs.h"
 
 #if defined(OSTREL_HAVE_FLTK)
@@ -20,6 +21,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 #include "platform/desktop/dialoglayout.h"
 #include "platform/desktop/fltkenterbutton.h"
@@ -124,23 +126,27 @@ void withoutclosebutton(Fl_Window& window) {
                     reinterpret_cast<const unsigned char*>(hints), 5);
 }
 
-// GTK, which FLTK's file chooser may use, writes its warnings (as those about the list of
-// recently used files it cannot store) to standard error, which belongs to the script: they
-// are dropped. GTK is loaded by FLTK while it runs; the handler is set in GLib, which it shares.
+// GTK, which FLTK's file chooser may use, and the libraries it draws with (Pango among them,
+// which warns of every font file it cannot open) write their warnings, as those about the list of
+// recently used files GTK cannot store, to standard error, which belongs to the script: they are
+// dropped. They are loaded by FLTK while it runs, and all log through GLib, whose log writer is
+// set here; only what ends the process still reaches standard error.
 void quietgtk() {
-    using LogFunction = void (*)(const char*, int, const char*, void*);
-    using SetHandler = unsigned (*)(const char*, int, LogFunction, void*);
+    using Writer = int (*)(int, const void*, size_t, void*);
+    using SetWriter = void (*)(Writer, void*, void (*)(void*));
     static const bool done = [] {
         void* glib = dlopen("libglib-2.0.so.0", RTLD_LAZY | RTLD_GLOBAL);
         if (glib == nullptr) return false;
-        auto sethandler = reinterpret_cast<SetHandler>(dlsym(glib, "g_log_set_handler"));
-        if (sethandler == nullptr) return false;
-        constexpr int warnings = 1 << 4, messages = 1 << 5, infos = 1 << 6, debugs = 1 << 7;
-        for (const char* domain : {"Gtk", "Gdk", "GLib", "GLib-GObject", "GdkPixbuf"}) {
-            sethandler(
-                domain, warnings | messages | infos | debugs,
-                [](const char*, int, const char*, void*) {}, nullptr);
-        }
+        auto setwriter = reinterpret_cast<SetWriter>(dlsym(glib, "g_log_set_writer_func"));
+        static const auto standard = reinterpret_cast<Writer>(dlsym(glib, "g_log_writer_default"));
+        if (setwriter == nullptr || standard == nullptr) return false;
+        setwriter(
+            [](int level, const void* fields, size_t count, void* data) {
+                constexpr int fatal = 1 << 1, error = 1 << 2, handled = 1;
+                return (level & (fatal | error)) != 0 ? standard(level, fields, count, data)
+                                                      : handled;
+            },
+            nullptr, nullptr);
         return true;
     }();
     (void)done;
@@ -150,7 +156,27 @@ class FltkDialogs : public DesktopDialogs {
 public:
     int32_t messagebox(const std::string& text, const std::string& caption,
                        uint32_t style) override {
-        if (!started()) return NoDisplayDialogs().messagebox(text, caption, style);
+        int32_t answer = answer_none;
+        if (shown([&] { answer = showmessagebox(text, caption, style); })) return answer;
+        return NoDisplayDialogs().messagebox(text, caption, style);
+    }
+
+    bool inputbox(const std::string& title, const std::string& prompt, std::string& text) override {
+        bool accepted = false;
+        if (shown([&] { accepted = runinputbox(title, prompt, text); })) return accepted;
+        return NoDisplayDialogs().inputbox(title, prompt, text);
+    }
+
+    ChooserOutcome filechooser(const FileChooserRequest& request,
+                               std::vector<std::string>& paths) override {
+        ChooserOutcome outcome = ChooserOutcome::cannotstart;
+        if (shown([&] { outcome = showfilechooser(request, paths); })) return outcome;
+        return NoDisplayDialogs().filechooser(request, paths);
+    }
+
+private:
+    static int32_t showmessagebox(const std::string& text, const std::string& caption,
+                                  uint32_t style) {
         const ButtonSet set = buttonsofstyle(style);
         const char* icon = iconofstyle(style);
         const Area work = screenworkarea();
@@ -195,16 +221,19 @@ public:
         return state.answer;
     }
 
-    bool inputbox(const std::string& title, const std::string& prompt, std::string& text) override {
-        if (!started()) return NoDisplayDialogs().inputbox(title, prompt, text);
-        return runinputbox(title, prompt, text);
+    static ChooserOutcome showfilechooser(const FileChooserRequest& request,
+                                          std::vector<std::string>& paths);
+
+    // Whether the dialog ran in the toolkit: false where the toolkit cannot start or lost its
+    // fonts meanwhile, after which the dialog answers as without a display.
+    bool shown(const std::function<void()>& dialog) {
+        if (!started()) return false;
+        if (withfonts(dialog)) return true;
+        started();
+        return false;
     }
 
-    ChooserOutcome filechooser(const FileChooserRequest& request,
-                               std::vector<std::string>& paths) override;
-
-private:
-    // Whether the toolkit runs; the first time it cannot start, one line says why the dialogs
+    // Whether the toolkit runs; the first time it cannot (start), one line says why the dialogs
     // answer as without a display.
     bool started() {
         const ToolkitStart start = starttoolkit();
@@ -246,10 +275,9 @@ std::string withdefaultextension(std::string path, const FileChooserRequest& req
     return path;
 }
 
-ChooserOutcome FltkDialogs::filechooser(const FileChooserRequest& request,
-                                        std::vector<std::string>& paths) {
+ChooserOutcome FltkDialogs::showfilechooser(const FileChooserRequest& request,
+                                            std::vector<std::string>& paths) {
     paths.clear();
-    if (!started()) return ChooserOutcome::cannotstart;
     quietgtk();
     Fl_Native_File_Chooser chooser(choosertype(request));
     if (!request.caption.empty()) chooser.title(request.caption.c_str());

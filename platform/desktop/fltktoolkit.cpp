@@ -1,9 +1,9 @@
 // Starting FLTK on X11 once, with probes of the display and its fonts first, the X error handler
-// that keeps a failed request from ending the process, the titles of the program's windows, and
-// the work area of the X screen they are on.
+// that keeps a failed request from ending the process, the toolkit's error handler that turns
+// its exit for want of fonts into an answer, the titles of the program's windows, and the work
+// area of the X screen they are on.
 #include "platform/desktop/fltktoolkit.h"
 
-#include "platform/desktop/fontmatch.h"
 #include "platform/textencoding.h"
 
 #if defined(OSTREL_HAVE_FLTK)
@@ -13,8 +13,20 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#if defined(OSTREL_HAVE_XFT)
+#include <X11/Xft/Xft.h>
+#endif
 
+#include <chrono>
 #include <clocale>
+#include <condition_variable>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
 #include <vector>
 #endif
 
@@ -84,29 +96,148 @@ void settitle(Fl_Window& window) {
     XFlush(fl_display);
 }
 
-ToolkitStart starttoolkit(const char* windowclass) {
-    static const ToolkitStart started = [windowclass] {
-        // FLTK's own opening ends the process when there is no display, so the connection is
-        // opened here and handed over. Closing a probe and opening again would not do: an X
-        // server that just lost its last client resets, and refuses connections meanwhile.
+namespace {
+
+// How long the first contact with a display may take: a server that takes the connection and
+// never answers (a stopped one, a forwarded port to nowhere) would keep Xlib waiting for ever.
+constexpr std::chrono::seconds firstcontactlimit{5};
+
+// The display DISPLAY names, opened in a thread of its own and waited for up to the limit; null
+// where it cannot be opened in that time. A connection made after the limit is closed by that
+// thread, which nothing waits for.
+Display* opendisplaywithin(std::chrono::seconds limit) {
+    struct Opening {
+        std::mutex mutex;
+        std::condition_variable finished;
+        bool done = false;
+        bool abandoned = false;
+        Display* display = nullptr;
+    };
+    const auto opening = std::make_shared<Opening>();
+    std::thread([opening] {
         Display* display = XOpenDisplay(nullptr);
-        if (display == nullptr) return ToolkitStart::nodisplay;
-        // FLTK draws its texts with the fonts fontconfig gives Xft, and ends the process where
-        // not even a font for "sans" is found; fontconfig, which matches any font to any
-        // family, then knows none. The toolkit has started nothing on the display yet.
-        if (canmatchfonts() && matchedfontfile("sans", FontConfiguration::shared).empty()) {
-            XCloseDisplay(display);
-            return ToolkitStart::nofonts;
+        const std::lock_guard lock(opening->mutex);
+        if (opening->abandoned) {
+            if (display != nullptr) XCloseDisplay(display);
+            return;
         }
-        fl_open_display(display);
-        // After the toolkit's start, so that this handler is the one in force.
-        XSetErrorHandler(counterror);
-        Fl_Window::default_xclass(windowclass);
-        Fl::add_system_handler(titlewhenmapped, nullptr);
-        std::setlocale(LC_NUMERIC, "C");
-        return ToolkitStart::started;
-    }();
-    return started;
+        opening->display = display;
+        opening->done = true;
+        opening->finished.notify_one();
+    }).detach();
+    std::unique_lock lock(opening->mutex);
+    if (opening->finished.wait_for(lock, limit, [&] { return opening->done; })) {
+        return opening->display;
+    }
+    opening->abandoned = true;
+    return nullptr;
+}
+
+// Xlib takes any screen number from the display's name, also a negative one or one the server
+// does not have (":0.-1", ":0.2147483648"); the toolkit would read beyond the list of screens.
+bool hasitsscreen(Display* display) {
+    return DefaultScreen(display) >= 0 && DefaultScreen(display) < ScreenCount(display);
+}
+
+// Whether the toolkit can open a font for its texts: it asks Xft for each font it draws with and,
+// where that fails, for "sans" in the same size, and ends the process where that fails too (as
+// where fontconfig lists a font whose file is empty, unreadable or gone). The font is kept open:
+// Xft shares the opened file with the toolkit's fonts of the display, so that they still draw
+// where the files go away later.
+bool canopenfont(Display* display) {
+#if defined(OSTREL_HAVE_XFT)
+    return XftFontOpen(display, DefaultScreen(display), XFT_FAMILY, XftTypeString, "sans", XFT_SIZE,
+                       XftTypeDouble, static_cast<double>(FL_NORMAL_SIZE), nullptr) != nullptr;
+#else
+    (void)display;
+    return true;
+#endif
+}
+
+// What the toolkit's error handler needs to know: the program's name for its last line, whether
+// work in withfonts runs, and whether a font could not be opened after the start. Global because
+// the handler is a plain function that the toolkit calls with nothing of ours.
+struct FontWatch {
+    std::string program = "ostrel";
+    int guarded = 0;
+    bool lost = false;
+};
+
+FontWatch& fontwatch() {
+    static FontWatch watch;
+    return watch;
+}
+
+// Thrown by the toolkit's error handler out of the toolkit's font opening, to withfonts.
+struct FontsLost {};
+
+// The toolkit reports through this handler that it cannot open even the fallback font, and
+// then ends the process (FLTK's "Unable to find fonts"). Its other errors it writes to standard
+// error, as its own handler does.
+void toolkiterror(const char* format, ...) {
+    if (std::string_view(format).starts_with("Unable to find fonts")) {
+        FontWatch& watch = fontwatch();
+        watch.lost = true;
+        if (watch.guarded > 0) throw FontsLost{};
+        std::fprintf(stderr, "%s: no fonts (fontconfig knows none to draw the window with)\n",
+                     watch.program.c_str());
+        std::fflush(stderr);
+        std::exit(1);
+    }
+    va_list arguments;
+    va_start(arguments, format);
+    std::vfprintf(stderr, format, arguments);
+    va_end(arguments);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+}
+
+ToolkitStart opentoolkit(const char* windowclass) {
+    // FLTK's own opening ends the process when there is no display, so the connection is
+    // opened here and handed over. Closing a probe and opening again would not do: an X
+    // server that just lost its last client resets, and refuses connections meanwhile.
+    Display* display = opendisplaywithin(firstcontactlimit);
+    if (display == nullptr) return ToolkitStart::nodisplay;
+    if (!hasitsscreen(display)) {
+        XCloseDisplay(display);
+        return ToolkitStart::nodisplay;
+    }
+    // The toolkit has started nothing on the display yet.
+    if (!canopenfont(display)) {
+        XCloseDisplay(display);
+        return ToolkitStart::nofonts;
+    }
+    fontwatch().program = windowclass;
+    Fl::error = toolkiterror;
+    fl_open_display(display);
+    // After the toolkit's start, so that this handler is the one in force.
+    XSetErrorHandler(counterror);
+    Fl_Window::default_xclass(windowclass);
+    Fl::add_system_handler(titlewhenmapped, nullptr);
+    std::setlocale(LC_NUMERIC, "C");
+    return ToolkitStart::started;
+}
+
+}  // namespace
+
+ToolkitStart starttoolkit(const char* windowclass) {
+    static const ToolkitStart started = opentoolkit(windowclass);
+    return started == ToolkitStart::started && fontwatch().lost ? ToolkitStart::nofonts : started;
+}
+
+bool withfonts(const std::function<void()>& work) {
+    struct Guarded {
+        Guarded() { ++fontwatch().guarded; }
+        ~Guarded() { --fontwatch().guarded; }
+        Guarded(const Guarded&) = delete;
+        Guarded& operator=(const Guarded&) = delete;
+    } guarded;
+    try {
+        work();
+    } catch (const FontsLost&) {
+        return false;
+    }
+    return true;
 }
 
 namespace {
@@ -165,6 +296,11 @@ void settitle(Fl_Window& /*window*/) {}
 
 ToolkitStart starttoolkit(const char* /*windowclass*/) {
     return ToolkitStart::nodisplay;
+}
+
+bool withfonts(const std::function<void()>& work) {
+    work();
+    return true;
 }
 
 XRequestCheck::XRequestCheck() : errorsbefore_(0) {}

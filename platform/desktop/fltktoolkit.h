@@ -3,6 +3,7 @@
 // of the screen the display names. Only for the FLTK back ends.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -15,13 +16,23 @@ namespace ostrel::platform {
 enum class ToolkitStart { started, nodisplay, nofonts };
 
 // Starts the toolkit once, after probes of the display and of its fonts: where the display
-// cannot be opened, or fontconfig knows no font for the toolkit to draw its texts with, the
-// toolkit would end the program; it is not started then, and every call tells why. The toolkit
-// may take the user's locale; numbers stay in the C locale. The windows tell the desktop they
-// belong to windowclass (that of the first call), by which it groups them and picks their icon.
+// cannot be opened (no server, a screen it does not have, or no answer within a few seconds),
+// or no font for the toolkit to draw its texts with can be opened, the toolkit would end the
+// program or wait for ever; it is not started then, and every call tells why. Once the toolkit
+// has found that it cannot open a font after all (see withfonts), the calls answer nofonts. The
+// toolkit may take the user's locale; numbers stay in the C locale. The windows tell the desktop
+// they belong to windowclass (that of the first call), by which it groups them and picks their
+// icon.
 //
 // Every window of the program gets readable titles when it is mapped (see settitle).
 ToolkitStart starttoolkit(const char* windowclass = "ostrel");
+
+// Runs work that measures or draws text with the toolkit. False where the toolkit found midway
+// that it cannot open a font (its files went away or became unreadable after the start): the
+// work is left where it got to, and from then on starttoolkit answers nofonts. Outside such work
+// that finding ends the program with exit code 1 and the line of a start without fonts
+// (`WINDOWCLASS: no fonts (...)`), where the toolkit would end it with its own.
+bool withfonts(const std::function<void()>& work);
 
 // Tells the desktop the shown window's title (its label, UTF-8) in every form tools read:
 // WM_NAME and WM_ICON_NAME in Latin-1 (type STRING) where the title fits it, else as compound

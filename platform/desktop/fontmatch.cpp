@@ -31,11 +31,7 @@ std::string matchedfile(FcConfig* config, const char* family) {
 
 }  // namespace
 
-std::string matchedfontfile(const char* family, FontConfiguration configuration) {
-    if (configuration == FontConfiguration::shared) {
-        // Null is the process's configuration, loaded on first use as the toolkit's library does.
-        return FcInit() ? matchedfile(nullptr, family) : std::string();
-    }
+std::string matchedfontfile(const char* family) {
     FcConfig* config = FcInitLoadConfigAndFonts();
     if (config == nullptr) return {};
     std::string found = matchedfile(config, family);
@@ -43,18 +39,10 @@ std::string matchedfontfile(const char* family, FontConfiguration configuration)
     return found;
 }
 
-bool canmatchfonts() {
-    return true;
-}
-
 #else
 
-std::string matchedfontfile(const char* /*family*/, FontConfiguration /*configuration*/) {
+std::string matchedfontfile(const char* /*family*/) {
     return {};
-}
-
-bool canmatchfonts() {
-    return false;
 }
 
 #endif

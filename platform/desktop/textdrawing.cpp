@@ -25,7 +25,7 @@ constexpr int64_t tallestfont = 4096;
 
 // The font file fontconfig gives for "Arial", asked once per process; empty when there is none.
 const std::string& arialfontfile() {
-    static const std::string path = matchedfontfile("Arial", FontConfiguration::ofthecall);
+    static const std::string path = matchedfontfile("Arial");
     return path;
 }
 

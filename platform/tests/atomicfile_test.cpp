@@ -4,12 +4,10 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/openat2.h>
 #include <sched.h>
 #include <sys/mman.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 
 #include <algorithm>
@@ -859,15 +857,28 @@ TEST(SharedFolders, AnOpenForWritingWaitsOnNoFifoPutThereAfterTheLook) {
     }
 }
 
+// A regular file another user makes at a name the look found free, before an open that creates
+// the file there, is not opened: the open fails with EACCES, her file as she made it.
+TEST(SharedFolders, AnOpenThatCreatesTakesNoFileMadeAtTheFreeNameAfterTheLook) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to plant as another user";
+    PlantedFolder folder;
+    const std::string name = folder.file("name");
+    DelayedLook delay(DelayedLook::Call::lstat, name, [&] { folder.plant("name", "hers"); });
+    const int fd = openforwriting(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    const int error = errno;
+    EXPECT_TRUE(delay.happened());
+    EXPECT_EQ(fd, -1);
+    if (fd >= 0) ::close(fd);
+    EXPECT_EQ(error, EACCES);
+    EXPECT_EQ(filebytes(name), "hers");
+    EXPECT_EQ(foldernames(folder.shared()), std::vector<std::string>{"name"});
+}
+
 // The folders of a write's path are looked at for links at once where the system can, not one by
 // one: an append to a file seven or more folders deep, and one through a link beside it, take no
 // more system calls than they would at any depth (the memory allocator's aside).
 TEST(SharedFolders, AnAppendLooksAtTheFoldersOnItsWayInOneCall) {
-    struct open_how how {};
-    how.flags = O_PATH | O_CLOEXEC;
-    const int probe = static_cast<int>(::syscall(SYS_openat2, AT_FDCWD, "/", &how, sizeof how));
-    if (probe < 0 && errno == ENOSYS) GTEST_SKIP() << "the system has no openat2";
-    if (probe >= 0) ::close(probe);
+    if (!hasopenat2()) GTEST_SKIP() << "the system has no openat2";
     ScratchFolder scratch;
     const std::string deep = std::filesystem::canonical(scratch.path()).string() + "/a/b/c/d/e/f";
     std::filesystem::create_directories(deep);

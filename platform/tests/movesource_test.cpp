@@ -1,11 +1,13 @@
 // A move's source opened once as it was looked at: what is put at its name (or at the file its
-// link names) before the open, or while its lock is waited for, is never opened or waited on,
+// link names) before the open, or while its lock is waited for, is never opened or waited on (a
+// link put in a file's place is not followed: the private file it names is not even opened),
 // and the removal takes only what was opened.
 #include "platform/movesource.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -76,6 +78,9 @@ int runcase(const Case& c, const std::string& folder) {
     const std::string source = folder + "/source";
     struct stat named, reached;
     if (::lstat(source.c_str(), &named) != 0 || ::stat(source.c_str(), &reached) != 0) return 64;
+    // Whether anything opens the private file.
+    const OwnedDescriptor watch(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+    if (::inotify_add_watch(watch.get(), (folder + "/secret").c_str(), IN_OPEN) < 0) return 64;
     std::optional<LockHolder> holder;
     if (c.heldbyanother) {
         holder.emplace(source, LOCK_EX, 200);
@@ -103,6 +108,8 @@ int runcase(const Case& c, const std::string& folder) {
         if (moved->remove() != c.removes) failures |= 4;
     }
     if (c.when != Moment::never && !changed) failures |= 8;
+    char events[256];
+    if (::read(watch.get(), events, sizeof events) > 0) failures |= 16;
     return failures;
 }
 
@@ -141,6 +148,14 @@ TEST(MoveSources, OnlyTheFileLookedAtIsOpenedAndRemoved) {
          false,
          false,
          {"file", "other", "secret", "source"}},
+        {"a link at the name before the open",
+         false,
+         false,
+         Moment::beforeopen,
+         linktosecret,
+         false,
+         false,
+         {"other", "secret", "source"}},
         {"a link at the name while its lock is waited for",
          false,
          true,

@@ -3,7 +3,9 @@
 // its calls to the counting thread, which lets it go on unchanged.
 #pragma once
 
+#include <fcntl.h>
 #include <linux/filter.h>
+#include <linux/openat2.h>
 #include <linux/seccomp.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -80,6 +82,16 @@ inline int serve(int listener) {
 }
 
 }  // namespace countdetail
+
+// Whether the system has openat2, which lets a path's folders be looked at for links in one call:
+// without it the count of a path's calls grows with its depth.
+inline bool hasopenat2() {
+    struct open_how how {};
+    how.flags = O_PATH | O_CLOEXEC;
+    const int probe = static_cast<int>(::syscall(SYS_openat2, AT_FDCWD, "/", &how, sizeof how));
+    if (probe >= 0) ::close(probe);
+    return probe >= 0 || errno != ENOSYS;
+}
 
 // The system calls body made, other than those the memory allocator makes; -1 where they cannot
 // be counted.

@@ -15,6 +15,7 @@ namespace {
 
 std::function<void(bool after)> naminghook;
 std::function<ssize_t(int, const void*, size_t)> writehook;
+std::function<ssize_t(int, void*, size_t)> readhook;
 // The flags of the opens refused, 0 for none, and their error.
 int refusedflags = 0;
 int refusederror = 0;
@@ -34,6 +35,17 @@ auto aroundcall(Hook& hook, Call call) {
     running(true);
     errno = error;
     hook = std::move(running);
+    return result;
+}
+
+// The hook stands in for the call; one that calls the seam again meets the system.
+template <typename Hook, typename Bytes>
+ssize_t insteadof(Hook& hook, int fd, Bytes* data, size_t size) {
+    auto running = std::exchange(hook, nullptr);
+    const ssize_t result = running(fd, data, size);
+    const int error = errno;
+    hook = std::move(running);
+    errno = error;
     return result;
 }
 
@@ -77,6 +89,18 @@ ssize_t systemwrite(int fd, const void* data, size_t size) {
     return ::syscall(SYS_write, fd, data, size);
 }
 
+InsteadOfRead::InsteadOfRead(std::function<ssize_t(int, void*, size_t)> hook) {
+    readhook = std::move(hook);
+}
+
+InsteadOfRead::~InsteadOfRead() {
+    readhook = nullptr;
+}
+
+ssize_t systemread(int fd, void* data, size_t size) {
+    return ::syscall(SYS_read, fd, data, size);
+}
+
 }  // namespace ostrel::testing
 
 using namespace ostrel::testing;
@@ -102,12 +126,12 @@ int linkat(int fromfolder, const char* from, int tofolder, const char* to, int f
 
 ssize_t write(int fd, const void* data, size_t size) {
     if (!writehook) return systemwrite(fd, data, size);
-    auto hook = std::exchange(writehook, nullptr);
-    const ssize_t result = hook(fd, data, size);
-    const int error = errno;
-    writehook = std::move(hook);
-    errno = error;
-    return result;
+    return insteadof(writehook, fd, data, size);
+}
+
+ssize_t read(int fd, void* data, size_t size) {
+    if (!readhook) return systemread(fd, data, size);
+    return insteadof(readhook, fd, data, size);
 }
 
 }  // extern "C"

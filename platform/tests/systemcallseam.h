@@ -1,8 +1,9 @@
-// Test seam: this test program's own openat, linkat and write, which the code under test calls in
-// place of the system's. They do what the system's do; while a hook is set, the hook runs around
-// each naming call (an open or a link), or stands in for each write, so that a test can act at a
-// chosen moment of a write in progress: delay it, send a signal, or play another process that
-// changes the folder. An open with chosen flags can be refused.
+// Test seam: this test program's own openat, linkat, read and write, which the code under test
+// calls in place of the system's. They do what the system's do; while a hook is set, the hook runs
+// around each naming call (an open or a link), or stands in for each read or write, so that a
+// test can act at a chosen moment of a write in progress: delay it, send a signal, play another
+// process that changes the folder, or play a disk whose block cannot be read. An open with chosen
+// flags can be refused. (The reads of stdio streams inside the C library pass the seam by.)
 #pragma once
 
 #include <sys/types.h>
@@ -41,5 +42,16 @@ public:
 };
 
 ssize_t systemwrite(int fd, const void* data, size_t size);
+
+// Stands in for each read while it lives; systemread is the system's own.
+class InsteadOfRead {
+public:
+    explicit InsteadOfRead(std::function<ssize_t(int fd, void* data, size_t size)> hook);
+    ~InsteadOfRead();
+    InsteadOfRead(const InsteadOfRead&) = delete;
+    InsteadOfRead& operator=(const InsteadOfRead&) = delete;
+};
+
+ssize_t systemread(int fd, void* data, size_t size);
 
 }  // namespace ostrel::testing

@@ -12,16 +12,15 @@
 
 #include <functional>
 #include <string>
-#include <utility>
 
 #include "platform/tests/accesslist.h"
+#include "platform/tests/delayedlook.h"
 #include "platform/tests/scratchfolder.h"
-#include "platform/tests/systemcallseam.h"
 
 using namespace ostrel::platform;
 using ostrel::testing::accesslistname;
-using ostrel::testing::AroundNaming;
 using ostrel::testing::CurrentFolderScope;
+using ostrel::testing::DelayedLook;
 using ostrel::testing::exitcodeinchild;
 using ostrel::testing::modeof;
 using ostrel::testing::otheruser;
@@ -262,6 +261,56 @@ TEST(TrustOfFile, AGroupOtherUsersHaveIsNoOwnGroup) {
     }
 }
 
+// A file kept for the user counts with its folders from the root down, also where it is still to
+// be made: then the nearest folder that exists stands for what the program will make below it.
+TEST(TrustOfUserFile, TheFileOrTheNearestFolderThatExistsAndEverythingAbove) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to give files to other users";
+    ScratchFolder scratch;
+    ASSERT_EQ(::chmod(scratch.path().c_str(), 0755), 0);
+    makefolder(scratch.file("mine"), 0, 0700);
+    makefile(scratch.file("mine/ostrel.ini"), 0, 0, 0600);
+    makefile(scratch.file("mine/theirs.ini"), stranger, stranger, 0600);
+    makefile(scratch.file("mine/open.ini"), 0, 0, 0666);
+    ASSERT_EQ(::mkfifo(scratch.file("mine/fifo").c_str(), 0600), 0);
+    makefolder(scratch.file("hers"), stranger, 0700);
+    makefile(scratch.file("hers/ostrel.ini"), 0, 0, 0600);
+    makefolder(scratch.file("hers/Documents"), 0, 0700);
+    ASSERT_EQ(::mkfifo(scratch.file("hers/fifo").c_str(), 0600), 0);
+    makefolder(scratch.file("shared"), 0, 01777);
+    makefolder(scratch.file("wide"), 0, 0777);
+    makelink(scratch.file("shared/herlink"), scratch.file("mine"), stranger);
+    struct Case {
+        const char* path;
+        FileTrust expected;
+    };
+    const Case cases[] = {
+        {"mine/ostrel.ini", FileTrust::trusted},
+        {"mine/missing.ini", FileTrust::trusted},
+        {"mine/.local/share/Trash/files", FileTrust::trusted},
+        {"mine", FileTrust::trusted},
+        {"mine/fifo", FileTrust::trusted},
+        {"mine/theirs.ini", FileTrust::foreign},
+        {"mine/open.ini", FileTrust::foreign},
+        {"hers/ostrel.ini", FileTrust::foreign},
+        {"hers/missing.ini", FileTrust::foreign},
+        {"hers/.local/share/Trash/files", FileTrust::foreign},
+        {"hers/Documents/ostrel.ini", FileTrust::foreign},
+        {"hers/fifo", FileTrust::foreign},
+        {"shared/missing.ini", FileTrust::trusted},
+        {"shared/herlink/ostrel.ini", FileTrust::foreign},
+        {"shared/herlink/missing.ini", FileTrust::foreign},
+        {"wide/missing.ini", FileTrust::foreign},
+    };
+    for (const Case& c : cases) {
+        EXPECT_STREQ(trustname(trustofuserfile(scratch.file(c.path))), trustname(c.expected))
+            << c.path;
+    }
+    EXPECT_STREQ(trustname(trustofuserfile("/")), "trusted");
+    EXPECT_STREQ(trustname(trustofuserfile("")), "absent");
+    CurrentFolderScope here(scratch.file("hers/Documents"));
+    EXPECT_STREQ(trustname(trustofuserfile("ostrel.ini")), "foreign");
+}
+
 // The read takes the file looked at, a regular file: what is put at the name between the look and
 // the open (by the user, as no one else can) is not read, and a FIFO there keeps it waiting for
 // no writer. Each case runs in a child that an alarm ends where the read would hang.
@@ -289,14 +338,12 @@ TEST(TrustedRead, ReadsOnlyTheRegularFileItLookedAt) {
         putfile(name, "bytes");
         const int code = exitcodeinchild([&] {
             ::alarm(5);
-            bool swapped = false;
-            AroundNaming seam([&](bool after) {
-                if (!after && !std::exchange(swapped, true)) c.swap();
-            });
+            // The last look at the name is that of the walk from the root.
+            DelayedLook delay(DelayedLook::Call::lstat, name, c.swap);
             std::string bytes = "stale";
             FileTrust trust = FileTrust::foreign;
             const bool read = readtrustedfile(name, bytes, trust);
-            if (!swapped) return 10;
+            if (!delay.happened()) return 10;
             if (read) return bytes == "bytes" && trust == FileTrust::trusted ? 1 : 11;
             return bytes.empty() && trust == FileTrust::absent ? 0 : 12;
         });

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
@@ -11,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -18,8 +20,11 @@
 #include <vector>
 
 #include "platform/tests/accesslist.h"
+#include "platform/tests/heldlease.h"
+#include "platform/tests/loopvolume.h"
 #include "platform/tests/scratchfolder.h"
 #include "utility/fileops.h"
+#include "utility/iniprofile.h"
 
 namespace vivuzaderez {
 namespace {
@@ -167,12 +172,12 @@ TEST(MoveAcrossFileSystems, TheMovedFileKeepsModeOwnerTimesAndAttributes) {
     EXPECT_EQ(code, 0);
 }
 
-// Immutable: not even root may remove it. Taken off again by the destructor, so that the
-// scratch folder can go.
-class ImmutableFile {
+// A flag of a file or folder that keeps its names even from root (immutable, append-only), set
+// while the object lives. Taken off again by the destructor, so that the scratch folder can go.
+class HeldFlag {
 public:
-    explicit ImmutableFile(const std::string& path) : path_(path) { set_ = setflag(true); }
-    ~ImmutableFile() {
+    HeldFlag(const std::string& path, int flag) : path_(path), flag_(flag) { set_ = setflag(true); }
+    ~HeldFlag() {
         if (set_) setflag(false);
     }
     bool isset() const { return set_; }
@@ -182,13 +187,14 @@ private:
         const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
         int flags = 0;
         const bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
-                          (flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL,
+                          (flags = on ? flags | flag_ : flags & ~flag_,
                            ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
         if (fd >= 0) ::close(fd);
         return done;
     }
 
     std::string path_;
+    int flag_;
     bool set_ = false;
 };
 
@@ -223,7 +229,7 @@ TEST(MoveAcrossFileSystems, AMoveWhoseSourceCannotBeRemovedLeavesTheDestinationA
         ASSERT_EQ(::chmod((folder + "/source").c_str(), 0644), 0);
         ASSERT_EQ(::chmod(folder.c_str(), c.foldermode), 0);
     }
-    ImmutableFile immutable(scratch.file("immutable/source"));
+    HeldFlag immutable(scratch.file("immutable/source"), FS_IMMUTABLE_FL);
     const auto movefails = [&](const Case& c) {
         const std::string source = scratch.file(c.name) + "/source";
         const std::string destination = elsewhere + "/" + c.name;
@@ -371,6 +377,68 @@ TEST(MoveAcrossFileSystems, ASourceSwappedForALinkWhileItsLockIsWaitedForIsNotCo
     }
 }
 
+// What the holder of a lease puts in place of the move's source once the system asks it to give
+// its lease on the destination up; set before the holder is forked.
+const char* swappedin = nullptr;
+const char* swappedname = nullptr;
+volatile sig_atomic_t swapped = 0;
+
+void swapthengiveup(int) {
+    swapped = ::rename(swappedin, swappedname) == 0 ? 1 : 2;
+    giveuplease(0);
+}
+
+// The source's name is taken by another file while the move copies: another program holds a
+// lease on the destination, and swaps the name when the copy's open for writing breaks it. The
+// copy is of the file the move opened, and the move fails without removing what has the name.
+TEST(MoveAcrossFileSystems, ASourceSwappedDuringTheCopyStaysAndTheMoveFails) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to mount";
+    ScratchFolder scratch;
+    const std::string elsewhere = scratch.file("elsewhere"), source = scratch.file("source"),
+                      swap = scratch.file("swap"), destination = elsewhere + "/moved";
+    ASSERT_EQ(::mkdir(elsewhere.c_str(), 0755), 0);
+    putfile(source, "source");
+    putfile(swap, "swapped in");
+    swappedin = swap.c_str();
+    swappedname = source.c_str();
+    const int code = withotherfilesystem(elsewhere, [&]() -> int {
+        putfile(destination, "old");
+        int ready[2];
+        if (::pipe(ready) != 0) return 70;
+        const pid_t holder = ::fork();
+        if (holder == 0) {
+            ::alarm(10);
+            struct sigaction action {};
+            action.sa_handler = swapthengiveup;
+            if (::sigaction(SIGIO, &action, nullptr) != 0 ||
+                !takelease(destination, O_RDONLY, F_RDLCK) || ::write(ready[1], "x", 1) != 1) {
+                ::_exit(77);
+            }
+            while (swapped == 0) ::pause();
+            ::_exit(swapped == 1 ? 0 : 3);
+        }
+        char byte = 0;
+        if (holder < 0 || ::read(ready[0], &byte, 1) != 1) {
+            int status = 0;
+            ::waitpid(holder, &status, 0);
+            return WIFEXITED(status) && WEXITSTATUS(status) == 77 ? 77 : 70;
+        }
+        ::testing::internal::CaptureStderr();
+        const bool moved = movefilebycopy(source, destination);
+        const std::string told = ::testing::internal::GetCapturedStderr();
+        int status = 0;
+        if (::waitpid(holder, &status, 0) != holder || status != 0) return 71;
+        int failures = 0;
+        if (moved || !told.empty()) failures |= 1;
+        if (filebytes(source) != "swapped in") failures |= 2;
+        if (filebytes(destination) != "source") failures |= 4;
+        if (foldernames(elsewhere) != std::vector<std::string>{"moved"}) failures |= 8;
+        return failures;
+    });
+    if (code == 77) GTEST_SKIP() << "cannot mount a tmpfs in a mount namespace, or take a lease";
+    EXPECT_EQ(code, 0);
+}
+
 // Files of two file systems may have one inode number (the first file of each of two fresh
 // tmpfs mounts): they are two files all the same, and a copy or a move from one to the other
 // carries the bytes.
@@ -411,23 +479,6 @@ TEST(CopyAndMove, FilesOfTwoFileSystemsWithOneInodeNumberAreTwoFiles) {
     }
 }
 
-// Runs the shell's command line with the arguments as $1, $2, ...: whether it succeeded. The
-// system's administration tools are found too.
-bool commandsucceeds(const std::string& command, const std::vector<std::string>& arguments) {
-    const std::string line = "PATH=$PATH:/usr/sbin:/sbin; " + command;
-    const pid_t child = ::fork();
-    if (child == 0) {
-        std::vector<const char*> words = {"sh", "-c", line.c_str(), "sh"};
-        for (const std::string& argument : arguments) words.push_back(argument.c_str());
-        words.push_back(nullptr);
-        ::execv("/bin/sh", const_cast<char* const*>(words.data()));
-        ::_exit(127);
-    }
-    int status = 0;
-    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
-           WEXITSTATUS(status) == 0;
-}
-
 // In a child with an exFAT volume (which ignores case) mounted through FUSE from an image file
 // with the given mount options besides loop, in a mount namespace of its own, and unmounted
 // again afterwards; 77 where that cannot be had.
@@ -442,7 +493,7 @@ int onexfatvolume(const std::string& image, const std::string& volume,
             return 77;
         }
         const int code = body();
-        if (::umount(volume.c_str()) != 0) ::umount2(volume.c_str(), MNT_DETACH);
+        unmountvolume(volume);
         return code;
     });
 }
@@ -604,6 +655,179 @@ TEST(MoveOnVolumesIgnoringCase, ANewSpellingInAFolderThatCannotBeListedKeepsTheF
         ",allow_other,default_permissions,dmask=0004,fmask=0000");
     if (code == 77) GTEST_SKIP() << "no exFAT volume another user may use can be mounted here";
     if (code == 78) GTEST_SKIP() << "user " << otheruser << " cannot reach " << scratch.path();
+    EXPECT_EQ(code, 0);
+}
+
+// Two files of their own, of two sizes, written within one tick of the volume's clock and alike
+// in all else: a move of one onto the other's name spelled as the folder does not list it is a
+// move onto another file, which waits for that file's lock (here this program's own, as a script's
+// open file holds it, so that the move fails at once) and never renames over it while it is open.
+TEST(MoveOnVolumesIgnoringCase, TwoFilesOfOneTickButOfTwoSizesAreTwoFiles) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to mount";
+    ScratchFolder scratch;
+    const std::string image = scratch.file("volume.img"), volume = scratch.file("volume");
+    ASSERT_EQ(::mkdir(volume.c_str(), 0755), 0);
+    const std::string one = volume + "/one.txt", two = volume + "/two.txt",
+                      spelled = volume + "/TWO.TXT";
+    const int code = onexfatvolume(image, volume, [&]() -> int {
+        putfile(one, "one");
+        putfile(two, "the second file");
+        const struct timespec tick[2] = {{1709622489, 0}, {1709622489, 0}};
+        struct stat first {
+        }, second{};
+        if (::utimensat(AT_FDCWD, one.c_str(), tick, 0) != 0 ||
+            ::utimensat(AT_FDCWD, two.c_str(), tick, 0) != 0 || ::stat(one.c_str(), &first) != 0 ||
+            ::stat(spelled.c_str(), &second) != 0) {
+            return 70;
+        }
+        if (first.st_mtim.tv_sec != second.st_mtim.tv_sec ||
+            first.st_mtim.tv_nsec != second.st_mtim.tv_nsec ||
+            first.st_ctim.tv_sec != second.st_ctim.tv_sec ||
+            first.st_ctim.tv_nsec != second.st_ctim.tv_nsec || first.st_size == second.st_size) {
+            return 78;
+        }
+        const int held = ::open(spelled.c_str(), O_RDONLY | O_CLOEXEC);
+        if (held < 0 || ::flock(held, LOCK_EX) != 0) return 70;
+        ::testing::internal::CaptureStderr();
+        const bool moved = movefilebycopy(one, spelled);
+        const std::string told = ::testing::internal::GetCapturedStderr();
+        ::close(held);
+        int failures = 0;
+        if (moved || told != "cannot move file " + one + " to " + spelled + "\n") failures |= 1;
+        if (filebytes(one) != "one" || filebytes(two) != "the second file") failures |= 2;
+        if (foldernames(volume) != std::vector<std::string>{"one.txt", "two.txt"}) failures |= 4;
+        return failures;
+    });
+    if (code == 77) GTEST_SKIP() << "no exFAT volume can be mounted through FUSE here";
+    if (code == 78) GTEST_SKIP() << "the exFAT volume tells the two files apart by their times";
+    EXPECT_EQ(code, 0);
+}
+
+// A move to another file system removes the source only once the copy has its name on the disk:
+// a power cut right after a move that succeeded finds the file under the destination's name,
+// whether the move made it or replaced a file, also in a folder that keeps every name
+// (append-only), where the copy is made without a name or written in place. What was done after
+// the move is lost, as the cut is meant to lose it.
+TEST(MoveAcrossFileSystems, AMovedFileKeepsANameThroughAPowerCut) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to mount";
+    ScratchFolder scratch;
+    const std::string image = scratch.file("volume.img"), volume = scratch.file("volume"),
+                      source = scratch.file("source");
+    ASSERT_EQ(::mkdir(volume.c_str(), 0755), 0);
+    struct Case {
+        const char* folder;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"plain", "made"}, {"plain", "replaced"}, {"kept", "made"}, {"kept", "replaced"}};
+    const int code = onext4volume(image, volume, [&]() -> int {
+        for (const char* folder : {"plain", "kept"}) {
+            if (::mkdir((volume + "/" + folder).c_str(), 0755) != 0) return 70;
+            putfile(volume + "/" + folder + "/replaced", "old");
+        }
+        HeldFlag kept(volume + "/kept", FS_APPEND_FL);
+        if (!kept.isset()) return 70;
+        ::sync();
+        int failures = 0;
+        for (const Case& c : cases) {
+            putfile(source, "moved");
+            const std::string folder = volume + "/" + c.folder, destination = folder + "/" + c.name;
+            const bool moved = movefilebycopy(source, destination);
+            putfile(volume + "/after", "");
+            if (!cutpower(volume)) return 78;
+            unmountvolume(volume);
+            if (!mountext4(image, volume)) return 79;
+            const std::vector<std::string> left = foldernames(folder);
+            if (!moved || pathexists(source) || filebytes(destination) != "moved" ||
+                left != std::vector<std::string>{"made", "replaced"}) {
+                std::fprintf(stderr, "%s/%s: moved %d, \"%s\", %zu names, first %s\n", c.folder,
+                             c.name, moved, filebytes(destination).c_str(), left.size(),
+                             left.empty() ? "-" : left[0].c_str());
+                failures |= 1 << (&c - cases);
+            }
+            if (pathexists(volume + "/after")) failures |= 16;
+        }
+        return failures;
+    });
+    if (code == 77) GTEST_SKIP() << "no ext4 volume can be mounted here (needs loop devices)";
+    if (code == 78) GTEST_SKIP() << "the ext4 volume cannot be shut down here";
+    EXPECT_EQ(code, 0);
+}
+
+// A folder that keeps every name (append-only: it takes new files, but no rename or removal)
+// cannot take a replacement: whole-file writes there write an existing file in place and make a
+// new one without a name until it is whole, and leave no temporary file behind, also where they
+// fail. An ini file, never written in place, is refused there, but a new one is made.
+TEST(WholeFileWrites, AFolderThatKeepsItsNamesTakesNewFilesAndWritesOthersInPlace) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to mount";
+    ScratchFolder scratch;
+    const std::string image = scratch.file("volume.img"), volume = scratch.file("volume"),
+                      folder = volume + "/kept", source = scratch.file("source");
+    ASSERT_EQ(::mkdir(volume.c_str(), 0755), 0);
+    putfile(source, "source");
+    for (const char* name : {"moved", "newmoved"}) putfile(scratch.file(name), name);
+    const auto at = [&](const char* name) { return folder + "/" + name; };
+    struct Case {
+        const char* name;
+        std::function<bool()> write;
+        bool written;
+        const char* bytes;
+    };
+    const Case cases[] = {
+        {"text", [&] { return writetextfile("wt", "text", at("text")); }, true, "text"},
+        {"newtext", [&] { return writetextfile("wt", "new", at("newtext")); }, true, "new"},
+        {"copy", [&] { return copyfilecontents(source, at("copy")); }, true, "source"},
+        {"newcopy", [&] { return copyfilecontents(source, at("newcopy")); }, true, "source"},
+        {"moved", [&] { return movefilebycopy(scratch.file("moved"), at("moved")); }, true,
+         "moved"},
+        {"newmoved", [&] { return movefilebycopy(scratch.file("newmoved"), at("newmoved")); }, true,
+         "newmoved"},
+        {"ini", [&] { return storeprofilestring("k", "s", at("ini"), "v", false); }, false,
+         "[s]\nk=old\n"},
+        {"newini", [&] { return storeprofilestring("k", "s", at("newini"), "v", false); }, true,
+         "[s]\nk=v\n"},
+    };
+    const int code = onext4volume(image, volume, [&]() -> int {
+        if (::mkdir(folder.c_str(), 0755) != 0) return 70;
+        putfile(at("text"), "old text");
+        putfile(at("copy"), "old copy");
+        putfile(at("moved"), "old moved");
+        putfile(at("ini"), "[s]\nk=old\n");
+        HeldFlag kept(folder, FS_APPEND_FL);
+        if (!kept.isset()) return 70;
+        int failures = 0;
+        for (const Case& c : cases) {
+            const bool written = c.write();
+            if (written != c.written || filebytes(at(c.name)) != c.bytes) {
+                std::fprintf(stderr, "%s: written %d, \"%s\"\n", c.name, written,
+                             filebytes(at(c.name)).c_str());
+                failures |= 1 << (&c - cases);
+            }
+        }
+        if (pathexists(scratch.file("moved")) || pathexists(scratch.file("newmoved"))) {
+            failures |= 1 << 8;
+        }
+        const std::string backup = makebackupcopy(source, folder);
+        if (backup.empty() || filebytes(backup) != "source") failures |= 1 << 9;
+        {
+            FileSizeLimit limit(4);
+            if (writetextfile("wt", "too long", at("toolong")) ||
+                copyfilecontents(source, at("toolong"))) {
+                failures |= 1 << 10;
+            }
+        }
+        std::vector<std::string> expected = {"copy",   "ini",      "moved",   "newcopy",
+                                             "newini", "newmoved", "newtext", "text"};
+        if (!backup.empty()) expected.push_back(std::filesystem::path(backup).filename());
+        std::sort(expected.begin(), expected.end());
+        const std::vector<std::string> left = foldernames(folder);
+        if (left != expected) {
+            for (const std::string& name : left) std::fprintf(stderr, "left: %s\n", name.c_str());
+            failures |= 1 << 11;
+        }
+        return failures;
+    });
+    if (code == 77) GTEST_SKIP() << "no ext4 volume can be mounted here (needs loop devices)";
     EXPECT_EQ(code, 0);
 }
 

@@ -17,6 +17,7 @@
 
 #include "platform/tests/plantedfolder.h"
 #include "platform/tests/scratchfolder.h"
+#include "platform/tests/systemcallseam.h"
 #include "utility/iniprofile.h"
 #include "utility/logfile.h"
 #include "utility/paths.h"
@@ -123,6 +124,35 @@ TEST(TextFiles, ReadingLinesAndText) {
     EXPECT_EQ(streamsize(stream), 8);
     EXPECT_EQ(std::ftell(stream), 8);  // the size leaves the position alone
     std::fclose(stream);
+}
+
+// A block that cannot be read (EIO) in the middle of a file fails a read of its lines, as it
+// fails every other whole-file read: the lines before it are not the file.
+TEST(TextFiles, AReadErrorInTheMiddleFailsAReadOfLines) {
+    ScratchFolder scratch;
+    const std::string file = scratch.file("lines.txt");
+    std::string text;
+    for (int n = 1; n <= 2000; ++n)
+        text += "line " + std::to_string(n) + std::string(50, '.') + "\n";
+    putfile(file, text);
+    struct stat named {};
+    ASSERT_EQ(::stat(file.c_str(), &named), 0);
+    int reads = 0;
+    InsteadOfRead unreadable([&](int fd, void* data, size_t size) -> ssize_t {
+        struct stat status;
+        if (::fstat(fd, &status) == 0 && status.st_ino == named.st_ino &&
+            status.st_dev == named.st_dev && ++reads > 1) {
+            errno = EIO;
+            return -1;
+        }
+        return systemread(fd, data, size);
+    });
+    std::vector<std::string> lines = {"stale"};
+    std::string error;
+    EXPECT_FALSE(readtextlines(lines, file, error));
+    EXPECT_EQ(reads, 2);
+    EXPECT_TRUE(lines.empty());
+    EXPECT_EQ(error, "error reading from file");
 }
 
 TEST(TextFiles, ReadsOfWhatIsNoRegularFileStopAtTheLimit) {
@@ -856,6 +886,45 @@ TEST(Delete, WhatCannotBeLookedAtIsNotGone) {
     EXPECT_TRUE(folderexists(closed + "/sub"));
 }
 
+// A link is deleted itself, whatever it names: one that leads nowhere, one to a folder and one to
+// a file go, for good, into the trash and from the deferred-delete list, and what they name stays.
+TEST(Delete, ALinkIsDeletedItselfWhateverItNames) {
+    ScratchFolder scratch;
+    EnvironmentScope data("XDG_DATA_HOME", scratch.file("data").c_str());
+    ASSERT_EQ(::mkdir(scratch.file("folder").c_str(), 0700), 0);
+    putfile(scratch.file("file"), "stays");
+    const std::string settings = scratch.file("settings.ini");
+    const struct {
+        const char* name;
+        std::function<bool(const std::string&)> remove;
+    } deletes[] = {
+        {"for good", deletefilepermanently},
+        {"into the trash", deletefiletorecyclebin},
+        {"from the list",
+         [&](const std::string& path) {
+             putfile(settings, "[DeleteLater]\nNextID=2\nfile1=" + path + "\n");
+             deletelaterfiles(settings, "DeleteLater");
+             return readprofilestring("DeleteLater", "NextID", settings, "", false) == "1";
+         }},
+    };
+    for (const auto& remove : deletes) {
+        for (const char* target : {"missing", "folder", "file"}) {
+            SCOPED_TRACE(std::string(remove.name) + ", a link to " + target);
+            const std::string link = scratch.file("link");
+            ASSERT_EQ(::symlink(target, link.c_str()), 0);
+            EXPECT_TRUE(remove.remove(link));
+            EXPECT_FALSE(pathexists(link));
+            EXPECT_TRUE(isdeleted(link));
+            EXPECT_TRUE(folderexists(scratch.file("folder")));
+            EXPECT_EQ(filebytes(scratch.file("file")), "stays");
+            ::unlink(link.c_str());
+        }
+    }
+    struct stat status {};
+    EXPECT_EQ(::lstat(scratch.file("data/Trash/files/link").c_str(), &status), 0);
+    EXPECT_TRUE(S_ISLNK(status.st_mode));
+}
+
 TEST(Backups, NameStampAndVerifiedCopy) {
     ScratchFolder scratch;
     const std::string source = scratch.file("report.txt");
@@ -1097,6 +1166,29 @@ TEST(SharedFolders, EveryWriterRefusesWhatAnotherUserPutThere) {
             if (S_ISREG(status.st_mode)) EXPECT_EQ(filebytes(folder.file(name)), "hers");
         }
     }
+}
+
+// The deferred-delete list, worked off at the end of a run, deletes nothing through another
+// user's link in a shared folder: an entry that names a file through her link stays on the list,
+// the file where it is; neither is it listed by a new call.
+TEST(SharedFolders, TheDeferredDeleteListFollowsNoLinkOfAnotherUser) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to plant as another user";
+    ScratchFolder scratch;
+    PlantedFolder folder;
+    folder.link("app", folder.privatefolder());
+    const std::string path = folder.file("app/secret");
+    const std::string settings = scratch.file("settings.ini");
+    const std::string list = "[DeleteLater]\nNextID=2\nfile1=" + path + "\n";
+    putfile(settings, list);
+    const PlantedFolder::Look before = folder.look();
+    deletelaterfiles(settings, "DeleteLater");
+    EXPECT_EQ(folder.look(), before);
+    EXPECT_EQ(filebytes(settings), list);
+    const std::string savedpath = deletelaterprofilepath;
+    deletelaterprofilepath = settings;
+    EXPECT_FALSE(adddeletelaterfile(path));
+    deletelaterprofilepath = savedpath;
+    EXPECT_EQ(filebytes(settings), list);
 }
 
 }  // namespace

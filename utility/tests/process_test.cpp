@@ -4,6 +4,7 @@
 #include "utility/process.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -233,6 +234,49 @@ TEST(ShellOpenFile, MissingFilesAndPrograms) {
     EXPECT_TRUE(shellopenfile("tool", error, "-a \"b c\""));
     EXPECT_EQ(error, "");
     EXPECT_EQ(waitforfile(out), "-a\nb c\nend\n");
+}
+
+// A file that another user controls is never started as a program, whatever its execute bits:
+// named with its folder it is opened as a document, and a bare name found only as such a file
+// along PATH is no program, as if it were found nowhere.
+TEST(ShellOpenFile, AnotherUsersProgramIsNeverStarted) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to give files to another user";
+    constexpr uid_t her = 65534;
+    ScratchFiles scratch;
+    ASSERT_EQ(::chmod(scratch.path().c_str(), 0755), 0);
+    for (const char* folder : {"bin", "shared", "wide", "herbin"}) {
+        ASSERT_EQ(::mkdir(scratch.file(folder).c_str(), 0755), 0);
+    }
+    ASSERT_EQ(::chmod(scratch.file("shared").c_str(), 01777), 0);
+    ASSERT_EQ(::chmod(scratch.file("wide").c_str(), 0777), 0);
+    ASSERT_EQ(::chown(scratch.file("herbin").c_str(), her, her), 0);
+    const std::string ran = scratch.file("ran");
+    const std::string program = "echo ran >> '" + ran + "'\n";
+    const std::string hers = scratch.script("shared/report.pdf", program);
+    ASSERT_EQ(::chown(hers.c_str(), her, her), 0);
+    const std::string open = scratch.script("bin/open.sh", program);
+    ASSERT_EQ(::chmod(open.c_str(), 0777), 0);
+    const std::string widened = scratch.script("wide/tool.sh", program);
+    scratch.script("herbin/hertool", program);
+    EnvironmentScope environment("PATH",
+                                 (scratch.file("bin") + ":" + scratch.file("herbin")).c_str());
+    const std::string opened = scratch.file("opened");
+    std::string error;
+    for (const std::string& file : {hers, open, widened}) {
+        ::unlink(opened.c_str());
+        ::unlink(scratch.file("bin/xdg-open").c_str());
+        EXPECT_FALSE(shellopenfile(file, error)) << file;
+        EXPECT_EQ(error, "There is no application associated with the extension of file: " + file);
+        argumentrecorder(scratch, "bin/xdg-open", opened);
+        EXPECT_TRUE(shellopenfile(file, error)) << error;
+        EXPECT_EQ(ostrel::testing::filebytes(opened), file + "\nend\n");
+    }
+    ostrel::testing::CurrentFolderScope here(scratch.path());
+    EXPECT_FALSE(shellopenfile("hertool", error));
+    EXPECT_EQ(error, "The file was not found: hertool");
+    // What a wrongly started program would have written has had time to arrive.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(ostrel::testing::filebytes(ran), "");
 }
 
 // The opener is a bare name too: with PATH empty or unset it is found nowhere, never taken from

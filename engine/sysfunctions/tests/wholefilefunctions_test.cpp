@@ -5,12 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "engine/sysfunctions/dispatcher.h"
 #include "engine/sysfunctions/tests/filescratch.h"
+#include "engine/sysfunctions/tests/systemcall.h"
+#include "platform/tests/systemcallcount.h"
 
 using namespace ostrel;
 using namespace ostrel::filetest;
@@ -134,6 +138,48 @@ TEST(WholeFileFunctions, ReadingAsksToRead) {
         EXPECT_EQ(runscript(scratch, Regime::closed, std::string(function) + "(d + '/f')"),
                   "t Line 1 Col 1 no permission to read file")
             << function;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The whole-file functions on a file three folders deep, outside any shared folder: the counts
+// pinned are those measured, so that a look more at the folders on the way, or at a link that is
+// not there, fails here. A first call of each settles what the program sets up once.
+TEST(WholeFileFunctions, AFileThreeFoldersDeepTakesFewSystemCalls) {
+    if (!ostrel::testing::hasopenat2()) GTEST_SKIP() << "the system has no openat2";
+    ScratchFolder scratch;
+    std::filesystem::create_directories(scratch.file("a/b/c"));
+    const std::string path = scratch.file("a/b/c/file");
+    scratch.write("a/b/c/file", "x");
+    const struct {
+        const char* function;
+        OstrelObjectList arguments;
+        int calls;
+    } cases[] = {
+        {"closedfilereadtext", {calltest::text(path)}, 9},
+        {"closedfileappendtext", {calltest::text(path), calltest::text("+")}, 15},
+        {"closedfilewritetext", {calltest::text(path), calltest::text("new")}, 31},
+    };
+    OpenContext context;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.function);
+        // A call as the script makes it, the context allowing every access.
+        const auto call = [&](std::string& error) {
+            OstrelObjectList arguments = c.arguments;
+            OstrelObjectPtr result;
+            return callsystemfunction(c.function, arguments, result, error, context, nullptr);
+        };
+        std::string error;
+        ASSERT_TRUE(call(error)) << error;
+        bool called = false;
+        const int calls = ostrel::testing::countsystemcalls([&] { called = call(error); });
+        if (calls < 0) GTEST_SKIP() << "the system cannot count a thread's calls";
+        EXPECT_TRUE(called) << error;
+        std::printf("%s: %d system calls\n", c.function, calls);
+        EXPECT_LE(calls, c.calls);
     }
 }
 

@@ -1,0 +1,81 @@
+// The gate a file or folder operation passes before it touches a path: open for reading or
+// writing, remove, make a folder, rename, list a folder, look at what a name holds, load a
+// module, run a program. It applies the shared-folder rule in this one place:
+//
+//   In a shared folder (sticky and world-writable, as /tmp) a symbolic link is followed only
+//   where it belongs to the running user or to the folder's owner: at the name, as a folder on
+//   the path's way, and anywhere along the chain a link's text starts. Root is held to it too,
+//   whatever the system's fs.protected_symlinks says, also for the links the program follows
+//   itself. A write also leaves another user's existing file there alone. A path the rule
+//   refuses fails with EACCES before anything changes. A name an operation acts on itself (the
+//   link a removal or a rename's source takes away) is not followed: only its way is held to
+//   the rule, so a delete removes a link, never what it names.
+//
+// Where no link lies on a path's way the gate costs a read no system call of its own, and the
+// rest the open and close of the name's folder: the system is asked to refuse every link
+// (openat2), and the rule is walked link by link only where it does.
+#pragma once
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <string>
+
+namespace ostrel::platform {
+
+// The folder part of a path: "." for a bare name, "/" for a name in the root.
+std::string parentfolder(const std::string& path);
+
+// The name a chain of symbolic links ends at, which need not exist: the path itself when it
+// names no link. A chain that does not end (a loop) gives the last link tried. A link the system
+// resolves itself (those of /proc) ends the chain too: systemlink, when given, tells whether one
+// was met.
+std::string followlinks(const std::string& path, bool* systemlink = nullptr);
+
+// As followlinks, for a write: false, with errno EACCES, where the rule refuses a link on the
+// way or the existing file at the chain's end.
+bool followlinksforwriting(const std::string& path, std::string& target,
+                           bool* systemlink = nullptr);
+
+// Whether the folder that holds path keeps a writer from following or writing entry, the status
+// of what path names (or of the file opened by it), as sharedfolderrefuses tells.
+bool sharedfolderrefusesat(const std::string& path, const struct stat& entry);
+
+namespace gate {
+
+// Whether the rule lets every link met while resolving the path be followed, the name's own
+// included (follow) or not; false with errno EACCES where it refuses one.
+bool mayfollow(const std::string& path, bool follow = true);
+
+// open(path, flags) of a file to read, with open's result and errno. Flags holding O_NONBLOCK
+// wait for another program's lease all the same (openwaitingforlease).
+int openforreading(const std::string& path, int flags);
+// The file the path's links lead to, opened for writing in place (atomicfile.h's openforwriting).
+int openforwriting(const std::string& path, int flags, mode_t mode);
+
+// unlink and rmdir: a link at the name is removed itself. False with errno where refused or
+// failed.
+bool remove(const std::string& path);
+bool removefolder(const std::string& path);
+// mkdir; a link at the name is never followed by it.
+bool makefolder(const std::string& path, mode_t mode);
+// rename: the source's name is taken as it is (a link there moves), the destination's way is
+// held to the rule as a write's is.
+bool rename(const std::string& from, const std::string& to);
+
+// opendir of the folder the path names; nullptr with errno where refused or failed.
+DIR* openfolder(const std::string& path);
+
+// stat (follow) or lstat of the path under the rule. What a file holds beside its bytes (mode,
+// owner, times, extended attributes) is changed only through a descriptor the gate opened.
+bool status(const std::string& path, struct stat& result, bool follow = true);
+
+// dlopen of a module file; nullptr where refused or failed.
+void* loadmodule(const std::string& path, int flags);
+// execv of a program file: returns only where refused or failed, -1 with errno.
+int runprogram(const std::string& path, char* const arguments[]);
+
+}  // namespace gate
+
+}  // namespace ostrel::platform
