@@ -4,7 +4,10 @@
 
 #include <dlfcn.h>
 
+#include <cstdio>
+
 #include "platform/specialfolders.h"
+#include "platform/trustedfile.h"
 
 // Defined when the program links the desktop code in; then nothing is loaded.
 extern "C" __attribute__((weak)) const ostrel::platform::DesktopModule* ostreldesktopmodule();
@@ -22,7 +25,16 @@ const DesktopModule* loadmodule() {
     const size_t slash = program.rfind('/');
     if (slash == std::string::npos) return nullptr;
     const std::string path = program.substr(0, slash + 1) + desktopmodulefile;
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    FileTrust trust = FileTrust::absent;
+    void* handle = loadtrustedmodule(path, trust);
+    if (trust == FileTrust::foreign) {
+        // A copy of the program in a folder others share: the file beside it may be hers.
+        std::fprintf(stderr,
+                     "ostrel: desktop module %s not loaded: another user owns it or may change "
+                     "it; going on without a display\n",
+                     path.c_str());
+        std::fflush(stderr);
+    }
     if (handle == nullptr) return nullptr;
     using Entry = const DesktopModule* (*)();
     auto entry = reinterpret_cast<Entry>(dlsym(handle, "ostreldesktopmodule"));

@@ -2,10 +2,9 @@
 #include "utility/translator.h"
 
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
-#include <memory>
 
+#include "platform/trustedfile.h"
 #include "utility/logfile.h"
 #include "utility/paths.h"
 #include "utility/stringbasics.h"
@@ -44,16 +43,14 @@ bool matchestranslationpattern(const std::string& name, const std::string& patte
     return wildcardmatch(name.data(), name.size(), pattern.data(), pattern.size());
 }
 
-// The lines of a file read in text mode: a line ends at LF, and a CR right
-// before the LF belongs to the line end.
+// The lines of a file read in text mode: a line ends at LF, and a CR right before the LF belongs
+// to the line end. Translations change every message and what translate() gives, so a file
+// another user controls, or what is no regular file (a FIFO would keep the run waiting), is not
+// read: it counts as missing.
 bool readtextlines(const std::string& path, std::vector<std::string>& lines) {
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
-    if (!file) return false;
     std::string content;
-    char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) content.append(buffer, n);
-    if (std::ferror(file.get())) return false;
+    ostrel::platform::FileTrust trust;
+    if (!ostrel::platform::readtrustedfile(path, content, trust)) return false;
     size_t start = 0;
     while (start < content.size()) {
         size_t end = content.find('\n', start);

@@ -2,6 +2,7 @@
 // desktop module only when a script uses a desktop facility, and without the module behaves as
 // without a display.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -95,6 +96,34 @@ TEST(DesktopModule, WithoutTheModuleTheProgramRunsAsWithoutADisplay) {
     EXPECT_EQ(headless.error, linked.error);
     EXPECT_EQ(headless.exitcode, linked.exitcode);
     EXPECT_EQ(folder.readfile("c.bmp").size(), 54u + 8u);
+}
+
+// A module beside a copy of the program in a folder others share may be hers: one another user owns
+// or may change is not loaded, the run says so once and goes on as without the module.
+TEST(DesktopModule, AModuleAnotherUserControlsIsNotLoaded) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to give the module to another user";
+    ScratchFolder folder;
+    const std::string program = folder.path() + "/bin/ostrel";
+    const std::string module = folder.path() + "/bin/ostreldesktop.so";
+    std::filesystem::create_directories(folder.path() + "/bin");
+    std::filesystem::copy_file(OSTREL_PROGRAM, program);
+    std::filesystem::copy_file(
+        std::filesystem::path(OSTREL_PROGRAM).parent_path() / "ostreldesktop.so", module);
+    ASSERT_EQ(::chown(module.c_str(), 4242, 4242), 0);
+    folder.writefile("picture.ostrel", pngroundtrip);
+
+    const ProgramOutcome refused = runprogramfile(program, folder, {"picture.ostrel"});
+    EXPECT_NE(refused.output.find("picturesave(picture,filename,format) failed"), std::string::npos)
+        << refused.output;
+    EXPECT_EQ(refused.error, "ostrel: desktop module " + module +
+                                 " not loaded: another user owns it or may change it; going on "
+                                 "without a display\n");
+    EXPECT_EQ(folder.readfile("a.png"), "");
+
+    ASSERT_EQ(::chown(module.c_str(), 0, 0), 0);
+    const ProgramOutcome loaded = runprogramfile(program, folder, {"picture.ostrel"});
+    EXPECT_EQ(loaded.output, "saved\n");
+    EXPECT_EQ(loaded.error, "");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/interpreter/functionprototype.h"
 #include "engine/values/allocation.h"
 #include "engine/values/factories.h"
+#include "platform/trustedfile.h"
 #include "utility/translatable.h"
 
 #define OSTREL_LIBRARY_EXPORT(function) findexport<decltype(::function)>(#function)
@@ -228,10 +229,9 @@ bool registerlibrarymodule(std::string& error, OstrelContextBase& context, const
 
 bool loadlibrarymodule(std::string& error, OstrelContextBase& context, const std::string& path) {
     if (isregistered(context, path, nullptr)) return true;
-    // A name without a folder would be looked for along the loader's own path, not where it
-    // was found.
-    const std::string loadpath = path.find('/') == std::string::npos ? "./" + path : path;
-    void* handle = dlopen(loadpath.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Looked at again as it is loaded: the search that found it is not the only way here.
+    platform::FileTrust trust = platform::FileTrust::absent;
+    void* handle = platform::loadtrustedmodule(path, trust);
     if (handle == nullptr) return cannotload(error, path);
     return registerlibrarymodule(error, context, path, std::make_shared<ModuleFile>(handle));
 }

@@ -104,6 +104,11 @@ public:
     virtual bool exitscript(int32_t code, std::string& error);
     virtual bool readincludefile(const std::string& includename, const std::string& folder,
                                  ScriptSource& source, std::string& error);
+    // The file an include names: beside the including file (in folder), else in the include
+    // folders, else the name itself (relative to the current folder). As for a module, a file
+    // that another user than root owns or may change, or may swap for another, is passed over;
+    // when nothing is found, path names the first one passed over (or is empty) and the error
+    // names it too.
     virtual bool findincludefile(const std::string& includename, const std::string& folder,
                                  std::string& path, std::string& error);
     // May the built-in function of that name run in this context? Every one may, except in

@@ -1,11 +1,12 @@
-// Include files and the source cache: finding an include file along the include path, reading
-// it once per context, running it in the including context, and the cached sources that the
-// code-position functions read lines from.
+// Include files and the source cache: finding an include file along the include path (taking only
+// a file no other user than root controls), reading it once per context, running it in the
+// including context, and the cached sources that the code-position functions read lines from.
 //
 // File names compare exactly: "A.ostrel" and "a.ostrel" are two files.
 #include "engine/interpreter/contextbase.h"
 #include "engine/interpreter/runscript.h"
 #include "engine/interpreter/scriptfile.h"
+#include "engine/interpreter/trustedsearch.h"
 #include "engine/syntax/scriptparser.h"
 #include "engine/values/scripterror.h"
 #include "utility/fileops.h"
@@ -16,6 +17,15 @@
 namespace ostrel {
 
 using vivuzaderez::TranslatableText;
+
+namespace {
+
+bool found(std::string& error) {
+    error.clear();
+    return true;
+}
+
+}  // namespace
 
 bool OstrelContextBase::addincludefolder(const std::string& folder, std::string& error) {
     bool known = false;
@@ -31,33 +41,28 @@ bool OstrelContextBase::findincludefile(const std::string& includename, const st
         error = TranslatableText("cannot include file with empty name", "interpreter").totext();
         return false;
     }
+    // Where the script may not include the file beside it, the include folders are not searched
+    // either; a file another user controls is passed over wherever it is met.
+    TrustedCandidates candidates(path);
     bool searchfolders = true;
     const std::string besidecaller = vivuzaderez::combinepath(folder, includename);
     if (vivuzaderez::isexistingfile(besidecaller)) {
         if (checkfileaccess(besidecaller, 'i')) {
-            path = besidecaller;
-            error.clear();
-            return true;
+            if (candidates.take(besidecaller)) return found(error);
+        } else {
+            searchfolders = false;
         }
-        searchfolders = false;
     }
     if (searchfolders) {
         for (const std::string& includefolder : includefolders) {
             const std::string candidate = vivuzaderez::combinepath(includefolder, includename);
-            if (checkfileaccess(candidate, 'i') && vivuzaderez::isexistingfile(candidate)) {
-                path = candidate;
-                error.clear();
-                return true;
-            }
+            if (checkfileaccess(candidate, 'i') && candidates.take(candidate)) return found(error);
         }
     }
-    if (checkfileaccess(includename, 'i') && vivuzaderez::isexistingfile(includename)) {
-        path = includename;
-        error.clear();
-        return true;
-    }
+    if (checkfileaccess(includename, 'i') && candidates.take(includename)) return found(error);
+    candidates.none();
     error = TranslatableText("include file not found in include path", "interpreter") + ": " +
-            includename;
+            includename + refusednote(path);
     return false;
 }
 

@@ -3,52 +3,17 @@
 // host's work.
 #include "engine/interpreter/contextbase.h"
 #include "engine/interpreter/scriptfile.h"
+#include "engine/interpreter/trustedsearch.h"
 #include "utility/fileops.h"
 #include "utility/paths.h"
 #include "utility/process.h"
 #include "utility/stringbasics.h"
 #include "utility/translatable.h"
-#include "utility/trustedfile.h"
 
 namespace ostrel {
 
-namespace {
-
-// Takes the first candidate that only this user and root control; keeps the first one refused
-// for the message when nothing is taken.
-class LibraryCandidates {
-public:
-    explicit LibraryCandidates(std::string& path) : path(path) { path.clear(); }
-
-    bool take(std::string candidate) {
-        if (candidate.empty()) return false;
-        switch (vivuzaderez::trustoffile(candidate)) {
-        case vivuzaderez::FileTrust::trusted: path = std::move(candidate); return true;
-        case vivuzaderez::FileTrust::foreign:
-            if (refused.empty()) refused = std::move(candidate);
-            return false;
-        case vivuzaderez::FileTrust::absent: return false;
-        }
-        return false;
-    }
-    bool intofolder(const std::string& folder, const std::string& filename) {
-        return !folder.empty() && take(vivuzaderez::combinepath(folder, filename));
-    }
-    // Nothing was taken: the path names the first file refused, if any.
-    bool none() {
-        path = refused;
-        return false;
-    }
-
-private:
-    std::string& path;
-    std::string refused;
-};
-
-}  // namespace
-
 bool OstrelContextBase::findlibraryfile(const std::string& libraryname, std::string& path) {
-    LibraryCandidates candidates(path);
+    TrustedCandidates candidates(path);
     if (vivuzaderez::isabsolutepath(libraryname) && candidates.take(libraryname)) return true;
     const std::string filename =
         libraryname.find('.') == std::string::npos ? libraryname + ".so" : libraryname;
@@ -77,12 +42,7 @@ bool uselibrarymodule(std::string& error, OstrelContextBase& context, const std:
     std::string path;
     if (!context.findlibraryfile(name, path)) {
         error = vivuzaderez::TranslatableText("library not found", "interpreter") + ": " + name;
-        if (!path.empty()) {
-            const vivuzaderez::TranslatableText refused("refused", "interpreter");
-            const vivuzaderez::TranslatableText why("another user owns it or may change it",
-                                                    "interpreter");
-            error += " (" + refused.totext() + " " + path + ": " + why.totext() + ")";
-        }
+        error += refusednote(path);
         return false;
     }
     for (const std::unique_ptr<OstrelUserExtension>& extension : context.extensions) {

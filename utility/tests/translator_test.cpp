@@ -207,6 +207,29 @@ TEST_F(Translator, IncludesFollowTheFilterAndCannotRecurse) {
     EXPECT_EQ(store.lookuptranslation("main", ""), "main");
 }
 
+// A file another user owns, or may change, counts as missing: in the language search, where it
+// neither is a language nor displaces the user's own file, and as an include, whose lines are
+// neither taken nor logged.
+TEST_F(Translator, FilesAnotherUserControlsAreNotRead) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to give files to another user";
+    scratch.write("ostrel_v1.0_de.translation",
+                  "[INIT]\nlanguage = Deutsch\n[include]\nhers_v1.0_de.translation\n");
+    for (const char* name : {"ostrel_v1.00_de.translation", "ostrel_v1.0_fr.translation",
+                             "hers_v1.0_de.translation"}) {
+        scratch.write(name, "[INIT]\nlanguage = hers\n[x]\nmine = hers\nsecret line\n");
+        ASSERT_EQ(::chown(scratch.file(name).c_str(), 4242, 4242), 0);
+    }
+    VyTranslateStd store;
+    ASSERT_TRUE(store.findlanguages(scratch.path(), "ostrel", "1.0"));
+    ASSERT_EQ(store.languages().size(), 2u);
+    EXPECT_EQ(store.languages()[1].file, scratch.file("ostrel_v1.0_de.translation"));
+    ASSERT_TRUE(store.setlanguage("de"));
+    EXPECT_EQ(store.lookuptranslation("mine", "x"), "mine");
+    // Once as the language's name is read, once as the language is loaded.
+    const std::string refused = "Error including " + scratch.file("hers_v1.0_de.translation");
+    EXPECT_EQ(log(), refused + "\r\n" + refused + "\r\n");
+}
+
 TEST_F(Translator, DeepIncludeChainsStop) {
     for (int i = 0; i < 30; ++i)
         scratch.write("c" + std::to_string(i) + "_v1.0_de.translation",

@@ -3,7 +3,10 @@
 #include <dlfcn.h>
 #include <elf.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -12,6 +15,7 @@
 
 #include "engine/extensions/tests/openedmodule.h"
 #include "engine/values/factories.h"
+#include "platform/tests/scratchfolder.h"
 
 namespace ostrel {
 namespace {
@@ -234,6 +238,36 @@ TEST(TestLibraryScripts, AValueThatOutlivesItsModuleCallsNothing) {
     EXPECT_FALSE(kept->vectorsize(size, error));
     EXPECT_EQ(error, "vectorsize not implemented");
     kept.reset();
+}
+
+// A module named through a chain of links is looked at in every folder the chain meets: a/L leads
+// to ../b/M, which leads to ../d, and b is a folder every user may write, where anyone could swap
+// M for a link of her own. The load itself looks again, whoever found the path.
+TEST(TestLibraryScripts, AModuleReachedThroughAFolderOthersMayWriteIsRefused) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, for a folder other users may write";
+    testing::ScratchFolder scratch;
+    for (const char* folder : {"a", "b", "d"}) {
+        ASSERT_EQ(::mkdir(scratch.file(folder).c_str(), 0755), 0);
+    }
+    ASSERT_EQ(::chmod(scratch.file("b").c_str(), 0777), 0);
+    ASSERT_EQ(::symlink("../b/M", scratch.file("a/L").c_str()), 0);
+    ASSERT_EQ(::symlink("../d", scratch.file("b/M").c_str()), 0);
+    std::filesystem::copy_file(modulepath, scratch.file("d/ostreltestlibrary.so"));
+    for (const char* way : {"a/L", "b/M"}) {
+        const std::string named = scratch.file(way) + "/ostreltestlibrary.so";
+        LoadingContext context;
+        std::string error;
+        EXPECT_FALSE(uselibrarymodule(error, context, named));
+        EXPECT_EQ(error, "library not found: " + named + " (refused " + named +
+                             ": another user owns it or may change it)");
+        EXPECT_FALSE(loadlibrarymodule(error, context, named));
+        EXPECT_EQ(error, "cannot load library: " + named);
+    }
+    ASSERT_EQ(::chmod(scratch.file("b").c_str(), 0755), 0);
+    LoadingContext context;
+    std::string error;
+    EXPECT_TRUE(uselibrarymodule(error, context, scratch.file("a/L/ostreltestlibrary.so")))
+        << error;
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // Include files: the search along the include path with its permission rules, reading a file
 // once per context, the source cache and the source lines it serves.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -64,6 +67,42 @@ TEST_F(IncludeSearch, PermissionDecidesWhereTheSearchGoesOn) {
     // tried (relative to the current folder, where it is not).
     context.refused.insert("i" + scratch.path("caller/lib.ostrel"));
     EXPECT_EQ(find("lib.ostrel"), "include file not found in include path: lib.ostrel");
+}
+
+// A file another user owns or may change is passed over wherever the search meets it (beside the
+// caller, in an include folder, in the current folder), and the search goes on; where nothing else
+// is found the error names the first one refused.
+TEST_F(IncludeSearch, FilesAnotherUserControlsArePassedOver) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root, to give a file to another user";
+    constexpr uid_t stranger = 4242;
+    ASSERT_EQ(chown(scratch.path("caller/lib.ostrel").c_str(), stranger, stranger), 0);
+    EXPECT_EQ(find("lib.ostrel"), scratch.path("first/lib.ostrel"));
+    ASSERT_EQ(chown(scratch.path("first/only.ostrel").c_str(), stranger, stranger), 0);
+    EXPECT_EQ(find("only.ostrel"), scratch.path("second/only.ostrel"));
+    ASSERT_EQ(chmod(scratch.path("second").c_str(), 0777), 0);
+    EXPECT_EQ(find("only.ostrel"), "include file not found in include path: only.ostrel (refused " +
+                                       scratch.path("first/only.ostrel") +
+                                       ": another user owns it or may change it)");
+    std::string path;
+    std::string error;
+    EXPECT_FALSE(context.findincludefile("only.ostrel", caller, path, error));
+    EXPECT_EQ(path, scratch.path("first/only.ostrel"));
+
+    // The current folder is a shared one (sticky, as /tmp): her file there is not taken, the
+    // user's own is.
+    scratch.write("shared/site.ostrel", "");
+    scratch.write("shared/own.ostrel", "");
+    ASSERT_EQ(chmod(scratch.path("shared").c_str(), 01777), 0);
+    ASSERT_EQ(chown(scratch.path("shared/site.ostrel").c_str(), stranger, stranger), 0);
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(scratch.path("shared"));
+    const std::string site = find("site.ostrel");
+    const std::string own = find("own.ostrel");
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(site,
+              "include file not found in include path: site.ostrel (refused site.ostrel: another "
+              "user owns it or may change it)");
+    EXPECT_EQ(own, "own.ostrel");
 }
 
 TEST_F(IncludeSearch, AFileIsReadOncePerContextAndPermissionIsAsked) {

@@ -1,24 +1,33 @@
 // Which files another user could have chosen or could still change: owners and write permissions
-// of the file, of every folder above it and of the links on its way, for root and for a user of
-// no rank.
-#include "utility/trustedfile.h"
+// of the file, of every folder met on its way and of the links there, for root and for a user of
+// no rank; and the read that takes only such a file.
+#include "platform/trustedfile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 
+#include "platform/tests/accesslist.h"
+#include "platform/tests/delayedlook.h"
 #include "platform/tests/scratchfolder.h"
 
-using namespace vivuzaderez;
+using namespace ostrel::platform;
+using ostrel::testing::accesslistname;
 using ostrel::testing::CurrentFolderScope;
+using ostrel::testing::DelayedLook;
 using ostrel::testing::exitcodeinchild;
+using ostrel::testing::modeof;
 using ostrel::testing::otheruser;
 using ostrel::testing::putfile;
 using ostrel::testing::ScratchFolder;
+using ostrel::testing::setattribute;
+using ostrel::testing::sharedwithuser;
 
 namespace {
 
@@ -39,6 +48,11 @@ void makefolder(const std::string& path, uid_t owner, mode_t mode) {
     ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path;
 }
 
+void makelink(const std::string& path, const std::string& target, uid_t owner, gid_t group) {
+    ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0) << path;
+    ASSERT_EQ(::lchown(path.c_str(), owner, group), 0) << path;
+}
+
 void makefile(const std::string& path, uid_t owner, gid_t group, mode_t mode) {
     putfile(path, "module");
     ASSERT_EQ(::chown(path.c_str(), owner, group), 0) << path;
@@ -46,8 +60,7 @@ void makefile(const std::string& path, uid_t owner, gid_t group, mode_t mode) {
 }
 
 void makelink(const std::string& path, const std::string& target, uid_t owner) {
-    ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0) << path;
-    ASSERT_EQ(::lchown(path.c_str(), owner, owner), 0) << path;
+    makelink(path, target, owner, owner);
 }
 
 }  // namespace
@@ -99,8 +112,23 @@ TEST(TrustOfFile, OwnersAndWritersOfTheFileAndItsFolder) {
     EXPECT_STREQ(trustname(trustoffile("../case1/mod.so")), "foreign");
 }
 
-// Every folder up to the root counts, as named and as the links resolve, and so does every link
-// on the named way.
+// Root's own group may write a file only where no access list lets others in: the group's bits are
+// then the list's mask, which a user the list names shares.
+TEST(TrustOfFile, AnAccessListThatLetsAnotherUserWriteIsOthersWriting) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to name another user";
+    ScratchFolder scratch;
+    ASSERT_EQ(::chmod(scratch.path().c_str(), 0755), 0);
+    const std::string listed = scratch.file("listed.so");
+    makefile(listed, 0, 0, 0600);
+    if (!setattribute(listed, accesslistname, sharedwithuser(stranger))) {
+        GTEST_SKIP() << "no access control lists here";
+    }
+    ASSERT_EQ(modeof(listed), 0660u);
+    EXPECT_STREQ(trustname(trustoffile(listed)), "foreign");
+}
+
+// Every folder met while the path resolves counts, at any depth of a chain of links, and so does
+// every link met.
 TEST(TrustOfFile, FoldersAboveAndLinksOnTheWay) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root, to give files to other users";
     ScratchFolder scratch;
@@ -116,6 +144,18 @@ TEST(TrustOfFile, FoldersAboveAndLinksOnTheWay) {
     makelink(scratch.file("shared/theirfolder"), scratch.file("safe"), stranger);
     makelink(scratch.file("shared/widefolder"), scratch.file("wide/inner"), 0);
     makelink(scratch.file("shared/dangling.so"), scratch.file("safe/none.so"), 0);
+    makelink(scratch.file("shared/rootgroup.so"), scratch.file("safe/mod.so"), stranger, 0);
+    // Chains whose later links lead through folders of their own: a/L -> ../b/M -> ../safe with b
+    // writable by every user, and a/ok -> ../c/N -> /.../safe through folders no one else writes.
+    for (const char* name : {"a", "c"}) makefolder(scratch.file(name), 0, 0755);
+    makefolder(scratch.file("b"), 0, 0777);
+    makelink(scratch.file("a/L"), "../b/M", 0);
+    makelink(scratch.file("b/M"), "../safe", 0);
+    makelink(scratch.file("a/ok"), "../c/N", 0);
+    makelink(scratch.file("c/N"), scratch.file("safe"), 0);
+    makelink(scratch.file("shared/hers"), "../safe", stranger);
+    makelink(scratch.file("a/throughhers"), "../shared/hers", 0);
+    makelink(scratch.file("a/loop"), "loop", 0);
     struct Case {
         const char* path;
         FileTrust expected;
@@ -128,10 +168,23 @@ TEST(TrustOfFile, FoldersAboveAndLinksOnTheWay) {
         {"shared/widefolder/mod.so", FileTrust::foreign},
         {"shared/dangling.so", FileTrust::absent},
         {"safe/../safe/mod.so", FileTrust::trusted},
+        {"shared/rootgroup.so", FileTrust::foreign},
+        {"a/L/mod.so", FileTrust::foreign},
+        {"b/M/mod.so", FileTrust::foreign},
+        {"a/ok/mod.so", FileTrust::trusted},
+        {"a/throughhers/mod.so", FileTrust::foreign},
+        {"a/L/../safe/mod.so", FileTrust::foreign},
+        // ".." after her link leads from where her link leads, not back beside it.
+        {"shared/theirfolder/../safe/mod.so", FileTrust::foreign},
+        {"a/loop", FileTrust::absent},
     };
     for (const Case& c : cases) {
         EXPECT_STREQ(trustname(trustoffile(scratch.file(c.path))), trustname(c.expected)) << c.path;
     }
+    // The system follows 40 links in one path, and so does the look.
+    ostrel::testing::makelinkchain(scratch, scratch.file("safe/mod.so"), 41);
+    EXPECT_STREQ(trustname(trustoffile(scratch.file("link40"))), "trusted");
+    EXPECT_STREQ(trustname(trustoffile(scratch.file("link41"))), "absent");
 }
 
 // A user other than root trusts the files of its own and of root, no one else's.
@@ -173,22 +226,26 @@ TEST(TrustOfFile, AGroupOtherUsersHaveIsNoOwnGroup) {
     makefile(scratch.file("lib/mod.so"), 0, 0, 0775);
     struct Case {
         const char* name;
-        const char* passwd;
+        std::string passwd;
         const char* group;
         FileTrust expected;
     };
+    const std::string users = "root:x:0:0::/:/bin/sh\nsam:x:4242:4242::/:/bin/sh\n";
     const Case cases[] = {
-        {"root alone in its group", "root:x:0:0::/:/bin/sh\nsam:x:4242:4242::/:/bin/sh\n",
-         "root:x:0:\nsam:x:4242:\n", FileTrust::trusted},
-        {"a member of root's group", "root:x:0:0::/:/bin/sh\nsam:x:4242:4242::/:/bin/sh\n",
-         "root:x:0:sam\nsam:x:4242:\n", FileTrust::foreign},
+        {"root alone in its group", users, "root:x:0:\nsam:x:4242:\n", FileTrust::trusted},
+        {"a member of root's group", users, "root:x:0:sam\nsam:x:4242:\n", FileTrust::foreign},
         {"a user whose own group is root's", "root:x:0:0::/:/bin/sh\nsam:x:4242:0::/:/bin/sh\n",
          "root:x:0:\n", FileTrust::foreign},
+        // Past the largest entry the look reads: her group is not known, so it may be root's.
+        {"a password entry too long to read",
+         users + "kim:x:4243:4243:" + std::string(17 << 20, 'k') + ":/:/bin/sh\n",
+         "root:x:0:\nsam:x:4242:\n", FileTrust::foreign},
     };
     for (const Case& c : cases) {
         putfile(scratch.file("passwd"), c.passwd);
         putfile(scratch.file("group"), c.group);
         const int code = exitcodeinchild([&] {
+            ::alarm(20);
             if (::unshare(CLONE_NEWNS) != 0 ||
                 ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
                 ::mount(scratch.file("passwd").c_str(), "/etc/passwd", nullptr, MS_BIND, nullptr) !=
@@ -252,4 +309,68 @@ TEST(TrustOfUserFile, TheFileOrTheNearestFolderThatExistsAndEverythingAbove) {
     EXPECT_STREQ(trustname(trustofuserfile("")), "absent");
     CurrentFolderScope here(scratch.file("hers/Documents"));
     EXPECT_STREQ(trustname(trustofuserfile("ostrel.ini")), "foreign");
+}
+
+// The read takes the file looked at, a regular file: what is put at the name between the look and
+// the open (by the user, as no one else can) is not read, and a FIFO there keeps it waiting for
+// no writer. Each case runs in a child that an alarm ends where the read would hang.
+TEST(TrustedRead, ReadsOnlyTheRegularFileItLookedAt) {
+    ScratchFolder scratch;
+    const std::string name = scratch.file("file");
+    const struct {
+        const char* name;
+        std::function<void()> swap;  // what happens between the look and the open
+        bool read;
+    } cases[] = {
+        {"nothing", [] {}, true},
+        {"a FIFO put there", [&] { (void)(::unlink(name.c_str()) + ::mkfifo(name.c_str(), 0600)); },
+         false},
+        {"another file put there",
+         [&] {
+             putfile(name + ".new", "other");
+             (void)::rename((name + ".new").c_str(), name.c_str());
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::unlink(name.c_str());
+        putfile(name, "bytes");
+        const int code = exitcodeinchild([&] {
+            ::alarm(5);
+            // The last look at the name is that of the walk from the root.
+            DelayedLook delay(DelayedLook::Call::lstat, name, c.swap);
+            std::string bytes = "stale";
+            FileTrust trust = FileTrust::foreign;
+            const bool read = readtrustedfile(name, bytes, trust);
+            if (!delay.happened()) return 10;
+            if (read) return bytes == "bytes" && trust == FileTrust::trusted ? 1 : 11;
+            return bytes.empty() && trust == FileTrust::absent ? 0 : 12;
+        });
+        EXPECT_EQ(code, c.read ? 1 : 0);
+    }
+    // A FIFO or a device at the name is not opened at all.
+    std::string bytes;
+    FileTrust trust = FileTrust::trusted;
+    ASSERT_EQ(::mkfifo(scratch.file("fifo").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("/dev/zero", scratch.file("device").c_str()), 0);
+    for (const char* other : {"fifo", "device", "missing"}) {
+        EXPECT_FALSE(readtrustedfile(scratch.file(other), bytes, trust)) << other;
+        EXPECT_EQ(trust, FileTrust::absent) << other;
+    }
+}
+
+// A file another user controls is never read, whatever it holds.
+TEST(TrustedRead, AFileAnotherUserControlsIsNotRead) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to give a file to another user";
+    ScratchFolder scratch;
+    makefile(scratch.file("hers"), stranger, stranger, 0644);
+    std::string bytes = "stale";
+    FileTrust trust = FileTrust::trusted;
+    EXPECT_FALSE(readtrustedfile(scratch.file("hers"), bytes, trust));
+    EXPECT_EQ(trust, FileTrust::foreign);
+    EXPECT_EQ(bytes, "");
+    ASSERT_EQ(::chown(scratch.file("hers").c_str(), 0, 0), 0);
+    EXPECT_TRUE(readtrustedfile(scratch.file("hers"), bytes, trust));
+    EXPECT_EQ(bytes, "module");
 }
