@@ -14,6 +14,7 @@
 #include "platform/folderlist.h"
 #include "platform/gate.h"
 #include "platform/specialfolders.h"
+#include "utility/trustedfile.h"
 #include "utility/wildcard.h"
 
 namespace vivuzaderez {
@@ -270,7 +271,8 @@ std::string gettemppath(const std::string& name) {
 }
 
 std::string getdocumentsfolder() {
-    std::string folder = ostrel::platform::documentsfolder();
+    std::string folder = ostrel::platform::documentsfolder(
+        [](const std::string& path) { return trustoffile(path) == FileTrust::trusted; });
     if (folder.empty()) return folder;
     addtrailingseparator(folder);
     return getlongfullpath(folder);
