@@ -157,7 +157,7 @@ std::string getcurrentfolder() {
 bool folderexists(const std::string& path) {
     if (path.empty()) return false;
     struct stat status;
-    return ::stat(foldername(path).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+    return ostrel::platform::gate::status(foldername(path), status) && S_ISDIR(status.st_mode);
 }
 
 // Creates the missing folders from the top down, splitting at '/' and '\'. Walking down
