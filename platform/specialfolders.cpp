@@ -56,9 +56,10 @@ bool isfolder(const std::string& path) {
 
 // The documents entry of user-dirs.dirs: XDG_DOCUMENTS_DIR="$HOME/Documents". The file is
 // written by xdg-user-dirs; only "$HOME/..." and absolute values are valid in it.
-std::string documentsfromuserdirs(const std::string& home) {
+std::string documentsfromuserdirs(const std::string& home,
+                                  const std::function<bool(const std::string&)>& mayread) {
     std::string configuration = appdatafolder();
-    if (configuration.empty()) return std::string();
+    if (configuration.empty() || !mayread(configuration + "user-dirs.dirs")) return std::string();
     std::ifstream file(configuration + "user-dirs.dirs", std::ios::binary);
     std::string line;
     const std::string key = "XDG_DOCUMENTS_DIR=\"";
@@ -95,11 +96,11 @@ std::string systemtempfolder() {
     return folder.empty() ? std::string("/tmp/") : withslash(folder);
 }
 
-std::string documentsfolder() {
+std::string documentsfolder(const std::function<bool(const std::string&)>& mayreaduserdirs) {
     std::string folder = absolutevalue(environmenttext("XDG_DOCUMENTS_DIR"));
     if (!folder.empty()) return folder;
     std::string home = homefolder();
-    folder = documentsfromuserdirs(home);
+    folder = documentsfromuserdirs(home, mayreaduserdirs);
     if (!folder.empty()) return folder;
     if (home.empty()) return std::string();
     home = withslash(home);

@@ -14,6 +14,10 @@ namespace {
 
 using namespace ostrel::testing;
 
+bool anyfile(const std::string&) {
+    return true;
+}
+
 TEST(SpecialFolders, TemporaryAndApplicationDataFolders) {
     {
         EnvironmentScope tmp("TMPDIR", "/scratch/tmp");
@@ -38,21 +42,21 @@ TEST(SpecialFolders, DocumentsFolderFollowsTheXdgChoices) {
     EnvironmentScope config("XDG_CONFIG_HOME", scratch.file("config").c_str());
     {
         EnvironmentScope documents("XDG_DOCUMENTS_DIR", "/somewhere/docs");
-        EXPECT_EQ(documentsfolder(), "/somewhere/docs");
+        EXPECT_EQ(documentsfolder(anyfile), "/somewhere/docs");
     }
     EnvironmentScope documents("XDG_DOCUMENTS_DIR", nullptr);
-    EXPECT_EQ(documentsfolder(), scratch.path() + "/");
+    EXPECT_EQ(documentsfolder(anyfile), scratch.path() + "/");
     ASSERT_EQ(::mkdir(scratch.file("Documents").c_str(), 0700), 0);
-    EXPECT_EQ(documentsfolder(), scratch.path() + "/Documents/");
+    EXPECT_EQ(documentsfolder(anyfile), scratch.path() + "/Documents/");
     ASSERT_EQ(::mkdir(scratch.file("config").c_str(), 0700), 0);
     putfile(scratch.file("config/user-dirs.dirs"),
             "# written by xdg-user-dirs-update\n"
             "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
             "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
-    EXPECT_EQ(documentsfolder(), scratch.path() + "/Dokumente");
+    EXPECT_EQ(documentsfolder(anyfile), scratch.path() + "/Dokumente");
     // A relative value would name a folder of whatever the current folder is.
     EnvironmentScope relative("XDG_DOCUMENTS_DIR", "docs");
-    EXPECT_EQ(documentsfolder(), scratch.path() + "/Dokumente");
+    EXPECT_EQ(documentsfolder(anyfile), scratch.path() + "/Dokumente");
 }
 
 // Without an absolute HOME the home is the one of the user's password entry, and the folders of
