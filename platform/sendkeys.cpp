@@ -2,6 +2,7 @@
 // characters, the group parser and the press/release order of a step.
 #include "platform/sendkeys.h"
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstdio>
@@ -19,6 +20,8 @@ namespace {
 constexpr int shiftkey = 0x10;
 constexpr int ctrlkey = 0x11;
 constexpr int altkey = 0x12;
+// The slices a delay passes in where the run can be stopped: a stop is seen within one.
+constexpr int stoppabledelayslice = 50;
 
 struct KeyName {
     std::string_view name;
@@ -279,14 +282,25 @@ std::unique_ptr<KeySink> makerefusingkeysink(std::string reason) {
     return std::make_unique<RefusingKeySink>(std::move(reason));
 }
 
-SentKeys sendkeys(std::string_view text, KeySink& sink) {
+SentKeys sendkeys(std::string_view text, KeySink& sink, const std::function<bool()>& stopped) {
     SentKeys sent;
     std::vector<KeyStep> steps;
     sent.parsed = parsekeysequence(steps, text);
     if (!sent.parsed) return sent;
     sent.refused = sink.refusal();
     if (!sent.refused.empty()) return sent;
-    for (const KeyStep& step : steps) {
+    const auto isstopped = [&] {
+        if (stopped && !sent.stopped) sent.stopped = stopped();
+        return sent.stopped;
+    };
+    for (KeyStep step : steps) {
+        if (isstopped()) break;
+        if (stopped) {
+            for (; step.delay > 0 && !isstopped(); step.delay -= stoppabledelayslice) {
+                sink.delay(std::min(step.delay, stoppabledelayslice));
+            }
+            if (sent.stopped) break;
+        }
         if (sendkeystep(step, sink)) continue;
         sent.untyped = stepname(step);
         break;

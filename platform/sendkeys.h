@@ -3,6 +3,7 @@
 // (a recorder in tests and headless runs, synthetic input on a desktop).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -84,13 +85,17 @@ bool sendkeystep(const KeyStep& step, KeySink& sink);
 // sink that takes no keys, whose reason `refused` gives; or sent step by step
 // up to the first character or key that the sink cannot type, which `untyped`
 // names (the character and its code point, or the key's name in braces), and
-// none after it; `untyped` is empty when the whole text went.
+// none after it; `untyped` is empty when the whole text went. A run that can
+// be stopped from outside passes `stopped`: asked before each step and between
+// slices of a delay, it ends the sending where it got to (`stopped` set), with
+// no key held, so that a long text or delay does not keep a stopped run going.
 struct SentKeys {
     bool parsed = false;
     std::string refused;
     std::string untyped;
+    bool stopped = false;
 };
-SentKeys sendkeys(std::string_view text, KeySink& sink);
+SentKeys sendkeys(std::string_view text, KeySink& sink, const std::function<bool()>& stopped = {});
 
 // Synthetic key events on the X display that the toolkit opened; a refusing
 // sink where the display lacks the XTest extension (or the program was built

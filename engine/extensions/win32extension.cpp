@@ -312,7 +312,11 @@ bool sendkeys(const OstrelObjectPtr& argument, std::string& error) {
     std::string keys;
     if (!valuetostring(argument, keys, error)) return false;
     platform::windowsystem();
-    const platform::SentKeys sent = platform::sendkeys(keys, platform::keysink());
+    // A long text or delay ends once the run is stopped (the demo's close box), as wait does.
+    const platform::SentKeys sent = platform::sendkeys(keys, platform::keysink(), [] {
+        return currentcontext != nullptr && currentcontext->stoprequested();
+    });
+    if (sent.stopped) currentcontext->endifstopped();
     if (!sent.refused.empty()) {
         error = "SendKeys cannot type: " + sent.refused;
         return false;

@@ -156,6 +156,32 @@ TEST(SendKeys, ADisplayThatTakesNoKeysRefusesTheText) {
     EXPECT_EQ(sendkeys("a", recorder).refused, "");
 }
 
+// A run stopped from outside ends the text before the next step or within a slice of a long
+// delay, never inside a keystroke; a run that is not stopped passes the delay whole in slices.
+TEST(SendKeys, AStoppedRunEndsTheTextBetweenSteps) {
+    struct Case {
+        const char* text;
+        int stopat;  // the question that first answers stopped; 0: never
+        const char* keys;
+        bool stopped;
+    } cases[] = {
+        {"A{DELAY=100000}b", 4, "+10 +41 -41 -10 w50", true},
+        {"{DELAY=120}x", 0, "w50 w50 w20 +58 -58", false},
+        {"ab", 2, "+41 -41", true},
+        {"abc", 1, "", true},
+    };
+    for (const Case& c : cases) {
+        RecordingKeySink sink;
+        int asked = 0;
+        const SentKeys result =
+            sendkeys(c.text, sink, [&] { return c.stopat > 0 && ++asked >= c.stopat; });
+        EXPECT_TRUE(result.parsed) << c.text;
+        EXPECT_EQ(result.stopped, c.stopped) << c.text;
+        EXPECT_EQ(result.untyped, "") << c.text;
+        EXPECT_EQ(joined(sink.events()), c.keys) << c.text;
+    }
+}
+
 TEST(SendKeys, Groups) {
     const SentCase cases[] = {
         {"Hi{ENTER}", "+10 +48 -48 -10 +49 -49 +0D -0D"},
