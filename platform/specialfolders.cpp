@@ -8,8 +8,10 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 #include <vector>
+
+#include "platform/trustedfile.h"
 
 namespace ostrel::platform {
 
@@ -55,11 +57,15 @@ bool isfolder(const std::string& path) {
 }
 
 // The documents entry of user-dirs.dirs: XDG_DOCUMENTS_DIR="$HOME/Documents". The file is
-// written by xdg-user-dirs; only "$HOME/..." and absolute values are valid in it.
+// written by xdg-user-dirs; only "$HOME/..." and absolute values are valid in it. A file another
+// user could have written is not taken, as the program's own settings are not.
 std::string documentsfromuserdirs(const std::string& home) {
     std::string configuration = appdatafolder();
     if (configuration.empty()) return std::string();
-    std::ifstream file(configuration + "user-dirs.dirs", std::ios::binary);
+    std::string bytes;
+    FileTrust trust;
+    if (!readtrustedfile(configuration + "user-dirs.dirs", bytes, trust)) return std::string();
+    std::istringstream file(bytes);
     std::string line;
     const std::string key = "XDG_DOCUMENTS_DIR=\"";
     while (std::getline(file, line)) {
