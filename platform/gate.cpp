@@ -139,13 +139,30 @@ int openretrying(int folder, const std::string& name, int flags, mode_t mode = 0
     return fd;
 }
 
+// The name a chain ended at, opened without following a link there: another user may have swapped
+// it for her link since it was looked at. Its folder is held first where no link lies on its way,
+// so that neither can a folder be swapped then.
+int openchainend(const std::string& end, int flags, mode_t mode) {
+    const size_t slash = end.rfind('/');
+    const std::string last = slash == std::string::npos ? end : end.substr(slash + 1);
+    const OwnedDescriptor folder(
+        last.empty() || last == "." || last == ".."
+            ? -1
+            : openwithoutlinks(AT_FDCWD, parentfolder(end), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() >= 0) return openretrying(folder.get(), last, flags | O_NOFOLLOW, mode);
+    return openretrying(AT_FDCWD, end, flags | O_NOFOLLOW, mode);
+}
+
 // The path opened with the flags where the rule lets it be followed: at once where no link lies
-// on its way, else once the links have been looked at.
+// on its way, else at the end of its chain once the links have been looked at.
 int openfollowing(const std::string& path, int flags, mode_t mode = 0) {
     const int fd = openwithoutlinks(AT_FDCWD, path, flags, mode);
     if (fd >= 0 || !metlinks(errno)) return fd;
-    if (!linksallowed(path)) return -1;
-    return openretrying(AT_FDCWD, path, flags, mode);
+    std::string end;
+    bool systemlink = false;
+    if (!followchain(path, end, &systemlink, Guard::links)) return -1;
+    if (systemlink) return openretrying(AT_FDCWD, end, flags, mode);
+    return openchainend(end, flags, mode);
 }
 
 // A name an operation acts on itself, in its folder, which is held open once its way passed

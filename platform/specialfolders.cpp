@@ -2,6 +2,7 @@
 // conventions and the user's password entry.
 #include "platform/specialfolders.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,7 +12,8 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/trustedfile.h"
+#include "platform/descriptorio.h"
+#include "platform/gate.h"
 
 namespace ostrel::platform {
 
@@ -57,14 +59,20 @@ bool isfolder(const std::string& path) {
 }
 
 // The documents entry of user-dirs.dirs: XDG_DOCUMENTS_DIR="$HOME/Documents". The file is
-// written by xdg-user-dirs; only "$HOME/..." and absolute values are valid in it. A file another
-// user could have written is not taken, as the program's own settings are not.
-std::string documentsfromuserdirs(const std::string& home) {
+// written by xdg-user-dirs; only "$HOME/..." and absolute values are valid in it.
+std::string documentsfromuserdirs(const std::string& home,
+                                  const std::function<bool(const std::string&)>& mayread) {
     std::string configuration = appdatafolder();
-    if (configuration.empty()) return std::string();
+    if (configuration.empty() || !mayread(configuration + "user-dirs.dirs")) return std::string();
+    // Opened without waiting: a FIFO put at the name since the look never holds the start.
+    const OwnedDescriptor fd(gate::openforreading(configuration + "user-dirs.dirs",
+                                                  O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    struct stat status;
     std::string bytes;
-    FileTrust trust;
-    if (!readtrustedfile(configuration + "user-dirs.dirs", bytes, trust)) return std::string();
+    if (fd.get() < 0 || ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        !readtoend(fd.get(), bytes, wholereadlimit(fd.get()))) {
+        return std::string();
+    }
     std::istringstream file(bytes);
     std::string line;
     const std::string key = "XDG_DOCUMENTS_DIR=\"";
@@ -101,11 +109,11 @@ std::string systemtempfolder() {
     return folder.empty() ? std::string("/tmp/") : withslash(folder);
 }
 
-std::string documentsfolder() {
+std::string documentsfolder(const std::function<bool(const std::string&)>& mayreaduserdirs) {
     std::string folder = absolutevalue(environmenttext("XDG_DOCUMENTS_DIR"));
     if (!folder.empty()) return folder;
     std::string home = homefolder();
-    folder = documentsfromuserdirs(home);
+    folder = documentsfromuserdirs(home, mayreaduserdirs);
     if (!folder.empty()) return folder;
     if (home.empty()) return std::string();
     home = withslash(home);

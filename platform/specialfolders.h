@@ -3,6 +3,7 @@
 // Results are raw platform texts; making them absolute and adding separators is the caller's job.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace ostrel::platform {
@@ -21,8 +22,10 @@ std::string systemtempfolder();
 
 // The user's documents folder: $XDG_DOCUMENTS_DIR when absolute, else the XDG_DOCUMENTS_DIR line
 // of user-dirs.dirs in the configuration folder, else Documents/ in the home folder when that
-// folder exists, else the home folder. Empty when no home folder is known.
-std::string documentsfolder();
+// folder exists, else the home folder. Empty when no home folder is known. user-dirs.dirs is read
+// only where mayreaduserdirs accepts its path: under a home another user controls, her file would
+// choose the folder (and the settings file in it), and her FIFO there would never answer.
+std::string documentsfolder(const std::function<bool(const std::string&)>& mayreaduserdirs);
 
 // userfolder("XDG_CONFIG_HOME", ".config").
 std::string appdatafolder();

@@ -219,9 +219,17 @@ FileTrust trustofuserfile(const std::string& path) {
         return trustoffile(absolute);
     }
     // Nothing there yet, or nothing to read as a file: what the program makes or finds there is
-    // as safe as the folder that holds it.
+    // as safe as the folder that holds it. A sticky folder keeps others from replacing names, not
+    // from making the missing one first (her file, her FIFO), so it counts as any folder others
+    // may write.
     for (;;) {
-        if (isfolder(absolute)) return trustoffolder(absolute);
+        if (isfolder(absolute)) {
+            struct stat folder {};
+            if (::stat(absolute.c_str(), &folder) != 0 || otherusersmaywrite(absolute, folder)) {
+                return FileTrust::foreign;
+            }
+            return trustoffolder(absolute);
+        }
         const size_t slash = absolute.find_last_of('/');
         if (slash == std::string::npos || absolute.find_first_not_of('/') == std::string::npos) {
             return FileTrust::absent;

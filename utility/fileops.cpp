@@ -98,8 +98,10 @@ bool writerecord(const std::string& bytes, FILE* stream) {
     return bytes.empty() || std::fwrite(bytes.data(), bytes.size(), 1, stream) == 1;
 }
 
+// Through the gate: what another user's link in a shared folder names (its size, its times,
+// whether it is there) is none of the script's business.
 bool statusof(const std::string& path, struct stat& status) {
-    return !path.empty() && ::stat(path.c_str(), &status) == 0;
+    return !path.empty() && ostrel::platform::gate::status(path, status);
 }
 
 void reportfailedmove(const std::string& source, const std::string& destination) {

@@ -14,6 +14,7 @@
 #include "platform/folderlist.h"
 #include "platform/gate.h"
 #include "platform/specialfolders.h"
+#include "utility/trustedfile.h"
 #include "utility/wildcard.h"
 
 namespace vivuzaderez {
@@ -156,7 +157,7 @@ std::string getcurrentfolder() {
 bool folderexists(const std::string& path) {
     if (path.empty()) return false;
     struct stat status;
-    return ::stat(foldername(path).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+    return ostrel::platform::gate::status(foldername(path), status) && S_ISDIR(status.st_mode);
 }
 
 // Creates the missing folders from the top down, splitting at '/' and '\'. Walking down
@@ -274,7 +275,8 @@ std::string gettemppath(const std::string& name) {
 }
 
 std::string getdocumentsfolder() {
-    std::string folder = ostrel::platform::documentsfolder();
+    std::string folder = ostrel::platform::documentsfolder(
+        [](const std::string& path) { return trustoffile(path) == FileTrust::trusted; });
     if (folder.empty()) return folder;
     addtrailingseparator(folder);
     return getlongfullpath(folder);

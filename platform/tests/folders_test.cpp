@@ -14,6 +14,10 @@ namespace {
 
 using namespace ostrel::testing;
 
+bool anyfile(const std::string&) {
+    return true;
+}
+
 TEST(SpecialFolders, TemporaryAndApplicationDataFolders) {
     {
         EnvironmentScope tmp("TMPDIR", "/scratch/tmp");
@@ -38,60 +42,34 @@ TEST(SpecialFolders, DocumentsFolderFollowsTheXdgChoices) {
     EnvironmentScope config("XDG_CONFIG_HOME", scratch.file("config").c_str());
     {
         EnvironmentScope documents("XDG_DOCUMENTS_DIR", "/somewhere/docs");
-        EXPECT_EQ(documentsfolder(), "/somewhere/docs");
+        EXPECT_EQ(documentsfolder(anyfile), "/somewhere/docs");
     }
     EnvironmentScope documents("XDG_DOCUMENTS_DIR", nullptr);
-    EXPECT_EQ(documentsfolder(), scratch.path() + "/");
+    EXPECT_EQ(documentsfolder(anyfile), scratch.path() + "/");
     ASSERT_EQ(::mkdir(scratch.file("Documents").c_str(), 0700), 0);
-    EXPECT_EQ(documentsfolder(), scratch.path() + "/Documents/");
+    EXPECT_EQ(documentsfolder(anyfile), scratch.path() + "/Documents/");
     ASSERT_EQ(::mkdir(scratch.file("config").c_str(), 0700), 0);
     putfile(scratch.file("config/user-dirs.dirs"),
             "# written by xdg-user-dirs-update\n"
             "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
             "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
-    EXPECT_EQ(documentsfolder(), scratch.path() + "/Dokumente");
+    EXPECT_EQ(documentsfolder(anyfile), scratch.path() + "/Dokumente");
     // A relative value would name a folder of whatever the current folder is.
     EnvironmentScope relative("XDG_DOCUMENTS_DIR", "docs");
-    EXPECT_EQ(documentsfolder(), scratch.path() + "/Dokumente");
+    EXPECT_EQ(documentsfolder(anyfile), scratch.path() + "/Dokumente");
 }
 
-// A user-dirs.dirs that another user could have written, or a FIFO at its name, is passed over
-// without waiting: the documents folder is then the one without the file.
-TEST(SpecialFolders, AUserDirsFileAnotherUserControlsIsPassedOver) {
-    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to give a file another owner";
+// A FIFO put at user-dirs.dirs (after the caller looked, say) is passed over without waiting: the
+// documents folder is then the one without the file.
+TEST(SpecialFolders, AUserDirsFifoIsPassedOverWithoutWaiting) {
     ScratchFolder scratch;
     EnvironmentScope home("HOME", scratch.path().c_str());
     EnvironmentScope config("XDG_CONFIG_HOME", scratch.file("config").c_str());
     EnvironmentScope documents("XDG_DOCUMENTS_DIR", nullptr);
     ASSERT_EQ(::mkdir(scratch.file("Documents").c_str(), 0700), 0);
     ASSERT_EQ(::mkdir(scratch.file("config").c_str(), 0700), 0);
-    const std::string file = scratch.file("config/user-dirs.dirs");
-    const std::string text = "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n";
-    const struct {
-        const char* what;
-        uid_t owner;
-        mode_t mode;
-        bool fifo;
-    } cases[] = {
-        {"this user's own", 0, 0600, false},
-        {"another user's", 4242, 0600, false},
-        {"one any user may write", 0, 0666, false},
-        {"a FIFO", 0, 0600, true},
-    };
-    for (const auto& c : cases) {
-        ::unlink(file.c_str());
-        if (c.fifo) {
-            ASSERT_EQ(::mkfifo(file.c_str(), c.mode), 0);
-        } else {
-            putfile(file, text);
-            ASSERT_EQ(::chown(file.c_str(), c.owner, c.owner), 0);
-            ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
-        }
-        const bool taken = c.owner == 0 && c.mode == 0600 && !c.fifo;
-        EXPECT_EQ(documentsfolder(),
-                  taken ? scratch.path() + "/Dokumente" : scratch.path() + "/Documents/")
-            << c.what;
-    }
+    ASSERT_EQ(::mkfifo(scratch.file("config/user-dirs.dirs").c_str(), 0600), 0);
+    EXPECT_EQ(documentsfolder(anyfile), scratch.path() + "/Documents/");
 }
 
 // Without an absolute HOME the home is the one of the user's password entry, and the folders of

@@ -262,7 +262,8 @@ TEST(TrustOfFile, AGroupOtherUsersHaveIsNoOwnGroup) {
 }
 
 // A file kept for the user counts with its folders from the root down, also where it is still to
-// be made: then the nearest folder that exists stands for what the program will make below it.
+// be made: then the nearest folder that exists stands for what the program will make below it,
+// and a shared one, sticky or not, lets another user make the name first.
 TEST(TrustOfUserFile, TheFileOrTheNearestFolderThatExistsAndEverythingAbove) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root, to give files to other users";
     ScratchFolder scratch;
@@ -279,6 +280,8 @@ TEST(TrustOfUserFile, TheFileOrTheNearestFolderThatExistsAndEverythingAbove) {
     makefolder(scratch.file("shared"), 0, 01777);
     makefolder(scratch.file("wide"), 0, 0777);
     makelink(scratch.file("shared/herlink"), scratch.file("mine"), stranger);
+    ASSERT_EQ(::mkfifo(scratch.file("shared/herfifo").c_str(), 0600), 0);
+    ASSERT_EQ(::chown(scratch.file("shared/herfifo").c_str(), stranger, stranger), 0);
     struct Case {
         const char* path;
         FileTrust expected;
@@ -296,7 +299,9 @@ TEST(TrustOfUserFile, TheFileOrTheNearestFolderThatExistsAndEverythingAbove) {
         {"hers/.local/share/Trash/files", FileTrust::foreign},
         {"hers/Documents/ostrel.ini", FileTrust::foreign},
         {"hers/fifo", FileTrust::foreign},
-        {"shared/missing.ini", FileTrust::trusted},
+        {"shared/missing.ini", FileTrust::foreign},
+        {"shared/herfifo", FileTrust::foreign},
+        {"shared", FileTrust::foreign},
         {"shared/herlink/ostrel.ini", FileTrust::foreign},
         {"shared/herlink/missing.ini", FileTrust::foreign},
         {"wide/missing.ini", FileTrust::foreign},

@@ -326,5 +326,36 @@ TEST(FolderListing, FilePatterns) {
     }
 }
 
+// The documents folder a user-dirs.dirs names is taken only from a file no other user controls:
+// under a home that is hers, her file would choose root's documents folder and settings file, and
+// her FIFO there would hold the start for ever (the FIFO is looked at in a child that a timer
+// ends).
+TEST(DocumentsFolder, AUserDirsFileAnotherUserControlsIsNotRead) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to give files to other users";
+    ScratchFolder scratch;
+    ASSERT_EQ(::chmod(scratch.path().c_str(), 0755), 0);
+    const std::string home = scratch.file("home");
+    const std::string userdirs = home + "/.config/user-dirs.dirs";
+    ASSERT_EQ(::mkdir(home.c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((home + "/.config").c_str(), 0755), 0);
+    EnvironmentScope homescope("HOME", home.c_str());
+    EnvironmentScope config("XDG_CONFIG_HOME", nullptr);
+    EnvironmentScope documents("XDG_DOCUMENTS_DIR", nullptr);
+    putfile(userdirs, "XDG_DOCUMENTS_DIR=\"/elsewhere\"\n");
+    EXPECT_EQ(getdocumentsfolder(), "/elsewhere/");
+    ASSERT_EQ(::chown(userdirs.c_str(), otheruser, othergroup), 0);
+    EXPECT_EQ(getdocumentsfolder(), home + "/");
+    ASSERT_EQ(::chown(userdirs.c_str(), 0, 0), 0);
+    ASSERT_EQ(::chown((home + "/.config").c_str(), otheruser, othergroup), 0);
+    EXPECT_EQ(getdocumentsfolder(), home + "/");
+    ASSERT_EQ(::unlink(userdirs.c_str()), 0);
+    ASSERT_EQ(::mkfifo(userdirs.c_str(), 0666), 0);
+    ASSERT_EQ(::chown(userdirs.c_str(), otheruser, othergroup), 0);
+    EXPECT_EQ(exitcodeinchild([&] {
+                  ::alarm(5);
+                  return getdocumentsfolder() == home + "/" ? 0 : 1;
+              }),
+              0);
+}
 }  // namespace
 }  // namespace vivuzaderez
