@@ -64,7 +64,7 @@ std::string privatetempfolder(const std::string& applicationname) {
     vivuzaderez::createfoldertree(tempfolder);
     std::string folder =
         vivuzaderez::combinepath(tempfolder, applicationname + "-" + std::to_string(::geteuid()));
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
+    if (!vivuzaderez::createprivatefolder(folder) && errno != EEXIST) return {};
     if (!isprivatefolder(folder)) return {};
     vivuzaderez::addtrailingseparator(folder);
     return folder;
@@ -80,7 +80,7 @@ std::string createappdatafolder(const std::string& companyname,
     std::string folder = appdata;
     for (const std::string& name : {companyname, applicationname}) {
         folder = vivuzaderez::combinepath(folder, name);
-        ::mkdir(folder.c_str(), 0777);
+        vivuzaderez::createfolder(folder);
         vivuzaderez::addtrailingseparator(folder);
     }
     return folder;

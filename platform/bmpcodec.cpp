@@ -1,8 +1,8 @@
 // BMP files, own code: written as uncompressed 32 bits per pixel with rows bottom-up; read when
 // uncompressed with 24 or 32 bits per pixel, rows either way up.
+#include <stdio.h>
+
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 #include "platform/imagecodecs.h"
@@ -59,16 +59,18 @@ bool savebmpfile(int fd, const PixelImage& image) {
 }
 
 bool loadbmpfile(const std::string& path, PixelImage& image) {
-    std::ifstream in(path, std::ios::binary);
-    in.seekg(0, std::ios::end);
-    const std::streamoff length = in.tellg();
+    const std::unique_ptr<std::FILE, decltype(&std::fclose)> in(openreadstream(path), &std::fclose);
+    if (!in || ::fseeko(in.get(), 0, SEEK_END) != 0) return false;
+    const off_t length = ::ftello(in.get());
     if (length < fileheaderbytes + infoheaderbytes || length > 2 * largestpicturebytes) {
         return false;
     }
-    in.seekg(0);
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                     std::istreambuf_iterator<char>()};
-    if (bytes.size() != static_cast<size_t>(length)) return false;
+    std::vector<uint8_t> bytes(static_cast<size_t>(length));
+    if (::fseeko(in.get(), 0, SEEK_SET) != 0 ||
+        std::fread(bytes.data(), 1, bytes.size(), in.get()) != bytes.size() ||
+        std::fgetc(in.get()) != EOF) {
+        return false;
+    }
     const uint32_t pixelstart = getle(bytes, 10, 4);
     const uint32_t headersize = getle(bytes, 14, 4);
     const int32_t width = static_cast<int32_t>(getle(bytes, 18, 4));

@@ -11,6 +11,7 @@
 
 #include "platform/atomicfile.h"
 #include "platform/descriptorio.h"
+#include "platform/gate.h"
 #include "platform/process.h"
 #include "platform/specialfolders.h"
 
@@ -37,7 +38,7 @@ bool makestorefolder(const std::string& path) {
     std::string folder = path.substr(0, path.rfind('/'));
     for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
         std::string part = folder.substr(0, slash);
-        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        if (!gate::makefolder(part, 0700) && errno != EEXIST) return false;
         if (slash == std::string::npos) break;
     }
     return true;
@@ -54,7 +55,7 @@ bool writestorefile(const std::string& text) {
 
 bool readstorefile(std::string& text) {
     text.clear();
-    int fd = open(clipboardfilepath().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    int fd = gate::openforreading(clipboardfilepath(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return errno == ENOENT;  // nothing copied yet: no text
     char buffer[65536];
     bool ok = true;

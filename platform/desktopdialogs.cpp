@@ -2,13 +2,17 @@
 // the process's back end.
 #include "platform/desktopdialogs.h"
 
+#include <fcntl.h>
+
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 #include <string_view>
 
 #include "platform/appendfile.h"
+#include "platform/descriptorio.h"
 #include "platform/desktopmodule.h"
+#include "platform/gate.h"
 
 namespace ostrel::platform {
 
@@ -91,7 +95,12 @@ std::vector<std::string> splitattabs(const std::string& line) {
 bool ScriptedDialogs::nextanswer(std::string& line) {
     if (!loaded) {
         loaded = true;
-        std::ifstream file(answerspath, std::ios::binary);
+        // The user names the file herself and may hand a pipe (a process substitution), which is
+        // waited on; a link in a shared folder is held to the rule of every other open.
+        std::string bytes;
+        const OwnedDescriptor fd(gate::openforreading(answerspath, O_RDONLY | O_CLOEXEC));
+        if (fd.get() >= 0) (void)readtoend(fd.get(), bytes, wholereadlimit(fd.get()));
+        std::istringstream file(bytes);
         for (std::string read; std::getline(file, read);) {
             if (!read.empty() && read.back() == '\r') read.pop_back();
             answers.push_back(read);

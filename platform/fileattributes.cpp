@@ -185,7 +185,8 @@ bool mayremove(const std::string& path) {
     if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0 && errno != ENOSYS) {
         return false;
     }
-    const OwnedDescriptor folderpath(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    const OwnedDescriptor folderpath(
+        gate::openforreading(folder, O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (folderpath.get() >= 0 && stickyforeign(folderpath.get(), file)) return false;
     return !heldbyflags(folder, O_DIRECTORY) &&
            (!S_ISREG(file.st_mode) || !heldbyflags(path, O_NOFOLLOW));

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/descriptorio.h"
+#include "platform/gate.h"
 
 namespace ostrel::platform {
 
@@ -42,7 +43,7 @@ constexpr std::chrono::milliseconds longestpause{50};
 // no descriptor left to list it with) each number below the limit on open descriptors that poll
 // does not find closed.
 void foreachdescriptor(const std::function<void(int)>& visit) {
-    const std::unique_ptr<DIR, int (*)(DIR*)> listed(::opendir("/proc/self/fd"), ::closedir);
+    const std::unique_ptr<DIR, int (*)(DIR*)> listed(gate::openfolder("/proc/self/fd"), ::closedir);
     if (listed) {
         const int own = ::dirfd(listed.get());
         while (const struct dirent* entry = ::readdir(listed.get())) {
@@ -72,7 +73,7 @@ void foreachdescriptor(const std::function<void(int)>& visit) {
 // /proc, no descriptor left to read it with).
 bool maylock(int fd) {
     const OwnedDescriptor info(
-        ::open(("/proc/self/fdinfo/" + std::to_string(fd)).c_str(), O_RDONLY | O_CLOEXEC));
+        gate::openforreading("/proc/self/fdinfo/" + std::to_string(fd), O_RDONLY | O_CLOEXEC));
     std::string text;
     if (info.get() < 0 || !readtoend(info.get(), text, wholereadlimit(info.get()))) return true;
     return text.find("lock:\t") != std::string::npos && text.find(" FLOCK ") != std::string::npos;

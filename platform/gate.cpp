@@ -290,11 +290,22 @@ bool status(const std::string& path, struct stat& result, bool follow) {
 }
 
 void* loadmodule(const std::string& path, int flags) {
-    return mayfollow(path) ? ::dlopen(path.c_str(), flags) : nullptr;
+    const bool bare = path.find('/') == std::string::npos;
+    return bare || mayfollow(path) ? ::dlopen(path.c_str(), flags) : nullptr;
 }
 
 int runprogram(const std::string& path, char* const arguments[]) {
     return mayfollow(path) ? ::execv(path.c_str(), arguments) : -1;
+}
+
+int startprogram(pid_t& pid, const std::string& path, const posix_spawn_file_actions_t* actions,
+                 const posix_spawnattr_t* attributes, char* const arguments[],
+                 char* const environment[]) {
+    if (path.find('/') == std::string::npos) {
+        return ::posix_spawnp(&pid, path.c_str(), actions, attributes, arguments, environment);
+    }
+    if (!mayfollow(path)) return errno;
+    return ::posix_spawn(&pid, path.c_str(), actions, attributes, arguments, environment);
 }
 
 }  // namespace gate

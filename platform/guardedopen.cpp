@@ -45,9 +45,8 @@ bool claimforopen(const std::string& path, bool create, mode_t mode) {
         struct stat status;
         if (::lstat(path.c_str(), &status) == 0) return acceptable(path, status);
         if (errno != ENOENT || !create) return false;
-        int fd;
-        do fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        while (fd < 0 && errno == EINTR);
+        const int fd =
+            openfollowedforwriting(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode, true);
         if (fd >= 0) {
             ::close(fd);
             return true;

@@ -23,6 +23,11 @@ bool savegiffile(int fd, const PixelImage& image);
 bool loadtifffile(const std::string& path, PixelImage& image);
 bool savetifffile(int fd, const PixelImage& image);
 
+// The file opened for reading through the gate (gate.h), as a descriptor or as a stdio stream
+// for the libraries that read through stdio; -1 or null with errno where refused or failed.
+int openpicturefile(const std::string& path);
+std::FILE* openreadstream(const std::string& path);
+
 // A stdio stream that writes to a copy of the descriptor, for the libraries that write through
 // stdio: closing it leaves the descriptor open. Null when it cannot be made.
 std::FILE* openwritestream(int fd);

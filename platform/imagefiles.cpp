@@ -9,6 +9,8 @@
 
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include "platform/atomicfile.h"
 #include "platform/desktopmodule.h"
 #include "platform/imagecodecs.h"
@@ -66,8 +68,7 @@ constexpr Signature signatures[] = {
 };
 
 ImageFormat formatofcontent(const std::string& path) {
-    std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "rb"),
-                                                            &std::fclose);
+    std::unique_ptr<std::FILE, decltype(&std::fclose)> file(openreadstream(path), &std::fclose);
     if (!file) return ImageFormat::none;
     char head[8] = {};
     const size_t read = std::fread(head, 1, sizeof head, file.get());
@@ -138,6 +139,18 @@ bool saveimagefile(const std::string& path, const PixelImage& image, ImageFormat
     }
     AtomicFileWrite file(path);
     return file.isopen() && encodeimage(file.descriptor(), image, format) && file.commit();
+}
+
+int openpicturefile(const std::string& path) {
+    return gate::openforreading(path, O_RDONLY | O_CLOEXEC);
+}
+
+std::FILE* openreadstream(const std::string& path) {
+    const int fd = openpicturefile(path);
+    if (fd < 0) return nullptr;
+    std::FILE* stream = ::fdopen(fd, "rb");
+    if (stream == nullptr) ::close(fd);
+    return stream;
 }
 
 std::FILE* openwritestream(int fd) {

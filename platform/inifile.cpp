@@ -192,7 +192,7 @@ bool replacefile(const std::string& target, const std::string& content, std::str
 bool infolderkeepingnames(const std::string& file) {
     const std::string folder = std::filesystem::path(file).parent_path().string();
     const OwnedDescriptor opened(
-        ::open(folder.empty() ? "." : folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        gate::openforreading(folder.empty() ? "." : folder, O_PATH | O_DIRECTORY | O_CLOEXEC));
     return opened.get() >= 0 && keepsnames(opened.get());
 }
 
@@ -252,7 +252,7 @@ bool updateinifile(const std::string& file, bool create,
             continue;
         }
         if (opened < 0 && errno == ENOENT && create) {
-            opened = ::open(target.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            opened = gate::openforwriting(target, O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (opened < 0 && errno == EEXIST) continue;
             created = opened >= 0;
         }
@@ -279,7 +279,7 @@ bool updateinifile(const std::string& file, bool create,
         }
         auto fail = [&](std::string message) {
             error = std::move(message);
-            if (created) ::unlink(target.c_str());
+            if (created) (void)gate::remove(target);
             return false;
         };
         if (!created && ::access(target.c_str(), W_OK) != 0) {
@@ -290,7 +290,7 @@ bool updateinifile(const std::string& file, bool create,
             return fail(systemerror("cannot read " + target));
         }
         if (!change(content)) {
-            if (created) ::unlink(target.c_str());
+            if (created) (void)gate::remove(target);
             return true;
         }
         std::string replaceerror;

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/descriptorio.h"
+#include "platform/gate.h"
 
 namespace ostrel::platform {
 
@@ -28,7 +29,7 @@ bool alikebutinode(const struct stat& a, const struct stat& b) {
 
 // False too where the folder cannot be read.
 bool listsname(const std::string& folder, const std::string& name) {
-    const std::unique_ptr<DIR, int (*)(DIR*)> listed(::opendir(folder.c_str()), ::closedir);
+    const std::unique_ptr<DIR, int (*)(DIR*)> listed(gate::openfolder(folder), ::closedir);
     if (!listed) return false;
     while (const struct dirent* entry = ::readdir(listed.get())) {
         if (name == entry->d_name) return true;

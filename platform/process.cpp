@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/gate.h"
+
 extern char** environ;
 
 namespace ostrel::platform {
@@ -263,8 +265,8 @@ int startdetached(const std::string& path, const std::vector<std::string>& argv)
     if (middle < 0) return errno;
     if (middle == 0) {
         pid_t started;
-        int rc = posix_spawnp(&started, exact.c_str(), &setup.actions, &setup.attributes,
-                              args.data(), environ);
+        int rc = gate::startprogram(started, exact, &setup.actions, &setup.attributes, args.data(),
+                                    environ);
         ssize_t ignored = write(writeend.get(), &rc, sizeof rc);
         (void)ignored;
         _exit(0);
@@ -308,8 +310,8 @@ int runprogram(const std::string& program, const std::vector<std::string>& argv,
     if (errors == ErrorStream::discarded) setup.nullstream(2);
 
     pid_t pid;
-    int rc = posix_spawnp(&pid, program.c_str(), &setup.actions, &setup.attributes, args.data(),
-                          environ);
+    int rc =
+        gate::startprogram(pid, program, &setup.actions, &setup.attributes, args.data(), environ);
     inread.close();
     outwrite.close();
     if (rc != 0) return rc;

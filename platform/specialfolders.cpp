@@ -2,14 +2,18 @@
 // conventions and the user's password entry.
 #include "platform/specialfolders.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 #include <vector>
+
+#include "platform/descriptorio.h"
+#include "platform/gate.h"
 
 namespace ostrel::platform {
 
@@ -60,7 +64,16 @@ std::string documentsfromuserdirs(const std::string& home,
                                   const std::function<bool(const std::string&)>& mayread) {
     std::string configuration = appdatafolder();
     if (configuration.empty() || !mayread(configuration + "user-dirs.dirs")) return std::string();
-    std::ifstream file(configuration + "user-dirs.dirs", std::ios::binary);
+    // Opened without waiting: a FIFO put at the name since the look never holds the start.
+    const OwnedDescriptor fd(gate::openforreading(configuration + "user-dirs.dirs",
+                                                  O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    struct stat status;
+    std::string bytes;
+    if (fd.get() < 0 || ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        !readtoend(fd.get(), bytes, wholereadlimit(fd.get()))) {
+        return std::string();
+    }
+    std::istringstream file(bytes);
     std::string line;
     const std::string key = "XDG_DOCUMENTS_DIR=\"";
     while (std::getline(file, line)) {

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "platform/gate.h"
+
 namespace ostrel::platform {
 
 namespace {
@@ -14,8 +16,9 @@ namespace {
 // (no /dev, as in a bare chroot) a descriptor of the root folder that is for neither reading nor
 // writing.
 int failingdescriptor(int stream) {
-    const int null = ::open("/dev/null", (stream == 0 ? O_WRONLY : O_RDONLY) | O_NOCTTY);
-    return null >= 0 ? null : ::open("/", O_PATH | O_DIRECTORY);
+    const int null = stream == 0 ? gate::openforwriting("/dev/null", O_WRONLY | O_NOCTTY, 0)
+                                 : gate::openforreading("/dev/null", O_RDONLY | O_NOCTTY);
+    return null >= 0 ? null : gate::openforreading("/", O_PATH | O_DIRECTORY);
 }
 
 }  // namespace

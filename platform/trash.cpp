@@ -3,6 +3,7 @@
 #include "platform/trash.h"
 
 #include "platform/descriptorio.h"
+#include "platform/gate.h"
 #include "platform/specialfolders.h"
 
 #include <fcntl.h>
@@ -28,7 +29,7 @@ std::string systemerror(const std::string& what) {
 bool makefolders(const std::string& folder) {
     for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
         std::string part = folder.substr(0, slash);
-        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        if (!gate::makefolder(part, 0700) && errno != EEXIST) return false;
         if (slash == std::string::npos) break;
     }
     struct stat status;
@@ -88,15 +89,15 @@ std::string candidatename(const std::string& name, int number) {
 
 // Copies a regular file to a new name (which must not exist yet), mode kept.
 bool copyacrossdevices(const std::string& source, const std::string& target) {
-    int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    int in = gate::openforreading(source, O_RDONLY | O_CLOEXEC);
     if (in < 0) return false;
     struct stat status;
     if (::fstat(in, &status) != 0) {
         ::close(in);
         return false;
     }
-    int out =
-        ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, status.st_mode & 07777);
+    int out = gate::openforwriting(target, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                                   status.st_mode & 07777);
     if (out < 0) {
         ::close(in);
         return false;
@@ -105,7 +106,7 @@ bool copyacrossdevices(const std::string& source, const std::string& target) {
     if (::fsync(out) != 0) ok = false;
     ::close(in);
     if (::close(out) != 0) ok = false;
-    if (!ok) ::unlink(target.c_str());
+    if (!ok) (void)gate::remove(target);
     return ok;
 }
 
@@ -145,7 +146,7 @@ bool movetotrash(const std::string& path, std::string& error) {
     for (int number = 1; number <= 10000; ++number) {
         const std::string candidate = candidatename(name, number);
         const std::string infopath = info + candidate + ".trashinfo";
-        int fd = ::open(infopath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        int fd = gate::openforwriting(infopath, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0) {
             if (errno == EEXIST) continue;
             error = systemerror("cannot write " + infopath);
@@ -155,25 +156,25 @@ bool movetotrash(const std::string& path, std::string& error) {
         const std::string target = files + candidate;
         if (::lstat(target.c_str(), &taken) == 0) {
             ::close(fd);
-            ::unlink(infopath.c_str());
+            (void)gate::remove(infopath);
             continue;
         }
         bool written = writeall(fd, record.data(), record.size());
         if (::close(fd) != 0) written = false;
         if (!written) {
             error = systemerror("cannot write " + infopath);
-            ::unlink(infopath.c_str());
+            (void)gate::remove(infopath);
             return false;
         }
-        if (::rename(path.c_str(), target.c_str()) == 0) return true;
+        if (gate::rename(path, target)) return true;
         if (errno == EXDEV && S_ISREG(status.st_mode) && copyacrossdevices(path, target)) {
-            if (::unlink(path.c_str()) == 0) return true;
+            if (gate::remove(path)) return true;
             error = systemerror("cannot remove " + path);
-            ::unlink(target.c_str());
+            (void)gate::remove(target);
         } else {
             error = systemerror("cannot move " + path + " to the trash");
         }
-        ::unlink(infopath.c_str());
+        (void)gate::remove(infopath);
         return false;
     }
     error = "no free name in the trash for " + name;

@@ -174,6 +174,10 @@ bool createfolder(const std::string& path) {
     return !path.empty() && ostrel::platform::gate::makefolder(foldername(path), 0777);
 }
 
+bool createprivatefolder(const std::string& path) {
+    return !path.empty() && ostrel::platform::gate::makefolder(foldername(path), 0700);
+}
+
 bool createfoldertree(const std::string& path) {
     if (path.empty()) return false;
     const std::string target = foldername(path);

@@ -54,8 +54,10 @@ std::string getcurrentfolder();
 bool folderexists(const std::string& path);
 // Creating and removing folders follow a link in a shared folder (sticky and world-writable, as
 // /tmp) only where it belongs to the user or the folder's owner. createfolder makes exactly this
-// folder (its parent must exist); createfoldertree the missing ones on the way too.
+// folder (its parent must exist), createprivatefolder one that only the user may enter (errno
+// EEXIST where something is there already); createfoldertree the missing ones on the way too.
 bool createfolder(const std::string& path);
+bool createprivatefolder(const std::string& path);
 bool createfoldertree(const std::string& path);
 bool removefolder(const std::string& path);
 // The absolute form, "." and ".." resolved (the path need not exist): ".." after a symbolic link

@@ -1,6 +1,7 @@
 // The module rule, passed on from the platform layer, which the layers above do not see.
 #include "utility/trustedfile.h"
 
+#include "platform/gate.h"
 #include "platform/trustedfile.h"
 
 namespace vivuzaderez {
@@ -30,6 +31,10 @@ FileTrust trustoffolder(const std::string& path) {
 
 FileTrust trustofuserfile(const std::string& path) {
     return passedon(ostrel::platform::trustofuserfile(path));
+}
+
+void* loadnamedlibrary(const std::string& path, int flags) {
+    return ostrel::platform::gate::loadmodule(path, flags);
 }
 
 }  // namespace vivuzaderez

@@ -1,6 +1,7 @@
 // Whether a file may be run as code of the running user: no other user can have chosen its bytes
 // or can change them, or the file at its name, before it is loaded. Root counts as no other user.
-// The layers above see the platform's rule (platform/trustedfile.h) through this one.
+// The layers above see the platform's rule (platform/trustedfile.h) through this one, and load
+// the libraries scripts name through the platform's gate.
 #pragma once
 
 #include <string>
@@ -33,5 +34,11 @@ FileTrust trustoffolder(const std::string& path);
 // included. foreign where the program must not use it; absent only for an empty path or one
 // whose current folder cannot be known.
 FileTrust trustofuserfile(const std::string& path);
+
+// A shared library that a script names itself, loaded (dlopen with flags) under the rule of a
+// shared folder alone: the script chose the file, as it chooses a file it reads, and may name a
+// system library by its soname (no '/'), which the system's loader finds on its own search path.
+// Null where refused or the system cannot load it.
+void* loadnamedlibrary(const std::string& path, int flags);
 
 }  // namespace vivuzaderez

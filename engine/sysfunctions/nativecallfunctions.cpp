@@ -15,6 +15,7 @@
 #include "engine/values/factories.h"
 #include "utility/splitjoin.h"
 #include "utility/stringbasics.h"
+#include "utility/trustedfile.h"
 
 namespace ostrel {
 
@@ -56,7 +57,7 @@ bool isnamebyte(char byte) {
 
 // An opened library that closes when its last holder lets go.
 std::shared_ptr<void> openlibrary(const std::string& path) {
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* handle = vivuzaderez::loadnamedlibrary(path, RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) return nullptr;
     return std::shared_ptr<void>(handle, [](void* library) { dlclose(library); });
 }

@@ -29,6 +29,7 @@
 #include "platform/desktop/fltkinputbox.h"
 #include "platform/desktop/fltkplaintext.h"
 #include "platform/desktop/fltktoolkit.h"
+#include "platform/gate.h"
 #endif
 
 namespace ostrel::platform {
@@ -135,7 +136,7 @@ void quietgtk() {
     using Writer = int (*)(int, const void*, size_t, void*);
     using SetWriter = void (*)(Writer, void*, void (*)(void*));
     static const bool done = [] {
-        void* glib = dlopen("libglib-2.0.so.0", RTLD_LAZY | RTLD_GLOBAL);
+        void* glib = gate::loadmodule("libglib-2.0.so.0", RTLD_LAZY | RTLD_GLOBAL);
         if (glib == nullptr) return false;
         auto setwriter = reinterpret_cast<SetWriter>(dlsym(glib, "g_log_set_writer_func"));
         static const auto standard = reinterpret_cast<Writer>(dlsym(glib, "g_log_writer_default"));

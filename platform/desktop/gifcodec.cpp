@@ -83,7 +83,10 @@ void paintframe(const GifImageDesc& place, const std::vector<GifPixelType>& rast
 bool loadgiffile(const std::string& path, PixelImage& image) {
     GifReader reader;
     int error = 0;
-    reader.file = DGifOpenFileName(path.c_str(), &error);
+    // The library closes the descriptor, also where it fails to open the file with it.
+    const int fd = openpicturefile(path);
+    if (fd < 0) return false;
+    reader.file = DGifOpenFileHandle(fd, &error);
     if (reader.file == nullptr) return false;
     GifFileType* file = reader.file;
     PixelImage screen;

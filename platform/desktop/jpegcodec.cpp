@@ -95,7 +95,7 @@ bool encode(std::FILE* file, const PixelImage& image) {
 }  // namespace
 
 bool loadjpegfile(const std::string& path, PixelImage& image) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = openreadstream(path);
     if (file == nullptr) return false;
     PixelImage read;
     const bool done = decode(file, read);

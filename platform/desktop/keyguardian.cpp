@@ -12,7 +12,9 @@
 
 #include <string>
 
+#include "platform/gate.h"
 #include "platform/specialfolders.h"
+#include "platform/trustedfile.h"
 
 extern char** environ;
 
@@ -52,7 +54,7 @@ bool spawnguardian(const std::string& path, const std::string& display, int inpu
                              POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
     char* argv[] = {const_cast<char*>(path.c_str()), const_cast<char*>(display.c_str()), nullptr};
     pid_t pid = 0;
-    const int failed = posix_spawn(&pid, path.c_str(), &actions, &attributes, argv, environ);
+    const int failed = gate::startprogram(pid, path, &actions, &attributes, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     return failed == 0;
@@ -75,7 +77,9 @@ bool KeyGuardian::start() {
     tried_ = true;
     const std::string path = guardianpath();
     int ends[2];
-    if (path.empty() || access(path.c_str(), X_OK) != 0 ||
+    // The guardian runs as the user: one that another user could have put there is not started.
+    if (path.empty() || trustoffile(path) != FileTrust::trusted ||
+        access(path.c_str(), X_OK) != 0 ||
         socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
         return false;
     }

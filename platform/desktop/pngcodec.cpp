@@ -30,8 +30,12 @@ struct PngImage {
 }  // namespace
 
 bool loadpngfile(const std::string& path, PixelImage& image) {
+    // Declared first, so that it outlives the reader, which reads from it until it is freed.
+    const std::unique_ptr<std::FILE, decltype(&std::fclose)> file(openreadstream(path),
+                                                                  &std::fclose);
+    if (!file) return false;
     PngImage png;
-    if (!png_image_begin_read_from_file(&png.image, path.c_str())) return false;
+    if (!png_image_begin_read_from_stdio(&png.image, file.get())) return false;
     png.image.format = PNG_FORMAT_BGRA;
     PixelImage read;
     if (!makeblackimage(png.image.width, png.image.height, read)) return false;

@@ -9,8 +9,15 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <optional>
+
+#include "platform/gate.h"
 #endif
 
 namespace ostrel::platform {
@@ -29,19 +36,54 @@ const std::string& arialfontfile() {
     return path;
 }
 
+// The font file's bytes at offset, as FreeType asks for them; a count of 0 only moves (0 is then
+// success).
+unsigned long readfontbytes(FT_Stream stream, unsigned long offset, unsigned char* buffer,
+                            unsigned long count) {
+    if (count == 0) return offset <= stream->size ? 0 : 1;
+    unsigned long done = 0;
+    while (done < count) {
+        const ssize_t got = ::pread(static_cast<int>(stream->descriptor.value), buffer + done,
+                                    count - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        done += static_cast<unsigned long>(got);
+    }
+    return done;
+}
+
+void closefont(FT_Stream) {}
+
 struct FontFace {
     ~FontFace() {
         if (face != nullptr) FT_Done_Face(face);
         if (library != nullptr) FT_Done_FreeType(library);
+        if (fd >= 0) ::close(fd);
     }
+    // The file is opened through the gate and read through this stream, which outlives the face.
+    FT_StreamRec stream{};
+    int fd = -1;
     FT_Library library = nullptr;
     FT_Face face = nullptr;
 };
 
+bool openfontfile(FontFace& font, const std::string& file) {
+    font.fd = gate::openforreading(file, O_RDONLY | O_CLOEXEC);
+    struct stat status;
+    if (font.fd < 0 || ::fstat(font.fd, &status) != 0 || !S_ISREG(status.st_mode)) return false;
+    font.stream.size = static_cast<unsigned long>(status.st_size);
+    font.stream.descriptor.value = font.fd;
+    font.stream.read = readfontbytes;
+    font.stream.close = closefont;
+    FT_Open_Args arguments{};
+    arguments.flags = FT_OPEN_STREAM;
+    arguments.stream = &font.stream;
+    return FT_Open_Face(font.library, &arguments, 0, &font.face) == 0;
+}
+
 bool openface(FontFace& font, int64_t height) {
     const std::string& file = arialfontfile();
-    return !file.empty() && FT_Init_FreeType(&font.library) == 0 &&
-           FT_New_Face(font.library, file.c_str(), 0, &font.face) == 0 &&
+    return !file.empty() && FT_Init_FreeType(&font.library) == 0 && openfontfile(font, file) &&
            FT_Set_Pixel_Sizes(font.face, 0, static_cast<FT_UInt>(height)) == 0;
 }
 

@@ -32,8 +32,13 @@ void silencelibrary() {
 
 bool loadtifffile(const std::string& path, PixelImage& image) {
     silencelibrary();
-    Tiff tiff(TIFFOpen(path.c_str(), "r"));
-    if (tiff.file == nullptr) return false;
+    const int fd = openpicturefile(path);
+    if (fd < 0) return false;
+    Tiff tiff(TIFFFdOpen(fd, "picture", "r"));
+    if (tiff.file == nullptr) {
+        ::close(fd);
+        return false;
+    }
     uint32_t width = 0;
     uint32_t height = 0;
     TIFFGetField(tiff.file, TIFFTAG_IMAGEWIDTH, &width);

@@ -3,11 +3,13 @@
 #include "platform/desktopdialogs.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/tests/plantedfolder.h"
 #include "platform/tests/scratchfolder.h"
 
 namespace ostrel::platform {
@@ -56,6 +58,30 @@ TEST(ScriptedDialogs, AMissingAnswersFileCancelsEverything) {
     std::string text = "x";
     EXPECT_EQ(dialogs.messagebox("t", "c", 1), answer_none);
     EXPECT_FALSE(dialogs.inputbox("T", "P", text));
+}
+
+// The file may be a pipe the user hands (a process substitution), which is read to its end; a link
+// another user put in a shared folder is not followed to the user's own answers.
+TEST(ScriptedDialogs, AnswersComeThroughAPipeNotThroughAnotherUsersLink) {
+    testing::ScratchFolder scratch;
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ASSERT_EQ(::write(ends[1], "ok\n", 3), 3);
+    ::close(ends[1]);
+    ScriptedDialogs piped("/proc/self/fd/" + std::to_string(ends[0]), scratch.file("log"));
+    EXPECT_EQ(piped.messagebox("t", "c", 1), answer_ok);
+    EXPECT_EQ(piped.messagebox("t", "c", 1), answer_none);
+    ::close(ends[0]);
+
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to give a link another owner";
+    testing::PlantedFolder planted;
+    putfile(planted.privatefolder() + "/answers", "ok\n");
+    planted.link("answers", planted.privatefolder() + "/answers");
+    ScriptedDialogs linked(planted.file("answers"), scratch.file("log"));
+    EXPECT_EQ(linked.messagebox("t", "c", 1), answer_none);
+    planted.link("own", planted.privatefolder() + "/answers", 0);
+    ScriptedDialogs own(planted.file("own"), scratch.file("log"));
+    EXPECT_EQ(own.messagebox("t", "c", 1), answer_ok);
 }
 
 TEST(FltkDialogs, ADisplayThatCannotBeOpenedIsNoDisplay) {

@@ -59,6 +59,19 @@ TEST(SpecialFolders, DocumentsFolderFollowsTheXdgChoices) {
     EXPECT_EQ(documentsfolder(anyfile), scratch.path() + "/Dokumente");
 }
 
+// A FIFO put at user-dirs.dirs (after the caller looked, say) is passed over without waiting: the
+// documents folder is then the one without the file.
+TEST(SpecialFolders, AUserDirsFifoIsPassedOverWithoutWaiting) {
+    ScratchFolder scratch;
+    EnvironmentScope home("HOME", scratch.path().c_str());
+    EnvironmentScope config("XDG_CONFIG_HOME", scratch.file("config").c_str());
+    EnvironmentScope documents("XDG_DOCUMENTS_DIR", nullptr);
+    ASSERT_EQ(::mkdir(scratch.file("Documents").c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(scratch.file("config").c_str(), 0700), 0);
+    ASSERT_EQ(::mkfifo(scratch.file("config/user-dirs.dirs").c_str(), 0600), 0);
+    EXPECT_EQ(documentsfolder(anyfile), scratch.path() + "/Documents/");
+}
+
 // Without an absolute HOME the home is the one of the user's password entry, and the folders of
 // relative XDG variables are the home's: never a folder taken in the current one.
 TEST(SpecialFolders, HomeAndUserFoldersAreNeverRelative) {

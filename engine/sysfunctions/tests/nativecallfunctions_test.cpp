@@ -2,11 +2,13 @@
 // shape: every shape by handle and by path, every prototype error, the handle table and the
 // command permission.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 
 #include "engine/sysfunctions/nativecallfunctions.h"
 #include "engine/testsupport/scriptrun.h"
+#include "platform/tests/plantedfolder.h"
 
 namespace ostrel {
 namespace {
@@ -55,6 +57,23 @@ TEST(NativeCalls, EveryShapeByHandleAndByPath) {
         "7");
     EXPECT_EQ(runpermitted(load + "freelibrary(h); freelibrary(0); freelibrary(999); 1").text(),
               "1");
+}
+
+// The script names the library itself: a system library by its soname, and any file, except
+// through a link another user put in a shared folder.
+TEST(NativeCalls, ALibraryIsNotLoadedThroughAnotherUsersLinkInASharedFolder) {
+    EXPECT_EQ(runpermitted("loadlibrary('libc.so.6') != 0").text(), "1");
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to give a link another owner";
+    testing::PlantedFolder planted;
+    planted.link("hers.so", fixture);
+    planted.link("own.so", fixture, 0);
+    EXPECT_NE(runpermitted("loadlibrary(" + quoted(planted.file("hers.so")) + ")")
+                  .error.find("loading library failed: " + planted.file("hers.so")),
+              std::string::npos);
+    EXPECT_EQ(runpermitted("var h = loadlibrary(" + quoted(planted.file("own.so")) +
+                           "); calllibrary(h, 'int fixture_negate(int)', 5)")
+                  .text(),
+              "-5");
 }
 
 TEST(NativeCalls, PrototypeErrors) {
