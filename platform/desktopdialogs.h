@@ -83,6 +83,12 @@ public:
     // The chosen paths (one unless the request allows several) when the outcome is chosen.
     virtual ChooserOutcome filechooser(const FileChooserRequest& request,
                                        std::vector<std::string>& paths) = 0;
+    // Called from the toolkit's events while a dialog waits (a close of the program's main
+    // window, which the dialog's modality would otherwise ignore): ends that dialog as its
+    // close box does, so that it returns at once. A message box without an answer for closing
+    // answers answer_none, the input box and the file chooser are cancelled. False when no
+    // dialog is up.
+    virtual bool closeshown() { return false; }
 };
 
 // No display: a message box writes its caption and text to standard error and answers

@@ -12,6 +12,7 @@
 #include <FL/Fl_Text_Buffer.H>
 #include <FL/Fl_Text_Display.H>
 #include <FL/Fl_Text_Editor.H>
+#include <FL/x.H>
 
 #include <cstdlib>
 #include <vector>
@@ -107,6 +108,44 @@ public:
     Fl_Button* debug = nullptr;
 };
 
+namespace {
+
+// While a dialog waits, the toolkit ignores the close box of every other window, so a close of
+// the demonstration window would wait until the dialog is answered. Seen before the toolkit
+// drops it, it ends the dialog and goes to the controller as any close does.
+class CloseOverDialogs {
+public:
+    explicit CloseOverDialogs(FltkDemoWindow& demo)
+        : demo(demo),
+          protocols(XInternAtom(fl_display, "WM_PROTOCOLS", False)),
+          deletewindow(XInternAtom(fl_display, "WM_DELETE_WINDOW", False)) {
+        Fl::add_system_handler(seen, this);
+    }
+    ~CloseOverDialogs() { Fl::remove_system_handler(seen); }
+    CloseOverDialogs(const CloseOverDialogs&) = delete;
+    CloseOverDialogs& operator=(const CloseOverDialogs&) = delete;
+
+private:
+    static int seen(void* event, void* data) {
+        auto* self = static_cast<CloseOverDialogs*>(data);
+        const XClientMessageEvent& message = static_cast<const XEvent*>(event)->xclient;
+        if (message.type != ClientMessage || message.message_type != self->protocols ||
+            message.format != 32 || static_cast<Atom>(message.data.l[0]) != self->deletewindow ||
+            !self->demo.window.shown() || message.window != fl_xid(&self->demo.window)) {
+            return 0;
+        }
+        if (!platform::desktopdialogs().closeshown()) return 0;
+        callcontroller<&DemoController::close>(nullptr, &self->demo.controller);
+        return 1;
+    }
+
+    FltkDemoWindow& demo;
+    const Atom protocols;
+    const Atom deletewindow;
+};
+
+}  // namespace
+
 FltkDemoView::FltkDemoView() : window(std::make_unique<FltkDemoWindow>()) {}
 
 FltkDemoView::~FltkDemoView() = default;
@@ -115,6 +154,7 @@ void FltkDemoView::run(DemoController& controller) {
     window->controller = &controller;
     window->window.show();
     window->script->take_focus();
+    const CloseOverDialogs closes(*window);
     while (window->window.shown()) {
         Fl::wait();
         // Between runs no script pumps the messages of the windows a script left behind.

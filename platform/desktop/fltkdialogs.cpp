@@ -15,6 +15,7 @@
 #include <FL/Fl_Return_Button.H>
 #include <FL/fl_draw.H>
 #include <FL/x.H>
+#include <X11/Xproto.h>
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <vector>
 
 #include "platform/desktop/dialoglayout.h"
 #include "platform/desktop/fltkenterbutton.h"
@@ -30,6 +32,13 @@
 #include "platform/desktop/fltkplaintext.h"
 #include "platform/desktop/fltktoolkit.h"
 #include "platform/gate.h"
+#endif
+
+#if defined(OSTREL_HAVE_FLTK)
+// Xlib's hook for turning what the server sent into an event, from its internal header.
+extern "C" Bool (*XESetWireToEvent(Display* display, int event,
+                                   Bool (*convert)(Display*, XEvent*, xEvent*)))(Display*, XEvent*,
+                                                                                 xEvent*);
 #endif
 
 namespace ostrel::platform {
@@ -153,6 +162,117 @@ void quietgtk() {
     (void)done;
 }
 
+// The file chooser that FLTK shows with GTK is no FLTK window: it is ended through GTK, which
+// FLTK has loaded then, with the answer of its close box.
+bool closegtkdialogs() {
+    struct List {
+        void* data;
+        List* next;
+        List* previous;
+    };
+    constexpr int responsedeleteevent = -4;
+    for (const char* name : {"libgtk-x11-2.0.so.0", "libgtk-3.so.0"}) {
+        void* gtk = dlopen(name, RTLD_LAZY | RTLD_NOLOAD);
+        if (gtk == nullptr) continue;
+        const auto toplevels =
+            reinterpret_cast<List* (*)()>(dlsym(gtk, "gtk_window_list_toplevels"));
+        const auto dialogtype = reinterpret_cast<size_t (*)()>(dlsym(gtk, "gtk_dialog_get_type"));
+        const auto isa =
+            reinterpret_cast<int (*)(void*, size_t)>(dlsym(gtk, "g_type_check_instance_is_a"));
+        const auto visible = reinterpret_cast<int (*)(void*)>(dlsym(gtk, "gtk_widget_get_visible"));
+        const auto respond =
+            reinterpret_cast<void (*)(void*, int)>(dlsym(gtk, "gtk_dialog_response"));
+        const auto freelist = reinterpret_cast<void (*)(List*)>(dlsym(gtk, "g_list_free"));
+        bool closed = false;
+        if (toplevels != nullptr && dialogtype != nullptr && isa != nullptr && visible != nullptr &&
+            respond != nullptr && freelist != nullptr) {
+            List* windows = toplevels();
+            for (List* entry = windows; entry != nullptr; entry = entry->next) {
+                if (isa(entry->data, dialogtype()) != 0 && visible(entry->data) != 0) {
+                    respond(entry->data, responsedeleteevent);
+                    closed = true;
+                }
+            }
+            freelist(windows);
+        }
+        dlclose(gtk);
+        if (closed) return true;
+    }
+    return false;
+}
+
+// While GTK's file chooser is up, FLTK runs GTK's loop and reads its own events only after one
+// of GTK's, dropping every one but those that draw: a close of another window is lost, and
+// nothing it would set off could end the chooser. So, for the chooser's time, the closes that
+// reach FLTK's connection are kept aside as Xlib reads them, and a timer of GLib's, which also
+// wakes GTK's loop a few times a second, hands them to the program's own event handlers, as
+// beside a modal FLTK window; the toolkit ignores them.
+class ChooserCloses {
+public:
+    ChooserCloses() : protocols(XInternAtom(fl_display, "WM_PROTOCOLS", False)) {
+        void* glib = dlopen("libglib-2.0.so.0", RTLD_LAZY | RTLD_NOLOAD);
+        if (glib == nullptr) return;
+        const auto addtimeout = reinterpret_cast<unsigned (*)(unsigned, int (*)(void*), void*)>(
+            dlsym(glib, "g_timeout_add"));
+        removesource = reinterpret_cast<int (*)(unsigned)>(dlsym(glib, "g_source_remove"));
+        if (addtimeout != nullptr && removesource != nullptr) {
+            source = addtimeout(wakeinterval, handlekept, this);
+            active() = this;
+            previous = XESetWireToEvent(fl_display, ClientMessage, kept);
+        }
+        dlclose(glib);
+    }
+    ~ChooserCloses() {
+        if (source == 0) return;
+        XESetWireToEvent(fl_display, ClientMessage, previous);
+        active() = nullptr;
+        removesource(source);
+    }
+    ChooserCloses(const ChooserCloses&) = delete;
+    ChooserCloses& operator=(const ChooserCloses&) = delete;
+
+private:
+    using WireToEvent = Bool (*)(Display*, XEvent*, xEvent*);
+    static constexpr unsigned wakeinterval = 50;
+
+    // Xlib's hook takes no data of its own: the one chooser up is found here.
+    static ChooserCloses*& active() {
+        static ChooserCloses* chooser = nullptr;
+        return chooser;
+    }
+    // A close is taken out of the queue, where the chooser's loop would drop it.
+    static Bool kept(Display* display, XEvent* event, xEvent* wire) {
+        ChooserCloses* self = active();
+        if (self->previous(display, event, wire) == False) return False;
+        if (event->xclient.message_type != self->protocols ||
+            fl_find(event->xclient.window) == nullptr) {
+            return True;
+        }
+        self->closes.push_back(*event);
+        return False;
+    }
+    // Only the handlers see the closes (and what else is queued): the toolkit takes no event.
+    static int handlekept(void* data) {
+        auto* self = static_cast<ChooserCloses*>(data);
+        if (self->closes.empty()) return 1;
+        for (auto close = self->closes.rbegin(); close != self->closes.rend(); ++close) {
+            XPutBackEvent(fl_display, &*close);
+        }
+        self->closes.clear();
+        const Fl_Event_Dispatch dispatch = Fl::event_dispatch();
+        Fl::event_dispatch([](int, Fl_Window*) { return 0; });
+        Fl::check();
+        Fl::event_dispatch(dispatch);
+        return 1;
+    }
+
+    const Atom protocols;
+    int (*removesource)(unsigned) = nullptr;
+    unsigned source = 0;
+    WireToEvent previous = nullptr;
+    std::vector<XEvent> closes;
+};
+
 class FltkDialogs : public DesktopDialogs {
 public:
     int32_t messagebox(const std::string& text, const std::string& caption,
@@ -173,6 +293,17 @@ public:
         ChooserOutcome outcome = ChooserOutcome::cannotstart;
         if (shown([&] { outcome = showfilechooser(request, paths); })) return outcome;
         return NoDisplayDialogs().filechooser(request, paths);
+    }
+
+    // Every dialog here is a modal FLTK window of its own, except GTK's file chooser.
+    bool closeshown() override {
+        if (dialogsup == 0) return false;
+        if (Fl_Window* modal = Fl::modal()) {
+            modal->do_callback();
+            if (modal->shown()) modal->hide();
+            return true;
+        }
+        return closegtkdialogs();
     }
 
 private:
@@ -229,7 +360,14 @@ private:
     // fonts meanwhile, after which the dialog answers as without a display.
     bool shown(const std::function<void()>& dialog) {
         if (!started()) return false;
-        if (withfonts(dialog)) return true;
+        struct Up {
+            explicit Up(int& count) : count(count) { ++count; }
+            ~Up() { --count; }
+            Up(const Up&) = delete;
+            Up& operator=(const Up&) = delete;
+            int& count;
+        };
+        if (Up up(dialogsup); withfonts(dialog)) return true;
         started();
         return false;
     }
@@ -251,6 +389,8 @@ private:
     }
 
     bool toldwhy = false;
+    // The dialogs in progress, one inside another where the toolkit's events show one.
+    int dialogsup = 0;
 };
 
 int choosertype(const FileChooserRequest& request) {
@@ -292,6 +432,7 @@ ChooserOutcome FltkDialogs::showfilechooser(const FileChooserRequest& request,
     if (!request.proposedname.empty()) chooser.preset_file(request.proposedname.c_str());
     if (request.flags & chooser_overwriteprompt)
         chooser.options(Fl_Native_File_Chooser::SAVEAS_CONFIRM);
+    const ChooserCloses closes;
     const int shown = chooser.show();
     std::setlocale(LC_NUMERIC, "C");
     // Cancel and a failing dialog both end without a choice.
