@@ -16,7 +16,9 @@
 # clock stands still at one moment in every mode and time zone (the fuzz context's): neither the
 # hour of the run nor the zone changes a path, nor does the length of the environment (the
 # targets are built without the stack-depth coverage, see CMakeLists.txt), the folder of the clone
-# or the stack limit (see below). fuzz/check-fixed shows it for a target.
+# or of the build (the targets hold their source paths relative to the clone, and a fixed run
+# names no newly covered function) or the stack limit (see below). fuzz/check-fixed shows it for
+# a target, with a second build in a copy of the clone at a longer path.
 # Fails on a crash, a sanitizer report, an input that runs longer than 10 s (60 s in a fixed
 # check, so that a slow or busy machine's verdict is a fast one's too: a hang still fails it) or
 # a run that needs more than 2 GB; the input that did it is left in build-fuzz/artifacts/TARGET/.
@@ -103,7 +105,9 @@ for name in "${selected[@]}"; do
         mkdir -p "$corpus"
         (cd "$scratch" && find "${seeds[@]}" -type f) | LC_ALL=C sort | paste -sd, - \
             >"$build/fixed/$name.seeds"
-        search=(-seed=1 -runs="${fixedruns[$name]}" -use_cmp=0 -reload=0
+        # Newly covered functions are not named: their source paths, texts of the build
+        # folder's length where it is not the usual one, would move later heap blocks.
+        search=(-seed=1 -runs="${fixedruns[$name]}" -use_cmp=0 -reload=0 -print_funcs=0
             -seed_inputs=@"build/fixed/$name.seeds" "build/fixed/$name")
         if setarch "$(uname -m)" -R true 2>/dev/null; then
             fixedaddresses=(setarch "$(uname -m)" -R)
