@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/interpreter/foreignerrors.h"
 #include "engine/interpreter/largestack.h"
 #include "engine/interpreter/runscript.h"
 #include "engine/syntax/scriptparser.h"
@@ -127,11 +128,14 @@ void FuzzContext::beforeevaluate(OstrelExpressionBase& node, OstrelContextBase& 
     OstrelContextBase::beforeevaluate(node, context);
 }
 
-void runfuzzscript(OstrelContextBase& context, const std::string& name, const std::string& text) {
+std::string runfuzzscript(OstrelContextBase& context, const std::string& name,
+                          const std::string& text) {
     installsystemfunctions();
+    std::string error;
     runonlargestack([&] {
-        const HeapBudget budget(scriptheapbudget);
         try {
+            // Disarmed before the handler runs, which needs room for the error's text.
+            const HeapBudget budget(scriptheapbudget);
             ScriptSource source{name, nullptr};
             source.settext(text);
             context.addsourcetocache(source);
@@ -142,8 +146,10 @@ void runfuzzscript(OstrelContextBase& context, const std::string& name, const st
         } catch (...) {
             // A script error, a refused allocation or a foreign exception that reached the
             // entry: each ends the run, as it ends a program's run with an error.
+            error = runerrortext();
         }
     });
+    return error;
 }
 
 }  // namespace ostrel::fuzzing

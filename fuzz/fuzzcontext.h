@@ -59,7 +59,9 @@ private:
 
 // Installs the built-ins (once) and parses and runs the text under the source name in the
 // context, on a thread with the program's large stack, inside the script heap budget. Whatever
-// is thrown ends the run quietly, as the program entries end a run with an error.
-void runfuzzscript(OstrelContextBase& context, const std::string& name, const std::string& text);
+// is thrown ends the run quietly, as the program entries end a run with an error; the text of
+// that error is given back (empty after a run without one).
+std::string runfuzzscript(OstrelContextBase& context, const std::string& name,
+                          const std::string& text);
 
 }  // namespace ostrel::fuzzing

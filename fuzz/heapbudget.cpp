@@ -31,7 +31,7 @@ void* allocate(size_t size) {
     if (requested > heap.largest.load(std::memory_order_relaxed) ||
         heap.live.load(std::memory_order_relaxed) + requested >
             heap.limit.load(std::memory_order_relaxed)) {
-        throw std::bad_alloc();
+        throw HeapBudgetExceeded();
     }
     void* block = std::malloc(size == 0 ? 1 : size);
     if (block == nullptr) throw std::bad_alloc();
@@ -47,6 +47,10 @@ void release(void* block) noexcept {
 }
 
 }  // namespace
+
+const char* HeapBudgetExceeded::what() const noexcept {
+    return "heap budget of the fuzzed script used up";
+}
 
 HeapBudget::HeapBudget(size_t bytes) {
     HeapCounts& heap = counts();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <new>
 
 namespace ostrel::fuzzing {
 
@@ -16,6 +17,13 @@ public:
     HeapBudget(const HeapBudget&) = delete;
     HeapBudget& operator=(const HeapBudget&) = delete;
     ~HeapBudget();
+};
+
+// What a request beyond an armed budget throws; a script that meets it ends with an error that
+// says so.
+class HeapBudgetExceeded : public std::bad_alloc {
+public:
+    const char* what() const noexcept override;
 };
 
 // What the script targets grant one input.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # fuzz/run.sh TARGET SECONDS [libFuzzer options...]
 # fuzz/run.sh TARGET fixed [libFuzzer options...]
+# fuzz/run.sh TARGET build
 # Builds the fuzz targets with clang (libFuzzer, AddressSanitizer, UBSan) into build-fuzz/ and
 # runs one target, or each in turn for "all", from its seeds in fuzz/corpus/TARGET and the
 # regression inputs in fuzz/regressions/TARGET.
@@ -16,7 +17,10 @@
 # clock stands still at one moment in every mode and time zone (the fuzz context's): neither the
 # hour of the run nor the zone changes a path, nor does the length of the environment (the
 # targets are built without the stack-depth coverage, see CMakeLists.txt), the folder of the clone
-# or the stack limit (see below). fuzz/check-fixed shows it for a target.
+# or of the build (the targets hold their source paths relative to the clone, and a fixed run
+# names no newly covered function) or the stack limit (see below). fuzz/check-fixed shows it for
+# a target, with a second build in a copy of the clone at a longer path.
+# With "build" it only builds the target (or all of them): .ci/run builds ahead so.
 # Fails on a crash, a sanitizer report, an input that runs longer than 10 s (60 s in a fixed
 # check, so that a slow or busy machine's verdict is a fast one's too: a hang still fails it) or
 # a run that needs more than 2 GB; the input that did it is left in build-fuzz/artifacts/TARGET/.
@@ -30,15 +34,15 @@ declare -A fixedruns=([parser]=4000 [script]=4000 [builtins]=3000 [debugger]=200
     [csv]=300000)
 
 if [ "$#" -lt 2 ]; then
-    echo "usage: fuzz/run.sh TARGET|all SECONDS|fixed [libFuzzer options...]" >&2
+    echo "usage: fuzz/run.sh TARGET|all SECONDS|fixed|build [libFuzzer options...]" >&2
     echo "targets: ${targets[*]}" >&2
     exit 2
 fi
 target=$1
 seconds=$2
 shift 2
-if [ "$seconds" != fixed ] && [[ ! "$seconds" =~ ^[0-9]+$ ]]; then
-    echo "fuzz/run.sh: SECONDS must be a number of seconds or \"fixed\", not $seconds" >&2
+if [ "$seconds" != fixed ] && [ "$seconds" != build ] && [[ ! "$seconds" =~ ^[0-9]+$ ]]; then
+    echo "fuzz/run.sh: SECONDS must be a number of seconds, \"fixed\" or \"build\", not $seconds" >&2
     exit 2
 fi
 if [ "$target" = all ]; then
@@ -59,6 +63,7 @@ build=${OSTREL_FUZZ_BUILD:-$root/build-fuzz}
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DOSTREL_FUZZ=ON -DOSTREL_TESTS=OFF >/dev/null
 cmake --build "$build" --target "${selected[@]/#/fuzz_}"
+if [ "$seconds" = build ]; then exit 0; fi
 build=$(cd "$build" && pwd)
 
 # Leaks are looked for (a script's values must all be freed when its context ends, reference
@@ -103,7 +108,9 @@ for name in "${selected[@]}"; do
         mkdir -p "$corpus"
         (cd "$scratch" && find "${seeds[@]}" -type f) | LC_ALL=C sort | paste -sd, - \
             >"$build/fixed/$name.seeds"
-        search=(-seed=1 -runs="${fixedruns[$name]}" -use_cmp=0 -reload=0
+        # Newly covered functions are not named: their source paths, texts of the build
+        # folder's length where it is not the usual one, would move later heap blocks.
+        search=(-seed=1 -runs="${fixedruns[$name]}" -use_cmp=0 -reload=0 -print_funcs=0
             -seed_inputs=@"build/fixed/$name.seeds" "build/fixed/$name")
         if setarch "$(uname -m)" -R true 2>/dev/null; then
             fixedaddresses=(setarch "$(uname -m)" -R)

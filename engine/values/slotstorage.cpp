@@ -8,6 +8,10 @@ namespace ostrel {
 
 namespace {
 
+bool ismappedsize(size_t bytes) {
+    return mapslots && bytes >= mappedslotbytes;
+}
+
 size_t mappedlength(size_t bytes) {
     static const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
     return (bytes + page - 1) / page * page;
@@ -16,7 +20,7 @@ size_t mappedlength(size_t bytes) {
 }  // namespace
 
 void* allocateslots(size_t bytes) {
-    if (bytes < mappedslotbytes) return ::operator new(bytes);
+    if (!ismappedsize(bytes)) return ::operator new(bytes);
     const size_t length = mappedlength(bytes);
     void* block = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (block == MAP_FAILED) throw std::bad_alloc();
@@ -28,7 +32,7 @@ void* allocateslots(size_t bytes) {
 
 void releaseslots(void* block, size_t bytes) noexcept {
     if (block == nullptr) return;
-    if (bytes < mappedslotbytes) {
+    if (!ismappedsize(bytes)) {
         ::operator delete(block);
         return;
     }

@@ -6,6 +6,10 @@
 // leaves a trail of freed arrays of half, a quarter, an eighth... of its size, and the heap
 // would keep every one of them resident to the end. Mapped on their own, they are gone at once,
 // without changing how the rest of the program's memory is kept.
+//
+// A sanitized build takes every array from the heap, as it takes every value block there
+// (valueblocks.h): the sanitizer then sees each array come and go and guards its ends, and
+// whatever counts the heap (the fuzz targets' budget) counts the arrays too.
 #pragma once
 
 #include <cstddef>
@@ -13,11 +17,13 @@
 #include <vector>
 
 #include "engine/values/datahandler.h"
+#include "utility/sanitizers.h"
 
 namespace ostrel {
 
-// Arrays of this many bytes and more get a mapping of their own.
+// Arrays of this many bytes and more get a mapping of their own, where arrays are mapped at all.
 inline constexpr size_t mappedslotbytes = size_t(1) << 20;
+inline constexpr bool mapslots = !vivuzaderez::sanitizedbuild;
 
 // At least bytes bytes, aligned for any slot; throws std::bad_alloc when there is no memory.
 void* allocateslots(size_t bytes);

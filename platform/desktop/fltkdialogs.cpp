@@ -172,7 +172,7 @@ bool closegtkdialogs() {
     };
     constexpr int responsedeleteevent = -4;
     for (const char* name : {"libgtk-x11-2.0.so.0", "libgtk-3.so.0"}) {
-        void* gtk = dlopen(name, RTLD_LAZY | RTLD_NOLOAD);
+        void* gtk = gate::loadmodule(name, RTLD_LAZY | RTLD_NOLOAD);
         if (gtk == nullptr) continue;
         const auto toplevels =
             reinterpret_cast<List* (*)()>(dlsym(gtk, "gtk_window_list_toplevels"));

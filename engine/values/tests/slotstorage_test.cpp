@@ -33,6 +33,7 @@ int64_t numberat(const OstrelObjectPtr& vector, int64_t index) {
 }
 
 TEST(SlotStorage, MappedArraysGoBackWhenFreed) {
+    if (!mapslots) GTEST_SKIP() << "a sanitized build keeps every slot array in the heap";
     // The smallest mapped size, one byte more (a page more), and a size that is no page multiple.
     for (size_t bytes : {mappedslotbytes, mappedslotbytes + 1, 3 * mappedslotbytes + 24}) {
         SCOPED_TRACE(bytes);
@@ -61,14 +62,15 @@ TEST(VectorSlots, LargeVectorGrowsCopiesSortsShrinksAndClears) {
         const OstrelObjectPtr* now = &*handler.begin();
         if (now == array) continue;
         // The array just left holds at least as many slots as it did when it came.
-        if (array != nullptr && sizethen * slotsize >= static_cast<int64_t>(mappedslotbytes)) {
+        if (mapslots && array != nullptr &&
+            sizethen * slotsize >= static_cast<int64_t>(mappedslotbytes)) {
             EXPECT_FALSE(ismapped(array)) << "array of " << sizethen << " slots or more";
             ++givenback;
         }
         array = now;
         sizethen = i + 1;
     }
-    EXPECT_EQ(givenback, 2);
+    EXPECT_EQ(givenback, mapslots ? 2 : 0);
     int64_t size = 0;
     ASSERT_TRUE(vector->vectorsize(size, error));
     EXPECT_EQ(size, count);
