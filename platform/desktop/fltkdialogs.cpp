@@ -210,7 +210,7 @@ bool closegtkdialogs() {
 class ChooserCloses {
 public:
     ChooserCloses() : protocols(XInternAtom(fl_display, "WM_PROTOCOLS", False)) {
-        void* glib = dlopen("libglib-2.0.so.0", RTLD_LAZY | RTLD_NOLOAD);
+        void* glib = gate::loadmodule("libglib-2.0.so.0", RTLD_LAZY | RTLD_NOLOAD);
         if (glib == nullptr) return;
         const auto addtimeout = reinterpret_cast<unsigned (*)(unsigned, int (*)(void*), void*)>(
             dlsym(glib, "g_timeout_add"));
