@@ -459,10 +459,26 @@ bool AtomicFileWrite::takeoverowner(const struct stat& status, int old) {
     return true;
 }
 
+// A file written whole in place loses its old bytes only once the room for the new ones is there
+// (where the caller knows their size and the file system can set room aside): the new bytes then
+// go over the old ones, and the file is cut to them at commit.
 bool AtomicFileWrite::truncateforreplace(WriteKind kind) {
     struct stat status;
     if (kind != WriteKind::replace || ::fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode)) {
         return true;
+    }
+    if (options_.size > 0) {
+        if (::fallocate(fd_, 0, 0, static_cast<off_t>(options_.size)) == 0) {
+            roommade_ = true;
+            return true;
+        }
+        if (errno != EOPNOTSUPP && errno != ENOSYS && errno != EINVAL) {
+            fail();
+            // A room set aside only in part may have grown the file.
+            (void)::ftruncate(fd_, status.st_size);
+            undo();
+            return false;
+        }
     }
     if (::ftruncate(fd_, 0) == 0) return true;
     fail();
@@ -567,10 +583,12 @@ bool AtomicFileWrite::commit() {
 bool AtomicFileWrite::commitinplace() {
     // The registration ends before the descriptor does: its number may be reused at once.
     unfinished_.finish();
-    const bool synced = !syncsinplace_ || ondisk(fd_) || fail();
+    const off_t written = roommade_ ? ::lseek(fd_, 0, SEEK_CUR) : 0;
+    const bool cut = !roommade_ || (written >= 0 && ::ftruncate(fd_, written) == 0) || fail();
+    const bool synced = cut && (!syncsinplace_ || ondisk(fd_) || fail());
     const bool closed = ::close(std::exchange(fd_, -1)) == 0 || fail();
     closefolder();
-    return synced && closed;
+    return cut && synced && closed;
 }
 
 // The new file gets its name once it is whole and on the disk. Where another writer made the name

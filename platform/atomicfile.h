@@ -51,6 +51,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <string>
 
 #include "platform/filelock.h"
@@ -79,6 +80,10 @@ struct WriteOptions {
     // The file keeps its name through a power cut once the write ends: its folder is synced after
     // the rename, as a move needs before it removes the file's other name.
     bool durable = false;
+    // The bytes the write gives the file, where the caller knows them: a file written whole in
+    // place gets the room for them before its old bytes go, so that a full disk fails the write
+    // with the file as it was.
+    int64_t size = -1;
 };
 
 // Opens name for writing in place, as open does with flags and mode (retried when a signal breaks
@@ -181,6 +186,7 @@ private:
     bool created_ = false;       // the append made the file
     bool unnamed_ = false;       // a new file without a name yet, linked in at commit
     bool syncsinplace_ = false;  // a regular file written whole in place: synced at commit
+    bool roommade_ = false;      // written over its old bytes, cut to what was written at commit
     off_t appendedstart_ = 0;    // the bytes of this append at the file's end, when end > start
     off_t appendedend_ = 0;
     int error_ = 0;

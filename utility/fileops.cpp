@@ -35,11 +35,6 @@ struct FileCloser {
 };
 using FilePointer = std::unique_ptr<FILE, FileCloser>;
 
-// Closing flushes; a write that only fails there is still a failed write.
-bool closefile(FilePointer& file) {
-    return std::fclose(file.release()) == 0;
-}
-
 // Opens for binary reading. A folder is refused: Linux would open it, and every read would then
 // fail in its own way.
 FilePointer openforreading(const std::string& path) {
@@ -56,27 +51,10 @@ FilePointer openforreading(const std::string& path) {
 using ostrel::platform::AtomicFileWrite;
 using ostrel::platform::WriteKind;
 
-// Writes the file through a stream, all or nothing: the write function's bytes replace the file
-// only when every one of them arrived; otherwise the file is as it was. An update writes into
-// an existing file in place.
-bool writefile(const std::string& path, WriteKind kind, const std::function<bool(FILE*)>& write) {
-    AtomicFileWrite file(path, {.kind = kind});
-    if (!file.isopen()) return false;
-    const int copy = ::dup(file.descriptor());
-    if (copy < 0) return false;
-    FilePointer stream(::fdopen(copy, "wb"));
-    if (!stream) {
-        ::close(copy);
-        return false;
-    }
-    const bool written = write(stream.get());
-    return closefile(stream) && written && file.commit();
-}
-
 // Bytes in one piece: an append reaches the system as one write, which no other process's
 // append can split.
 bool writebytes(const std::string& path, WriteKind kind, const char* bytes, size_t size) {
-    AtomicFileWrite file(path, {.kind = kind});
+    AtomicFileWrite file(path, {.kind = kind, .size = static_cast<int64_t>(size)});
     return file.isopen() && file.write(bytes, size) && file.commit();
 }
 
@@ -318,7 +296,10 @@ bool copywholefile(WholeSource& in, const std::string& destination, CopyKind kin
     // then, or a power cut could leave the file under neither name.
     AtomicFileWrite file(
         destination,
-        {.kind = WriteKind::replace, .newmode = permissions, .durable = kind == CopyKind::move});
+        {.kind = WriteKind::replace,
+         .newmode = permissions,
+         .durable = kind == CopyKind::move,
+         .size = S_ISREG(in.status().st_mode) ? static_cast<int64_t>(in.status().st_size) : -1});
     if (!file.isopen() || !in.copyto(file.descriptor())) return false;
     if (kind != CopyKind::copy && file.replaces()) carryattributes(in, file.descriptor(), kind);
     return file.commit();
@@ -635,15 +616,14 @@ bool readtextlines(std::vector<std::string>& lines, const std::string& path, std
     return true;
 }
 
+// The lines are written in one piece, whose size the write knows before the file's old bytes go.
 bool writetextlines(const std::string& path, const std::vector<std::string>& lines) {
-    return writefile(path, WriteKind::replace, [&](FILE* file) {
-        bool ok = true;
-        for (const std::string& line : lines) {
-            bool ended = !line.empty() && line.back() == '\n';
-            if (!writetexttostream(ended ? line : line + "\n", file)) ok = false;
-        }
-        return ok;
-    });
+    std::string bytes;
+    for (const std::string& line : lines) {
+        const bool ended = !line.empty() && line.back() == '\n';
+        bytes += astextmodebytes(replaceall(ended ? line : line + "\n", "\r\n", "\n"));
+    }
+    return writebytes(path, WriteKind::replace, bytes.data(), bytes.size());
 }
 
 bool readwholefile(std::string& text, const std::string& path) {

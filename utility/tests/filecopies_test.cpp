@@ -757,7 +757,8 @@ TEST(MoveAcrossFileSystems, AMovedFileKeepsANameThroughAPowerCut) {
 // A folder that keeps every name (append-only: it takes new files, but no rename or removal)
 // cannot take a replacement: whole-file writes there write an existing file in place and make a
 // new one without a name until it is whole, and leave no temporary file behind, also where they
-// fail. An ini file, never written in place, is refused there, but a new one is made.
+// fail. An ini file, never written in place, is refused there, but a new one is made. A file
+// written in place keeps its old bytes where the new ones find no room.
 TEST(WholeFileWrites, AFolderThatKeepsItsNamesTakesNewFilesAndWritesOthersInPlace) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root, to mount";
     ScratchFolder scratch;
@@ -765,6 +766,7 @@ TEST(WholeFileWrites, AFolderThatKeepsItsNamesTakesNewFilesAndWritesOthersInPlac
                       folder = volume + "/kept", source = scratch.file("source");
     ASSERT_EQ(::mkdir(volume.c_str(), 0755), 0);
     putfile(source, "source");
+    putfile(scratch.file("longer"), "a longer source");
     for (const char* name : {"moved", "newmoved"}) putfile(scratch.file(name), name);
     const auto at = [&](const char* name) { return folder + "/" + name; };
     struct Case {
@@ -810,10 +812,19 @@ TEST(WholeFileWrites, AFolderThatKeepsItsNamesTakesNewFilesAndWritesOthersInPlac
         const std::string backup = makebackupcopy(source, folder);
         if (backup.empty() || filebytes(backup) != "source") failures |= 1 << 9;
         {
+            // As a full disk does: the files written in place keep their old bytes whole.
             FileSizeLimit limit(4);
             if (writetextfile("wt", "too long", at("toolong")) ||
                 copyfilecontents(source, at("toolong"))) {
                 failures |= 1 << 10;
+            }
+            if (writetextfile("wt", "too long", at("text")) ||
+                writetextlines(at("text"), {"too", "long"}) || filebytes(at("text")) != "text" ||
+                copyfilecontents(scratch.file("longer"), at("copy")) ||
+                filebytes(at("copy")) != "source") {
+                std::fprintf(stderr, "full: \"%s\", \"%s\"\n", filebytes(at("text")).c_str(),
+                             filebytes(at("copy")).c_str());
+                failures |= 1 << 12;
             }
         }
         std::vector<std::string> expected = {"copy",   "ini",      "moved",   "newcopy",
@@ -825,7 +836,9 @@ TEST(WholeFileWrites, AFolderThatKeepsItsNamesTakesNewFilesAndWritesOthersInPlac
             for (const std::string& name : left) std::fprintf(stderr, "left: %s\n", name.c_str());
             failures |= 1 << 11;
         }
-        return failures;
+        // An exit code keeps eight bits, and 77 means a skip: the failures are told here.
+        if (failures != 0) std::fprintf(stderr, "failures: %#x\n", failures);
+        return failures == 0 ? 0 : 1;
     });
     if (code == 77) GTEST_SKIP() << "no ext4 volume can be mounted here (needs loop devices)";
     EXPECT_EQ(code, 0);
