@@ -294,10 +294,6 @@ void* loadmodule(const std::string& path, int flags) {
     return bare || mayfollow(path) ? ::dlopen(path.c_str(), flags) : nullptr;
 }
 
-int runprogram(const std::string& path, char* const arguments[]) {
-    return mayfollow(path) ? ::execv(path.c_str(), arguments) : -1;
-}
-
 int startprogram(pid_t& pid, const std::string& path, const posix_spawn_file_actions_t* actions,
                  const posix_spawnattr_t* attributes, char* const arguments[],
                  char* const environment[]) {

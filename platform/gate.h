@@ -75,8 +75,6 @@ bool status(const std::string& path, struct stat& result, bool follow = true);
 // dlopen of a module file; nullptr where refused or failed. A bare name (no '/') is a system
 // library by its soname, which the system's loader looks for on its own search path.
 void* loadmodule(const std::string& path, int flags);
-// execv of a program file: returns only where refused or failed, -1 with errno.
-int runprogram(const std::string& path, char* const arguments[]);
 // posix_spawn of a program file into pid, with posix_spawn's result (EACCES where refused). A
 // bare name is looked for on PATH only, as posix_spawnp does.
 int startprogram(pid_t& pid, const std::string& path, const posix_spawn_file_actions_t* actions,
