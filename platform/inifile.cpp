@@ -241,7 +241,10 @@ bool updateinifile(const std::string& file, bool create,
         // program's lease is waited for, as the replacement's own open waits for it.
         int opened =
             openwaitingforlease(AT_FDCWD, target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0);
-        if (opened < 0 && errno == ENOENT && create && infolderkeepingnames(target)) {
+        // The look at the folder below makes system calls of its own, which leave errno at
+        // whatever they met (ELOOP where a folder on the way is a link).
+        const bool missing = opened < 0 && errno == ENOENT;
+        if (missing && create && infolderkeepingnames(target)) {
             // Made whole where nobody sees it before it gets its name (atomicfile.h), so that
             // no lock is needed; one made meanwhile by another writer is updated instead.
             std::string content;
@@ -251,13 +254,13 @@ bool updateinifile(const std::string& file, bool create,
             error.clear();
             continue;
         }
-        if (opened < 0 && errno == ENOENT && create) {
+        if (missing && create) {
             opened = gate::openforwriting(target, O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (opened < 0 && errno == EEXIST) continue;
             created = opened >= 0;
         }
         if (opened < 0) {
-            if (errno == ENOENT && !create) return true;
+            if (missing && !create) return true;
             error = systemerror("cannot open " + target);
             return false;
         }

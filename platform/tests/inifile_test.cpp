@@ -225,6 +225,26 @@ TEST(IniFile, ReplaceKeepsModeFollowsLinksAndRespectsReadOnlyFiles) {
               2);
 }
 
+// A new file is made through the user's own links to folders, at the name's folder and further
+// up the way, as in the folder itself.
+TEST(IniFile, ANewFileIsMadeThroughTheUsersOwnFolderLinks) {
+    ScratchFolder scratch;
+    ASSERT_EQ(::mkdir(scratch.file("real").c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(scratch.file("real/sub").c_str(), 0700), 0);
+    ASSERT_EQ(::symlink("real", scratch.file("linked").c_str()), 0);
+    ASSERT_EQ(::symlink(scratch.file("real/sub").c_str(), scratch.file("real/deeper").c_str()), 0);
+    for (const char* name : {"linked/new.ini", "linked/sub/new.ini", "linked/deeper/other.ini"}) {
+        SCOPED_TRACE(name);
+        std::string error;
+        EXPECT_TRUE(iniwrite(scratch.file(name), "S", "k", "v", error)) << error;
+        EXPECT_EQ(error, "");
+        EXPECT_EQ(readvalue(scratch.file(name), "S", "k"), "v");
+    }
+    EXPECT_EQ(filebytes(scratch.file("real/new.ini")), "[S]\nk=v\n");
+    EXPECT_EQ(filebytes(scratch.file("real/sub/new.ini")), "[S]\nk=v\n");
+    EXPECT_EQ(filebytes(scratch.file("real/sub/other.ini")), "[S]\nk=v\n");
+}
+
 // A chain of links the system refuses (more than 40) is refused as the system's open refuses it,
 // for writing as for reading, and no link of it becomes a file.
 TEST(IniFile, AChainOfLinksTheSystemRefusesIsNeverWritten) {

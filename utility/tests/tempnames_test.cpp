@@ -120,6 +120,23 @@ TEST_F(DeleteLater, RegistersAbsolutePathsAndDeletesThemAll) {
     EXPECT_EQ(filebytes(settings), "[DeleteLater]\nNextID=1\n");
 }
 
+// A home reached through a link of the user's own: the list, still to be made, is made there,
+// and what it names is deleted at the end.
+TEST_F(DeleteLater, AListNotYetMadeBehindAFolderLinkIsMadeAndDone) {
+    ASSERT_TRUE(createfoldertree(scratch.file("users/me")));
+    ASSERT_EQ(::symlink("users/me", scratch.file("home").c_str()), 0);
+    settings = scratch.file("home/settings.ini");
+    deletelaterprofilepath = settings;
+    const std::string doomed = scratch.file("doomed.tmp");
+    putfile(doomed, "x");
+    EXPECT_TRUE(adddeletelaterfile(doomed));
+    EXPECT_TRUE(pathexists(scratch.file("users/me/settings.ini")));
+    EXPECT_EQ(read("NextID"), "2");
+    EXPECT_EQ(read("file1"), getlongfullpath(doomed));
+    deletelaterfiles(settings, "DeleteLater");
+    EXPECT_FALSE(pathexists(doomed));
+}
+
 // The list keeps the file the system finds under the name when it is registered: through a
 // linked folder and "..", and a linked folder that changes before the end. A link as the name
 // is deleted itself.
