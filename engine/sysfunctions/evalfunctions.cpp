@@ -1,12 +1,14 @@
 // eval and ostrelexecute. Both parse their text and hand the tree to runscript; they differ in
 // the eval depth (which makes eval's text nested code), in the scope the code runs in and in
-// how errors come back.
+// how errors come back. A file ostrelexecute runs is taken, as an include file is, only where
+// no other user than root controls it.
 #include "engine/sysfunctions/evalfunctions.h"
 
 #include "engine/interpreter/abstractdebugger.h"
 #include "engine/interpreter/contextbase.h"
 #include "engine/interpreter/runscript.h"
 #include "engine/interpreter/scriptfile.h"
+#include "engine/interpreter/trustedsearch.h"
 #include "engine/syntax/scriptparser.h"
 #include "engine/sysfunctions/dispatcher.h"
 #include "engine/sysfunctions/fileaccess.h"
@@ -14,9 +16,11 @@
 #include "engine/values/factories.h"
 #include "engine/values/scripterror.h"
 #include "utility/translatable.h"
+#include "utility/trustedfile.h"
 
 namespace ostrel {
 
+using vivuzaderez::FileTrust;
 using vivuzaderez::TranslatableText;
 
 namespace {
@@ -114,6 +118,12 @@ bool ostrelexecutehandler(const OstrelObjectPtr& scriptpath, OstrelContextBase& 
     if (read == PathArgument::failed) return false;
     if (read == PathArgument::ready && !context.checkfileaccess(path, 'i')) {
         error = TranslatableText("no permission to read script file", "interpreter") + ": " + path;
+        return false;
+    }
+    // A file run here is code as an included one is: none that another user controls.
+    if (read == PathArgument::ready && vivuzaderez::trustoffile(path) == FileTrust::foreign) {
+        error = TranslatableText("error reading script file", "interpreter") + ": " + path +
+                refusednote(path);
         return false;
     }
     std::string text;
