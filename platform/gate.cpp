@@ -201,6 +201,17 @@ private:
     bool allowed_;
 };
 
+// Whether what a program start or a module load would take is another user's file lying directly
+// in a shared folder: she may have made it first at a name the script meant for its own. Such a
+// file is taken for missing, as the system's fs.protected_regular takes it for a creating open,
+// whatever the machine's settings say.
+bool isothersfileinsharedfolder(const std::string& path) {
+    const std::string end = followlinks(path);
+    struct stat status;
+    return ::lstat(end.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+           sharedfolderrefusesat(end, status);
+}
+
 }  // namespace
 
 std::string parentfolder(const std::string& path) {
@@ -291,7 +302,13 @@ bool status(const std::string& path, struct stat& result, bool follow) {
 
 void* loadmodule(const std::string& path, int flags) {
     const bool bare = path.find('/') == std::string::npos;
-    return bare || mayfollow(path) ? ::dlopen(path.c_str(), flags) : nullptr;
+    if (bare) return ::dlopen(path.c_str(), flags);
+    if (!mayfollow(path)) return nullptr;
+    if (isothersfileinsharedfolder(path)) {
+        errno = ENOENT;
+        return nullptr;
+    }
+    return ::dlopen(path.c_str(), flags);
 }
 
 int startprogram(pid_t& pid, const std::string& path, const posix_spawn_file_actions_t* actions,
@@ -301,6 +318,7 @@ int startprogram(pid_t& pid, const std::string& path, const posix_spawn_file_act
         return ::posix_spawnp(&pid, path.c_str(), actions, attributes, arguments, environment);
     }
     if (!mayfollow(path)) return errno;
+    if (isothersfileinsharedfolder(path)) return ENOENT;
     return ::posix_spawn(&pid, path.c_str(), actions, attributes, arguments, environment);
 }
 

@@ -73,7 +73,9 @@ DIR* openfolder(const std::string& path);
 bool status(const std::string& path, struct stat& result, bool follow = true);
 
 // dlopen of a module file; nullptr where refused or failed. A bare name (no '/') is a system
-// library by its soname, which the system's loader looks for on its own search path.
+// library by its soname, which the system's loader looks for on its own search path. Another
+// user's file lying directly in a shared folder, at the name or at the end of its links, is
+// never loaded or started (below): ENOENT, as for a missing file.
 void* loadmodule(const std::string& path, int flags);
 // posix_spawn of a program file into pid, with posix_spawn's result (EACCES where refused). A
 // bare name is looked for on PATH only, as posix_spawnp does.

@@ -8,8 +8,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "console/tests/programrun.h"
 
@@ -34,16 +36,9 @@ protected:
     std::string path(const std::string& name) const { return folder.path() + "/" + name; }
     // Runs the program there, ending it where it has not ended within five seconds.
     ProgramOutcome runwithin(const std::vector<std::string>& arguments) {
-        const pid_t child = startprogram(folder, arguments);
-        bool ended = child < 0;
-        for (int waited = 0; !ended && waited < 500; ++waited) {
-            siginfo_t info{};
-            ended = ::waitid(P_PID, child, &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-                    info.si_pid == child;
-            if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        const bool killed = !ended && ::kill(child, SIGKILL) == 0;
-        ProgramOutcome outcome = waitforprogram(folder, child);
+        bool killed = false;
+        ProgramOutcome outcome =
+            waitforprogramwithin(folder, startprogram(folder, arguments), killed);
         EXPECT_FALSE(killed) << "the run did not end within five seconds";
         return outcome;
     }
@@ -89,6 +84,76 @@ TEST_F(SharedWorkingFolder, TranslationFilesOfHersAreNotRead) {
     ASSERT_EQ(::chown(path("ostrel_v1.0_de.translation").c_str(), 0, 0), 0);
     EXPECT_EQ(runwithin({"-lang=de", "1/0"}).output,
               "console Line 1 Col 3 hers 0\n<error> console Line 1 Col 3 hers 0\n");
+}
+
+// A file ostrelexecute runs is code, as an include file is: hers made first at the name in the
+// shared folder, or one lying in a folder of hers there, is refused in the include's words; the
+// user's own there runs.
+TEST_F(SharedWorkingFolder, OstrelexecuteRefusesHerScripts) {
+    plant("job.ostrel", "println('her code');\n");
+    folder.writefile("hers/job.ostrel", "println('her code');\n");
+    ASSERT_EQ(::chown(path("hers").c_str(), stranger, stranger), 0);
+    for (const std::string name : {"job.ostrel", "hers/job.ostrel"}) {
+        SCOPED_TRACE(name);
+        const std::string error = "console Line 1 Col 1 error reading script file: " + path(name) +
+                                  " (refused " + path(name) +
+                                  ": another user owns it or may change it)";
+        const ProgramOutcome outcome = runprogram(folder, {"ostrelexecute('" + path(name) + "')"});
+        EXPECT_EQ(outcome.output, error + "\n<error> " + error + "\n");
+    }
+    folder.writefile("own.ostrel", "println('own code'); 5");
+    EXPECT_EQ(runprogram(folder, {"ostrelexecute('" + path("own.ostrel") + "')"}).output,
+              "own code\n5\n");
+}
+
+// A program or library of hers lying in the shared folder, made first at a name the script meant
+// for its own, is taken for missing by each function that starts or loads one, also at the end of
+// a link of the user's own elsewhere; the user's own file there is started and loaded.
+TEST_F(SharedWorkingFolder, HerProgramsAndLibrariesThereAreTakenForMissing) {
+    const std::string library = OSTREL_NATIVECALLFIXTURE;
+    for (const char* name : {"own.so", "her.so"}) {
+        std::filesystem::copy_file(library, path(name));
+    }
+    ASSERT_EQ(::chown(path("her.so").c_str(), stranger, stranger), 0);
+    for (const char* name : {"ownprog", "herprog"}) {
+        folder.writefile(name, "#!/bin/sh\n: > " + path(name) + ".ran\n");
+        ASSERT_EQ(::chmod(path(name).c_str(), 0755), 0);
+    }
+    ASSERT_EQ(::chown(path("herprog").c_str(), stranger, stranger), 0);
+    ASSERT_EQ(::symlink(path("her.so").c_str(), path("app/her.so").c_str()), 0);
+    ASSERT_EQ(::symlink(path("herprog").c_str(), path("app/herprog").c_str()), 0);
+
+    const std::string missing = "No such file or directory";
+    const std::pair<std::string, std::string> cases[] = {
+        {"calllibrary('{D}/her.so', 'int fixture_negate(int)', 5)",
+         "loading library failed: {D}/her.so"},
+        {"loadlibrary('{D}/her.so')", "loading library failed: {D}/her.so"},
+        {"loadlibrary('{D}/app/her.so')", "loading library failed: {D}/app/her.so"},
+        {"shellexecutecommand('{D}/herprog')", missing},
+        {"shellexecutecommandline('{D}/herprog x')", missing},
+        {"shellexecutecommand('{D}/app/herprog')", missing},
+    };
+    const auto placed = [&](std::string text) {
+        for (size_t at; (at = text.find("{D}")) != std::string::npos;) {
+            text.replace(at, 3, folder.path());
+        }
+        return text;
+    };
+    for (const auto& [script, error] : cases) {
+        SCOPED_TRACE(script);
+        const std::string line = "console Line 1 Col 1 " + placed(error);
+        EXPECT_EQ(runprogram(folder, {placed(script)}).output, line + "\n<error> " + line + "\n");
+    }
+    EXPECT_EQ(
+        runprogram(folder, {placed("calllibrary('{D}/own.so', 'int fixture_negate(int)', 5)")})
+            .output,
+        "-5\n");
+    EXPECT_EQ(runprogram(folder, {placed("shellexecutecommand('{D}/ownprog'); 1")}).output, "1\n");
+    for (int waited = 0; waited < 500 && !std::filesystem::exists(path("ownprog.ran")); ++waited) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(std::filesystem::exists(path("ownprog.ran")));
+    EXPECT_FALSE(std::filesystem::exists(path("herprog.ran")));
 }
 
 }  // namespace

@@ -9,12 +9,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <system_error>
+#include <thread>
 
 extern char** environ;
 
@@ -143,6 +145,29 @@ ProgramOutcome waitforprogram(const ScratchFolder& folder, pid_t child) {
     outcome.output = readwhole(streamsof(folder) + "out");
     outcome.error = readwhole(streamsof(folder) + "err");
     return outcome;
+}
+
+ProgramOutcome waitforprogramwithin(const ScratchFolder& folder, pid_t child, bool& killed) {
+    bool ended = child < 0;
+    for (int waited = 0; !ended && waited < 500; ++waited) {
+        siginfo_t info{};
+        ended =
+            waitid(P_PID, child, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == child;
+        if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    killed = !ended && kill(child, SIGKILL) == 0;
+    return waitforprogram(folder, child);
+}
+
+ProgramOutcome runprogramasuser(uid_t user, const ScratchFolder& folder,
+                                const std::vector<std::string>& arguments,
+                                const std::vector<std::string>& environment, bool& killed) {
+    const std::string id = std::to_string(user);
+    std::vector<std::string> asuser = {"--reuid=" + id, "--regid=" + id, "--clear-groups",
+                                       OSTREL_PROGRAM};
+    asuser.insert(asuser.end(), arguments.begin(), arguments.end());
+    return waitforprogramwithin(
+        folder, spawnprogram("/usr/bin/setpriv", folder, asuser, {}, environment, nullptr), killed);
 }
 
 ProgramOutcome runprogramfile(const std::string& program, const ScratchFolder& folder,

@@ -68,6 +68,16 @@ pid_t startprogramintopipe(const ScratchFolder& folder, const std::vector<std::s
 // Waits for a program that startprogram started and gives what it did.
 ProgramOutcome waitforprogram(const ScratchFolder& folder, pid_t child);
 
+// As waitforprogram, but a program that has not ended within five seconds is killed first: a
+// test that makes the program wait fails within seconds, with killed set.
+ProgramOutcome waitforprogramwithin(const ScratchFolder& folder, pid_t child, bool& killed);
+
+// As runprogram, as another user (her user and group ids, no other groups), as waitforprogramwithin
+// waits for it. The folder must be one she may enter.
+ProgramOutcome runprogramasuser(uid_t user, const ScratchFolder& folder,
+                                const std::vector<std::string>& arguments,
+                                const std::vector<std::string>& environment, bool& killed);
+
 // As runprogram, with the program file given (a copy of the program elsewhere).
 ProgramOutcome runprogramfile(const std::string& program, const ScratchFolder& folder,
                               const std::vector<std::string>& arguments,
