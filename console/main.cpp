@@ -213,10 +213,14 @@ ConsoleRunSettings readrunsettings() {
 int consolemain(int argc, char** argv) {
     declareoptions();
     // Without a home there is no settings file: "ostrel.ini" alone would be the current folder's.
-    const std::string personal = getpersonalpath("");
-    // Nor is another user's: a run whose HOME still names hers would take her settings.
-    settingsfilepath = usablesettingsfile(
-        personal.empty() ? std::string() : combinepath(personal, "ostrel.ini"), "ostrel");
+    const auto settingspath = [] {
+        const std::string personal = getpersonalpath("");
+        return personal.empty() ? std::string() : combinepath(personal, "ostrel.ini");
+    };
+    // Nor another user's: a run whose HOME still names hers would take her settings, and the
+    // libraries and programs it starts her files.
+    useownhome(settingspath, "ostrel");
+    settingsfilepath = usablesettingsfile(settingspath(), "ostrel");
     setlogfilename(
         readprofilestring(kSettingsSection, "logfile", settingsfilepath, "ostrel.log", false));
     deletelaterprofilepath = settingsfilepath;

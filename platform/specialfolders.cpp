@@ -30,24 +30,6 @@ std::string absolutevalue(std::string folder) {
     return !folder.empty() && folder.front() == '/' ? folder : std::string();
 }
 
-// The home folder of the user's password entry: what a service, `env -i` or a scheduler that
-// starts the program without HOME leaves as the only record of it.
-std::string passwordentryhome() {
-    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 4096);
-    for (;;) {
-        struct passwd entry {};
-        struct passwd* found = nullptr;
-        const int rc = ::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found);
-        if (rc == ERANGE) {
-            buffer.resize(buffer.size() * 2);
-            continue;
-        }
-        if (rc != 0 || found == nullptr || found->pw_dir == nullptr) return std::string();
-        return found->pw_dir;
-    }
-}
-
 std::string withslash(std::string folder) {
     if (!folder.empty() && folder.back() != '/') folder += '/';
     return folder;
@@ -91,6 +73,22 @@ std::string documentsfromuserdirs(const std::string& home,
 }
 
 }  // namespace
+
+std::string passwordentryhome() {
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 4096);
+    for (;;) {
+        struct passwd entry {};
+        struct passwd* found = nullptr;
+        const int rc = ::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found);
+        if (rc == ERANGE) {
+            buffer.resize(buffer.size() * 2);
+            continue;
+        }
+        if (rc != 0 || found == nullptr || found->pw_dir == nullptr) return std::string();
+        return found->pw_dir;
+    }
+}
 
 std::string homefolder() {
     std::string home = absolutevalue(environmenttext("HOME"));

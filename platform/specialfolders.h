@@ -13,6 +13,11 @@ namespace ostrel::platform {
 // taken relative to the current one.
 std::string homefolder();
 
+// The home folder of the user's password entry (of the effective user): what a service, `env -i`
+// or a scheduler that starts the program without HOME leaves as the only record of it, and the
+// user's own whatever the environment says. Empty where there is no entry.
+std::string passwordentryhome();
+
 // The folder an XDG variable (such as XDG_CONFIG_HOME) names when it is an absolute path, else
 // the folder under the home (such as ".config"); ends in '/'; empty when no home is known.
 std::string userfolder(const char* variable, const char* underhome);

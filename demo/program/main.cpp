@@ -1,7 +1,7 @@
 // ostreldemo: a window in which a script is typed, run, debugged, and kept for the next start.
-// It chooses its settings file first, works off the deferred-delete list kept there at its end,
-// and ends at once with a line on standard error when there is no display, or no font to draw
-// with. A standard stream it was started without is taken first, so that neither a script's file
+// It puts the user's own home in place of another user's, chooses its settings file, works off
+// the deferred-delete list kept there at its end, and ends at once with a line on standard error
+// when there is no display, or no font to draw with. A standard stream it was started without is taken first, so that neither a script's file
 // nor the display's connection becomes it and gets what the libraries write there.
 //
 // The environment variable OSTRELDEMO_RESULTLOG names a file to which every result shown is
@@ -20,9 +20,18 @@
 #include "utility/largepages.h"
 #include "utility/paths.h"
 #include "utility/tempnames.h"
+#include "utility/userfiles.h"
 
 int main() {
     ostrel::platform::takeclosedstandardstreams();
+    // Before the toolkit and its font library read the home: another user's is not handed on.
+    vivuzaderez::useownhome(
+        [] {
+            const std::string documents = vivuzaderez::getpersonalpath("");
+            return documents.empty() ? std::string()
+                                     : vivuzaderez::combinepath(documents, "ostreldemo.ini");
+        },
+        "ostreldemo");
     vivuzaderez::keeplargeblocksinheap();
     ostrel::platform::keepchildexitcodes();
     switch (ostrel::platform::starttoolkit("ostreldemo")) {
