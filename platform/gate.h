@@ -77,8 +77,9 @@ bool status(const std::string& path, struct stat& result, bool follow = true);
 // user's file lying directly in a shared folder, at the name or at the end of its links, is
 // never loaded or started (below): ENOENT, as for a missing file.
 void* loadmodule(const std::string& path, int flags);
-// posix_spawn of a program file into pid, with posix_spawn's result (EACCES where refused). A
-// bare name is looked for on PATH only, as posix_spawnp does.
+// posix_spawn of a program file into pid, with posix_spawn's result (EACCES where refused,
+// ENOENT for another user's file in a shared folder, as loadmodule). A bare name is looked for on
+// PATH only, as posix_spawnp does.
 int startprogram(pid_t& pid, const std::string& path, const posix_spawn_file_actions_t* actions,
                  const posix_spawnattr_t* attributes, char* const arguments[],
                  char* const environment[]);

@@ -1,6 +1,7 @@
 // A root run in a working folder every user may write (sticky, as /tmp is), where another user put
-// files of the names ostrel looks for by itself: an include file, translation files. None of hers
-// is taken; the run goes on as without them.
+// files of the names ostrel looks for by itself (an include file, translation files) or a script
+// names (a script to run, a program, a library). None of hers is taken as code: the run goes on as
+// without them.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
