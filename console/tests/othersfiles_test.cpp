@@ -133,6 +133,8 @@ TEST_F(SharedWorkingFolder, HerProgramsAndLibrariesThereAreTakenForMissing) {
         {"shellexecutecommand('{D}/herprog')", missing},
         {"shellexecutecommandline('{D}/herprog x')", missing},
         {"shellexecutecommand('{D}/app/herprog')", missing},
+        {"loadlibrary('{D}/app/..//her.so')", "loading library failed: {D}/app/..//her.so"},
+        {"shellexecutecommand('{D}/./app/../herprog')", missing},
     };
     const auto placed = [&](std::string text) {
         for (size_t at; (at = text.find("{D}")) != std::string::npos;) {
