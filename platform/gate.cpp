@@ -204,12 +204,12 @@ private:
 // Whether what a program start or a module load would take is another user's file lying directly
 // in a shared folder: she may have made it first at a name the script meant for its own. Such a
 // file is taken for missing, as the system's fs.protected_regular takes it for a creating open,
-// whatever the machine's settings say.
+// whatever the machine's settings say. Her FIFO too, which would hold the loader's open until
+// she writes into it.
 bool isothersfileinsharedfolder(const std::string& path) {
     const std::string end = followlinks(path);
     struct stat status;
-    return ::lstat(end.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-           sharedfolderrefusesat(end, status);
+    return ::lstat(end.c_str(), &status) == 0 && sharedfolderrefusesat(end, status);
 }
 
 }  // namespace

@@ -123,6 +123,9 @@ TEST_F(SharedWorkingFolder, HerProgramsAndLibrariesThereAreTakenForMissing) {
     ASSERT_EQ(::chown(path("herprog").c_str(), stranger, stranger), 0);
     ASSERT_EQ(::symlink(path("her.so").c_str(), path("app/her.so").c_str()), 0);
     ASSERT_EQ(::symlink(path("herprog").c_str(), path("app/herprog").c_str()), 0);
+    // Her FIFO would hold the load for good, until she writes a library into it.
+    ASSERT_EQ(::mkfifo(path("fifo.so").c_str(), 0666), 0);
+    ASSERT_EQ(::chown(path("fifo.so").c_str(), stranger, stranger), 0);
 
     const std::string missing = "No such file or directory";
     const std::pair<std::string, std::string> cases[] = {
@@ -135,6 +138,7 @@ TEST_F(SharedWorkingFolder, HerProgramsAndLibrariesThereAreTakenForMissing) {
         {"shellexecutecommand('{D}/app/herprog')", missing},
         {"loadlibrary('{D}/app/..//her.so')", "loading library failed: {D}/app/..//her.so"},
         {"shellexecutecommand('{D}/./app/../herprog')", missing},
+        {"loadlibrary('{D}/fifo.so')", "loading library failed: {D}/fifo.so"},
     };
     const auto placed = [&](std::string text) {
         for (size_t at; (at = text.find("{D}")) != std::string::npos;) {
@@ -145,7 +149,7 @@ TEST_F(SharedWorkingFolder, HerProgramsAndLibrariesThereAreTakenForMissing) {
     for (const auto& [script, error] : cases) {
         SCOPED_TRACE(script);
         const std::string line = "console Line 1 Col 1 " + placed(error);
-        EXPECT_EQ(runprogram(folder, {placed(script)}).output, line + "\n<error> " + line + "\n");
+        EXPECT_EQ(runwithin({placed(script)}).output, line + "\n<error> " + line + "\n");
     }
     EXPECT_EQ(
         runprogram(folder, {placed("calllibrary('{D}/own.so', 'int fixture_negate(int)', 5)")})
