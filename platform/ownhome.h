@@ -21,7 +21,10 @@ struct HomeReplacement {
 };
 
 // What the environment as it is needs: nothing where HOME and every folder the XDG variables
-// name (each of a list such as XDG_DATA_DIRS) pass, or are no absolute path. Changes nothing.
+// name (each of a list such as XDG_DATA_DIRS) pass. A relative one counts from the current
+// folder, in HOME and in the XDG variables of folders (XDG_*_HOME, XDG_*_DIR, XDG_*_DIRS); in
+// another XDG variable only an absolute path counts as a folder. Each entry of a variable given
+// twice counts. Changes nothing.
 HomeReplacement foreignhome();
 
 // Puts the replacement into the process's environment.
