@@ -120,14 +120,18 @@ bool ostrelexecutehandler(const OstrelObjectPtr& scriptpath, OstrelContextBase& 
         error = TranslatableText("no permission to read script file", "interpreter") + ": " + path;
         return false;
     }
-    // A file run here is code as an included one is: none that another user controls.
-    if (read == PathArgument::ready && vivuzaderez::trustoffile(path) == FileTrust::foreign) {
+    // A file run here is code as an included one is: none that another user controls. Only one
+    // the look found is read, since a file missing then could be hers, made at the free name
+    // since; a trusted one nobody else can change or replace meanwhile.
+    const FileTrust trust =
+        read == PathArgument::ready ? vivuzaderez::trustoffile(path) : FileTrust::absent;
+    if (trust == FileTrust::foreign) {
         error = TranslatableText("error reading script file", "interpreter") + ": " + path +
                 refusednote(path);
         return false;
     }
     std::string text;
-    if (read == PathArgument::unusable || !readscriptfile(path, text)) {
+    if (trust != FileTrust::trusted || !readscriptfile(path, text)) {
         error = TranslatableText("error reading script file", "interpreter") + ": " + path;
         return false;
     }

@@ -10,6 +10,7 @@
 #include "engine/interpreter/tests/scriptedfrontend.h"
 #include "engine/interpreter/tests/testsupport.h"
 #include "engine/testsupport/scriptrun.h"
+#include "platform/tests/delayedlook.h"
 
 namespace ostrel {
 namespace {
@@ -128,6 +129,15 @@ TEST(EvalFunctions, ExecutedFilesRunInAScopeOfTheirOwn) {
         "caught");
     EXPECT_EQ(run("ostrelexecute('" + missing + "')"),
               "<error> t Line 1 Col 1 error reading script file: " + missing);
+    // One made at the name after the look found none (another user's, at a free name in a shared
+    // folder) is not run.
+    {
+        const testing::DelayedLook late(testing::DelayedLook::Call::stat, missing,
+                                        [&] { scratch.write("missing.ostrel", "'made since'"); });
+        EXPECT_EQ(run("ostrelexecute('" + missing + "')"),
+                  "<error> t Line 1 Col 1 error reading script file: " + missing);
+        EXPECT_TRUE(late.happened());
+    }
     // A fatal error of the file ends the calling script too, past its try, where the file has
     // it: the call's position does not come in front.
     const std::string syntax = scratch.write("syntax.ostrel", "1;\nvar x = 1 + ;");
