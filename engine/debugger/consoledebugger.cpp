@@ -42,15 +42,42 @@ void OstrelConsoleDebugger::showposition(const ScriptPosition& position,
     output << "at " << consolepositiontext(position, sourcetext);
 }
 
-// The prompt is flushed so that it stands on the terminal before the program waits.
+// The prompt is flushed so that it stands on the terminal before the program waits. The line is
+// read into a buffer of fixed length, never whole: what follows its first characters up to the
+// line end is passed over unkept, so that no line, however long, and no stream without a line end
+// (/dev/zero) makes the program hold more, and no failed allocation can pass for the input's end.
 void OstrelConsoleDebugger::readcommand(std::string& command, OstrelContextBase& /*context*/) {
     output << ">> " << std::flush;
-    if (!std::getline(input, command)) {
+    char buffer[maxcommandlength + 1];
+    input.getline(buffer, sizeof buffer);
+    const auto got = static_cast<size_t>(input.gcount());
+    // Nothing at all: the input's end, or a read that failed.
+    if (got == 0) {
         command.assign(1, 'q');
         return;
     }
+    const bool atend = input.eof();
+    const bool overlong = input.fail() && !atend;
+    // Only a line that ended in its line end had one more character taken than it keeps.
+    command.assign(buffer, atend || overlong ? got : got - 1);
+    if (overlong) dropresttoline();
     if (!command.empty() && command.back() == '\r') command.pop_back();
-    if (command.size() > maxcommandlength) command.resize(maxcommandlength);
+}
+
+// Byte by byte from the stream's buffer, one call each (ignore asks the standard input's buffer
+// three times a byte): a line of hundreds of megabytes is passed over in a few seconds.
+void OstrelConsoleDebugger::dropresttoline() {
+    using Traits = std::istream::traits_type;
+    input.clear();
+    std::streambuf* const source = input.rdbuf();
+    if (source == nullptr) return;
+    for (Traits::int_type byte = source->sbumpc(); byte != Traits::to_int_type('\n');
+         byte = source->sbumpc()) {
+        if (Traits::eq_int_type(byte, Traits::eof())) {
+            input.setstate(std::ios::eofbit);
+            return;
+        }
+    }
 }
 
 void OstrelConsoleDebugger::printtext(const std::string& text) {

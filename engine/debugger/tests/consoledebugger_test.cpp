@@ -72,6 +72,25 @@ TEST(ConsoleDebugger, ReadsLinesAfterAFlushedPromptAndQuitsAtTheEnd) {
     EXPECT_EQ(error.str(), "");
 }
 
+// A line keeps its first 999 characters: the rest, up to and with its line end, is passed over,
+// and the next line is the next command; a line end within the first 999 ends the line there.
+TEST(ConsoleDebugger, KeepsTheFirstCharactersOfALongLine) {
+    const std::string p998(998, 'p'), p999(999, 'p');
+    const std::string withnul("a\0b", 3);
+    std::istringstream input(p999 + "\n" + p999 + "pq\nnext\n" + p998 + "\r\n" + p999 + "\r\n" +
+                             withnul + "\n" + p999 + "\n\n" + std::string(1500, 'p'));
+    std::ostringstream output, error;
+    OstrelConsoleDebugger debugger(input, output, error);
+    OstrelContextBase context;
+    const std::string expected[] = {p999, p999, "next", p998, p999, withnul, p999, "", p999, "q"};
+    for (const std::string& line : expected) {
+        std::string command;
+        debugger.readcommand(command, context);
+        EXPECT_EQ(command, line);
+    }
+    EXPECT_EQ(error.str(), "");
+}
+
 TEST(ConsoleDebugger, PrintsTextsOnLinesOfTheirOwn) {
     const struct {
         const char* text;
