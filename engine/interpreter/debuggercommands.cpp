@@ -118,6 +118,9 @@ const char* readlocationfile(const char* text, std::string& filename) {
     size_t end = digit;
     while (end > 0 && vivuzaderez::isasciiblank(text[end - 1])) --end;
     if (digit < length && end > 0 && text[end - 1] == ':') --end;
+    // A lone sign before the digits makes a signed number, which is no line number, not the
+    // name of a file "-.ostrel".
+    if (end == 1 && (text[0] == '-' || text[0] == '+')) return text;
     if (end > 0) {
         filename.assign(text, end);
         if (!vivuzaderez::endswith(filename, scriptextension)) filename += scriptextension;

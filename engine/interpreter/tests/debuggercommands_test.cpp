@@ -146,6 +146,15 @@ TEST(DebuggerCommands, ResultsAndWhatThePrintFlagShows) {
         {"b 99", action_stay, "cannot break at line 99"},
         {"-b 99 junk", action_stay, "cannot break at line 99"},
         {"b other.ostrel 1", action_stay, "cannot break at line 1"},
+        // A signed number is no line number, though line 1 and 2 hold statements; a file name
+        // may still start with a sign.
+        {"b -1", action_stay, "b requires a valid line number"},
+        {"b +2", action_stay, "b requires a valid line number"},
+        {"b - 1", action_stay, "b requires a valid line number"},
+        {"-b -1", action_stay, "b requires a valid line number"},
+        {"c -1", action_stay, "c requires a valid line number"},
+        {"c +2", action_stay, "c requires a valid line number"},
+        {"c -x 1", action_stay, "cannot break at line -x 1"},
         {"v a.b", action_stay, "cannot watch variable a.b"},
         {"v   ", action_stay, ""},
         {"-v nothere", action_stay, ""},
