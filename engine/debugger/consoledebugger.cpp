@@ -1,7 +1,12 @@
 // The console front end of the debugger on the standard streams.
 #include "engine/debugger/consoledebugger.h"
 
+#include <poll.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <vector>
 
 #include "engine/interpreter/contextbase.h"
@@ -49,8 +54,12 @@ void OstrelConsoleDebugger::showposition(const ScriptPosition& position,
 void OstrelConsoleDebugger::readcommand(std::string& command, OstrelContextBase& /*context*/) {
     output << ">> " << std::flush;
     char buffer[maxcommandlength + 1];
-    input.getline(buffer, sizeof buffer);
-    const auto got = static_cast<size_t>(input.gcount());
+    size_t got = 0;
+    do {
+        errno = 0;
+        input.getline(buffer + got, static_cast<std::streamsize>(sizeof buffer - got));
+        got += static_cast<size_t>(input.gcount());
+    } while (input.eof() && waitedformoreinput(errno));
     // Nothing at all: the input's end, or a read that failed.
     if (got == 0) {
         command.assign(1, 'q');
@@ -73,11 +82,28 @@ void OstrelConsoleDebugger::dropresttoline() {
     if (source == nullptr) return;
     for (Traits::int_type byte = source->sbumpc(); byte != Traits::to_int_type('\n');
          byte = source->sbumpc()) {
-        if (Traits::eq_int_type(byte, Traits::eof())) {
+        if (!Traits::eq_int_type(byte, Traits::eof())) continue;
+        if (!waitedformoreinput(errno)) {
             input.setstate(std::ios::eofbit);
             return;
         }
     }
+}
+
+// A program that shares the standard input may have made it non-blocking (a read then finds
+// nothing yet, EAGAIN), and a signal may break a read off: neither is the input's end, which the
+// front end would take for "q". It waits until there is more to read or the input ends, and
+// makes the streams good for the read to go on where it stopped.
+bool OstrelConsoleDebugger::waitedformoreinput(int reason) {
+    if (reason != EAGAIN && reason != EWOULDBLOCK && reason != EINTR) return false;
+    if (input.rdbuf() != std::cin.rdbuf() || !std::ferror(stdin)) return false;
+    pollfd ready{STDIN_FILENO, POLLIN, 0};
+    while (::poll(&ready, 1, -1) < 0) {
+        if (errno != EINTR) return false;
+    }
+    std::clearerr(stdin);
+    input.clear();
+    return true;
 }
 
 void OstrelConsoleDebugger::printtext(const std::string& text) {

@@ -38,6 +38,9 @@ public:
 private:
     // Passes over what is left of an over-long line, its line end included.
     void dropresttoline();
+    // Whether a read of the standard input that failed for the reason (an errno) was no end of
+    // it, and there is now more to read.
+    bool waitedformoreinput(int reason);
 
     std::istream& input;
     std::ostream& output;

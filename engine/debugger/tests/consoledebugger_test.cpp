@@ -2,11 +2,17 @@
 // reading of command lines, printing, and listing cached source lines; then whole debugging
 // sessions: a script run in step-into mode with the front end attached, fed command lines as on
 // standard input, and the transcript of what the front end and the script wrote.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <climits>
+#include <cstdio>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/debugger/consoledebugger.h"
 #include "engine/interpreter/contextbase.h"
@@ -89,6 +95,42 @@ TEST(ConsoleDebugger, KeepsTheFirstCharactersOfALongLine) {
         EXPECT_EQ(command, line);
     }
     EXPECT_EQ(error.str(), "");
+}
+
+// Standard input on a pipe whose writer pauses, as a program sharing it made it non-blocking:
+// a read that finds nothing yet is no end of the input, at a line's start, inside it or inside
+// the dropped rest of a long line. Only the writer's end quits.
+TEST(ConsoleDebugger, WaitsOnAStandardInputThatDoesNotWait) {
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+    const int saved = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+    ASSERT_GE(::dup2(ends[0], STDIN_FILENO), 0);
+    ::close(ends[0]);
+    ASSERT_EQ(::fcntl(STDIN_FILENO, F_SETFL, O_NONBLOCK), 0);
+    const std::string pieces[] = {"p 1", "23\n" + std::string(1200, 'x'), std::string(300, 'x'),
+                                  "\nnext\n"};
+    std::thread writer([&] {
+        for (const std::string& piece : pieces) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            EXPECT_EQ(::write(ends[1], piece.data(), piece.size()),
+                      static_cast<ssize_t>(piece.size()));
+        }
+        ::close(ends[1]);
+    });
+    std::ostringstream output, error;
+    OstrelConsoleDebugger debugger(std::cin, output, error);
+    OstrelContextBase context;
+    std::vector<std::string> commands;
+    for (int count = 0; count < 4; ++count) {
+        commands.emplace_back();
+        debugger.readcommand(commands.back(), context);
+    }
+    writer.join();
+    ::dup2(saved, STDIN_FILENO);
+    ::close(saved);
+    std::clearerr(stdin);
+    std::cin.clear();
+    EXPECT_EQ(commands, (std::vector<std::string>{"p 123", std::string(999, 'x'), "next", "q"}));
 }
 
 TEST(ConsoleDebugger, PrintsTextsOnLinesOfTheirOwn) {
