@@ -2,6 +2,8 @@
 // front end and the profile log.
 #include "console/consolerun.h"
 
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 
 #include "utility/logfile.h"
@@ -54,14 +56,24 @@ OstrelRunSettings enginesettings(const ConsoleRunSettings& console) {
     return settings;
 }
 
+// The closing line tells where the report went, or that it is lost and why: the log may be a
+// folder, in a folder the user may not write, or on a full disk.
 void writeprofile(const std::string& summary, const std::string& sourcename,
                   const std::string& scripttext) {
     if (summary.empty()) return;
-    vivuzaderez::logline(sourcename.empty() || sourcename == "console" ? "script: " + scripttext
-                                                                       : "filename: " + sourcename,
-                         false);
-    vivuzaderez::logline(summary, false);
-    std::cerr << "profile summary written to log file " << vivuzaderez::getlogfilename() << '\n';
+    const bool written = vivuzaderez::logline(sourcename.empty() || sourcename == "console"
+                                                  ? "script: " + scripttext
+                                                  : "filename: " + sourcename,
+                                              false) &&
+                         vivuzaderez::logline(summary, false);
+    const int reason = errno;
+    if (written) {
+        std::cerr << "profile summary written to log file " << vivuzaderez::getlogfilename()
+                  << '\n';
+        return;
+    }
+    std::cerr << "profile summary could not be written to log file "
+              << vivuzaderez::getlogfilename() << ": " << std::strerror(reason) << '\n';
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The program's log file: buffering, the write-out rule and the time stamp.
 #include "utility/logfile.h"
 
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 
@@ -56,11 +57,11 @@ void VyLogFile::setlogfilename(const std::string& path) {
     if (!folder.empty()) createfoldertree(folder);
 }
 
-void VyLogFile::logline(const std::string& text, bool withtimestamp) {
+bool VyLogFile::logline(const std::string& text, bool withtimestamp) {
     if (withtimestamp) logtimestamp();
     buffer += text;
     buffer += '\n';
-    writeout();
+    return writeout();
 }
 
 void VyLogFile::logtimestamp() {
@@ -72,21 +73,26 @@ void VyLogFile::logtimestamp() {
     writeout();
 }
 
-void VyLogFile::flushlog() {
-    if (buffer.empty() || filename.empty()) return;
+bool VyLogFile::flushlog() {
+    if (filename.empty()) return false;
+    if (buffer.empty()) return true;
     // Text that cannot be written is dropped all the same: a log that cannot be
     // opened must not hold memory for the rest of the run. Appended in text mode,
     // so every line ends in CR LF.
-    writetextfile("at", buffer, filename);
+    const bool written = writetextfile("at", buffer, filename);
+    const int reason = errno;
     buffer.clear();
+    errno = reason;
+    return written;
 }
 
-void VyLogFile::writeout() {
-    if (!filename.empty()) flushlog();
+bool VyLogFile::writeout() {
+    const bool written = flushlog();
     if (threshold <= 0 || buffer.size() > static_cast<size_t>(threshold)) flushlog();
     // Without a file name the buffer may hold twice the cap before it is cut back,
     // so that cutting costs no more than appending.
     if (filename.empty() && buffer.size() > 2 * kMaxHeldBytes) limitheldlines(kMaxHeldBytes);
+    return written;
 }
 
 void VyLogFile::limitheldlines(size_t limit) {
@@ -109,14 +115,14 @@ std::string getlogfilename() {
 bool islogfileset() {
     return globallogfile.islogfileset();
 }
-void logline(const std::string& text, bool withtimestamp) {
-    globallogfile.logline(text, withtimestamp);
+bool logline(const std::string& text, bool withtimestamp) {
+    return globallogfile.logline(text, withtimestamp);
 }
 void logtimestamp() {
     globallogfile.logtimestamp();
 }
-void flushlog() {
-    globallogfile.flushlog();
+bool flushlog() {
+    return globallogfile.flushlog();
 }
 
 }  // namespace vivuzaderez

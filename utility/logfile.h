@@ -25,12 +25,15 @@ public:
     void setlogfilename(const std::string& path);
     std::string getlogfilename() const { return filename; }
     bool islogfileset() const { return !filename.empty(); }
-    void logline(const std::string& text, bool withtimestamp);
+    // Whether the text (with what was held before it) reached the file: false, with errno
+    // telling why, where it could not be written and was dropped, and while no file name is set.
+    bool logline(const std::string& text, bool withtimestamp);
     void logtimestamp();
-    void flushlog();
+    // As logline, for what is held.
+    bool flushlog();
 
 private:
-    void writeout();
+    bool writeout();
     void limitheldlines(size_t limit);
 
     std::string buffer;     // appended, not yet written
@@ -52,8 +55,8 @@ std::string localasctimetext();
 void setlogfilename(const std::string& path);
 std::string getlogfilename();
 bool islogfileset();
-void logline(const std::string& text, bool withtimestamp);
+bool logline(const std::string& text, bool withtimestamp);
 void logtimestamp();
-void flushlog();
+bool flushlog();
 
 }  // namespace vivuzaderez

@@ -439,6 +439,19 @@ const CliCase kCases[] = {
      .files = {{"t.ostrel", "1+2"}},
      .logfile = "run.log",
      .logtext = "filename: t.ostrel"},
+    // A report that could not be written is not said to be.
+    {.name = "ProfileToALogThatIsAFolder",
+     .arguments = {"-profile", "1"},
+     .expectedoutput = "1\n",
+     .expectederror = "profile summary could not be written to log file logs: Is a directory\n",
+     .settings = "[Settings]\nlogfile=logs\n",
+     .files = {{"logs/kept", ""}}},
+    {.name = "ProfileToAFullDisk",
+     .arguments = {"-profile", "1"},
+     .expectedoutput = "1\n",
+     .expectederror =
+         "profile summary could not be written to log file /dev/full: No space left on device\n",
+     .settings = "[Settings]\nlogfile=/dev/full\n"},
 
     // Exit codes: the low byte of the script's code, 1 for a code whose low byte is 0.
     {.name = "ExitInText", .arguments = {"exit(3); 5"}, .expectedoutput = "\n", .exitcode = 3},

@@ -63,21 +63,6 @@ TEST(HeldFile, AWholeFileWriteWaitsForAnotherRunThatHasTheFileOpen) {
     EXPECT_EQ(folder.readfile("f.txt"), "replaced");
 }
 
-// Whether the child ends within the time (left to be waited for); killed where it does not.
-bool endswithin(pid_t child, std::chrono::seconds time) {
-    const auto deadline = std::chrono::steady_clock::now() + time;
-    while (std::chrono::steady_clock::now() < deadline) {
-        siginfo_t info{};
-        if (::waitid(P_PID, child, &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-            info.si_pid == child) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    ::kill(child, SIGKILL);
-    return false;
-}
-
 // Each run holds one file open and replaces the other's: each waits for the other, which never
 // closes its file while it waits, so both would wait for ever. Both end; the one that gave up
 // first reports it, and no file takes a replacement while its open still writes it.

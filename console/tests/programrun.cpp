@@ -93,14 +93,16 @@ std::string streamsof(const ScratchFolder& folder) {
 
 // Starts the program in the folder; standard output goes to the descriptor output when there
 // is one, else to outputpath, or to the folder's stream file, which waitforprogram reads, when
-// that is empty. The stream closed, when one is given, is closed in the program.
+// that is empty. The stream closed, when one is given, is closed in the program. Standard input
+// is the file inputpath names, or a file holding input when that is empty.
 pid_t spawnprogram(const std::string& program, const ScratchFolder& folder,
                    const std::vector<std::string>& arguments, const std::string& input,
                    const std::vector<std::string>& environment, const posix_spawnattr_t* attributes,
-                   const std::string& outputpath = {}, int output = -1, int closed = -1) {
+                   const std::string& outputpath = {}, int output = -1, int closed = -1,
+                   const std::string& inputpath = {}) {
     const std::string root = folder.path();
     const std::string streams = streamsof(folder);
-    std::ofstream(streams + "in", std::ios::binary) << input;
+    if (inputpath.empty()) std::ofstream(streams + "in", std::ios::binary) << input;
 
     std::vector<std::string> argumenttexts = {program};
     argumenttexts.insert(argumenttexts.end(), arguments.begin(), arguments.end());
@@ -114,7 +116,8 @@ pid_t spawnprogram(const std::string& program, const ScratchFolder& folder,
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, (streams + "in").c_str(), O_RDONLY, 0);
+    const std::string inputfile = inputpath.empty() ? streams + "in" : inputpath;
+    posix_spawn_file_actions_addopen(&actions, 0, inputfile.c_str(), O_RDONLY, 0);
     const std::string outputfile = outputpath.empty() ? streams + "out" : outputpath;
     if (output >= 0) {
         posix_spawn_file_actions_adddup2(&actions, output, 1);
@@ -139,7 +142,9 @@ ProgramOutcome waitforprogram(const ScratchFolder& folder, pid_t child) {
     ProgramOutcome outcome;
     if (child < 0) return outcome;
     int status = 0;
-    while (waitpid(child, &status, 0) < 0) {}
+    struct rusage usage {};
+    while (wait4(child, &status, 0, &usage) < 0) {}
+    outcome.peakkilobytes = usage.ru_maxrss;
     if (WIFEXITED(status)) outcome.exitcode = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
     outcome.output = readwhole(streamsof(folder) + "out");
@@ -214,6 +219,25 @@ void writenocorefiles() {
     getrlimit(RLIMIT_CORE, &limit);
     limit.rlim_cur = 0;
     setrlimit(RLIMIT_CORE, &limit);
+}
+
+bool endswithin(pid_t child, std::chrono::milliseconds time) {
+    const auto deadline = std::chrono::steady_clock::now() + time;
+    while (std::chrono::steady_clock::now() < deadline) {
+        siginfo_t info{};
+        if (::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            info.si_pid == child) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ::kill(child, SIGKILL);
+    return false;
+}
+
+pid_t startprogramreading(const ScratchFolder& folder, const std::vector<std::string>& arguments,
+                          const std::string& inputpath) {
+    return spawnprogram(OSTREL_PROGRAM, folder, arguments, {}, {}, nullptr, {}, -1, -1, inputpath);
 }
 
 pid_t startprogram(const ScratchFolder& folder, const std::vector<std::string>& arguments) {

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/types.h>
 
+#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +19,8 @@ struct ProgramOutcome {
     std::string error;   // standard error
     int exitcode = -1;   // -1 when the program did not end normally
     int signal = 0;      // the signal that ended it, 0 when none did
+    // The most memory it held resident, in KiB, where waitforprogram waited for it.
+    long peakkilobytes = 0;
 };
 
 // A folder of its own under $TMPDIR, removed with everything in it when the object goes.
@@ -65,6 +68,13 @@ pid_t startprogramignoring(const ScratchFolder& folder, const std::vector<std::s
 // back in readend, for the caller to read and close.
 pid_t startprogramintopipe(const ScratchFolder& folder, const std::vector<std::string>& arguments,
                            int& readend);
+// Starts ostrel as runprogram does, with standard input the file inputpath names (/dev/zero, a
+// FIFO), and does not wait for it.
+pid_t startprogramreading(const ScratchFolder& folder, const std::vector<std::string>& arguments,
+                          const std::string& inputpath);
+// Whether a started program ends within the time (it is left to be waited for); killed where it
+// does not.
+bool endswithin(pid_t child, std::chrono::milliseconds time);
 // Waits for a program that startprogram started and gives what it did.
 ProgramOutcome waitforprogram(const ScratchFolder& folder, pid_t child);
 

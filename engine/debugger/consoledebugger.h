@@ -32,10 +32,16 @@ public:
     void listsource(const std::string& filename, int32_t firstline, int32_t lastline,
                     OstrelContextBase& context) override;
 
-    // The longest command line; the rest of a longer line is dropped.
+    // The longest command line; the rest of a longer line is read and dropped, never kept.
     static constexpr size_t maxcommandlength = 999;
 
 private:
+    // Passes over what is left of an over-long line, its line end included.
+    void dropresttoline();
+    // Whether a read of the standard input that failed for the reason (an errno) was no end of
+    // it, and there is now more to read.
+    bool waitedformoreinput(int reason);
+
     std::istream& input;
     std::ostream& output;
     std::ostream& error;

@@ -93,6 +93,20 @@ bool isonlyblanks(const char* text) {
     return *vivuzaderez::skipblanks(text) == '\0';
 }
 
+// Where the number ending in the digits at digit starts: at its sign where a sign that opens a
+// word stands before them ("x -1", "x:+1"), so that the sign is read as part of the number and
+// fails it, not as the end of a file name "x -.ostrel"; a sign within a word ("x-1") belongs to
+// the name.
+size_t signednumberstart(const char* text, size_t digit) {
+    size_t sign = digit;
+    while (sign > 0 && vivuzaderez::isasciiblank(text[sign - 1])) --sign;
+    if (sign == 0 || (text[sign - 1] != '-' && text[sign - 1] != '+')) return digit;
+    --sign;
+    const bool opensword =
+        sign == 0 || vivuzaderez::isasciiblank(text[sign - 1]) || text[sign - 1] == ':';
+    return opensword ? sign : digit;
+}
+
 // The file-name part of a code location, from text that starts after the blanks; returns where
 // the reading of the line goes on.
 const char* readlocationfile(const char* text, std::string& filename) {
@@ -115,14 +129,18 @@ const char* readlocationfile(const char* text, std::string& filename) {
     size_t digit = 0;
     while (digit < length && !vivuzaderez::isasciidigit(text[digit])) ++digit;
     if (digit == 0) return text;
-    size_t end = digit;
+    const size_t number = signednumberstart(text, digit);
+    size_t end = number;
     while (end > 0 && vivuzaderez::isasciiblank(text[end - 1])) --end;
     if (digit < length && end > 0 && text[end - 1] == ':') --end;
+    // A lone sign before the digits makes a signed number, which is no line number, not the
+    // name of a file "-.ostrel".
+    if (end == 1 && (text[0] == '-' || text[0] == '+')) return text;
     if (end > 0) {
         filename.assign(text, end);
         if (!vivuzaderez::endswith(filename, scriptextension)) filename += scriptextension;
     }
-    return text + digit;
+    return text + number;
 }
 
 // The breakable node the Breakpoint commands mean: a line number with an optional condition

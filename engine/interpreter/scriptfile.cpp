@@ -1,6 +1,13 @@
 // Reading plain and scrambled script files.
 #include "engine/interpreter/scriptfile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+
 #include "utility/fileops.h"
 
 namespace ostrel {
@@ -17,9 +24,34 @@ std::string unscramblescript(const std::string& text) {
     return plain;
 }
 
+namespace {
+
+struct FileCloser {
+    void operator()(FILE* file) const { std::fclose(file); }
+};
+using ScriptStream = std::unique_ptr<FILE, FileCloser>;
+
+// A script is a regular file. It is opened without waiting for anybody (a FIFO nobody writes
+// would keep the run waiting for ever) and refused at once where it is anything else.
+ScriptStream openscriptfile(const std::string& path) {
+    const int fd = vivuzaderez::openforreading(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return nullptr;
+    ScriptStream file(::fdopen(fd, "rb"));
+    if (!file) {
+        ::close(fd);
+        return nullptr;
+    }
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return nullptr;
+    return file;
+}
+
+}  // namespace
+
 bool readscriptfile(const std::string& path, std::string& text) {
     text.clear();
-    if (!vivuzaderez::readwholefile(text, path)) {
+    const ScriptStream file = openscriptfile(path);
+    if (!file || !vivuzaderez::readwholestream(file.get(), text)) {
         text.clear();
         return false;
     }

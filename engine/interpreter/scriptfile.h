@@ -14,7 +14,8 @@ inline constexpr std::string_view scrambledscriptmarker{"\x01OSTREL\x02\x03", 9}
 inline constexpr unsigned char scrambledscriptmask = 0x5A;
 
 // The whole file, unscrambled when it carries the marker; false (and an empty text) when the
-// file cannot be read.
+// file cannot be read or is no regular file (a FIFO, a device, a folder), which is refused
+// without waiting for a writer.
 bool readscriptfile(const std::string& path, std::string& text);
 // The text after the marker with every byte combined with the mask; any other text unchanged.
 std::string unscramblescript(const std::string& text);

@@ -2,11 +2,17 @@
 // reading of command lines, printing, and listing cached source lines; then whole debugging
 // sessions: a script run in step-into mode with the front end attached, fed command lines as on
 // standard input, and the transcript of what the front end and the script wrote.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <climits>
+#include <cstdio>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/debugger/consoledebugger.h"
 #include "engine/interpreter/contextbase.h"
@@ -70,6 +76,61 @@ TEST(ConsoleDebugger, ReadsLinesAfterAFlushedPromptAndQuitsAtTheEnd) {
     }
     EXPECT_EQ(recorder.str(), ">> >> >> >> >> >> >> ");
     EXPECT_EQ(error.str(), "");
+}
+
+// A line keeps its first 999 characters: the rest, up to and with its line end, is passed over,
+// and the next line is the next command; a line end within the first 999 ends the line there.
+TEST(ConsoleDebugger, KeepsTheFirstCharactersOfALongLine) {
+    const std::string p998(998, 'p'), p999(999, 'p');
+    const std::string withnul("a\0b", 3);
+    std::istringstream input(p999 + "\n" + p999 + "pq\nnext\n" + p998 + "\r\n" + p999 + "\r\n" +
+                             withnul + "\n" + p999 + "\n\n" + std::string(1500, 'p'));
+    std::ostringstream output, error;
+    OstrelConsoleDebugger debugger(input, output, error);
+    OstrelContextBase context;
+    const std::string expected[] = {p999, p999, "next", p998, p999, withnul, p999, "", p999, "q"};
+    for (const std::string& line : expected) {
+        std::string command;
+        debugger.readcommand(command, context);
+        EXPECT_EQ(command, line);
+    }
+    EXPECT_EQ(error.str(), "");
+}
+
+// Standard input on a pipe whose writer pauses, as a program sharing it made it non-blocking:
+// a read that finds nothing yet is no end of the input, at a line's start, inside it or inside
+// the dropped rest of a long line. Only the writer's end quits.
+TEST(ConsoleDebugger, WaitsOnAStandardInputThatDoesNotWait) {
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+    const int saved = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+    ASSERT_GE(::dup2(ends[0], STDIN_FILENO), 0);
+    ::close(ends[0]);
+    ASSERT_EQ(::fcntl(STDIN_FILENO, F_SETFL, O_NONBLOCK), 0);
+    const std::string pieces[] = {"p 1", "23\n" + std::string(1200, 'x'), std::string(300, 'x'),
+                                  "\nnext\n"};
+    std::thread writer([&] {
+        for (const std::string& piece : pieces) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            EXPECT_EQ(::write(ends[1], piece.data(), piece.size()),
+                      static_cast<ssize_t>(piece.size()));
+        }
+        ::close(ends[1]);
+    });
+    std::ostringstream output, error;
+    OstrelConsoleDebugger debugger(std::cin, output, error);
+    OstrelContextBase context;
+    std::vector<std::string> commands;
+    for (int count = 0; count < 4; ++count) {
+        commands.emplace_back();
+        debugger.readcommand(commands.back(), context);
+    }
+    writer.join();
+    ::dup2(saved, STDIN_FILENO);
+    ::close(saved);
+    std::clearerr(stdin);
+    std::cin.clear();
+    EXPECT_EQ(commands, (std::vector<std::string>{"p 123", std::string(999, 'x'), "next", "q"}));
 }
 
 TEST(ConsoleDebugger, PrintsTextsOnLinesOfTheirOwn) {
