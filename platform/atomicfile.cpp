@@ -116,6 +116,24 @@ int openwaitinglooked(const std::string& name, int flags, mode_t mode) {
     return openretrying(name, flags | O_NOFOLLOW, mode);
 }
 
+// Whether the file has the room for size bytes from its start, set aside before a write in place
+// lets the first old byte go.
+enum class Room { made, cannotreserve, refused };
+
+// Sets the room aside (a full disk or a quota refuses it with the file as it was). Where the file
+// system sets only a part aside and keeps it (ext4 does), the file is cut back to its old size.
+Room reserveroom(int fd, off_t size, off_t oldsize) {
+    int result;
+    do result = ::fallocate(fd, 0, 0, size);
+    while (result != 0 && errno == EINTR);
+    if (result == 0) return Room::made;
+    if (errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL) return Room::cannotreserve;
+    const int reason = errno;
+    (void)::ftruncate(fd, oldsize);
+    errno = reason;
+    return Room::refused;
+}
+
 }  // namespace
 
 int openfollowedforwriting(const std::string& name, int flags, mode_t mode, bool guarded,
@@ -468,14 +486,14 @@ bool AtomicFileWrite::truncateforreplace(WriteKind kind) {
         return true;
     }
     if (options_.size > 0) {
-        if (::fallocate(fd_, 0, 0, static_cast<off_t>(options_.size)) == 0) {
+        const Room room = reserveroom(fd_, static_cast<off_t>(options_.size), status.st_size);
+        if (room == Room::made) {
             roommade_ = true;
+            oldsize_ = status.st_size;
             return true;
         }
-        if (errno != EOPNOTSUPP && errno != ENOSYS && errno != EINVAL) {
+        if (room == Room::refused) {
             fail();
-            // A room set aside only in part may have grown the file.
-            (void)::ftruncate(fd_, status.st_size);
             undo();
             return false;
         }
@@ -613,12 +631,26 @@ bool AtomicFileWrite::renameover() {
     return (errno == EBUSY || errno == EXDEV) && options_.inplaceallowed && copyoverinplace();
 }
 
+// The new bytes are whole in the temporary file: their room is set aside before they go over the
+// old ones.
 bool AtomicFileWrite::copyoverinplace() {
     const OwnedDescriptor source(::openat(folder_, temporary_.c_str(), O_RDONLY | O_CLOEXEC));
     const OwnedDescriptor target(
         ::openat(folder_, name_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
     if (source.get() < 0 || target.get() < 0) return false;
+    struct stat made, old;
+    if (::fstat(source.get(), &made) != 0 || ::fstat(target.get(), &old) != 0) return false;
+    const Room room = S_ISREG(old.st_mode) && made.st_size > 0
+                          ? reserveroom(target.get(), made.st_size, old.st_size)
+                          : Room::cannotreserve;
+    if (room == Room::refused) return false;
     const int64_t total = copytoend(source.get(), target.get());
+    if (total < 0 && room == Room::made) {
+        // The room goes again with the copy that failed.
+        const int reason = errno;
+        (void)::ftruncate(target.get(), old.st_size);
+        errno = reason;
+    }
     if (total < 0 || ::ftruncate(target.get(), static_cast<off_t>(total)) != 0 ||
         ::fsync(target.get()) != 0) {
         return false;
@@ -643,6 +675,8 @@ bool AtomicFileWrite::syncfolder() {
 // append's bytes off, and closes the file.
 void AtomicFileWrite::discard() {
     unfinished_.undo();
+    // A write in place that set room aside and failed gives it back: the file keeps its size.
+    if (roommade_ && fd_ >= 0) (void)::ftruncate(fd_, oldsize_);
     temporary_.clear();
     unnamed_ = false;
     if (fd_ >= 0) ::close(std::exchange(fd_, -1));

@@ -187,7 +187,8 @@ private:
     bool unnamed_ = false;       // a new file without a name yet, linked in at commit
     bool syncsinplace_ = false;  // a regular file written whole in place: synced at commit
     bool roommade_ = false;      // written over its old bytes, cut to what was written at commit
-    off_t appendedstart_ = 0;    // the bytes of this append at the file's end, when end > start
+    off_t oldsize_ = 0;        // the size of a file written over, given back where the write fails
+    off_t appendedstart_ = 0;  // the bytes of this append at the file's end, when end > start
     off_t appendedend_ = 0;
     int error_ = 0;
     UnfinishedWrite unfinished_;

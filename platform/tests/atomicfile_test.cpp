@@ -317,6 +317,27 @@ TEST(AtomicFileWrite, TheTemporaryFileIsOnTheDiskBeforeItReplacesTheTarget) {
     EXPECT_EQ(foldernames(scratch.path()), Names{"data"});
 }
 
+// A file written whole in place (here through a link of /proc) gets the room for its new bytes
+// first; a write that fails then gives the room back, the file keeping its size.
+TEST(AtomicFileWrite, AWriteInPlaceThatFailsGivesItsRoomBack) {
+    ScratchFolder scratch;
+    const std::string file = scratch.file("file");
+    putfile(file, "old");
+    const OwnedDescriptor open(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_GE(open.get(), 0);
+    {
+        AtomicFileWrite write("/proc/self/fd/" + std::to_string(open.get()), {.size = 4096});
+        ASSERT_TRUE(write.isopen());
+        EXPECT_EQ(std::filesystem::file_size(file), 4096u);
+        InsteadOfWrite failing([](int, const void*, size_t) -> ssize_t {
+            errno = EIO;
+            return -1;
+        });
+        EXPECT_FALSE(writetext(write, "new"));
+    }
+    EXPECT_EQ(filebytes(file), "old");
+}
+
 TEST(AtomicFileWrite, AReplacementKeepsOwnerGroupAndWhatAnInPlaceWriteKeepsOfTheMode) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root, to act as another user";
     ScratchFolder scratch;

@@ -102,13 +102,14 @@ TEST(CopyAttributes, ACopyOntoAnExistingFileKeepsItsAccessListAndAttributes) {
     EXPECT_EQ(modeof(target), 0660u);
 }
 
-// In a child with a file system of its own (a tmpfs) mounted in a mount namespace of its own;
-// 77 where that cannot be had.
-int withotherfilesystem(const std::string& folder, const std::function<int()>& body) {
+// In a child with a file system of its own (a tmpfs, with the options given) mounted in a mount
+// namespace of its own; 77 where that cannot be had.
+int withotherfilesystem(const std::string& folder, const std::function<int()>& body,
+                        const char* options = "mode=1777") {
     return exitcodeinchild([&] {
         if (::unshare(CLONE_NEWNS) != 0 ||
             ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "mode=1777") != 0) {
+            ::mount("tmpfs", folder.c_str(), "tmpfs", 0, options) != 0) {
             return 77;
         }
         return body();
@@ -842,6 +843,106 @@ TEST(WholeFileWrites, AFolderThatKeepsItsNamesTakesNewFilesAndWritesOthersInPlac
     });
     if (code == 77) GTEST_SKIP() << "no ext4 volume can be mounted here (needs loop devices)";
     EXPECT_EQ(code, 0);
+}
+
+// Fills the file system of the folder as a full disk is filled, then gives back about the spare
+// bytes. ext4 reuses the blocks a file gave back only once its journal has committed that.
+bool fillbutfor(const std::string& folder, off_t spare) {
+    const int fd = ::open((folder + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    const std::string block(65536, 'f');
+    off_t size = 0;
+    ssize_t put;
+    while ((put = ::write(fd, block.data(), block.size())) > 0) size += put;
+    const bool full = put < 0 && errno == ENOSPC && size > spare &&
+                      ::ftruncate(fd, size - spare) == 0 && ::fsync(fd) == 0;
+    ::close(fd);
+    ::sync();
+    return full;
+}
+
+// A file mounted onto its name from a full disk (as containers mount single configuration files),
+// and another user's file in a folder she may not write, are written whole in place: every
+// whole-file write there that finds no room for its new bytes fails with the file as it was,
+// its old bytes and size. ext4 keeps what part of the room it found; the file is cut back.
+TEST(WholeFileWrites, AFileWrittenInPlaceOnAFullDiskKeepsItsOldBytes) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to mount";
+    ScratchFolder scratch;
+    ASSERT_EQ(::chmod(scratch.path().c_str(), 0755), 0);
+    const std::string image = scratch.file("volume.img"), volume = scratch.file("volume"),
+                      mounted = scratch.file("mounted"), larger = scratch.file("larger"),
+                      closed = volume + "/closed", hers = closed + "/hers";
+    ASSERT_EQ(::mkdir(volume.c_str(), 0755), 0);
+    const std::string old(100000, 'o'), text(200000, 'n');
+    putfile(mounted, "hidden");
+    putfile(larger, text);
+    ASSERT_EQ(::chmod(larger.c_str(), 0644), 0);
+    const auto writes = [&](const std::string& target) {
+        return std::vector<std::function<bool()>>{
+            [&, target] { return writetextfile("wt", text, target); },
+            [&, target] { return writetextlines(target, {text}); },
+            [&, target] { return copyfilecontents(larger, target); },
+            [&, target] { return movefilebycopy(larger, target); },
+        };
+    };
+    const auto keptold = [&](const std::string& target) {
+        struct stat status {};
+        return ::stat(target.c_str(), &status) == 0 && status.st_size == 100000 &&
+               filebytes(target) == old;
+    };
+    const auto body = [&]() -> int {
+        const std::string data = volume + "/data";
+        putfile(data, old);
+        if (::mkdir(closed.c_str(), 0755) != 0) return 70;
+        putfile(hers, old);
+        if (::chown(hers.c_str(), otheruser, othergroup) != 0 || ::chmod(hers.c_str(), 0644) != 0 ||
+            !fillbutfor(volume, 32768) ||
+            ::mount(data.c_str(), mounted.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+            return 70;
+        }
+        int failures = 0;
+        const std::vector<std::function<bool()>> mine = writes(mounted);
+        for (size_t i = 0; i < mine.size(); ++i) {
+            if (mine[i]() || !keptold(mounted)) failures |= 1 << i;
+        }
+        const int code = exitcodeinchild([&] {
+            if (!becomeotheruser()) return 77;
+            if (::access(hers.c_str(), W_OK) != 0) return 78;
+            int herfailures = 0;
+            const std::vector<std::function<bool()>> theirs = writes(hers);
+            for (size_t i = 0; i < theirs.size(); ++i) {
+                if (theirs[i]() || !keptold(hers)) herfailures |= 1 << i;
+            }
+            return herfailures;
+        });
+        if (code == 77 || code == 78) {
+            std::fprintf(stderr, "user %d cannot write %s here\n", otheruser, hers.c_str());
+        } else if (code != 0) {
+            std::fprintf(stderr, "her writes: %#x\n", code);
+            failures |= 16;
+        }
+        if (!pathexists(larger)) failures |= 32;
+        for (const std::string& name : foldernames(scratch.path())) {
+            if (name[0] == '.') failures |= 64;
+        }
+        return failures;
+    };
+    struct Volume {
+        const char* name;
+        std::function<int()> run;
+    };
+    const Volume volumes[] = {
+        {"tmpfs", [&] { return withotherfilesystem(volume, body, "size=1m,mode=0755"); }},
+        {"ext4", [&] { return onext4volume(image, volume, body); }},
+    };
+    for (const Volume& each : volumes) {
+        const int code = each.run();
+        if (code == 77) {
+            std::fprintf(stderr, "%s: cannot be mounted here, or no other user\n", each.name);
+            continue;
+        }
+        EXPECT_EQ(code, 0) << each.name;
+    }
 }
 
 // Files of /proc say their size is 0 and hold more; /etc/mtab is a link to one.
