@@ -599,6 +599,11 @@ bool AtomicFileWrite::commit() {
 // A regular file written whole in place is on the disk, as a replacement would be, before the
 // write ends; other writes in place are handed to the system only.
 bool AtomicFileWrite::commitinplace() {
+    if (appends_ && !flushappend()) {
+        fail();
+        undo();
+        return false;
+    }
     // The registration ends before the descriptor does: its number may be reused at once.
     unfinished_.finish();
     const off_t written = roommade_ ? ::lseek(fd_, 0, SEEK_CUR) : 0;
@@ -607,6 +612,15 @@ bool AtomicFileWrite::commitinplace() {
     const bool closed = ::close(std::exchange(fd_, -1)) == 0 || fail();
     closefolder();
     return cut && synced && closed;
+}
+
+// A file system that writes only at the flush of a close (as network file systems do) tells there
+// of the append it could not make. Every close flushes, also that of a second descriptor of the
+// file: its answer comes while the append can still be taken off through the first. Without a
+// descriptor to spare, only the close of the first tells.
+bool AtomicFileWrite::flushappend() {
+    const int flushed = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+    return flushed < 0 || ::close(flushed) == 0;
 }
 
 // The new file gets its name once it is whole and on the disk. Where another writer made the name

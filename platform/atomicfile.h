@@ -167,6 +167,7 @@ private:
     bool lookagainforappend();
     void noteappended(off_t start, off_t end);
     bool commitinplace();
+    bool flushappend();
     bool commitunnamed();
     bool renameover();
     bool copyoverinplace();
