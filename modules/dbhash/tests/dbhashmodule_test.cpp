@@ -109,6 +109,8 @@ TEST_F(DBHashModule, ScriptsFailOnMissingKeysAndTakeTheMapAsReplaceOptions) {
         // No error text is ever stored as a value.
         {"try { m['k'] = m['nokey'] + ''; } catch (var e) { } containskey(m, 'k')", "0", false},
         {"m['new'] = 'v'; m['new'] + '!'", "v!", false},
+        // A store refused before SQLite is asked has no reason of SQLite's to add.
+        {"m[''] = 'v'", "Line 3 Col 1 cannot add value to dbhash: ", true},
         // Replace options from the map: missing members keep their defaults.
         {"replace('aBab', 'b', 'x', m)", "aBax", false},
         {"m['ignorecase'] = 1; replace('aBab', 'b', 'x', m)", "axax", false},

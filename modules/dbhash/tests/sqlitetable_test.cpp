@@ -350,6 +350,8 @@ TEST_F(StringMapFile, FailuresUnderAHeldLockSayWhy) {
     EXPECT_EQ(value, "v");
     EXPECT_TRUE(map.deletekey("k"));
     EXPECT_FALSE(haskey(map, "k"));
+    // SQLite's text for no failure ("not an error") is no reason.
+    EXPECT_EQ(db.lastfailure(), "");
 }
 
 // Connections that open one new file at the same moment all succeed: the table is made once, by
