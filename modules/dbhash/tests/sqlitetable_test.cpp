@@ -355,12 +355,15 @@ TEST_F(StringMapFile, FailuresUnderAHeldLockSayWhy) {
 }
 
 // Connections that open one new file at the same moment all succeed: the table is made once, by
-// the first, and the others find it. Each round starts them together on a missing file.
+// the first, and the others find it. Each round starts them together on a missing file. Their
+// waits for each other's lock are longer than a script's: on a busy machine one opener may hold
+// the lock for seconds, and what counts here is that each gets the file, not how soon.
 TEST_F(StringMapFile, OpenersOfANewFileAtTheSameMomentAllSucceed) {
     constexpr int openers = 3;
     for (int round = 0; round < 5; ++round) {
         std::filesystem::remove(path);
         std::array<MapDatabase, openers> databases;
+        for (MapDatabase& each : databases) each.db.busy = BusyWait(std::chrono::minutes(2));
         std::latch start(openers);
         std::vector<std::thread> threads;
         for (MapDatabase& each : databases) {
