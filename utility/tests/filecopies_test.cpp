@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -843,6 +844,81 @@ TEST(WholeFileWrites, AFolderThatKeepsItsNamesTakesNewFilesAndWritesOthersInPlac
     });
     if (code == 77) GTEST_SKIP() << "no ext4 volume can be mounted here (needs loop devices)";
     EXPECT_EQ(code, 0);
+}
+
+// Another program holds a write lease on the file (as a file server holds one for its clients)
+// and gives it up half a second after the system asks it to: a child, ended with the object.
+class WriteLeaseHolder {
+public:
+    explicit WriteLeaseHolder(const std::string& file) {
+        int ready[2];
+        if (::pipe(ready) != 0) return;
+        child_ = ::fork();
+        if (child_ == 0) {
+            sigset_t asked;
+            ::sigemptyset(&asked);
+            ::sigaddset(&asked, SIGIO);
+            ::sigprocmask(SIG_BLOCK, &asked, nullptr);
+            const int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+            const bool held = fd >= 0 && ::fcntl(fd, F_SETLEASE, F_WRLCK) == 0;
+            if (::write(ready[1], held ? "y" : "n", 1) != 1 || !held) ::_exit(1);
+            int signal = 0;
+            ::sigwait(&asked, &signal);
+            const struct timespec halfsecond = {0, 500000000};
+            ::nanosleep(&halfsecond, nullptr);
+            ::fcntl(fd, F_SETLEASE, F_UNLCK);
+            ::pause();
+        }
+        ::close(ready[1]);
+        char answer = 'n';
+        held_ = child_ > 0 && ::read(ready[0], &answer, 1) == 1 && answer == 'y';
+        ::close(ready[0]);
+    }
+    WriteLeaseHolder(const WriteLeaseHolder&) = delete;
+    WriteLeaseHolder& operator=(const WriteLeaseHolder&) = delete;
+    ~WriteLeaseHolder() {
+        if (child_ <= 0) return;
+        ::kill(child_, SIGKILL);
+        ::waitpid(child_, nullptr, 0);
+    }
+    bool held() const { return held_; }
+
+private:
+    pid_t child_ = -1;
+    bool held_ = false;
+};
+
+// A file under another program's write lease is read once the lease is given up, by a copy, a
+// comparison and a whole read alike, where an open that did not wait would fail.
+TEST(Leases, ReadsOfAFileUnderAWriteLeaseWaitForItToBeGivenUp) {
+    ScratchFolder scratch;
+    const std::string leased = scratch.file("leased"), copy = scratch.file("copy"),
+                      same = scratch.file("same");
+    putfile(leased, "leased bytes");
+    putfile(same, "leased bytes");
+    const std::pair<const char*, std::function<bool()>> reads[] = {
+        {"copy",
+         [&] { return copyfilecontents(leased, copy) && filebytes(copy) == "leased bytes"; }},
+        {"compare", [&] { return equalfilecontents(leased, same); }},
+        {"whole read",
+         [&] {
+             std::string text;
+             return readwholefile(text, leased) && text == "leased bytes";
+         }},
+        {"text read",
+         [&] {
+             std::string text;
+             return readtextfile(leased, text) && text == "leased bytes";
+         }},
+    };
+    for (const auto& [name, read] : reads) {
+        const WriteLeaseHolder holder(leased);
+        if (!holder.held()) GTEST_SKIP() << "no write lease can be taken here";
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_TRUE(read()) << name;
+        EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(450))
+            << name;
+    }
 }
 
 // Fills the file system of the folder as a full disk is filled, then gives back about the spare
