@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/imagefiles.h"
 #include "platform/tests/accesslist.h"
 #include "platform/tests/heldlease.h"
 #include "platform/tests/loopvolume.h"
@@ -939,8 +940,9 @@ bool fillbutfor(const std::string& folder, off_t spare) {
 
 // A file mounted onto its name from a full disk (as containers mount single configuration files),
 // and another user's file in a folder she may not write, are written whole in place: every
-// whole-file write there that finds no room for its new bytes fails with the file as it was,
-// its old bytes and size. ext4 keeps what part of the room it found; the file is cut back.
+// whole-file write there (a picture too) that finds no room for its new bytes fails with the file
+// as it was, its old bytes and size. ext4 keeps what part of the room it found; the file is cut
+// back.
 TEST(WholeFileWrites, AFileWrittenInPlaceOnAFullDiskKeepsItsOldBytes) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root, to mount";
     ScratchFolder scratch;
@@ -953,12 +955,16 @@ TEST(WholeFileWrites, AFileWrittenInPlaceOnAFullDiskKeepsItsOldBytes) {
     putfile(mounted, "hidden");
     putfile(larger, text);
     ASSERT_EQ(::chmod(larger.c_str(), 0644), 0);
+    ostrel::platform::PixelImage picture;
+    ASSERT_TRUE(ostrel::platform::makeblackimage(250, 200, picture));
+    constexpr auto bmp = ostrel::platform::ImageFormat::bmp;
     const auto writes = [&](const std::string& target) {
         return std::vector<std::function<bool()>>{
             [&, target] { return writetextfile("wt", text, target); },
             [&, target] { return writetextlines(target, {text}); },
             [&, target] { return copyfilecontents(larger, target); },
             [&, target] { return movefilebycopy(larger, target); },
+            [&, target] { return ostrel::platform::saveimagefile(target, picture, bmp); },
         };
     };
     const auto keptold = [&](const std::string& target) {
@@ -995,13 +1001,15 @@ TEST(WholeFileWrites, AFileWrittenInPlaceOnAFullDiskKeepsItsOldBytes) {
             std::fprintf(stderr, "user %d cannot write %s here\n", otheruser, hers.c_str());
         } else if (code != 0) {
             std::fprintf(stderr, "her writes: %#x\n", code);
-            failures |= 16;
+            failures |= 1 << 8;
         }
-        if (!pathexists(larger)) failures |= 32;
+        if (!pathexists(larger)) failures |= 1 << 9;
         for (const std::string& name : foldernames(scratch.path())) {
-            if (name[0] == '.') failures |= 64;
+            if (name[0] == '.') failures |= 1 << 10;
         }
-        return failures;
+        // An exit code keeps eight bits, and 77 means a skip: the failures are told here.
+        if (failures != 0) std::fprintf(stderr, "failures: %#x\n", failures);
+        return failures == 0 ? 0 : 1;
     };
     struct Volume {
         const char* name;
