@@ -120,16 +120,26 @@ int openwaitinglooked(const std::string& name, int flags, mode_t mode) {
 // lets the first old byte go.
 enum class Room { made, cannotreserve, refused };
 
-// Sets the room aside (a full disk or a quota refuses it with the file as it was). Where the file
-// system sets only a part aside and keeps it (ext4 does), the file is cut back to its old size.
-Room reserveroom(int fd, off_t size, off_t oldsize) {
+// A refused room leaves the file as it was, also its time of change: a file that grew by the part
+// of the room set aside (ext4 keeps it) is cut back, and its time put back; one that did not grow
+// is not cut at all, since every cut counts as a change.
+void giveroomback(int fd, const struct stat& old) {
+    struct stat now;
+    if (::fstat(fd, &now) != 0 || now.st_size == old.st_size) return;
+    if (::ftruncate(fd, old.st_size) != 0) return;
+    const struct timespec times[2] = {{0, UTIME_OMIT}, old.st_mtim};
+    (void)::futimens(fd, times);
+}
+
+// Sets the room aside (a full disk or a quota refuses it with the file as it was).
+Room reserveroom(int fd, off_t size, const struct stat& old) {
     int result;
     do result = ::fallocate(fd, 0, 0, size);
     while (result != 0 && errno == EINTR);
     if (result == 0) return Room::made;
     if (errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL) return Room::cannotreserve;
     const int reason = errno;
-    (void)::ftruncate(fd, oldsize);
+    giveroomback(fd, old);
     errno = reason;
     return Room::refused;
 }
@@ -486,7 +496,7 @@ bool AtomicFileWrite::truncateforreplace(WriteKind kind) {
         return true;
     }
     if (options_.size > 0) {
-        const Room room = reserveroom(fd_, static_cast<off_t>(options_.size), status.st_size);
+        const Room room = reserveroom(fd_, static_cast<off_t>(options_.size), status);
         if (room == Room::made) {
             roommade_ = true;
             oldsize_ = status.st_size;
@@ -655,7 +665,7 @@ bool AtomicFileWrite::copyoverinplace() {
     struct stat made, old;
     if (::fstat(source.get(), &made) != 0 || ::fstat(target.get(), &old) != 0) return false;
     const Room room = S_ISREG(old.st_mode) && made.st_size > 0
-                          ? reserveroom(target.get(), made.st_size, old.st_size)
+                          ? reserveroom(target.get(), made.st_size, old)
                           : Room::cannotreserve;
     if (room == Room::refused) return false;
     const int64_t total = copytoend(source.get(), target.get());

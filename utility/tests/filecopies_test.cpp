@@ -967,9 +967,12 @@ TEST(WholeFileWrites, AFileWrittenInPlaceOnAFullDiskKeepsItsOldBytes) {
             [&, target] { return ostrel::platform::saveimagefile(target, picture, bmp); },
         };
     };
+    // Its time of change too: a failed write changed nothing.
+    const struct timespec oldtimes[2] = {{1000000000, 0}, {1000000000, 0}};
     const auto keptold = [&](const std::string& target) {
         struct stat status {};
         return ::stat(target.c_str(), &status) == 0 && status.st_size == 100000 &&
+               (status.st_mode & 07777) == 0644 && status.st_mtim.tv_sec == 1000000000 &&
                filebytes(target) == old;
     };
     const auto body = [&]() -> int {
@@ -978,7 +981,9 @@ TEST(WholeFileWrites, AFileWrittenInPlaceOnAFullDiskKeepsItsOldBytes) {
         if (::mkdir(closed.c_str(), 0755) != 0) return 70;
         putfile(hers, old);
         if (::chown(hers.c_str(), otheruser, othergroup) != 0 || ::chmod(hers.c_str(), 0644) != 0 ||
-            !fillbutfor(volume, 32768) ||
+            ::chmod(data.c_str(), 0644) != 0 ||
+            ::utimensat(AT_FDCWD, data.c_str(), oldtimes, 0) != 0 ||
+            ::utimensat(AT_FDCWD, hers.c_str(), oldtimes, 0) != 0 || !fillbutfor(volume, 32768) ||
             ::mount(data.c_str(), mounted.c_str(), nullptr, MS_BIND, nullptr) != 0) {
             return 70;
         }
