@@ -492,9 +492,10 @@ bool AtomicFileWrite::takeoverowner(const struct stat& status, int old) {
 // go over the old ones, and the file is cut to them at commit.
 bool AtomicFileWrite::truncateforreplace(WriteKind kind) {
     struct stat status;
-    if (kind != WriteKind::replace || ::fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (kind == WriteKind::append || ::fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode)) {
         return true;
     }
+    if (kind != WriteKind::replace) return reservegrowth(status);
     if (options_.size > 0) {
         const Room room = reserveroom(fd_, static_cast<off_t>(options_.size), status);
         if (room == Room::made) {
@@ -512,6 +513,21 @@ bool AtomicFileWrite::truncateforreplace(WriteKind kind) {
     fail();
     undo();
     return false;
+}
+
+// A part written in place that grows the file gets the room for all of it first: a full disk then
+// fails the write before its first byte goes over an old one.
+bool AtomicFileWrite::reservegrowth(const struct stat& status) {
+    if (options_.size <= status.st_size) return true;
+    const Room room = reserveroom(fd_, static_cast<off_t>(options_.size), status);
+    if (room == Room::refused) {
+        fail();
+        undo();
+        return false;
+    }
+    grown_ = room == Room::made;
+    oldsize_ = status.st_size;
+    return true;
 }
 
 bool AtomicFileWrite::write(const char* data, size_t size) {
@@ -700,7 +716,7 @@ bool AtomicFileWrite::syncfolder() {
 void AtomicFileWrite::discard() {
     unfinished_.undo();
     // A write in place that set room aside and failed gives it back: the file keeps its size.
-    if (roommade_ && fd_ >= 0) (void)::ftruncate(fd_, oldsize_);
+    if ((roommade_ || grown_) && fd_ >= 0) (void)::ftruncate(fd_, oldsize_);
     temporary_.clear();
     unnamed_ = false;
     if (fd_ >= 0) ::close(std::exchange(fd_, -1));

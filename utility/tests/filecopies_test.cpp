@@ -939,9 +939,9 @@ bool fillbutfor(const std::string& folder, off_t spare) {
 }
 
 // A file mounted onto its name from a full disk (as containers mount single configuration files),
-// and another user's file in a folder she may not write, are written whole in place: every
-// whole-file write there (a picture too) that finds no room for its new bytes fails with the file
-// as it was, its old bytes and size. ext4 keeps what part of the room it found; the file is cut
+// and another user's file in a folder she may not write, are written in place: every whole-file
+// write there (a picture too), and a copy into part of it that grows it, that finds no room for
+// its new bytes fails with the file as it was, its old bytes and size. ext4 keeps what part of the room it found; the file is cut
 // back.
 TEST(WholeFileWrites, AFileWrittenInPlaceOnAFullDiskKeepsItsOldBytes) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root, to mount";
@@ -965,6 +965,8 @@ TEST(WholeFileWrites, AFileWrittenInPlaceOnAFullDiskKeepsItsOldBytes) {
             [&, target] { return copyfilecontents(larger, target); },
             [&, target] { return movefilebycopy(larger, target); },
             [&, target] { return ostrel::platform::saveimagefile(target, picture, bmp); },
+            // A copy into part of the file that grows it.
+            [&, target] { return copyfilepart(larger, target, 50000, 0, 200000); },
         };
     };
     // Its time of change too: a failed write changed nothing.
