@@ -120,13 +120,22 @@ int openwaitinglooked(const std::string& name, int flags, mode_t mode) {
 // lets the first old byte go.
 enum class Room { made, cannotreserve, refused };
 
-// A refused room leaves the file as it was, also its time of change: a file that grew by the part
-// of the room set aside (ext4 keeps it) is cut back, and its time put back; one that did not grow
-// is not cut at all, since every cut counts as a change.
+bool sametime(const struct timespec& a, const struct timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// A refused room leaves the file as it was, also its time of change and its mode: a file that
+// grew by the part of the room set aside (ext4 keeps it) is cut back; one that did not grow is not
+// cut at all, since every cut counts as a change. ext4 counts even a refused room as a change of
+// the file (its time, and the set-id bits it takes away): both are put back.
 void giveroomback(int fd, const struct stat& old) {
     struct stat now;
-    if (::fstat(fd, &now) != 0 || now.st_size == old.st_size) return;
-    if (::ftruncate(fd, old.st_size) != 0) return;
+    if (::fstat(fd, &now) != 0) return;
+    const bool grown = now.st_size != old.st_size;
+    if (grown && ::ftruncate(fd, old.st_size) != 0) return;
+    // The cut takes the set-id bits away as well.
+    if (grown || now.st_mode != old.st_mode) (void)::fchmod(fd, old.st_mode & 07777);
+    if (!grown && sametime(now.st_mtim, old.st_mtim)) return;
     const struct timespec times[2] = {{0, UTIME_OMIT}, old.st_mtim};
     (void)::futimens(fd, times);
 }

@@ -949,10 +949,12 @@ TEST(WholeFileWrites, AFileWrittenInPlaceOnAFullDiskKeepsItsOldBytes) {
     ASSERT_EQ(::chmod(scratch.path().c_str(), 0755), 0);
     const std::string image = scratch.file("volume.img"), volume = scratch.file("volume"),
                       mounted = scratch.file("mounted"), larger = scratch.file("larger"),
-                      closed = volume + "/closed", hers = closed + "/hers";
+                      closed = volume + "/closed", hers = closed + "/hers",
+                      mountedholes = scratch.file("mountedholes");
     ASSERT_EQ(::mkdir(volume.c_str(), 0755), 0);
     const std::string old(100000, 'o'), text(200000, 'n');
     putfile(mounted, "hidden");
+    putfile(mountedholes, "hidden");
     putfile(larger, text);
     ASSERT_EQ(::chmod(larger.c_str(), 0644), 0);
     ostrel::platform::PixelImage picture;
@@ -969,30 +971,42 @@ TEST(WholeFileWrites, AFileWrittenInPlaceOnAFullDiskKeepsItsOldBytes) {
             [&, target] { return copyfilepart(larger, target, 50000, 0, 200000); },
         };
     };
-    // Its time of change too: a failed write changed nothing.
+    // Its time of change and its set-user-id bit too (ext4 takes that away from its owner's file
+    // for a room refused): a failed write changed nothing.
     const struct timespec oldtimes[2] = {{1000000000, 0}, {1000000000, 0}};
     const auto keptold = [&](const std::string& target) {
         struct stat status {};
         return ::stat(target.c_str(), &status) == 0 && status.st_size == 100000 &&
-               (status.st_mode & 07777) == 0644 && status.st_mtim.tv_sec == 1000000000 &&
+               (status.st_mode & 07777) == 04755 && status.st_mtim.tv_sec == 1000000000 &&
                filebytes(target) == old;
     };
     const auto body = [&]() -> int {
-        const std::string data = volume + "/data";
+        const std::string data = volume + "/data", holes = volume + "/holes";
         putfile(data, old);
+        putfile(holes, "head");
         if (::mkdir(closed.c_str(), 0755) != 0) return 70;
         putfile(hers, old);
-        if (::chown(hers.c_str(), otheruser, othergroup) != 0 || ::chmod(hers.c_str(), 0644) != 0 ||
-            ::chmod(data.c_str(), 0644) != 0 ||
+        if (::chown(hers.c_str(), otheruser, othergroup) != 0 ||
+            ::chmod(hers.c_str(), 04755) != 0 || ::chmod(data.c_str(), 04755) != 0 ||
+            ::truncate(holes.c_str(), 1 << 20) != 0 ||
             ::utimensat(AT_FDCWD, data.c_str(), oldtimes, 0) != 0 ||
-            ::utimensat(AT_FDCWD, hers.c_str(), oldtimes, 0) != 0 || !fillbutfor(volume, 32768) ||
-            ::mount(data.c_str(), mounted.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+            ::utimensat(AT_FDCWD, hers.c_str(), oldtimes, 0) != 0 ||
+            ::utimensat(AT_FDCWD, holes.c_str(), oldtimes, 0) != 0 || !fillbutfor(volume, 32768) ||
+            ::mount(data.c_str(), mounted.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+            ::mount(holes.c_str(), mountedholes.c_str(), nullptr, MS_BIND, nullptr) != 0) {
             return 70;
         }
         int failures = 0;
         const std::vector<std::function<bool()>> mine = writes(mounted);
         for (size_t i = 0; i < mine.size(); ++i) {
             if (mine[i]() || !keptold(mounted)) failures |= 1 << i;
+        }
+        // A file with holes needs room for new bytes fewer than its old ones.
+        struct stat holed {};
+        if (writetextfile("wt", text, mountedholes) || ::stat(mountedholes.c_str(), &holed) != 0 ||
+            holed.st_size != 1 << 20 || holed.st_mtim.tv_sec != 1000000000 ||
+            filebytes(mountedholes).substr(0, 4) != "head") {
+            failures |= 1 << 7;
         }
         const int code = exitcodeinchild([&] {
             if (!becomeotheruser()) return 77;
