@@ -116,6 +116,43 @@ int openwaitinglooked(const std::string& name, int flags, mode_t mode) {
     return openretrying(name, flags | O_NOFOLLOW, mode);
 }
 
+// Whether the file has the room for size bytes from its start, set aside before a write in place
+// lets the first old byte go.
+enum class Room { made, cannotreserve, refused };
+
+bool sametime(const struct timespec& a, const struct timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// A refused room leaves the file as it was, also its time of change and its mode: a file that
+// grew by the part of the room set aside (ext4 keeps it) is cut back; one that did not grow is not
+// cut at all, since every cut counts as a change. ext4 counts even a refused room as a change of
+// the file (its time, and the set-id bits it takes away): both are put back.
+void giveroomback(int fd, const struct stat& old) {
+    struct stat now;
+    if (::fstat(fd, &now) != 0) return;
+    const bool grown = now.st_size != old.st_size;
+    if (grown && ::ftruncate(fd, old.st_size) != 0) return;
+    // The cut takes the set-id bits away as well.
+    if (grown || now.st_mode != old.st_mode) (void)::fchmod(fd, old.st_mode & 07777);
+    if (!grown && sametime(now.st_mtim, old.st_mtim)) return;
+    const struct timespec times[2] = {{0, UTIME_OMIT}, old.st_mtim};
+    (void)::futimens(fd, times);
+}
+
+// Sets the room aside (a full disk or a quota refuses it with the file as it was).
+Room reserveroom(int fd, off_t size, const struct stat& old) {
+    int result;
+    do result = ::fallocate(fd, 0, 0, size);
+    while (result != 0 && errno == EINTR);
+    if (result == 0) return Room::made;
+    if (errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL) return Room::cannotreserve;
+    const int reason = errno;
+    giveroomback(fd, old);
+    errno = reason;
+    return Room::refused;
+}
+
 }  // namespace
 
 int openfollowedforwriting(const std::string& name, int flags, mode_t mode, bool guarded,
@@ -464,18 +501,19 @@ bool AtomicFileWrite::takeoverowner(const struct stat& status, int old) {
 // go over the old ones, and the file is cut to them at commit.
 bool AtomicFileWrite::truncateforreplace(WriteKind kind) {
     struct stat status;
-    if (kind != WriteKind::replace || ::fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (kind == WriteKind::append || ::fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode)) {
         return true;
     }
+    if (kind != WriteKind::replace) return reservegrowth(status);
     if (options_.size > 0) {
-        if (::fallocate(fd_, 0, 0, static_cast<off_t>(options_.size)) == 0) {
+        const Room room = reserveroom(fd_, static_cast<off_t>(options_.size), status);
+        if (room == Room::made) {
             roommade_ = true;
+            oldsize_ = status.st_size;
             return true;
         }
-        if (errno != EOPNOTSUPP && errno != ENOSYS && errno != EINVAL) {
+        if (room == Room::refused) {
             fail();
-            // A room set aside only in part may have grown the file.
-            (void)::ftruncate(fd_, status.st_size);
             undo();
             return false;
         }
@@ -484,6 +522,21 @@ bool AtomicFileWrite::truncateforreplace(WriteKind kind) {
     fail();
     undo();
     return false;
+}
+
+// A part written in place that grows the file gets the room for all of it first: a full disk then
+// fails the write before its first byte goes over an old one.
+bool AtomicFileWrite::reservegrowth(const struct stat& status) {
+    if (options_.size <= status.st_size) return true;
+    const Room room = reserveroom(fd_, static_cast<off_t>(options_.size), status);
+    if (room == Room::refused) {
+        fail();
+        undo();
+        return false;
+    }
+    grown_ = room == Room::made;
+    oldsize_ = status.st_size;
+    return true;
 }
 
 bool AtomicFileWrite::write(const char* data, size_t size) {
@@ -581,6 +634,11 @@ bool AtomicFileWrite::commit() {
 // A regular file written whole in place is on the disk, as a replacement would be, before the
 // write ends; other writes in place are handed to the system only.
 bool AtomicFileWrite::commitinplace() {
+    if (appends_ && !flushappend()) {
+        fail();
+        undo();
+        return false;
+    }
     // The registration ends before the descriptor does: its number may be reused at once.
     unfinished_.finish();
     const off_t written = roommade_ ? ::lseek(fd_, 0, SEEK_CUR) : 0;
@@ -589,6 +647,15 @@ bool AtomicFileWrite::commitinplace() {
     const bool closed = ::close(std::exchange(fd_, -1)) == 0 || fail();
     closefolder();
     return cut && synced && closed;
+}
+
+// A file system that writes only at the flush of a close (as network file systems do) tells there
+// of the append it could not make. Every close flushes, also that of a second descriptor of the
+// file: its answer comes while the append can still be taken off through the first. Without a
+// descriptor to spare, only the close of the first tells.
+bool AtomicFileWrite::flushappend() {
+    const int flushed = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+    return flushed < 0 || ::close(flushed) == 0;
 }
 
 // The new file gets its name once it is whole and on the disk. Where another writer made the name
@@ -613,12 +680,26 @@ bool AtomicFileWrite::renameover() {
     return (errno == EBUSY || errno == EXDEV) && options_.inplaceallowed && copyoverinplace();
 }
 
+// The new bytes are whole in the temporary file: their room is set aside before they go over the
+// old ones.
 bool AtomicFileWrite::copyoverinplace() {
     const OwnedDescriptor source(::openat(folder_, temporary_.c_str(), O_RDONLY | O_CLOEXEC));
     const OwnedDescriptor target(
         ::openat(folder_, name_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
     if (source.get() < 0 || target.get() < 0) return false;
+    struct stat made, old;
+    if (::fstat(source.get(), &made) != 0 || ::fstat(target.get(), &old) != 0) return false;
+    const Room room = S_ISREG(old.st_mode) && made.st_size > 0
+                          ? reserveroom(target.get(), made.st_size, old)
+                          : Room::cannotreserve;
+    if (room == Room::refused) return false;
     const int64_t total = copytoend(source.get(), target.get());
+    if (total < 0 && room == Room::made) {
+        // The room goes again with the copy that failed.
+        const int reason = errno;
+        (void)::ftruncate(target.get(), old.st_size);
+        errno = reason;
+    }
     if (total < 0 || ::ftruncate(target.get(), static_cast<off_t>(total)) != 0 ||
         ::fsync(target.get()) != 0) {
         return false;
@@ -643,6 +724,8 @@ bool AtomicFileWrite::syncfolder() {
 // append's bytes off, and closes the file.
 void AtomicFileWrite::discard() {
     unfinished_.undo();
+    // A write in place that set room aside and failed gives it back: the file keeps its size.
+    if ((roommade_ || grown_) && fd_ >= 0) (void)::ftruncate(fd_, oldsize_);
     temporary_.clear();
     unnamed_ = false;
     if (fd_ >= 0) ::close(std::exchange(fd_, -1));

@@ -161,12 +161,14 @@ private:
     bool copyoldbytes(int old);
     bool takeoverowner(const struct stat& status, int old);
     bool truncateforreplace(WriteKind kind);
+    bool reservegrowth(const struct stat& status);
     bool appendonce(const char* data, size_t size);
     bool appendall(const char* data, size_t size);
     bool removedmeanwhile() const;
     bool lookagainforappend();
     void noteappended(off_t start, off_t end);
     bool commitinplace();
+    bool flushappend();
     bool commitunnamed();
     bool renameover();
     bool copyoverinplace();
@@ -187,7 +189,9 @@ private:
     bool unnamed_ = false;       // a new file without a name yet, linked in at commit
     bool syncsinplace_ = false;  // a regular file written whole in place: synced at commit
     bool roommade_ = false;      // written over its old bytes, cut to what was written at commit
-    off_t appendedstart_ = 0;    // the bytes of this append at the file's end, when end > start
+    bool grown_ = false;         // written in part in place, grown by the room set aside for it
+    off_t oldsize_ = 0;        // the size of a file written over, given back where the write fails
+    off_t appendedstart_ = 0;  // the bytes of this append at the file's end, when end > start
     off_t appendedend_ = 0;
     int error_ = 0;
     UnfinishedWrite unfinished_;

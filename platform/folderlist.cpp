@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 
 #include "platform/gate.h"
@@ -51,7 +52,11 @@ bool listfolderitems(const std::string& folder, std::vector<FolderItem>& items) 
     std::unique_ptr<DIR, FolderCloser> listing(gate::openfolder(base));
     if (!listing) return false;
     if (base.back() != '/') base += '/';
-    while (dirent* found = ::readdir(listing.get())) {
+    for (;;) {
+        // readdir tells the end of the folder from a failure only by errno.
+        errno = 0;
+        const dirent* found = ::readdir(listing.get());
+        if (found == nullptr) break;
         std::string name = found->d_name;
         if (name == "." || name == "..") continue;
         struct stat status;
@@ -62,6 +67,11 @@ bool listfolderitems(const std::string& folder, std::vector<FolderItem>& items) 
         item.size = item.isfolder ? 0 : static_cast<int64_t>(status.st_size);
         item.writetime = static_cast<int64_t>(status.st_mtime);
         items.push_back(std::move(item));
+    }
+    // A part of the folder would pass for the whole.
+    if (errno != 0) {
+        items.clear();
+        return false;
     }
     std::sort(items.begin(), items.end(), [](const FolderItem& a, const FolderItem& b) {
         return folderitemnameless(a.name, b.name);

@@ -19,7 +19,7 @@ struct FolderItem {
 // followed; a dangling link is listed as the link itself, and so is one the rule of a shared
 // folder (gate.h) keeps from being followed, which also keeps the folder from being listed. Sorted by name ignoring ASCII case,
 // ties by bytes, so a listing does not depend on the file system's order. False, with an empty
-// list, when the folder cannot be read.
+// list, when the folder cannot be read, also where its reading fails after some names.
 bool listfolderitems(const std::string& folder, std::vector<FolderItem>& items);
 
 // Byte order of two names with ASCII letters compared as lower case, the bytes deciding ties.

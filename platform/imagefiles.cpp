@@ -10,8 +10,10 @@
 #include <unistd.h>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 
 #include "platform/atomicfile.h"
+#include "platform/descriptorio.h"
 #include "platform/desktopmodule.h"
 #include "platform/imagecodecs.h"
 
@@ -137,8 +139,18 @@ bool saveimagefile(const std::string& path, const PixelImage& image, ImageFormat
         image.pixels.size() != static_cast<size_t>(image.width) * image.height * 4) {
         return false;
     }
-    AtomicFileWrite file(path);
-    return file.isopen() && encodeimage(file.descriptor(), image, format) && file.commit();
+    // Made whole in memory first, where the system offers a file there: its size is then known,
+    // and a file written in place gets the room for it before its old bytes go.
+    const OwnedDescriptor made(::memfd_create("picture", MFD_CLOEXEC));
+    if (made.get() < 0) {
+        AtomicFileWrite file(path);
+        return file.isopen() && encodeimage(file.descriptor(), image, format) && file.commit();
+    }
+    if (!encodeimage(made.get(), image, format)) return false;
+    const off_t size = ::lseek(made.get(), 0, SEEK_END);
+    if (size < 0 || ::lseek(made.get(), 0, SEEK_SET) != 0) return false;
+    AtomicFileWrite file(path, {.size = size});
+    return file.isopen() && copytoend(made.get(), file.descriptor()) == size && file.commit();
 }
 
 int openpicturefile(const std::string& path) {

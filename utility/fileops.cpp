@@ -473,8 +473,14 @@ bool copyfilepart(const std::string& source, const std::string& destination,
         destinationexists && !onefile && destinationposition <= getfilesize(destination) - count;
     const mode_t permissions =
         ostrel::platform::effectivepermissions(::fileno(in.get()), sourcestatus.st_mode);
-    AtomicFileWrite file(destination, {.kind = patch ? WriteKind::update : WriteKind::rewrite,
-                                       .newmode = permissions});
+    // The end of the copied range, which a copy written in place that grows the file gets the room
+    // for first.
+    AtomicFileWrite file(destination,
+                         {.kind = patch ? WriteKind::update : WriteKind::rewrite,
+                          .newmode = permissions,
+                          .size = destinationposition <= std::numeric_limits<int64_t>::max() - count
+                                      ? destinationposition + count
+                                      : -1});
     return file.isopen() &&
            ostrel::platform::copyrange(::fileno(in.get()), sourceposition, file.descriptor(),
                                        destinationposition, count) &&

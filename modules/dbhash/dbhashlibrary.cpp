@@ -86,11 +86,14 @@ public:
         return getstring(text, error) ? text : std::string();
     }
     bool setstring(const std::string& text, std::string& error) override {
-        if (owner && !key.empty() && owner->map.setvalue(text, key)) {
+        error = "cannot add value to dbhash: " + key;
+        // A store refused before any statement ran has no reason of SQLite's.
+        if (!owner || key.empty()) return false;
+        if (owner->map.setvalue(text, key)) {
             error.clear();
             return true;
         }
-        error = failure("cannot add value to dbhash: " + key, owner ? owner->reason() : "");
+        error = failure(error, owner->reason());
         return false;
     }
 

@@ -271,8 +271,10 @@ bool VySqlite3Db::execute(const std::string& sql) {
 
 std::string VySqlite3Db::lastfailure() const {
     if (connection == nullptr) return {};
-    std::string text = sqlite3_errmsg(connection);
     const int code = sqlite3_errcode(connection) & 0xff;
+    // SQLite's text for no failure ("not an error") is no reason.
+    if (code == SQLITE_OK) return {};
+    std::string text = sqlite3_errmsg(connection);
     const int system = sqlite3_system_errno(connection);
     if ((code == SQLITE_CANTOPEN || code == SQLITE_IOERR) && system != 0) {
         text += std::string(" (") + std::strerror(system) + ")";

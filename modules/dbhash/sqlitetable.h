@@ -74,7 +74,8 @@ public:
     // Runs one statement that gives no rows, waiting as the two above do.
     bool execute(const std::string& sql);
     // SQLite's words for the connection's last failure, with the system's for the error it met
-    // in a file ("unable to open database file (Permission denied)"); empty without a connection.
+    // in a file ("unable to open database file (Permission denied)"); empty without a connection
+    // or a failure of SQLite's.
     std::string lastfailure() const;
 
     sqlite3* connection = nullptr;

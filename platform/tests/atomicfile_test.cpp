@@ -317,6 +317,51 @@ TEST(AtomicFileWrite, TheTemporaryFileIsOnTheDiskBeforeItReplacesTheTarget) {
     EXPECT_EQ(foldernames(scratch.path()), Names{"data"});
 }
 
+// A file system that reports a write it could not make only at the flush of a close (as network
+// file systems do): the failed append takes its own bytes off, so that a script that tries again
+// writes its line once; a file the append made goes again. Played by a child whose every close
+// fails.
+TEST(AtomicFileWrite, AnAppendThatFailsAtTheCloseTakesItsBytesOff) {
+    ScratchFolder scratch;
+    const std::string log = scratch.file("log"), fresh = scratch.file("fresh");
+    putfile(log, "old\n");
+    const int code = exitcodeinchild([&] {
+        if (!failsystemcalls({__NR_close}, EIO)) return 77;
+        int failures = 0;
+        for (const std::string& path : {log, fresh}) {
+            AtomicFileWrite append(path, {.kind = WriteKind::append});
+            if (!writetext(append, "line\n") || append.commit()) failures |= 1;
+            if (append.error() != EIO) failures |= 2;
+        }
+        return failures;
+    });
+    if (code == 77) GTEST_SKIP() << "no system-call filter here";
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(filebytes(log), "old\n");
+    EXPECT_EQ(foldernames(scratch.path()), Names{"log"});
+}
+
+// A file written whole in place (here through a link of /proc) gets the room for its new bytes
+// first; a write that fails then gives the room back, the file keeping its size.
+TEST(AtomicFileWrite, AWriteInPlaceThatFailsGivesItsRoomBack) {
+    ScratchFolder scratch;
+    const std::string file = scratch.file("file");
+    putfile(file, "old");
+    const OwnedDescriptor open(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_GE(open.get(), 0);
+    {
+        AtomicFileWrite write("/proc/self/fd/" + std::to_string(open.get()), {.size = 4096});
+        ASSERT_TRUE(write.isopen());
+        EXPECT_EQ(std::filesystem::file_size(file), 4096u);
+        InsteadOfWrite failing([](int, const void*, size_t) -> ssize_t {
+            errno = EIO;
+            return -1;
+        });
+        EXPECT_FALSE(writetext(write, "new"));
+    }
+    EXPECT_EQ(filebytes(file), "old");
+}
+
 TEST(AtomicFileWrite, AReplacementKeepsOwnerGroupAndWhatAnInPlaceWriteKeepsOfTheMode) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root, to act as another user";
     ScratchFolder scratch;
@@ -888,7 +933,7 @@ TEST(SharedFolders, AnAppendLooksAtTheFoldersOnItsWayInOneCall) {
     const struct {
         const char* name;
         int most;
-    } cases[] = {{"log", 15}, {"link", 21}};
+    } cases[] = {{"log", 17}, {"link", 23}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(folders) + " folders deep");
         const int calls = countsystemcalls([&] {

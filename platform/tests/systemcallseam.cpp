@@ -1,6 +1,7 @@
 // The seam's calls go to the kernel directly; a hook is only ever set by the test's own thread.
 #include "platform/tests/systemcallseam.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <stdarg.h>
 #include <sys/syscall.h>
@@ -16,6 +17,7 @@ namespace {
 std::function<void(bool after)> naminghook;
 std::function<ssize_t(int, const void*, size_t)> writehook;
 std::function<ssize_t(int, void*, size_t)> readhook;
+std::function<struct dirent*(DIR*)> listinghook;
 // The flags of the opens refused, 0 for none, and their error.
 int refusedflags = 0;
 int refusederror = 0;
@@ -101,6 +103,21 @@ ssize_t systemread(int fd, void* data, size_t size) {
     return ::syscall(SYS_read, fd, data, size);
 }
 
+InsteadOfListing::InsteadOfListing(std::function<struct dirent*(DIR*)> hook) {
+    listinghook = std::move(hook);
+}
+
+InsteadOfListing::~InsteadOfListing() {
+    listinghook = nullptr;
+}
+
+// readdir has no system call of its own to go to: the C library's is found behind this one.
+struct dirent* systemreaddir(DIR* folder) {
+    using Readdir = struct dirent* (*)(DIR*);
+    static const auto next = reinterpret_cast<Readdir>(::dlsym(RTLD_NEXT, "readdir"));
+    return next(folder);
+}
+
 }  // namespace ostrel::testing
 
 using namespace ostrel::testing;
@@ -132,6 +149,21 @@ ssize_t write(int fd, const void* data, size_t size) {
 ssize_t read(int fd, void* data, size_t size) {
     if (!readhook) return systemread(fd, data, size);
     return insteadof(readhook, fd, data, size);
+}
+
+struct dirent* readdir(DIR* folder) {
+    if (!listinghook) return systemreaddir(folder);
+    auto running = std::exchange(listinghook, nullptr);
+    struct dirent* const entry = running(folder);
+    const int error = errno;
+    listinghook = std::move(running);
+    errno = error;
+    return entry;
+}
+
+// The same call under its large-file name, of the same entries on a 64-bit system.
+struct dirent64* readdir64(DIR* folder) {
+    return reinterpret_cast<struct dirent64*>(readdir(folder));
 }
 
 }  // extern "C"

@@ -3,9 +3,11 @@
 // around each naming call (an open or a link), or stands in for each read or write, so that a
 // test can act at a chosen moment of a write in progress: delay it, send a signal, play another
 // process that changes the folder, or play a disk whose block cannot be read. An open with chosen
-// flags can be refused. (The reads of stdio streams inside the C library pass the seam by.)
+// flags can be refused, and a folder's listing made to fail. (The reads of stdio streams inside
+// the C library pass the seam by.)
 #pragma once
 
+#include <dirent.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -53,5 +55,16 @@ public:
 };
 
 ssize_t systemread(int fd, void* data, size_t size);
+
+// Stands in for each readdir while it lives; systemreaddir is the C library's own.
+class InsteadOfListing {
+public:
+    explicit InsteadOfListing(std::function<struct dirent*(DIR* folder)> hook);
+    ~InsteadOfListing();
+    InsteadOfListing(const InsteadOfListing&) = delete;
+    InsteadOfListing& operator=(const InsteadOfListing&) = delete;
+};
+
+struct dirent* systemreaddir(DIR* folder);
 
 }  // namespace ostrel::testing

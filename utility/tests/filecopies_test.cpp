@@ -13,12 +13,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/imagefiles.h"
 #include "platform/tests/accesslist.h"
 #include "platform/tests/heldlease.h"
 #include "platform/tests/loopvolume.h"
@@ -102,13 +104,14 @@ TEST(CopyAttributes, ACopyOntoAnExistingFileKeepsItsAccessListAndAttributes) {
     EXPECT_EQ(modeof(target), 0660u);
 }
 
-// In a child with a file system of its own (a tmpfs) mounted in a mount namespace of its own;
-// 77 where that cannot be had.
-int withotherfilesystem(const std::string& folder, const std::function<int()>& body) {
+// In a child with a file system of its own (a tmpfs, with the options given) mounted in a mount
+// namespace of its own; 77 where that cannot be had.
+int withotherfilesystem(const std::string& folder, const std::function<int()>& body,
+                        const char* options = "mode=1777") {
     return exitcodeinchild([&] {
         if (::unshare(CLONE_NEWNS) != 0 ||
             ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "mode=1777") != 0) {
+            ::mount("tmpfs", folder.c_str(), "tmpfs", 0, options) != 0) {
             return 77;
         }
         return body();
@@ -842,6 +845,209 @@ TEST(WholeFileWrites, AFolderThatKeepsItsNamesTakesNewFilesAndWritesOthersInPlac
     });
     if (code == 77) GTEST_SKIP() << "no ext4 volume can be mounted here (needs loop devices)";
     EXPECT_EQ(code, 0);
+}
+
+// Another program holds a write lease on the file (as a file server holds one for its clients)
+// and gives it up half a second after the system asks it to: a child, ended with the object.
+class WriteLeaseHolder {
+public:
+    explicit WriteLeaseHolder(const std::string& file) {
+        int ready[2];
+        if (::pipe(ready) != 0) return;
+        child_ = ::fork();
+        if (child_ == 0) {
+            sigset_t asked;
+            ::sigemptyset(&asked);
+            ::sigaddset(&asked, SIGIO);
+            ::sigprocmask(SIG_BLOCK, &asked, nullptr);
+            const int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+            const bool held = fd >= 0 && ::fcntl(fd, F_SETLEASE, F_WRLCK) == 0;
+            if (::write(ready[1], held ? "y" : "n", 1) != 1 || !held) ::_exit(1);
+            int signal = 0;
+            ::sigwait(&asked, &signal);
+            const struct timespec halfsecond = {0, 500000000};
+            ::nanosleep(&halfsecond, nullptr);
+            ::fcntl(fd, F_SETLEASE, F_UNLCK);
+            ::pause();
+        }
+        ::close(ready[1]);
+        char answer = 'n';
+        held_ = child_ > 0 && ::read(ready[0], &answer, 1) == 1 && answer == 'y';
+        ::close(ready[0]);
+    }
+    WriteLeaseHolder(const WriteLeaseHolder&) = delete;
+    WriteLeaseHolder& operator=(const WriteLeaseHolder&) = delete;
+    ~WriteLeaseHolder() {
+        if (child_ <= 0) return;
+        ::kill(child_, SIGKILL);
+        ::waitpid(child_, nullptr, 0);
+    }
+    bool held() const { return held_; }
+
+private:
+    pid_t child_ = -1;
+    bool held_ = false;
+};
+
+// A file under another program's write lease is read once the lease is given up, by a copy, a
+// comparison and a whole read alike, where an open that did not wait would fail.
+TEST(Leases, ReadsOfAFileUnderAWriteLeaseWaitForItToBeGivenUp) {
+    ScratchFolder scratch;
+    const std::string leased = scratch.file("leased"), copy = scratch.file("copy"),
+                      same = scratch.file("same");
+    putfile(leased, "leased bytes");
+    putfile(same, "leased bytes");
+    const std::pair<const char*, std::function<bool()>> reads[] = {
+        {"copy",
+         [&] { return copyfilecontents(leased, copy) && filebytes(copy) == "leased bytes"; }},
+        {"compare", [&] { return equalfilecontents(leased, same); }},
+        {"whole read",
+         [&] {
+             std::string text;
+             return readwholefile(text, leased) && text == "leased bytes";
+         }},
+        {"text read",
+         [&] {
+             std::string text;
+             return readtextfile(leased, text) && text == "leased bytes";
+         }},
+    };
+    for (const auto& [name, read] : reads) {
+        const WriteLeaseHolder holder(leased);
+        if (!holder.held()) GTEST_SKIP() << "no write lease can be taken here";
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_TRUE(read()) << name;
+        EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(450))
+            << name;
+    }
+}
+
+// Fills the file system of the folder as a full disk is filled, then gives back about the spare
+// bytes. ext4 reuses the blocks a file gave back only once its journal has committed that.
+bool fillbutfor(const std::string& folder, off_t spare) {
+    const int fd = ::open((folder + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    const std::string block(65536, 'f');
+    off_t size = 0;
+    ssize_t put;
+    while ((put = ::write(fd, block.data(), block.size())) > 0) size += put;
+    const bool full = put < 0 && errno == ENOSPC && size > spare &&
+                      ::ftruncate(fd, size - spare) == 0 && ::fsync(fd) == 0;
+    ::close(fd);
+    ::sync();
+    return full;
+}
+
+// A file mounted onto its name from a full disk (as containers mount single configuration files),
+// and another user's file in a folder she may not write, are written in place: every whole-file
+// write there (a picture too), and a copy into part of it that grows it, that finds no room for
+// its new bytes fails with the file as it was, its old bytes and size. ext4 keeps what part of the room it found; the file is cut
+// back.
+TEST(WholeFileWrites, AFileWrittenInPlaceOnAFullDiskKeepsItsOldBytes) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to mount";
+    ScratchFolder scratch;
+    ASSERT_EQ(::chmod(scratch.path().c_str(), 0755), 0);
+    const std::string image = scratch.file("volume.img"), volume = scratch.file("volume"),
+                      mounted = scratch.file("mounted"), larger = scratch.file("larger"),
+                      closed = volume + "/closed", hers = closed + "/hers",
+                      mountedholes = scratch.file("mountedholes");
+    ASSERT_EQ(::mkdir(volume.c_str(), 0755), 0);
+    const std::string old(100000, 'o'), text(200000, 'n');
+    putfile(mounted, "hidden");
+    putfile(mountedholes, "hidden");
+    putfile(larger, text);
+    ASSERT_EQ(::chmod(larger.c_str(), 0644), 0);
+    ostrel::platform::PixelImage picture;
+    ASSERT_TRUE(ostrel::platform::makeblackimage(250, 200, picture));
+    constexpr auto bmp = ostrel::platform::ImageFormat::bmp;
+    const auto writes = [&](const std::string& target) {
+        return std::vector<std::function<bool()>>{
+            [&, target] { return writetextfile("wt", text, target); },
+            [&, target] { return writetextlines(target, {text}); },
+            [&, target] { return copyfilecontents(larger, target); },
+            [&, target] { return movefilebycopy(larger, target); },
+            [&, target] { return ostrel::platform::saveimagefile(target, picture, bmp); },
+            // A copy into part of the file that grows it.
+            [&, target] { return copyfilepart(larger, target, 50000, 0, 200000); },
+        };
+    };
+    // Its time of change and its set-user-id bit too (ext4 takes that away from its owner's file
+    // for a room refused): a failed write changed nothing.
+    const struct timespec oldtimes[2] = {{1000000000, 0}, {1000000000, 0}};
+    const auto keptold = [&](const std::string& target) {
+        struct stat status {};
+        return ::stat(target.c_str(), &status) == 0 && status.st_size == 100000 &&
+               (status.st_mode & 07777) == 04755 && status.st_mtim.tv_sec == 1000000000 &&
+               filebytes(target) == old;
+    };
+    const auto body = [&]() -> int {
+        const std::string data = volume + "/data", holes = volume + "/holes";
+        putfile(data, old);
+        putfile(holes, "head");
+        if (::mkdir(closed.c_str(), 0755) != 0) return 70;
+        putfile(hers, old);
+        if (::chown(hers.c_str(), otheruser, othergroup) != 0 ||
+            ::chmod(hers.c_str(), 04755) != 0 || ::chmod(data.c_str(), 04755) != 0 ||
+            ::truncate(holes.c_str(), 1 << 20) != 0 ||
+            ::utimensat(AT_FDCWD, data.c_str(), oldtimes, 0) != 0 ||
+            ::utimensat(AT_FDCWD, hers.c_str(), oldtimes, 0) != 0 ||
+            ::utimensat(AT_FDCWD, holes.c_str(), oldtimes, 0) != 0 || !fillbutfor(volume, 32768) ||
+            ::mount(data.c_str(), mounted.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+            ::mount(holes.c_str(), mountedholes.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+            return 70;
+        }
+        int failures = 0;
+        const std::vector<std::function<bool()>> mine = writes(mounted);
+        for (size_t i = 0; i < mine.size(); ++i) {
+            if (mine[i]() || !keptold(mounted)) failures |= 1 << i;
+        }
+        // A file with holes needs room for new bytes fewer than its old ones.
+        struct stat holed {};
+        if (writetextfile("wt", text, mountedholes) || ::stat(mountedholes.c_str(), &holed) != 0 ||
+            holed.st_size != 1 << 20 || holed.st_mtim.tv_sec != 1000000000 ||
+            filebytes(mountedholes).substr(0, 4) != "head") {
+            failures |= 1 << 7;
+        }
+        const int code = exitcodeinchild([&] {
+            if (!becomeotheruser()) return 77;
+            if (::access(hers.c_str(), W_OK) != 0) return 78;
+            int herfailures = 0;
+            const std::vector<std::function<bool()>> theirs = writes(hers);
+            for (size_t i = 0; i < theirs.size(); ++i) {
+                if (theirs[i]() || !keptold(hers)) herfailures |= 1 << i;
+            }
+            return herfailures;
+        });
+        if (code == 77 || code == 78) {
+            std::fprintf(stderr, "user %d cannot write %s here\n", otheruser, hers.c_str());
+        } else if (code != 0) {
+            std::fprintf(stderr, "her writes: %#x\n", code);
+            failures |= 1 << 8;
+        }
+        if (!pathexists(larger)) failures |= 1 << 9;
+        for (const std::string& name : foldernames(scratch.path())) {
+            if (name[0] == '.') failures |= 1 << 10;
+        }
+        // An exit code keeps eight bits, and 77 means a skip: the failures are told here.
+        if (failures != 0) std::fprintf(stderr, "failures: %#x\n", failures);
+        return failures == 0 ? 0 : 1;
+    };
+    struct Volume {
+        const char* name;
+        std::function<int()> run;
+    };
+    const Volume volumes[] = {
+        {"tmpfs", [&] { return withotherfilesystem(volume, body, "size=1m,mode=0755"); }},
+        {"ext4", [&] { return onext4volume(image, volume, body); }},
+    };
+    for (const Volume& each : volumes) {
+        const int code = each.run();
+        if (code == 77) {
+            std::fprintf(stderr, "%s: cannot be mounted here, or no other user\n", each.name);
+            continue;
+        }
+        EXPECT_EQ(code, 0) << each.name;
+    }
 }
 
 // Files of /proc say their size is 0 and hold more; /etc/mtab is a link to one.

@@ -4,9 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/tests/scratchfolder.h"
+#include "platform/tests/systemcallseam.h"
 
 namespace vivuzaderez {
 namespace {
@@ -308,6 +313,49 @@ TEST(FolderListing, FilesFirstSortedAndFiltered) {
 
     EXPECT_TRUE(listfolder(scratch.file("missing"), entries));
     EXPECT_TRUE(entries.empty());
+}
+
+// A listing whose reading fails after some names, as a disk's unreadable block or a network file
+// system makes it fail, gives what a folder that cannot be read gives: no name, never some of them
+// as if they were all. So does every listing built on it.
+TEST(FolderListing, AListingThatFailsMidwayGivesNoName) {
+    ScratchFolder scratch;
+    for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"}) putfile(scratch.file(name), "");
+    ASSERT_EQ(::mkdir(scratch.file("sub").c_str(), 0700), 0);
+    struct Case {
+        const char* name;
+        std::function<bool(std::vector<DirectoryEntry>&)> list;
+    };
+    const std::string folder = scratch.path();
+    const Case cases[] = {
+        {"listfolder", [&](auto& entries) { return listfolder(folder, entries); }},
+        {"listfolderfiles", [&](auto& entries) { return listfolderfiles(folder, entries); }},
+        {"pattern",
+         [&](auto& entries) { return readfoldertree(folder, "*.txt", entries, true, true); }},
+    };
+    for (const Case& c : cases) {
+        // The last name that can be read before the failure, the first, and no name at all.
+        for (int readable : {5, 1, 0}) {
+            int given = 0;
+            ostrel::testing::InsteadOfListing failing([&](DIR* listed) -> dirent* {
+                if (given == readable) {
+                    errno = EIO;
+                    return nullptr;
+                }
+                dirent* const entry = ostrel::testing::systemreaddir(listed);
+                const std::string name = entry ? entry->d_name : ".";
+                if (name != "." && name != "..") ++given;
+                return entry;
+            });
+            std::vector<DirectoryEntry> entries(1);
+            c.list(entries);
+            EXPECT_TRUE(entries.empty())
+                << c.name << " after " << readable << ": " << entries.size() << " names";
+        }
+        std::vector<DirectoryEntry> entries;
+        c.list(entries);
+        EXPECT_FALSE(entries.empty()) << c.name;
+    }
 }
 
 TEST(FolderListing, FilePatterns) {

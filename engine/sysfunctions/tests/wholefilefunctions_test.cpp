@@ -160,7 +160,7 @@ TEST(WholeFileFunctions, AFileThreeFoldersDeepTakesFewSystemCalls) {
         int calls;
     } cases[] = {
         {"closedfilereadtext", {calltest::text(path)}, 9},
-        {"closedfileappendtext", {calltest::text(path), calltest::text("+")}, 15},
+        {"closedfileappendtext", {calltest::text(path), calltest::text("+")}, 17},
         {"closedfilewritetext", {calltest::text(path), calltest::text("new")}, 31},
     };
     OpenContext context;

@@ -2,6 +2,7 @@
 // reached through the module's exports as the program reaches them, and scripts that load it.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <string>
@@ -40,21 +41,32 @@ protected:
 // The module opened by the test itself; its exports are called as the program calls them.
 class DBHashExports : public DBHashModule {
 protected:
+    // The module started and map.db opened as a script's dbhash::open opens it: the map's id, 0
+    // where that fails.
+    int64_t openmap() {
+        if (module.handle == nullptr || !MODULE_EXPORT(module_init)(moduleid)) {
+            ADD_FAILURE() << "module not started: " << dlerror();
+            return 0;
+        }
+        BlockHolder open(stringtoblock("dbhash::open"));
+        BlockHolder arguments(argumentstoblock({makestringobject("map.db", typetagnone)}, 0));
+        BlockHolder opened;
+        BlockHolder openerror;
+        if (!MODULE_EXPORT(calluserfunction)(open.get(), arguments.get(), opened.out(),
+                                             openerror.out(), nullptr)) {
+            ADD_FAILURE() << blocktext(openerror.get());
+            return 0;
+        }
+        return blockobjectid(opened.get());
+    }
+
     const int64_t moduleid = 0x5152;
     testing::OpenedModule module{modulepath};
 };
 
 TEST_F(DBHashExports, AMissingKeyReadsAsAMissingMemberAndNeverAsText) {
-    ASSERT_NE(module.handle, nullptr) << dlerror();
-    ASSERT_TRUE(MODULE_EXPORT(module_init)(moduleid));
-    BlockHolder open(stringtoblock("dbhash::open"));
-    BlockHolder arguments(argumentstoblock({makestringobject("map.db", typetagnone)}, 0));
-    BlockHolder opened;
-    BlockHolder openerror;
-    ASSERT_TRUE(MODULE_EXPORT(calluserfunction)(open.get(), arguments.get(), opened.out(),
-                                                openerror.out(), nullptr))
-        << blocktext(openerror.get());
-    const int64_t map = blockobjectid(opened.get());
+    const int64_t map = openmap();
+    ASSERT_NE(map, 0);
 
     BlockHolder key(stringtoblock("nokey"));
     BlockHolder member;
@@ -90,6 +102,29 @@ TEST_F(DBHashExports, AMissingKeyReadsAsAMissingMemberAndNeverAsText) {
     MODULE_EXPORT(datahandler_destroy)(map);
 }
 
+// Another connection holds the file's exclusive lock past the map's wait (five seconds): reading
+// a member fails and says that the lock was held, never that the map lacks the key.
+TEST_F(DBHashExports, AMemberReadUnderAnotherConnectionsLockSaysTheLockWasHeld) {
+    const int64_t map = openmap();
+    ASSERT_NE(map, 0);
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open("map.db", &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder,
+                           "INSERT INTO STRINGMAP VALUES ('k', 'v'); BEGIN EXCLUSIVE; "
+                           "INSERT INTO STRINGMAP VALUES ('l', 'w')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    BlockHolder key(stringtoblock("k"));
+    BlockHolder member;
+    BlockHolder membererror;
+    EXPECT_FALSE(MODULE_EXPORT(datahandler_getstructuremember)(map, key.get(), member.out(),
+                                                               membererror.out()));
+    EXPECT_EQ(blocktext(membererror.get()), "cannot read value from dbhash: k: database is locked");
+    EXPECT_EQ(sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(holder);
+    MODULE_EXPORT(datahandler_destroy)(map);
+}
+
 // Each script runs on a new map in a new context, after these two lines.
 TEST_F(DBHashModule, ScriptsFailOnMissingKeysAndTakeTheMapAsReplaceOptions) {
     const std::string opening =
@@ -109,6 +144,8 @@ TEST_F(DBHashModule, ScriptsFailOnMissingKeysAndTakeTheMapAsReplaceOptions) {
         // No error text is ever stored as a value.
         {"try { m['k'] = m['nokey'] + ''; } catch (var e) { } containskey(m, 'k')", "0", false},
         {"m['new'] = 'v'; m['new'] + '!'", "v!", false},
+        // A store refused before SQLite is asked has no reason of SQLite's to add.
+        {"m[''] = 'v'", "Line 3 Col 1 cannot add value to dbhash: ", true},
         // Replace options from the map: missing members keep their defaults.
         {"replace('aBab', 'b', 'x', m)", "aBax", false},
         {"m['ignorecase'] = 1; replace('aBab', 'b', 'x', m)", "axax", false},

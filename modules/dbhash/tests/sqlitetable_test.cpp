@@ -143,6 +143,36 @@ TEST_F(StringMapFile, NewFileGetsTheTableAndOpensAgain) {
     EXPECT_TRUE(haskey(map, "k"));
 }
 
+// A new database gets mode 0644 less the umask; its journal, and in write-ahead mode its log and
+// index, get the database's mode, whatever the umask would give a file of their own.
+TEST_F(StringMapFile, ANewFileGets0644LessTheUmaskAndItsSideFilesItsMode) {
+    for (const mode_t mask : {022, 077, 0}) {
+        for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+            std::filesystem::remove(path + suffix);
+        }
+        const mode_t expected = 0644 & ~mask;
+        testing::UmaskScope scope(mask);
+        MapDatabase writer;
+        ASSERT_TRUE(writer.db.open(writer.error, path)) << writer.error;
+        EXPECT_EQ(testing::modeof(path), expected) << std::oct << mask;
+        ASSERT_TRUE(writer.db.execute("BEGIN IMMEDIATE"));
+        ASSERT_TRUE(writer.map.setvalue("v", "k"));
+        EXPECT_EQ(testing::modeof(path + "-journal"), expected) << std::oct << mask;
+        ASSERT_TRUE(writer.db.execute("COMMIT"));
+        {
+            sqlite3_stmt* statement = nullptr;
+            ASSERT_EQ(writer.db.preparestatement("PRAGMA journal_mode=WAL", &statement), SQLITE_OK);
+            EXPECT_EQ(writer.db.stepstatement(statement), SQLITE_ROW);
+            sqlite3_finalize(statement);
+        }
+        ASSERT_TRUE(writer.map.setvalue("w", "k"));
+        for (const char* suffix : {"-wal", "-shm"}) {
+            EXPECT_EQ(testing::modeof(path + suffix), expected)
+                << suffix << " " << std::oct << mask;
+        }
+    }
+}
+
 // The user's own links are followed as every write follows them: one to a folder on the way, and
 // one at the database's name, whose journal then lies beside the file it leads to.
 TEST_F(StringMapFile, OpensThroughTheUsersOwnLinks) {
@@ -350,15 +380,20 @@ TEST_F(StringMapFile, FailuresUnderAHeldLockSayWhy) {
     EXPECT_EQ(value, "v");
     EXPECT_TRUE(map.deletekey("k"));
     EXPECT_FALSE(haskey(map, "k"));
+    // SQLite's text for no failure ("not an error") is no reason.
+    EXPECT_EQ(db.lastfailure(), "");
 }
 
 // Connections that open one new file at the same moment all succeed: the table is made once, by
-// the first, and the others find it. Each round starts them together on a missing file.
+// the first, and the others find it. Each round starts them together on a missing file. Their
+// waits for each other's lock are longer than a script's: on a busy machine one opener may hold
+// the lock for seconds, and what counts here is that each gets the file, not how soon.
 TEST_F(StringMapFile, OpenersOfANewFileAtTheSameMomentAllSucceed) {
     constexpr int openers = 3;
     for (int round = 0; round < 5; ++round) {
         std::filesystem::remove(path);
         std::array<MapDatabase, openers> databases;
+        for (MapDatabase& each : databases) each.db.busy = BusyWait(std::chrono::minutes(2));
         std::latch start(openers);
         std::vector<std::thread> threads;
         for (MapDatabase& each : databases) {
