@@ -204,7 +204,7 @@ AtomicFileWrite::Look AtomicFileWrite::lookandopen(const std::string& path,
         error_ = EISDIR;
         return Look::settled;
     }
-    folder_ = ::open(parentfolder(target_).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    folder_ = openholdingfolder(target_);
     if (folder_ < 0) {
         fail();
         return Look::settled;

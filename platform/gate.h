@@ -39,6 +39,11 @@ std::string followlinks(const std::string& path, bool* systemlink = nullptr);
 bool followlinksforwriting(const std::string& path, std::string& target,
                            bool* systemlink = nullptr);
 
+// The folder that holds the path's last name (the folder itself where the path names no entry),
+// opened (O_PATH) as the gate walked to it under the rule: a folder on the way swapped for a link
+// since an earlier look is not followed. -1 with errno where refused or failed.
+int openholdingfolder(const std::string& path);
+
 // Whether the folder that holds path keeps a writer from following or writing entry, the status
 // of what path names (or of the file opened by it), as sharedfolderrefuses tells.
 bool sharedfolderrefusesat(const std::string& path, const struct stat& entry);

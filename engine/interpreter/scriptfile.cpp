@@ -2,6 +2,7 @@
 #include "engine/interpreter/scriptfile.h"
 
 #include "utility/fileops.h"
+#include "utility/trustedfile.h"
 
 namespace ostrel {
 
@@ -17,9 +18,10 @@ std::string unscramblescript(const std::string& text) {
     return plain;
 }
 
-bool readscriptfile(const std::string& path, std::string& text) {
-    text.clear();
-    if (!vivuzaderez::readwholefile(text, path)) {
+namespace {
+
+bool unscrambledread(bool read, std::string& text) {
+    if (!read) {
         text.clear();
         return false;
     }
@@ -27,6 +29,17 @@ bool readscriptfile(const std::string& path, std::string& text) {
         text = unscramblescript(text);
     }
     return true;
+}
+
+}  // namespace
+
+bool readscriptfile(const std::string& path, std::string& text) {
+    text.clear();
+    return unscrambledread(vivuzaderez::readwholefile(text, path), text);
+}
+
+bool readtrustedscriptfile(const std::string& path, std::string& text) {
+    return unscrambledread(vivuzaderez::readtrustedfile(path, text), text);
 }
 
 }  // namespace ostrel

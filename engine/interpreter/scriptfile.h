@@ -16,6 +16,9 @@ inline constexpr unsigned char scrambledscriptmask = 0x5A;
 // The whole file, unscrambled when it carries the marker; false (and an empty text) when the
 // file cannot be read.
 bool readscriptfile(const std::string& path, std::string& text);
+// As readscriptfile, of a file taken as code only where no other user controls it: the file read
+// is the one judged so (utility/trustedfile.h).
+bool readtrustedscriptfile(const std::string& path, std::string& text);
 // The text after the marker with every byte combined with the mask; any other text unchanged.
 std::string unscramblescript(const std::string& text);
 

@@ -516,6 +516,34 @@ TEST(AtomicFileWrite, AFileRenamedOntoTheNameBetweenTheLookAndTheOpenIsLookedAtA
     }
 }
 
+// The folder went after the file was opened, while the file lives on by a second name elsewhere:
+// the write fails with ENOENT as the removed folder takes no replacement, and leaves the file's
+// bytes as they were, instead of writing in place into a file its name no longer leads to.
+TEST(AtomicFileWrite, AWriteWhoseFolderWentWhileTheFileLivesOnElsewhereFails) {
+    ScratchFolder scratch;
+    const std::string folder = scratch.file("folder"), file = folder + "/data";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    putfile(file, "old");
+    ASSERT_EQ(::link(file.c_str(), scratch.file("second").c_str()), 0);
+    bool removed = false;
+    {
+        AroundNaming seam([&](bool after) {
+            if (!after || std::exchange(removed, true)) return;
+            if (::unlink(file.c_str()) != 0 || ::rmdir(folder.c_str()) != 0) removed = false;
+        });
+        AtomicFileWrite write(file);
+        ASSERT_TRUE(removed);
+        EXPECT_FALSE(write.isopen());
+        EXPECT_EQ(write.error(), ENOENT);
+        if (write.isopen()) {
+            EXPECT_TRUE(writetext(write, "new"));
+            EXPECT_FALSE(write.commit());
+        }
+    }
+    EXPECT_EQ(filebytes(scratch.file("second")), "old");
+    EXPECT_EQ(foldernames(scratch.path()), Names{"second"});
+}
+
 // The folder went, with the file, after the file was opened: the write fails as a replacement
 // would, instead of going in place into a file nobody can reach any more. So in a folder of an
 // overlay that merges a lower one, which gives its removed folder a link all the same.
