@@ -1,8 +1,9 @@
 // The gate's walk against the system's own resolution: random trees of folders, files and links
-// (relative and absolute, to folders, to files, dangling, in loops), and random paths through
-// them, absolute and from the current folder, with ".", "..", '/' doubled and at the end. What the
-// gate opens or looks at is what the system opens or looks at, or both fail with one error. The
-// seed is fixed, so that a run fails the same way every time.
+// (relative and absolute, to folders, to files, dangling, in loops, in a chain near the system's
+// bound of 40), and random paths through them, absolute and from the current folder, with ".",
+// "..", '/' doubled and at the end. What the gate opens or looks at is what the system opens or
+// looks at, or both fail with one error. The seed is fixed, so that a run fails the same way
+// every time.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -72,6 +73,12 @@ public:
             names_.push_back(link);
         }
         for (size_t n = 1; n < folders_.size(); ++n) names_.push_back(folders_[n]);
+        // A chain of links back to the root, long enough that a path through it and a few more
+        // links meets the system's bound of 40.
+        for (int n = 0; n <= 40; ++n) {
+            const std::string text = n == 0 ? "." : "c" + std::to_string(n - 1);
+            EXPECT_EQ(::symlink(text.c_str(), (root_ + "/c" + std::to_string(n)).c_str()), 0);
+        }
     }
 
     // A path into the tree: absolute, or from the tree's root as the current folder.
@@ -89,7 +96,8 @@ private:
         return from[random_() % from.size()];
     }
     std::string part() {
-        switch (random_() % 8) {
+        switch (random_() % 9) {
+        case 8: return "c" + std::to_string(30 + random_() % 11);
         case 0: return "..";
         case 1: return ".";
         case 2: return "missing";
