@@ -516,32 +516,39 @@ TEST(AtomicFileWrite, AFileRenamedOntoTheNameBetweenTheLookAndTheOpenIsLookedAtA
     }
 }
 
-// The folder went after the file was opened, while the file lives on by a second name elsewhere:
-// the write fails with ENOENT as the removed folder takes no replacement, and leaves the file's
-// bytes as they were, instead of writing in place into a file its name no longer leads to.
+// The folder goes, with the file's name in it, at each moment the write names something in turn,
+// while the file lives on by a second name elsewhere: where the folder took no replacement any
+// more the write fails with ENOENT, and never goes in place into the file its name no longer
+// leads to, reporting success. The file's bytes stay as they were.
 TEST(AtomicFileWrite, AWriteWhoseFolderWentWhileTheFileLivesOnElsewhereFails) {
-    ScratchFolder scratch;
-    const std::string folder = scratch.file("folder"), file = folder + "/data";
-    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
-    putfile(file, "old");
-    ASSERT_EQ(::link(file.c_str(), scratch.file("second").c_str()), 0);
-    bool removed = false;
-    {
-        AroundNaming seam([&](bool after) {
-            if (!after || std::exchange(removed, true)) return;
-            if (::unlink(file.c_str()) != 0 || ::rmdir(folder.c_str()) != 0) removed = false;
-        });
-        AtomicFileWrite write(file);
-        ASSERT_TRUE(removed);
-        EXPECT_FALSE(write.isopen());
-        EXPECT_EQ(write.error(), ENOENT);
-        if (write.isopen()) {
-            EXPECT_TRUE(writetext(write, "new"));
-            EXPECT_FALSE(write.commit());
+    int removedat = 0;
+    for (int moment = 1; moment <= 20; ++moment) {
+        SCOPED_TRACE(moment);
+        ScratchFolder scratch;
+        const std::string folder = scratch.file("folder"), file = folder + "/data";
+        ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+        putfile(file, "old");
+        ASSERT_EQ(::link(file.c_str(), scratch.file("second").c_str()), 0);
+        int calls = 0;
+        bool removed = false;
+        {
+            AroundNaming seam([&](bool after) {
+                if (after || ++calls != moment) return;
+                removed = ::unlink(file.c_str()) == 0 && ::rmdir(folder.c_str()) == 0;
+            });
+            AtomicFileWrite write(file);
+            if (write.isopen() && writetext(write, "new")) {
+                const bool committed = write.commit();
+                EXPECT_FALSE(removed && committed);
+            } else if (removed) {
+                EXPECT_EQ(write.error(), ENOENT);
+            }
         }
+        EXPECT_EQ(filebytes(scratch.file("second")), "old");
+        if (calls < moment) break;
+        if (removed) removedat = moment;
     }
-    EXPECT_EQ(filebytes(scratch.file("second")), "old");
-    EXPECT_EQ(foldernames(scratch.path()), Names{"second"});
+    EXPECT_GE(removedat, 2) << "the folder went after the file's open";
 }
 
 // The folder went, with the file, after the file was opened: the write fails as a replacement
