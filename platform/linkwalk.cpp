@@ -25,8 +25,6 @@ namespace {
 // As many links as the system follows in one path, nested ones and the one at the name included.
 constexpr int maxlinks = 40;
 
-constexpr int lookflags = O_PATH | O_NOFOLLOW | O_CLOEXEC;
-
 bool failed(int error) {
     errno = error;
     return false;
@@ -74,11 +72,13 @@ bool inprocfolder(int folder) {
     return ::fstatfs(folder, &status) == 0 && status.f_type == PROC_SUPER_MAGIC;
 }
 
-// The text of the link opened (O_PATH) as fd; false with EACCES where it cannot be read whole or
-// is too long to be a path, ENOENT where it is empty (as the system takes an empty link).
-bool linktext(int fd, std::string& text) {
+// The text of the link at name in the folder; false with EACCES where it cannot be read whole or
+// is too long to be a path, ENOENT where it is empty (as the system takes an empty link). In a
+// shared folder only the link's owner can put another link at its name, and hers is refused
+// before its text is read: the text read is that of the link judged.
+bool linktext(int folder, const std::string& name, std::string& text) {
     char buffer[PATH_MAX];
-    const ssize_t length = ::readlinkat(fd, "", buffer, sizeof buffer);
+    const ssize_t length = ::readlinkat(folder, name.c_str(), buffer, sizeof buffer);
     if (length < 0 || length >= static_cast<ssize_t>(sizeof buffer)) return failed(EACCES);
     if (length == 0) return failed(ENOENT);
     text.assign(buffer, static_cast<size_t>(length));
@@ -137,8 +137,7 @@ private:
             return errno == ENOENT ? reachend(name, nullptr) : false;
         }
         if (!S_ISLNK(status.st_mode) || !followlast_) return reachend(name, &status);
-        names_.push_back(name);
-        return walk();
+        return followlink(name, status, true) && walk();
     }
 
     bool enterroot(bool absolute) {
@@ -199,34 +198,17 @@ private:
     }
 
     // One name of the path in the folder held: a folder entered, the end reached, or a link's
-    // text put before the names still to walk.
+    // text put before the names still to walk. A folder swapped for a link since its look is not
+    // entered (O_NOFOLLOW).
     bool step(const std::string& name, bool last) {
-        const int fd = openretrying(end_.folder_, name.c_str(), lookflags);
-        if (fd < 0) {
-            if (errno != ENOENT || !last) return false;
-            return reachend(name, nullptr);
-        }
         struct stat status;
-        const bool looked = ::fstat(fd, &status) == 0;
-        if (!looked) {
-            ::close(fd);
-            return failed(EACCES);
+        if (::fstatat(end_.folder_, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+            return errno == ENOENT && last ? reachend(name, nullptr) : false;
         }
-        if (!S_ISLNK(status.st_mode)) {
-            if (last) {
-                ::close(fd);
-                return reachend(name, &status);
-            }
-            if (!S_ISDIR(status.st_mode)) {
-                ::close(fd);
-                return failed(ENOTDIR);
-            }
-            end_.hold(fd);
-            return true;
-        }
-        const bool followed = followlink(fd, name, status, last);
-        ::close(fd);
-        return followed;
+        if (S_ISLNK(status.st_mode)) return followlink(name, status, last);
+        if (last) return reachend(name, &status);
+        if (!S_ISDIR(status.st_mode)) return failed(ENOTDIR);
+        return enterfolder(name, false);
     }
 
     bool reachend(const std::string& name, const struct stat* status) {
@@ -241,7 +223,7 @@ private:
         return true;
     }
 
-    bool followlink(int fd, const std::string& name, const struct stat& status, bool last) {
+    bool followlink(const std::string& name, const struct stat& status, bool last) {
         if (last && !followlast_) return reachend(name, &status);
         if (guard_ != Guard::none && sharedfolderrefuses(end_.folder_, status)) {
             return failed(EACCES);
@@ -253,7 +235,7 @@ private:
             return reachend(name, &status);
         }
         std::string text;
-        if (!linktext(fd, text)) return false;
+        if (!linktext(end_.folder_, name, text)) return false;
         if (last) {
             const size_t slash = end_.chain_.rfind('/');
             end_.chain_ = text.front() == '/' || slash == std::string::npos

@@ -845,7 +845,7 @@ TEST(SharedFolders, WhatIsPutAtTheNameWhileTheWriteLooksIsNotOpened) {
             ASSERT_GE(reader.get(), 0);
             const int code = exitcodeinchild([&] {
                 ::alarm(10);
-                DelayedLook delay(DelayedLook::Call::lstat, folder.file("name"),
+                DelayedLook delay(DelayedLook::Call::fstatat, "name",
                                   [&] { c.plant(folder, fifo); });
                 AtomicFileWrite write(folder.file("name"), {.kind = kind});
                 if (writetext(write, "new")) write.commit();
@@ -876,7 +876,7 @@ TEST(SharedFolders, AnOpenForWritingWaitsOnNoFifoPutThereAfterTheLook) {
             ::alarm(5);
             // The user's reader, whose open comes first; the child's end closes it.
             int reader = -1;
-            DelayedLook delay(DelayedLook::Call::lstat, name, [&] {
+            DelayedLook delay(DelayedLook::Call::fstatat, "name", [&] {
                 if (::mkfifo(name.c_str(), 0666) != 0 || ::chown(name.c_str(), c.owner, 0) != 0) {
                     ::_exit(100);
                 }
@@ -898,7 +898,7 @@ TEST(SharedFolders, AnOpenThatCreatesTakesNoFileMadeAtTheFreeNameAfterTheLook) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root, to plant as another user";
     PlantedFolder folder;
     const std::string name = folder.file("name");
-    DelayedLook delay(DelayedLook::Call::lstat, name, [&] { folder.plant("name", "hers"); });
+    DelayedLook delay(DelayedLook::Call::fstatat, "name", [&] { folder.plant("name", "hers"); });
     const int fd = openforwriting(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     const int error = errno;
     EXPECT_TRUE(delay.happened());
