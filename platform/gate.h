@@ -7,9 +7,14 @@
 //   the path's way, and anywhere along the chain a link's text starts. Root is held to it too,
 //   whatever the system's fs.protected_symlinks says, also for the links the program follows
 //   itself. A write also leaves another user's existing file there alone. A path the rule
-//   refuses fails with EACCES before anything changes. A name an operation acts on itself (the
-//   link a removal or a rename's source takes away) is not followed: only its way is held to
-//   the rule, so a delete removes a link, never what it names.
+//   refuses fails with EACCES before anything changes, and so, failing closed, does a path the
+//   gate cannot walk to its end: with the error of a look that failed on the way (ENOENT for a
+//   missing folder), EACCES for a link text too long to be a path, and ELOOP, as the system's
+//   own open, for more links than the system follows in one path (40, counted as it counts
+//   them). The walk goes one name at a time from the folders it holds open, so that what it
+//   judged is what it opens. A name an operation acts on itself (the link a removal or a
+//   rename's source takes away) is not followed: only its way is held to the rule, so a delete
+//   removes a link, never what it names.
 //
 // Where no link lies on a path's way the gate costs a read no system call of its own, and the
 // rest the open and close of the name's folder: the system is asked to refuse every link
@@ -35,7 +40,7 @@ std::string parentfolder(const std::string& path);
 std::string followlinks(const std::string& path, bool* systemlink = nullptr);
 
 // As followlinks, for a write: false, with errno EACCES, where the rule refuses a link on the
-// way or the existing file at the chain's end.
+// way or the existing file at the chain's end, or with the error of a walk that could not go on.
 bool followlinksforwriting(const std::string& path, std::string& target,
                            bool* systemlink = nullptr);
 
