@@ -223,6 +223,16 @@ TEST(GateWriting, AFolderOnTheWaySwappedAtAnyMomentIsNotFollowed) {
     });
 }
 
+// So for an open for writing in place (a script's fileopen): what it writes is the file judged.
+TEST(GateWriting, AnOpenInPlaceThroughAFolderSwappedAtAnyMomentIsNotFollowed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to plant as another user";
+    swappingateachmoment([](const std::string& path) {
+        const OwnedDescriptor fd(openforwriting(path, O_WRONLY | O_CLOEXEC, 0600));
+        const std::string text = "written";
+        if (fd.get() >= 0) (void)writeall(fd.get(), text.data(), text.size());
+    });
+}
+
 // A rename's destination behind her link to the user's private folder is refused with EACCES, and
 // nothing moves; so is a removal or a new folder whose path names no entry at its end (a trailing
 // '/', ".", ".."), whose whole way is held to the rule.
