@@ -17,6 +17,7 @@
 #include "engine/extensions/tests/openedmodule.h"
 #include "engine/values/factories.h"
 #include "platform/tests/scratchfolder.h"
+#include "platform/trustedfile.h"
 
 namespace ostrel {
 namespace {
@@ -270,6 +271,22 @@ TEST(TestLibraryScripts, AModuleInTheCurrentFolderOnlyLoadsByItsBareName) {
         runtestscript(context, "uselibrary('onlyhere.so'); multiply(6, 7)");
     EXPECT_EQ(run.error, "");
     EXPECT_EQ(run.text(), "42");
+}
+
+// Two module files loaded one after the other, each through a descriptor the load closes again:
+// the second is a module of its own, though its descriptor takes the first one's number.
+TEST(TestLibraryModule, TwoFilesLoadedInTurnAreTwoModules) {
+    const ostrel::testing::ScratchFolder scratch;
+    std::filesystem::copy_file(modulepath, scratch.file("first.so"));
+    std::filesystem::copy_file(modulepath, scratch.file("second.so"));
+    platform::FileTrust trust = platform::FileTrust::absent;
+    void* first = platform::loadtrustedmodule(scratch.file("first.so"), trust);
+    void* second = platform::loadtrustedmodule(scratch.file("second.so"), trust);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    ::dlclose(second);
+    ::dlclose(first);
 }
 
 TEST(TestLibraryScripts, AValueThatOutlivesItsModuleCallsNothing) {
