@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <deque>
 
 #include "platform/atomicfile.h"
 #include "platform/descriptorio.h"
@@ -42,6 +43,22 @@ int openwithoutlinks(int folder, const std::string& path, int flags, mode_t mode
 // openat2. Any other failure came before a link could be followed.
 bool metlinks(int error) {
     return error == ELOOP || error == ENOSYS || error == E2BIG || error == EINVAL;
+}
+
+// How many descriptor numbers a module's load tries for one the loader knows no object by.
+constexpr size_t maxmodulenumbers = 64;
+
+std::string descriptorname(int fd) {
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
+// Whether the loader knows an object by the name: it takes a name it knows (the one an object was
+// loaded by, any it was loaded by again since, its soname) for that object without opening
+// anything. A name it does not know it opens, and where it finds no module there it finds nothing.
+bool loaderknows(const std::string& name) {
+    void* known = ::dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+    if (known != nullptr) ::dlclose(known);
+    return known != nullptr;
 }
 
 // Follows the chain at the path's name into current, holding what guard names to the rule.
@@ -227,6 +244,25 @@ bool status(const std::string& path, struct stat& result, bool follow) {
 void* loadmodule(const std::string& path, int flags) {
     const bool bare = path.find('/') == std::string::npos;
     return bare || mayfollow(path) ? ::dlopen(path.c_str(), flags) : nullptr;
+}
+
+void* loadheldmodule(int fd, const std::string& path, int flags) {
+    struct stat shown {};
+    if (::stat(descriptorname(fd).c_str(), &shown) != 0) return loadmodule(path, flags);
+    // An earlier module loaded by a name of the descriptor's number would come back in place of
+    // this one. A number is held first by a folder, no module, and the loader asked about its
+    // name so: a number it knows is kept held, and the next one tried.
+    std::deque<OwnedDescriptor> numbers;
+    while (numbers.size() < maxmodulenumbers) {
+        numbers.emplace_back(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        const int number = numbers.back().get();
+        if (number < 0) return nullptr;
+        if (loaderknows(descriptorname(number))) continue;
+        if (::dup3(fd, number, O_CLOEXEC) < 0) return nullptr;
+        return ::dlopen(descriptorname(number).c_str(), flags);
+    }
+    errno = EMFILE;
+    return nullptr;
 }
 
 int startprogram(pid_t& pid, const std::string& path, const posix_spawn_file_actions_t* actions,

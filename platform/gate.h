@@ -85,6 +85,10 @@ bool status(const std::string& path, struct stat& result, bool follow = true);
 // dlopen of a module file; nullptr where refused or failed. A bare name (no '/') is a system
 // library by its soname, which the system's loader looks for on its own search path.
 void* loadmodule(const std::string& path, int flags);
+// dlopen of the module file a descriptor holds, by the descriptor's name in /proc: the file loaded
+// is the one the descriptor holds. Without /proc (a bare chroot) by path, which the caller found
+// to lead to the same file. nullptr where refused or failed.
+void* loadheldmodule(int fd, const std::string& path, int flags);
 // posix_spawn of a program file into pid, with posix_spawn's result (EACCES where refused). A
 // bare name is looked for on PATH only, as posix_spawnp does.
 int startprogram(pid_t& pid, const std::string& path, const posix_spawn_file_actions_t* actions,

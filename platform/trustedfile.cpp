@@ -6,7 +6,6 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <grp.h>
-#include <link.h>
 #include <linux/magic.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -279,29 +278,6 @@ int openjudged(const std::string& path, FileTrust& trust) {
     return -1;
 }
 
-// How many other numbers of a module's descriptor are tried for one no loaded object goes by.
-constexpr size_t maxspares = 64;
-
-std::string descriptorname(int fd) {
-    return "/proc/self/fd/" + std::to_string(fd);
-}
-
-// Whether a loaded object goes by the name.
-bool isloadedname(const std::string& name) {
-    struct Search {
-        const std::string& name;
-        bool found;
-    } search{name, false};
-    ::dl_iterate_phdr(
-        [](struct dl_phdr_info* info, size_t, void* data) {
-            auto* search = static_cast<Search*>(data);
-            search->found = info->dlpi_name != nullptr && search->name == info->dlpi_name;
-            return search->found ? 1 : 0;
-        },
-        &search);
-    return search.found;
-}
-
 }  // namespace
 
 bool readtrustedfile(const std::string& path, std::string& bytes, FileTrust& trust) {
@@ -321,25 +297,8 @@ void* loadtrustedmodule(const std::string& path, FileTrust& trust) {
     const std::string named = path.find('/') == std::string::npos ? "./" + path : path;
     const OwnedDescriptor file(openjudged(named, trust));
     if (file.get() < 0) return nullptr;
-    // The loader is handed the descriptor's file, the one judged, where the system shows it;
-    // without /proc (a bare chroot) the path judged, whose file was just found the same.
-    std::string opened = descriptorname(file.get());
-    struct stat shown {};
-    if (::stat(opened.c_str(), &shown) != 0) return gate::loadmodule(named, RTLD_NOW | RTLD_LOCAL);
-    // The loader takes a name it knows for the object it stands for, without opening anything:
-    // an earlier module loaded through a descriptor of this number would come back in place of
-    // this one. Another number of the same descriptor is taken then.
-    std::deque<OwnedDescriptor> spares;
-    while (isloadedname(opened)) {
-        if (spares.size() == maxspares) {
-            trust = FileTrust::absent;
-            return nullptr;
-        }
-        spares.emplace_back(::fcntl(file.get(), F_DUPFD_CLOEXEC, 0));
-        if (spares.back().get() < 0) return nullptr;
-        opened = descriptorname(spares.back().get());
-    }
-    return gate::loadmodule(opened, RTLD_NOW | RTLD_LOCAL);
+    // The loader is handed the descriptor's file, the one judged.
+    return gate::loadheldmodule(file.get(), named, RTLD_NOW | RTLD_LOCAL);
 }
 
 }  // namespace ostrel::platform

@@ -289,6 +289,26 @@ TEST(TestLibraryModule, TwoFilesLoadedInTurnAreTwoModules) {
     ::dlclose(first);
 }
 
+// The loader keeps each further name a module was loaded by: the first file loaded again by a
+// second name takes that name along, and the next file is still a module of its own.
+TEST(TestLibraryModule, AFileLoadedAgainByAnotherNameLeavesTheNextFileItsOwn) {
+    const ostrel::testing::ScratchFolder scratch;
+    std::filesystem::copy_file(modulepath, scratch.file("first.so"));
+    std::filesystem::copy_file(modulepath, scratch.file("second.so"));
+    ASSERT_EQ(::symlink("first.so", scratch.file("again.so").c_str()), 0);
+    platform::FileTrust trust = platform::FileTrust::absent;
+    void* first = platform::loadtrustedmodule(scratch.file("first.so"), trust);
+    void* again = platform::loadtrustedmodule(scratch.file("again.so"), trust);
+    void* second = platform::loadtrustedmodule(scratch.file("second.so"), trust);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(again, first);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    ::dlclose(second);
+    ::dlclose(again);
+    ::dlclose(first);
+}
+
 TEST(TestLibraryScripts, AValueThatOutlivesItsModuleCallsNothing) {
     OstrelDataHandlerPtr kept;
     {
