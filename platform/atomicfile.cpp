@@ -133,7 +133,8 @@ int openfollowedforwriting(const std::string& name, int flags, mode_t mode, bool
         errno = EACCES;
         return -1;
     }
-    const int fd = guarded ? openwaitinglooked(name, flags, mode) : openretrying(name, flags, mode);
+    const int fd =
+        guarded ? openwaitinglooked(name, flags, mode) : opensystemlink(name, flags, mode);
     if (fd < 0 || (!guarded && !opened)) return fd;
     struct stat status;
     if (::fstat(fd, &status) == 0 && !(guarded && sharedfolderrefusesat(name, status))) {

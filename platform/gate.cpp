@@ -166,6 +166,16 @@ int openholdingfolder(const std::string& path) {
     return walkpath(path, false, Guard::links, end) ? end.release() : -1;
 }
 
+int opensystemlink(const std::string& path, int flags, mode_t mode) {
+    WalkEnd end;
+    if (!walkpath(path, true, Guard::links, end)) return -1;
+    if (!end.systemlink()) {
+        errno = EAGAIN;
+        return -1;
+    }
+    return openretrying(end.folder(), end.name(), flags, mode);
+}
+
 namespace gate {
 
 bool mayfollow(const std::string& path, bool follow) {

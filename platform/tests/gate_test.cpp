@@ -167,18 +167,23 @@ TEST(GateReading, AChainsEndSwappedForALinkAfterTheLookIsNotFollowed) {
     }
 }
 
+void planthersfile(const PlantedFolder& folder) {
+    folder.plant("herfolder/secret", "her bytes");
+}
+
 // The user's own link in the shared folder leads back into it, and on through her folder there to
-// her file: she swaps her folder for her link to the user's private folder at the moment-th name
-// the code under test opens, for each moment in turn until the code opens fewer. The secret stays
-// as it was whatever body does with the path.
-void swappingateachmoment(const std::function<void(const std::string& path)>& body) {
+// her file (or what plant puts at its name): she swaps her folder for her link to the user's
+// private folder at the moment-th name the code under test opens, for each moment in turn until
+// the code opens fewer. The secret stays as it was whatever body does with the path.
+void swappingateachmoment(const std::function<void(const std::string& path)>& body,
+                          const std::function<void(const PlantedFolder&)>& plant = planthersfile) {
     int swappedat = 0;
     for (int moment = 1; moment <= 40; ++moment) {
         SCOPED_TRACE(moment);
         PlantedFolder folder;
         ASSERT_EQ(::mkdir(folder.file("herfolder").c_str(), 0755), 0);
         ASSERT_EQ(::chown(folder.file("herfolder").c_str(), planter, planter), 0);
-        folder.plant("herfolder/secret", "her bytes");
+        plant(folder);
         folder.link("mine", ".", 0);
         int calls = 0;
         bool swapped = false;
@@ -231,6 +236,33 @@ TEST(GateWriting, AnOpenInPlaceThroughAFolderSwappedAtAnyMomentIsNotFollowed) {
         const std::string text = "written";
         if (fd.get() >= 0) (void)writeall(fd.get(), text.data(), text.size());
     });
+}
+
+// Her link in her folder leads to a link of /proc, which stands for a file this process holds
+// open: a write in place, or a whole-file write, reaches that file through the folder the gate
+// walked, never the secret through her link in the folder's place.
+TEST(GateWriting, AWriteThroughALinkOfProcInAFolderSwappedAtAnyMomentIsNotFollowed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to plant as another user";
+    const ScratchFolder scratch;
+    const OwnedDescriptor held(::open(scratch.file("held").c_str(), O_WRONLY | O_CREAT, 0600));
+    ASSERT_GE(held.get(), 0);
+    const std::string heldlink = "/proc/self/fd/" + std::to_string(held.get());
+    const auto plant = [&](const PlantedFolder& folder) {
+        folder.link("herfolder/secret", heldlink);
+    };
+    swappingateachmoment(
+        [](const std::string& path) {
+            const OwnedDescriptor fd(openforwriting(path, O_WRONLY | O_CLOEXEC, 0600));
+            if (fd.get() >= 0) (void)writeall(fd.get(), "written", 7);
+        },
+        plant);
+    swappingateachmoment(
+        [](const std::string& path) {
+            AtomicFileWrite write(path);
+            if (write.isopen() && writeall(write.descriptor(), "written", 7)) (void)write.commit();
+        },
+        plant);
+    EXPECT_EQ(filebytes(scratch.file("held")), "written");
 }
 
 // A rename's destination behind her link to the user's private folder is refused with EACCES, and
