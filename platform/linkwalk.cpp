@@ -223,7 +223,19 @@ private:
         return true;
     }
 
+    // A link of /proc's descriptor folder for the walk's own descriptor of that folder: no
+    // descriptor of the program's, which the system, resolving the path whole, does not find.
+    bool namesheldfolder(const std::string& name) const {
+        if (name != std::to_string(end_.folder_) || !inprocfolder(end_.folder_)) return false;
+        struct stat named;
+        struct stat held;
+        return ::fstatat(end_.folder_, name.c_str(), &named, 0) == 0 &&
+               ::fstat(end_.folder_, &held) == 0 && named.st_dev == held.st_dev &&
+               named.st_ino == held.st_ino;
+    }
+
     bool followlink(const std::string& name, const struct stat& status, bool last) {
+        if (namesheldfolder(name)) return failed(ENOENT);
         if (last && !followlast_) return reachend(name, &status);
         if (guard_ != Guard::none && sharedfolderrefuses(end_.folder_, status)) {
             return failed(EACCES);

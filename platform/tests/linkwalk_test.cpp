@@ -146,5 +146,29 @@ TEST(LinkWalk, ResolvesAsTheSystemDoesOnRandomTrees) {
     }
 }
 
+// A descriptor of /proc's folder names what the program holds open: the walk's own descriptors,
+// which come and go as it goes, are none of them. Each number the walk may take is found as the
+// system finds it, as a folder on the way and at the name.
+TEST(LinkWalk, FindsTheProgramsDescriptorsOnlyAsTheSystemDoes) {
+    for (int number = 0; number < 16; ++number) {
+        for (const std::string& path : {"/proc/self/fd/" + std::to_string(number),
+                                        "/proc/self/fd/" + std::to_string(number) + "/",
+                                        "/dev/fd/" + std::to_string(number) + "/."}) {
+            SCOPED_TRACE(path);
+            EXPECT_EQ(opened(gate::openforreading(path, O_PATH | O_CLOEXEC)),
+                      opened(::open(path.c_str(), O_PATH | O_CLOEXEC)));
+            for (const bool follow : {true, false}) {
+                struct stat mine {};
+                struct stat system {};
+                EXPECT_EQ(outcomeof(gate::status(path, mine, follow), mine),
+                          outcomeof((follow ? ::stat(path.c_str(), &system)
+                                            : ::lstat(path.c_str(), &system)) == 0,
+                                    system))
+                    << (follow ? "stat" : "lstat");
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace ostrel::platform
