@@ -88,19 +88,28 @@ mode_t keptmode(mode_t mode) {
     return mode;
 }
 
-int openretrying(const std::string& name, int flags, mode_t mode) {
+int openretrying(int folder, const std::string& name, int flags, mode_t mode) {
     int fd;
-    do fd = ::openat(AT_FDCWD, name.c_str(), flags, mode);
+    do fd = ::openat(folder, name.c_str(), flags, mode);
     while (fd < 0 && errno == EINTR);
     return fd;
+}
+
+int openretrying(const std::string& name, int flags, mode_t mode) {
+    return openretrying(AT_FDCWD, name, flags, mode);
 }
 
 // The open of the end of a followed chain waits (for a FIFO's reader, for another program's
 // lease) only for what is seen there to be nothing a shared folder keeps from the write: another
 // user may have put her FIFO there since the look, while what is not hers she cannot swap for
-// anything. The writes of what is opened wait as any do.
+// anything. The writes of what is opened wait as any do. It opens in the folder the gate walks to
+// again: a folder on the way that another user swapped for her link since the look is not followed.
 int openwaitinglooked(const std::string& name, int flags, mode_t mode) {
-    const int fd = openretrying(name, flags | O_NOFOLLOW | O_NONBLOCK, mode);
+    const std::string last = name.substr(name.rfind('/') + 1);
+    if (last.empty() || last == "." || last == "..") return openretrying(name, flags, mode);
+    const OwnedDescriptor folder(openholdingfolder(name));
+    if (folder.get() < 0) return -1;
+    const int fd = openretrying(folder.get(), last, flags | O_NOFOLLOW | O_NONBLOCK, mode);
     if (fd >= 0) {
         (void)::fcntl(fd, F_SETFL, flags & O_APPEND);
         return fd;
@@ -108,12 +117,12 @@ int openwaitinglooked(const std::string& name, int flags, mode_t mode) {
     if (errno != ENXIO && errno != EWOULDBLOCK) return fd;
     struct stat status;
     // Gone meanwhile: what another user may have put there since is not waited on either.
-    if (::lstat(name.c_str(), &status) != 0) return -1;
-    if (sharedfolderrefusesat(name, status)) {
+    if (::fstatat(folder.get(), last.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return -1;
+    if (sharedfolderrefuses(folder.get(), status)) {
         errno = EACCES;
         return -1;
     }
-    return openretrying(name, flags | O_NOFOLLOW, mode);
+    return openretrying(folder.get(), last, flags | O_NOFOLLOW, mode);
 }
 
 // Whether the file has the room for size bytes from its start, set aside before a write in place
@@ -161,7 +170,8 @@ int openfollowedforwriting(const std::string& name, int flags, mode_t mode, bool
         errno = EACCES;
         return -1;
     }
-    const int fd = guarded ? openwaitinglooked(name, flags, mode) : openretrying(name, flags, mode);
+    const int fd =
+        guarded ? openwaitinglooked(name, flags, mode) : opensystemlink(name, flags, mode);
     if (fd < 0 || (!guarded && !opened)) return fd;
     struct stat status;
     if (::fstat(fd, &status) == 0 && !(guarded && sharedfolderrefusesat(name, status))) {
@@ -241,7 +251,7 @@ AtomicFileWrite::Look AtomicFileWrite::lookandopen(const std::string& path,
         error_ = EISDIR;
         return Look::settled;
     }
-    folder_ = ::open(parentfolder(target_).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    folder_ = openholdingfolder(target_);
     if (folder_ < 0) {
         fail();
         return Look::settled;

@@ -91,8 +91,9 @@ struct WriteOptions {
 // link put there since is not followed (ELOOP), and neither what was looked at there before
 // (looked, when given) nor what is opened may be what a shared folder keeps from the write
 // (EACCES): another user may have put either there meanwhile, her FIFO too, whose open would wait
-// for a reader. -1 with errno where refused or failed; opened, when given, gets the status of
-// what was opened.
+// for a reader. Not guarded, name's chain ends at a link of /proc (followlinksforwriting's
+// systemlink), which is opened as opensystemlink does. -1 with errno where refused or failed;
+// opened, when given, gets the status of what was opened.
 int openfollowedforwriting(const std::string& name, int flags, mode_t mode, bool guarded,
                            const struct stat* looked = nullptr, struct stat* opened = nullptr);
 

@@ -1,29 +1,25 @@
-// The shared-folder rule walked along a path's links, and the operations that pass it: the system
-// is asked first to resolve the path without any link (openat2), and the links are looked at one
-// by one only where there are some.
+// The shared-folder rule held along a path's links, and the operations that pass it: the system
+// is asked first to resolve the path without any link (openat2), and where there are some the
+// path is walked name by name from descriptors (linkwalk.h).
 #include "platform/gate.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>
-#include <limits.h>
-#include <linux/magic.h>
 #include <linux/openat2.h>
 #include <sys/syscall.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <deque>
 
 #include "platform/atomicfile.h"
 #include "platform/descriptorio.h"
 #include "platform/fileattributes.h"
+#include "platform/linkwalk.h"
 
 namespace ostrel::platform {
 
 namespace {
-
-// As many links as the kernel follows in one path.
-constexpr int maxlinkhops = 40;
 
 bool refused() {
     errno = EACCES;
@@ -49,87 +45,35 @@ bool metlinks(int error) {
     return error == ELOOP || error == ENOSYS || error == E2BIG || error == EINVAL;
 }
 
-// The links of /proc name what a process has open; their text ("pipe:[…]", a deleted file's
-// name) is no path to follow, but the system opens what they name.
-bool issystemlink(const std::string& link) {
-    struct statfs status;
-    return ::statfs(parentfolder(link).c_str(), &status) == 0 && status.f_type == PROC_SUPER_MAGIC;
+// How many descriptor numbers a module's load tries for one the loader knows no object by.
+constexpr size_t maxmodulenumbers = 64;
+
+std::string descriptorname(int fd) {
+    return "/proc/self/fd/" + std::to_string(fd);
 }
 
-// The name the link at path leads to; false where its text cannot be read whole.
-bool linkedname(const std::string& path, std::string& next) {
-    char buffer[PATH_MAX];
-    const ssize_t length = ::readlink(path.c_str(), buffer, sizeof buffer);
-    if (length <= 0 || length == static_cast<ssize_t>(sizeof buffer)) return false;
-    const std::string link(buffer, static_cast<size_t>(length));
-    const size_t slash = path.rfind('/');
-    // A relative link is taken from the folder that holds it.
-    next =
-        link.front() == '/' || slash == std::string::npos ? link : path.substr(0, slash + 1) + link;
-    return true;
+// Whether the loader knows an object by the name: it takes a name it knows (the one an object was
+// loaded by, any it was loaded by again since, its soname) for that object without opening
+// anything. A name it does not know it opens, and where it finds no module there it finds nothing.
+bool loaderknows(const std::string& name) {
+    void* known = ::dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+    if (known != nullptr) ::dlclose(known);
+    return known != nullptr;
 }
 
-// Whether the system finds no link at all among the folders of the path: one call where it has
-// openat2, in place of a look at each folder. A path it cannot open so (a link on the way, a
-// folder missing, no openat2) tells nothing.
-bool nofolderlinks(const std::string& path) {
-    const OwnedDescriptor folder(
-        openwithoutlinks(AT_FDCWD, parentfolder(path), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    return folder.get() >= 0;
-}
-
-// The system follows the links among a path's folders itself: each is held to the rule of its
-// shared folder as a link at the name is, and so are those its text leads through. hops counts
-// them; past the system's bound the path fails its open anyway.
-bool folderlinksallowed(const std::string& path, int& hops) {
-    if (path.find('/', 1) == std::string::npos || nofolderlinks(path)) return true;
-    for (size_t slash = path.find('/', 1); slash != std::string::npos;
-         slash = path.find('/', slash + 1)) {
-        if (path[slash - 1] == '/') continue;
-        const std::string folder = path.substr(0, slash);
-        struct stat status;
-        if (::lstat(folder.c_str(), &status) != 0) return true;
-        if (!S_ISLNK(status.st_mode)) continue;
-        if (sharedfolderrefusesat(folder, status)) return false;
-        std::string next;
-        if (++hops > maxlinkhops || !linkedname(folder, next)) return true;
-        if (!folderlinksallowed(next + "/", hops)) return false;
-    }
-    return true;
-}
-
-// What the walk along a chain holds to the rule: nothing, its links, or its links and the
-// existing file at its end (a write's).
-enum class Guard { none, links, linksandfile };
-
-// Follows the chain into current; a guarded one stops with EACCES at a link that a shared folder
-// keeps from being followed, on the way or at the name, and for a write at an existing file
-// there that it keeps from being written.
+// Follows the chain at the path's name into current, holding what guard names to the rule.
 bool followchain(const std::string& path, std::string& current, bool* systemlink, Guard guard) {
-    if (systemlink) *systemlink = false;
-    current = path;
-    for (int hop = 0; hop < maxlinkhops; ++hop) {
-        int folderhops = 0;
-        if (guard != Guard::none && !folderlinksallowed(current, folderhops)) return refused();
-        struct stat status;
-        if (::lstat(current.c_str(), &status) != 0) return true;
-        const bool held =
-            guard == Guard::linksandfile || (guard == Guard::links && S_ISLNK(status.st_mode));
-        if (held && sharedfolderrefusesat(current, status)) return refused();
-        if (!S_ISLNK(status.st_mode)) return true;
-        if (issystemlink(current)) {
-            if (systemlink) *systemlink = true;
-            return true;
-        }
-        if (!linkedname(current, current)) return true;
-    }
-    return true;
+    WalkEnd end;
+    const bool walked = walkpath(path, true, guard, end);
+    current = end.chain();
+    if (systemlink) *systemlink = end.systemlink();
+    return walked;
 }
 
 // Whether every link met resolving the path, at the name too, passes the rule.
 bool linksallowed(const std::string& path) {
-    std::string target;
-    return followchain(path, target, nullptr, Guard::links);
+    WalkEnd end;
+    return walkpath(path, true, Guard::links, end);
 }
 
 int openretrying(int folder, const std::string& name, int flags, mode_t mode = 0) {
@@ -139,30 +83,17 @@ int openretrying(int folder, const std::string& name, int flags, mode_t mode = 0
     return fd;
 }
 
-// The name a chain ended at, opened without following a link there: another user may have swapped
-// it for her link since it was looked at. Its folder is held first where no link lies on its way,
-// so that neither can a folder be swapped then.
-int openchainend(const std::string& end, int flags, mode_t mode) {
-    const size_t slash = end.rfind('/');
-    const std::string last = slash == std::string::npos ? end : end.substr(slash + 1);
-    const OwnedDescriptor folder(
-        last.empty() || last == "." || last == ".."
-            ? -1
-            : openwithoutlinks(AT_FDCWD, parentfolder(end), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (folder.get() >= 0) return openretrying(folder.get(), last, flags | O_NOFOLLOW, mode);
-    return openretrying(AT_FDCWD, end, flags | O_NOFOLLOW, mode);
-}
-
 // The path opened with the flags where the rule lets it be followed: at once where no link lies
-// on its way, else at the end of its chain once the links have been looked at.
+// on its way, else in the folder the walk reached, so that what was looked at is what is opened.
+// A link put at the end's name since the look is not followed.
 int openfollowing(const std::string& path, int flags, mode_t mode = 0) {
     const int fd = openwithoutlinks(AT_FDCWD, path, flags, mode);
     if (fd >= 0 || !metlinks(errno)) return fd;
-    std::string end;
-    bool systemlink = false;
-    if (!followchain(path, end, &systemlink, Guard::links)) return -1;
-    if (systemlink) return openretrying(AT_FDCWD, end, flags, mode);
-    return openchainend(end, flags, mode);
+    WalkEnd end;
+    if (!walkpath(path, true, Guard::links, end)) return -1;
+    if (end.name().empty()) return openretrying(end.folder(), ".", flags, mode);
+    return openretrying(end.folder(), end.name(), flags | (end.systemlink() ? 0 : O_NOFOLLOW),
+                        mode);
 }
 
 // A name an operation acts on itself, in its folder, which is held open once its way passed
@@ -230,7 +161,7 @@ bool sharedfolderrefusesat(const std::string& path, const struct stat& entry) {
 
 std::string followlinks(const std::string& path, bool* systemlink) {
     std::string target;
-    followchain(path, target, systemlink, Guard::none);
+    (void)followchain(path, target, systemlink, Guard::none);
     return target;
 }
 
@@ -238,12 +169,30 @@ bool followlinksforwriting(const std::string& path, std::string& target, bool* s
     return followchain(path, target, systemlink, Guard::linksandfile);
 }
 
+int openholdingfolder(const std::string& path) {
+    const int folder =
+        openwithoutlinks(AT_FDCWD, parentfolder(path), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0 || !metlinks(errno)) return folder;
+    WalkEnd end;
+    return walkpath(path, false, Guard::links, end) ? end.release() : -1;
+}
+
+int opensystemlink(const std::string& path, int flags, mode_t mode) {
+    WalkEnd end;
+    if (!walkpath(path, true, Guard::links, end)) return -1;
+    if (!end.systemlink()) {
+        errno = EAGAIN;
+        return -1;
+    }
+    return openretrying(end.folder(), end.name(), flags, mode);
+}
+
 namespace gate {
 
 bool mayfollow(const std::string& path, bool follow) {
     if (!follow) {
-        int hops = 0;
-        return folderlinksallowed(path, hops) || refused();
+        WalkEnd end;
+        return walkpath(path, false, Guard::links, end);
     }
     const OwnedDescriptor fd(openwithoutlinks(AT_FDCWD, path, O_PATH | O_CLOEXEC));
     return fd.get() >= 0 || !metlinks(errno) || linksallowed(path);
@@ -296,8 +245,21 @@ DIR* openfolder(const std::string& path) {
 }
 
 bool status(const std::string& path, struct stat& result, bool follow) {
-    if (!mayfollow(path, follow)) return false;
-    return (follow ? ::stat(path.c_str(), &result) : ::lstat(path.c_str(), &result)) == 0;
+    if (follow) {
+        const OwnedDescriptor fd(openwithoutlinks(AT_FDCWD, path, O_PATH | O_CLOEXEC));
+        if (fd.get() >= 0) return ::fstat(fd.get(), &result) == 0;
+        if (!metlinks(errno)) return false;
+    }
+    WalkEnd end;
+    if (!walkpath(path, follow, Guard::links, end)) return false;
+    if (!end.exists()) {
+        errno = ENOENT;
+        return false;
+    }
+    // What a link of /proc names is known to the system only.
+    if (end.systemlink()) return ::fstatat(end.folder(), end.name().c_str(), &result, 0) == 0;
+    result = end.status();
+    return true;
 }
 
 void* loadmodule(const std::string& path, int flags) {
@@ -309,6 +271,25 @@ void* loadmodule(const std::string& path, int flags) {
         return nullptr;
     }
     return ::dlopen(path.c_str(), flags);
+}
+
+void* loadheldmodule(int fd, const std::string& path, int flags) {
+    struct stat shown {};
+    if (::stat(descriptorname(fd).c_str(), &shown) != 0) return loadmodule(path, flags);
+    // An earlier module loaded by a name of the descriptor's number would come back in place of
+    // this one. A number is held first by a folder, no module, and the loader asked about its
+    // name so: a number it knows is kept held, and the next one tried.
+    std::deque<OwnedDescriptor> numbers;
+    while (numbers.size() < maxmodulenumbers) {
+        numbers.emplace_back(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        const int number = numbers.back().get();
+        if (number < 0) return nullptr;
+        if (loaderknows(descriptorname(number))) continue;
+        if (::dup3(fd, number, O_CLOEXEC) < 0) return nullptr;
+        return ::dlopen(descriptorname(number).c_str(), flags);
+    }
+    errno = EMFILE;
+    return nullptr;
 }
 
 int startprogram(pid_t& pid, const std::string& path, const posix_spawn_file_actions_t* actions,

@@ -7,9 +7,14 @@
 //   the path's way, and anywhere along the chain a link's text starts. Root is held to it too,
 //   whatever the system's fs.protected_symlinks says, also for the links the program follows
 //   itself. A write also leaves another user's existing file there alone. A path the rule
-//   refuses fails with EACCES before anything changes. A name an operation acts on itself (the
-//   link a removal or a rename's source takes away) is not followed: only its way is held to
-//   the rule, so a delete removes a link, never what it names.
+//   refuses fails with EACCES before anything changes, and so, failing closed, does a path the
+//   gate cannot walk to its end: with the error of a look that failed on the way (ENOENT for a
+//   missing folder), EACCES for a link text too long to be a path, and ELOOP, as the system's
+//   own open, for more links than the system follows in one path (40, counted as it counts
+//   them). The walk goes one name at a time from the folders it holds open, so that what it
+//   judged is what it opens. A name an operation acts on itself (the link a removal or a
+//   rename's source takes away) is not followed: only its way is held to the rule, so a delete
+//   removes a link, never what it names.
 //
 // Where no link lies on a path's way the gate costs a read no system call of its own, and the
 // rest the open and close of the name's folder: the system is asked to refuse every link
@@ -35,9 +40,20 @@ std::string parentfolder(const std::string& path);
 std::string followlinks(const std::string& path, bool* systemlink = nullptr);
 
 // As followlinks, for a write: false, with errno EACCES, where the rule refuses a link on the
-// way or the existing file at the chain's end.
+// way or the existing file at the chain's end, or with the error of a walk that could not go on.
 bool followlinksforwriting(const std::string& path, std::string& target,
                            bool* systemlink = nullptr);
+
+// The folder that holds the path's last name (the folder itself where the path names no entry),
+// opened (O_PATH) as the gate walked to it under the rule: a folder on the way swapped for a link
+// since an earlier look is not followed. -1 with errno where refused or failed.
+int openholdingfolder(const std::string& path);
+
+// The link of /proc that the path's chain ends at (followlinks' systemlink), opened with the flags
+// where the gate walks to it again under the rule, in the folder that holds it: a folder on the
+// way swapped for another user's link since the look is not followed. -1 with errno where refused
+// or failed, EAGAIN where the chain ends elsewhere now.
+int opensystemlink(const std::string& path, int flags, mode_t mode);
 
 // Whether the folder that holds path keeps a writer from following or writing entry, the status
 // of what path names (or of the file opened by it), as sharedfolderrefuses tells.
@@ -77,6 +93,10 @@ bool status(const std::string& path, struct stat& result, bool follow = true);
 // user's file lying directly in a shared folder, at the name or at the end of its links, is
 // never loaded or started (below): ENOENT, as for a missing file.
 void* loadmodule(const std::string& path, int flags);
+// dlopen of the module file a descriptor holds, by the descriptor's name in /proc: the file loaded
+// is the one the descriptor holds. Without /proc (a bare chroot) by path, which the caller found
+// to lead to the same file. nullptr where refused or failed.
+void* loadheldmodule(int fd, const std::string& path, int flags);
 // posix_spawn of a program file into pid, with posix_spawn's result (EACCES where refused,
 // ENOENT for another user's file in a shared folder, as loadmodule). A bare name is looked for on
 // PATH only, as posix_spawnp does.

@@ -6,8 +6,10 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/magic.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -133,6 +135,21 @@ bool linktext(const std::string& path, std::string& text) {
     }
 }
 
+// Whether a link's text names what the link leads to. A link of /proc leads to what a process
+// has open, which the system finds without the text: there the text may be no path at all, or
+// name another file (a deleted file's former name), and only a text that names the very file
+// may stand for it. folder holds the link, as walktrust spells it.
+bool namesitself(const std::string& folder, const std::string& link, const std::string& text) {
+    struct statfs system {};
+    if (::statfs(folder.empty() ? "/" : folder.c_str(), &system) != 0) return false;
+    if (system.f_type != PROC_SUPER_MAGIC) return true;
+    struct stat reached {};
+    struct stat named {};
+    const std::string spelled = text[0] == '/' ? text : folder + "/" + text;
+    return ::stat(link.c_str(), &reached) == 0 && ::stat(spelled.c_str(), &named) == 0 &&
+           samefile(reached, named);
+}
+
 // Resolves an absolute path name by name as the system does, following every link at once
 // where it is met, and looks at each folder entered and each link followed. Every folder of the
 // way resolved so far (at) was entered from the root and looked at, so ".." leads to one already
@@ -161,6 +178,7 @@ FileTrust walktrust(const std::string& absolute, bool endsinfolder, struct stat&
             if (++links > maxlinks || !linktext(next, text) || text.empty()) {
                 return FileTrust::absent;
             }
+            if (!namesitself(at, next, text)) return FileTrust::foreign;
             if (text[0] == '/') at.clear();
             prependnames(text, names);
             continue;
@@ -238,32 +256,49 @@ FileTrust trustofuserfile(const std::string& path) {
     }
 }
 
+namespace {
+
+// The file at the path opened for reading where trustwithstatus accepts it and it is the very file
+// that was judged; -1 with trust telling why not (absent also where it cannot be opened). A name
+// that leads elsewhere now was changed meanwhile by this user or root, and is looked at again the
+// next time.
+int openjudged(const std::string& path, FileTrust& trust) {
+    struct stat judged {};
+    trust = trustwithstatus(path, judged);
+    if (trust != FileTrust::trusted) return -1;
+    trust = FileTrust::absent;
+    const int fd = gate::openforreading(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    struct stat opened {};
+    if (fd >= 0 && ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+        samefile(opened, judged)) {
+        trust = FileTrust::trusted;
+        return fd;
+    }
+    if (fd >= 0) ::close(fd);
+    return -1;
+}
+
+}  // namespace
+
 bool readtrustedfile(const std::string& path, std::string& bytes, FileTrust& trust) {
     bytes.clear();
-    struct stat looked {};
-    trust = trustwithstatus(path, looked);
-    if (trust != FileTrust::trusted) return false;
-    trust = FileTrust::absent;
-    const OwnedDescriptor file(
-        gate::openforreading(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    struct stat opened {};
-    // Only the file looked at is read: a name that leads elsewhere now was changed meanwhile by
-    // this user or root, and is looked at again the next time.
-    if (file.get() < 0 || ::fstat(file.get(), &opened) != 0 || !S_ISREG(opened.st_mode) ||
-        !samefile(opened, looked) || !readtoend(file.get(), bytes, wholereadlimit(file.get()))) {
+    const OwnedDescriptor file(openjudged(path, trust));
+    if (file.get() < 0) return false;
+    if (!readtoend(file.get(), bytes, wholereadlimit(file.get()))) {
         bytes.clear();
+        trust = FileTrust::absent;
         return false;
     }
-    trust = FileTrust::trusted;
     return true;
 }
 
 void* loadtrustedmodule(const std::string& path, FileTrust& trust) {
-    trust = trustoffile(path);
-    if (trust != FileTrust::trusted) return nullptr;
     // A name without a folder would be looked for along the loader's own path.
     const std::string named = path.find('/') == std::string::npos ? "./" + path : path;
-    return gate::loadmodule(named, RTLD_NOW | RTLD_LOCAL);
+    const OwnedDescriptor file(openjudged(named, trust));
+    if (file.get() < 0) return nullptr;
+    // The loader is handed the descriptor's file, the one judged.
+    return gate::loadheldmodule(file.get(), named, RTLD_NOW | RTLD_LOCAL);
 }
 
 }  // namespace ostrel::platform

@@ -33,6 +33,11 @@ FileTrust trustofuserfile(const std::string& path) {
     return passedon(ostrel::platform::trustofuserfile(path));
 }
 
+bool readtrustedfile(const std::string& path, std::string& bytes) {
+    ostrel::platform::FileTrust trust = ostrel::platform::FileTrust::absent;
+    return ostrel::platform::readtrustedfile(path, bytes, trust);
+}
+
 void* loadnamedlibrary(const std::string& path, int flags) {
     return ostrel::platform::gate::loadmodule(path, flags);
 }

@@ -35,6 +35,10 @@ FileTrust trustoffolder(const std::string& path);
 // whose current folder cannot be known.
 FileTrust trustofuserfile(const std::string& path);
 
+// The bytes of a file that trustoffile accepts, read from the very file that was judged; false
+// (and no bytes) where it is refused, gone or cannot be read.
+bool readtrustedfile(const std::string& path, std::string& bytes);
+
 // A shared library that a script names itself, loaded (dlopen with flags) under the rule of a
 // shared folder alone: the script chose the file, as it chooses a file it reads, and may name a
 // system library by its soname (no '/'), which the system's loader finds on its own search path.

@@ -60,13 +60,15 @@ TEST(DesktopModule, LoadedOnlyByAScriptThatUsesADesktopFacility) {
     folder.writefile("plain.ostrel", "println(1);\n");
     folder.writefile("picture.ostrel", pngroundtrip);
 
+    // The module is loaded from the descriptor it was judged through, so the loader names it by
+    // that; the PNG library comes with it only.
     const ProgramOutcome plain = runprogram(folder, {"plain.ostrel"}, {}, {"LD_DEBUG=files"});
     EXPECT_EQ(plain.output, "1\n");
-    EXPECT_EQ(plain.error.find("ostreldesktop.so"), std::string::npos);
+    EXPECT_EQ(plain.error.find("file=libpng"), std::string::npos);
 
     const ProgramOutcome picture = runprogram(folder, {"picture.ostrel"}, {}, {"LD_DEBUG=files"});
     EXPECT_EQ(picture.output, "saved\n");
-    EXPECT_NE(picture.error.find("ostreldesktop.so"), std::string::npos);
+    EXPECT_NE(picture.error.find("file=libpng"), std::string::npos);
     EXPECT_TRUE(folder.readfile("a.png").starts_with("\x89PNG"));
     const std::string bmp = folder.readfile("b.bmp");
     ASSERT_EQ(bmp.size(), 54u + 8u);

@@ -81,7 +81,7 @@ bool OstrelContextBase::readincludefile(const std::string& includename, const st
         return false;
     }
     std::string text;
-    if (!readscriptfile(path, text)) {
+    if (!readtrustedscriptfile(path, text)) {
         error = TranslatableText("error reading include file", "interpreter") + ": " + path;
         return false;
     }

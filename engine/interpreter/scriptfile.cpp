@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "utility/fileops.h"
+#include "utility/trustedfile.h"
 
 namespace ostrel {
 
@@ -46,12 +47,13 @@ ScriptStream openscriptfile(const std::string& path) {
     return file;
 }
 
-}  // namespace
-
-bool readscriptfile(const std::string& path, std::string& text) {
-    text.clear();
+bool readscriptstream(const std::string& path, std::string& text) {
     const ScriptStream file = openscriptfile(path);
-    if (!file || !vivuzaderez::readwholestream(file.get(), text)) {
+    return file && vivuzaderez::readwholestream(file.get(), text);
+}
+
+bool unscrambledread(bool read, std::string& text) {
+    if (!read) {
         text.clear();
         return false;
     }
@@ -59,6 +61,17 @@ bool readscriptfile(const std::string& path, std::string& text) {
         text = unscramblescript(text);
     }
     return true;
+}
+
+}  // namespace
+
+bool readscriptfile(const std::string& path, std::string& text) {
+    text.clear();
+    return unscrambledread(readscriptstream(path, text), text);
+}
+
+bool readtrustedscriptfile(const std::string& path, std::string& text) {
+    return unscrambledread(vivuzaderez::readtrustedfile(path, text), text);
 }
 
 }  // namespace ostrel

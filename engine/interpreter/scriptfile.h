@@ -17,6 +17,9 @@ inline constexpr unsigned char scrambledscriptmask = 0x5A;
 // file cannot be read or is no regular file (a FIFO, a device, a folder), which is refused
 // without waiting for a writer.
 bool readscriptfile(const std::string& path, std::string& text);
+// As readscriptfile, of a file taken as code only where no other user controls it: the file read
+// is the one judged so (utility/trustedfile.h).
+bool readtrustedscriptfile(const std::string& path, std::string& text);
 // The text after the marker with every byte combined with the mask; any other text unchanged.
 std::string unscramblescript(const std::string& text);
 

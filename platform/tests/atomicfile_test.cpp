@@ -561,6 +561,41 @@ TEST(AtomicFileWrite, AFileRenamedOntoTheNameBetweenTheLookAndTheOpenIsLookedAtA
     }
 }
 
+// The folder goes, with the file's name in it, at each moment the write names something in turn,
+// while the file lives on by a second name elsewhere: where the folder took no replacement any
+// more the write fails with ENOENT, and never goes in place into the file its name no longer
+// leads to, reporting success. The file's bytes stay as they were.
+TEST(AtomicFileWrite, AWriteWhoseFolderWentWhileTheFileLivesOnElsewhereFails) {
+    int removedat = 0;
+    for (int moment = 1; moment <= 20; ++moment) {
+        SCOPED_TRACE(moment);
+        ScratchFolder scratch;
+        const std::string folder = scratch.file("folder"), file = folder + "/data";
+        ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+        putfile(file, "old");
+        ASSERT_EQ(::link(file.c_str(), scratch.file("second").c_str()), 0);
+        int calls = 0;
+        bool removed = false;
+        {
+            AroundNaming seam([&](bool after) {
+                if (after || ++calls != moment) return;
+                removed = ::unlink(file.c_str()) == 0 && ::rmdir(folder.c_str()) == 0;
+            });
+            AtomicFileWrite write(file);
+            if (write.isopen() && writetext(write, "new")) {
+                const bool committed = write.commit();
+                EXPECT_FALSE(removed && committed);
+            } else if (removed) {
+                EXPECT_EQ(write.error(), ENOENT);
+            }
+        }
+        EXPECT_EQ(filebytes(scratch.file("second")), "old");
+        if (calls < moment) break;
+        if (removed) removedat = moment;
+    }
+    EXPECT_GE(removedat, 2) << "the folder went after the file's open";
+}
+
 // The folder went, with the file, after the file was opened: the write fails as a replacement
 // would, instead of going in place into a file nobody can reach any more. So in a folder of an
 // overlay that merges a lower one, which gives its removed folder a link all the same.
@@ -855,7 +890,7 @@ TEST(SharedFolders, WhatIsPutAtTheNameWhileTheWriteLooksIsNotOpened) {
             ASSERT_GE(reader.get(), 0);
             const int code = exitcodeinchild([&] {
                 ::alarm(10);
-                DelayedLook delay(DelayedLook::Call::lstat, folder.file("name"),
+                DelayedLook delay(DelayedLook::Call::fstatat, "name",
                                   [&] { c.plant(folder, fifo); });
                 AtomicFileWrite write(folder.file("name"), {.kind = kind});
                 if (writetext(write, "new")) write.commit();
@@ -886,7 +921,7 @@ TEST(SharedFolders, AnOpenForWritingWaitsOnNoFifoPutThereAfterTheLook) {
             ::alarm(5);
             // The user's reader, whose open comes first; the child's end closes it.
             int reader = -1;
-            DelayedLook delay(DelayedLook::Call::lstat, name, [&] {
+            DelayedLook delay(DelayedLook::Call::fstatat, "name", [&] {
                 if (::mkfifo(name.c_str(), 0666) != 0 || ::chown(name.c_str(), c.owner, 0) != 0) {
                     ::_exit(100);
                 }
@@ -908,7 +943,7 @@ TEST(SharedFolders, AnOpenThatCreatesTakesNoFileMadeAtTheFreeNameAfterTheLook) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root, to plant as another user";
     PlantedFolder folder;
     const std::string name = folder.file("name");
-    DelayedLook delay(DelayedLook::Call::lstat, name, [&] { folder.plant("name", "hers"); });
+    DelayedLook delay(DelayedLook::Call::fstatat, "name", [&] { folder.plant("name", "hers"); });
     const int fd = openforwriting(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     const int error = errno;
     EXPECT_TRUE(delay.happened());

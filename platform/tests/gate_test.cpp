@@ -1,5 +1,6 @@
-// The gate's open for reading against another user who swaps what a chain of links ends at, in a
-// shared folder, between the gate's look and its open.
+// The gate's walk against another user's link in a shared folder however the path spells its way
+// there, against the system's count of links, and against another user who swaps what a chain of
+// links ends at, or a folder deeper on its way, between the gate's look and its open.
 #include "platform/gate.h"
 
 #include <fcntl.h>
@@ -7,10 +8,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <limits.h>
+
 #include <cerrno>
+#include <functional>
 #include <string>
 #include <utility>
 
+#include "platform/atomicfile.h"
 #include "platform/descriptorio.h"
 #include "platform/tests/plantedfolder.h"
 #include "platform/tests/systemcallseam.h"
@@ -19,8 +24,106 @@ namespace ostrel::platform {
 namespace {
 
 using ostrel::testing::AroundNaming;
+using ostrel::testing::filebytes;
 using ostrel::testing::PlantedFolder;
 using ostrel::testing::planter;
+using ostrel::testing::ScratchFolder;
+
+std::string repeated(const std::string& part, int times) {
+    std::string text;
+    for (int n = 0; n < times; ++n) text += part;
+    return text;
+}
+
+// A link of this user (root) at path, whose text leads through "./" as often as it takes to make
+// the text as long as a link's may be, to target.
+void longlink(const std::string& path, const std::string& target) {
+    const size_t dots = (PATH_MAX - 1 - target.size()) / 2;
+    ASSERT_EQ(::symlink((repeated("./", static_cast<int>(dots)) + target).c_str(), path.c_str()),
+              0);
+}
+
+// Her link in the shared folder to this user's private folder is refused however the path spells
+// its way there: by its own name; behind a folder and a link to its parent, eight times over,
+// which the system counts as eight links; behind the system's own links (/bin, a link on most
+// systems) and ".."; behind this user's links whose texts, joined to the path, pass PATH_MAX.
+// Neither a read nor a write nor a look reaches the secret, each with EACCES.
+TEST(GateWalk, HerLinkIsRefusedHoweverThePathSpellsItsWay) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to plant as another user";
+    PlantedFolder folder;
+    folder.link("hers", folder.privatefolder());
+    ASSERT_EQ(::mkdir(folder.file("v").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink("..", folder.file("v/up").c_str()), 0);
+    longlink(folder.file("long"), "hers");
+    longlink(folder.file("first"), "second");
+    longlink(folder.file("second"), "hers");
+    const struct {
+        const char* name;
+        std::string path;
+    } cases[] = {
+        {"by its name", folder.file("hers/secret")},
+        {"after v/up/ eight times", folder.file(repeated("v/up/", 8) + "hers/secret")},
+        {"after /bin/../.. eight times", repeated("/bin/../..", 8) + folder.file("hers/secret")},
+        {"through a long link text", folder.file("long/secret")},
+        {"through two long link texts", folder.file("first/secret")},
+        {"through two long link texts, at the name", folder.file("first")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PlantedFolder::Look before = folder.look();
+        errno = 0;
+        EXPECT_EQ(gate::openforreading(c.path, O_RDONLY | O_CLOEXEC), -1);
+        EXPECT_EQ(errno, EACCES);
+        errno = 0;
+        EXPECT_EQ(openforwriting(c.path, O_WRONLY | O_CLOEXEC, 0600), -1);
+        EXPECT_EQ(errno, EACCES);
+        std::string target;
+        errno = 0;
+        EXPECT_FALSE(followlinksforwriting(c.path, target));
+        EXPECT_EQ(errno, EACCES);
+        struct stat status;
+        errno = 0;
+        EXPECT_FALSE(gate::status(c.path, status));
+        EXPECT_EQ(errno, EACCES);
+        errno = 0;
+        EXPECT_FALSE(gate::mayfollow(c.path + "/x", false));
+        EXPECT_EQ(errno, EACCES);
+        EXPECT_EQ(folder.look(), before);
+    }
+}
+
+// The system follows 40 links in one path, those on the way and the one at the name together; the
+// gate follows as many and refuses one more with the system's ELOOP.
+TEST(GateWalk, CountsLinksAsTheSystemDoes) {
+    ScratchFolder scratch;
+    ostrel::testing::putfile(scratch.file("f"), "bytes");
+    ASSERT_EQ(::mkdir(scratch.file("v").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink("..", scratch.file("v/up").c_str()), 0);
+    ASSERT_EQ(::symlink("f", scratch.file("link").c_str()), 0);
+    const struct {
+        std::string name;
+        bool opens;
+    } cases[] = {
+        {repeated("v/up/", 40) + "f", true},
+        {repeated("v/up/", 39) + "link", true},
+        {repeated("v/up/", 41) + "f", false},
+        {repeated("v/up/", 40) + "link", false},
+    };
+    for (const auto& c : cases) {
+        const std::string path = scratch.file(c.name);
+        SCOPED_TRACE(c.name);
+        const OwnedDescriptor system(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+        ASSERT_EQ(system.get() >= 0, c.opens) << "the system's own count";
+        errno = 0;
+        const OwnedDescriptor fd(gate::openforreading(path, O_RDONLY | O_CLOEXEC));
+        EXPECT_EQ(fd.get() >= 0, c.opens);
+        if (!c.opens) EXPECT_EQ(errno, ELOOP);
+        std::string target;
+        EXPECT_EQ(followlinksforwriting(path, target), c.opens);
+        struct stat status;
+        EXPECT_EQ(gate::status(path, status), c.opens);
+    }
+}
 
 // The user's own link in the shared folder leads to her file there, or into her folder there:
 // just before the open she puts her link to the user's private folder in place of the file, or
@@ -61,6 +164,142 @@ TEST(GateReading, AChainsEndSwappedForALinkAfterTheLookIsNotFollowed) {
         }
         EXPECT_TRUE(swapped);
         EXPECT_NE(bytes, PlantedFolder::secrettext);
+    }
+}
+
+void planthersfile(const PlantedFolder& folder) {
+    folder.plant("herfolder/secret", "her bytes");
+}
+
+// The user's own link in the shared folder leads back into it, and on through her folder there to
+// her file (or what plant puts at its name): she swaps her folder for her link to the user's
+// private folder at the moment-th name the code under test opens, for each moment in turn until
+// the code opens fewer. The secret stays as it was whatever body does with the path.
+void swappingateachmoment(const std::function<void(const std::string& path)>& body,
+                          const std::function<void(const PlantedFolder&)>& plant = planthersfile) {
+    int swappedat = 0;
+    for (int moment = 1; moment <= 40; ++moment) {
+        SCOPED_TRACE(moment);
+        PlantedFolder folder;
+        ASSERT_EQ(::mkdir(folder.file("herfolder").c_str(), 0755), 0);
+        ASSERT_EQ(::chown(folder.file("herfolder").c_str(), planter, planter), 0);
+        plant(folder);
+        folder.link("mine", ".", 0);
+        int calls = 0;
+        bool swapped = false;
+        {
+            AroundNaming seam([&](bool after) {
+                if (after || ++calls != moment) return;
+                swapped = true;
+                ASSERT_EQ(::rename(folder.file("herfolder").c_str(), folder.file("gone").c_str()),
+                          0);
+                folder.link("herfolder", folder.privatefolder());
+            });
+            body(folder.file("mine/herfolder/secret"));
+        }
+        EXPECT_EQ(filebytes(folder.secret()), PlantedFolder::secrettext);
+        if (!swapped) break;
+        swappedat = moment;
+    }
+    EXPECT_GE(swappedat, 2) << "more than one name opened";
+}
+
+// The read gets her file or fails; never the secret.
+TEST(GateReading, AFolderOnTheWaySwappedAtAnyMomentIsNotFollowed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to plant as another user";
+    swappingateachmoment([](const std::string& path) {
+        std::string bytes;
+        const OwnedDescriptor fd(gate::openforreading(path, O_RDONLY | O_CLOEXEC));
+        if (fd.get() >= 0) readtoend(fd.get(), bytes, 100);
+        EXPECT_NE(bytes, PlantedFolder::secrettext);
+    });
+}
+
+// A whole-file write makes its file in the folder the gate judged, never in the private folder
+// her link leads to since.
+TEST(GateWriting, AFolderOnTheWaySwappedAtAnyMomentIsNotFollowed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to plant as another user";
+    swappingateachmoment([](const std::string& path) {
+        AtomicFileWrite write(path);
+        if (!write.isopen()) return;
+        const std::string text = "written";
+        (void)writeall(write.descriptor(), text.data(), text.size());
+        (void)write.commit();
+    });
+}
+
+// So for an open for writing in place (a script's fileopen): what it writes is the file judged.
+TEST(GateWriting, AnOpenInPlaceThroughAFolderSwappedAtAnyMomentIsNotFollowed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to plant as another user";
+    swappingateachmoment([](const std::string& path) {
+        const OwnedDescriptor fd(openforwriting(path, O_WRONLY | O_CLOEXEC, 0600));
+        const std::string text = "written";
+        if (fd.get() >= 0) (void)writeall(fd.get(), text.data(), text.size());
+    });
+}
+
+// Her link in her folder leads to a link of /proc, which stands for a file this process holds
+// open: a write in place, or a whole-file write, reaches that file through the folder the gate
+// walked, never the secret through her link in the folder's place.
+TEST(GateWriting, AWriteThroughALinkOfProcInAFolderSwappedAtAnyMomentIsNotFollowed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to plant as another user";
+    const ScratchFolder scratch;
+    const OwnedDescriptor held(::open(scratch.file("held").c_str(), O_WRONLY | O_CREAT, 0600));
+    ASSERT_GE(held.get(), 0);
+    const std::string heldlink = "/proc/self/fd/" + std::to_string(held.get());
+    const auto plant = [&](const PlantedFolder& folder) {
+        folder.link("herfolder/secret", heldlink);
+    };
+    swappingateachmoment(
+        [](const std::string& path) {
+            const OwnedDescriptor fd(openforwriting(path, O_WRONLY | O_CLOEXEC, 0600));
+            if (fd.get() >= 0) (void)writeall(fd.get(), "written", 7);
+        },
+        plant);
+    swappingateachmoment(
+        [](const std::string& path) {
+            AtomicFileWrite write(path);
+            if (write.isopen() && writeall(write.descriptor(), "written", 7)) (void)write.commit();
+        },
+        plant);
+    EXPECT_EQ(filebytes(scratch.file("held")), "written");
+}
+
+// A rename's destination behind her link to the user's private folder is refused with EACCES, and
+// nothing moves; so is a removal or a new folder whose path names no entry at its end (a trailing
+// '/', ".", ".."), whose whole way is held to the rule.
+TEST(GateWalk, HerLinkOnTheWayOfARenameOrOfAPathWithoutAnEntryNameIsRefused) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to plant as another user";
+    PlantedFolder folder;
+    folder.link("hers", folder.privatefolder());
+    ASSERT_EQ(::mkdir((folder.privatefolder() + "/sub").c_str(), 0700), 0);
+    ostrel::testing::putfile(folder.file("mine"), "moved");
+    const struct {
+        const char* name;
+        bool (*operation)(const std::string& path);
+        const char* path;
+    } cases[] = {
+        {"rename",
+         [](const std::string& to) {
+             return gate::rename(to.substr(0, to.rfind("/hers/")) + "/mine", to);
+         },
+         "hers/secret"},
+        {"remove", [](const std::string& path) { return gate::remove(path); }, "hers/sub/"},
+        {"removefolder", [](const std::string& path) { return gate::removefolder(path); },
+         "hers/sub/."},
+        {"removefolder", [](const std::string& path) { return gate::removefolder(path); },
+         "hers/sub/.."},
+        {"makefolder", [](const std::string& path) { return gate::makefolder(path, 0755); },
+         "hers/new/."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.path);
+        const PlantedFolder::Look before = folder.look();
+        errno = 0;
+        EXPECT_FALSE(c.operation(folder.file(c.path)));
+        EXPECT_EQ(errno, EACCES);
+        EXPECT_EQ(folder.look(), before);
+        EXPECT_TRUE(ostrel::testing::pathexists(folder.privatefolder() + "/sub"));
     }
 }
 

@@ -69,7 +69,7 @@ TEST(ClaimForOpen, RefusesWhatAnotherUserPutsInASharedFolder) {
         bool claimed = false;
         errno = 0;
         {
-            DelayedLook look(DelayedLook::Call::lstat, folder.file("db"), [&] {
+            DelayedLook look(DelayedLook::Call::fstatat, "db", [&] {
                 if (testcase.after) testcase.after(folder);
             });
             claimed = claimforopen(folder.file("db"), true, 0600);

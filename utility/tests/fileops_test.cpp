@@ -855,6 +855,19 @@ TEST(Delete, PermanentlyAndIntoTheTrash) {
     EXPECT_EQ(filebytes(trashed), "stays");
 }
 
+// Her link in a shared folder to the user's private folder: a delete into the trash through it is
+// refused before the trash is looked for, so that none is made where there was none.
+TEST(Delete, IntoTheTrashThroughHerLinkMakesNoTrash) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to plant as another user";
+    PlantedFolder folder;
+    folder.link("hers", folder.privatefolder());
+    const std::string data = folder.privatefolder() + "/data";
+    EnvironmentScope home("XDG_DATA_HOME", data.c_str());
+    EXPECT_FALSE(deletefiletorecyclebin(folder.file("hers/secret")));
+    EXPECT_FALSE(pathexists(data));
+    EXPECT_EQ(filebytes(folder.secret()), PlantedFolder::secrettext);
+}
+
 // What the system could not look at may be there: a file and a folder in a folder another user
 // may not search stay, and the calls say so; the deferred-delete list keeps its entry.
 TEST(Delete, WhatCannotBeLookedAtIsNotGone) {

@@ -2,6 +2,7 @@
 // called directly with blocks made by hand, and a script that loads it into a context.
 #include <dlfcn.h>
 #include <elf.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include "engine/extensions/tests/openedmodule.h"
 #include "engine/values/factories.h"
 #include "platform/tests/scratchfolder.h"
+#include "platform/trustedfile.h"
 
 namespace ostrel {
 namespace {
@@ -222,6 +224,89 @@ TEST(TestLibraryScripts, ValuesCrossBothWays) {
     const testing::ScriptRun refused = runtestscript(context, "clock = 1");
     EXPECT_NE(refused.error.find("no permission to change clock"), std::string::npos)
         << refused.error;
+}
+
+// A module reached through /proc/self/fd is judged as the file the descriptor holds, which is the
+// file loaded: another user's deleted module, open here, is refused though its link's text
+// ("NAME (deleted)") names a module of root's; root's own module so reached loads. By its name,
+// before it was deleted, hers is refused too.
+TEST(TestLibraryScripts, AModuleThroughADescriptorIsJudgedAsTheFileItHolds) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to give the module another owner";
+    const ostrel::testing::ScratchFolder scratch;
+    const std::string hers = scratch.file("hers.so");
+    std::filesystem::copy_file(modulepath, hers);
+    std::filesystem::copy_file(modulepath, hers + " (deleted)");
+    std::filesystem::copy_file(modulepath, scratch.file("mine.so"));
+    ASSERT_EQ(::chown(hers.c_str(), ostrel::testing::otheruser, ostrel::testing::othergroup), 0);
+    ASSERT_EQ(::chmod(hers.c_str(), 0666), 0);
+    const int herfd = ::open(hers.c_str(), O_RDONLY | O_CLOEXEC);
+    const int minefd = ::open(scratch.file("mine.so").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(herfd, 0);
+    ASSERT_GE(minefd, 0);
+    const auto use = [](const std::string& path) {
+        LoadingContext context;
+        const testing::ScriptRun run =
+            runtestscript(context, "uselibrary('" + path + "'); multiply(6, 7)");
+        return run.error.empty() ? run.text() : run.error;
+    };
+    const std::string refusal = ": another user owns it or may change it)";
+    EXPECT_NE(use(hers).find("(refused " + hers + refusal), std::string::npos) << use(hers);
+    ASSERT_EQ(::unlink(hers.c_str()), 0);
+    const std::string herlink = "/proc/self/fd/" + std::to_string(herfd);
+    EXPECT_NE(use(herlink).find("(refused " + herlink + refusal), std::string::npos)
+        << use(herlink);
+    EXPECT_EQ(use("/proc/self/fd/" + std::to_string(minefd)), "42");
+    ::close(herfd);
+    ::close(minefd);
+}
+
+// A module found in the current folder only, by a bare name, loads: the loader is handed the file
+// judged, never the bare name, which it would look for along its own search path.
+TEST(TestLibraryScripts, AModuleInTheCurrentFolderOnlyLoadsByItsBareName) {
+    const ostrel::testing::ScratchFolder scratch;
+    std::filesystem::copy_file(modulepath, scratch.file("onlyhere.so"));
+    const ostrel::testing::CurrentFolderScope inside(scratch.path());
+    LoadingContext context;
+    const testing::ScriptRun run =
+        runtestscript(context, "uselibrary('onlyhere.so'); multiply(6, 7)");
+    EXPECT_EQ(run.error, "");
+    EXPECT_EQ(run.text(), "42");
+}
+
+// Two module files loaded one after the other, each through a descriptor the load closes again:
+// the second is a module of its own, though its descriptor takes the first one's number.
+TEST(TestLibraryModule, TwoFilesLoadedInTurnAreTwoModules) {
+    const ostrel::testing::ScratchFolder scratch;
+    std::filesystem::copy_file(modulepath, scratch.file("first.so"));
+    std::filesystem::copy_file(modulepath, scratch.file("second.so"));
+    platform::FileTrust trust = platform::FileTrust::absent;
+    void* first = platform::loadtrustedmodule(scratch.file("first.so"), trust);
+    void* second = platform::loadtrustedmodule(scratch.file("second.so"), trust);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    ::dlclose(second);
+    ::dlclose(first);
+}
+
+// The loader keeps each further name a module was loaded by: the first file loaded again by a
+// second name takes that name along, and the next file is still a module of its own.
+TEST(TestLibraryModule, AFileLoadedAgainByAnotherNameLeavesTheNextFileItsOwn) {
+    const ostrel::testing::ScratchFolder scratch;
+    std::filesystem::copy_file(modulepath, scratch.file("first.so"));
+    std::filesystem::copy_file(modulepath, scratch.file("second.so"));
+    ASSERT_EQ(::symlink("first.so", scratch.file("again.so").c_str()), 0);
+    platform::FileTrust trust = platform::FileTrust::absent;
+    void* first = platform::loadtrustedmodule(scratch.file("first.so"), trust);
+    void* again = platform::loadtrustedmodule(scratch.file("again.so"), trust);
+    void* second = platform::loadtrustedmodule(scratch.file("second.so"), trust);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(again, first);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    ::dlclose(second);
+    ::dlclose(again);
+    ::dlclose(first);
 }
 
 TEST(TestLibraryScripts, AValueThatOutlivesItsModuleCallsNothing) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -15,13 +16,15 @@
 namespace ostrel {
 namespace {
 
-// Allows everything except the listed path and mode pairs.
+// Allows everything except the listed path and mode pairs; asked to read, runs beforeread first.
 class PermissionContext : public OstrelContextBase {
 public:
     bool checkfileaccess(const std::string& path, char mode) override {
+        if (mode == 'r' && beforeread) beforeread(path);
         return refused.count(std::string(1, mode) + path) == 0;
     }
     std::set<std::string> refused;  // mode character followed by the path
+    std::function<void(const std::string& path)> beforeread;
 };
 
 class IncludeSearch : public ::testing::Test {
@@ -103,6 +106,20 @@ TEST_F(IncludeSearch, FilesAnotherUserControlsArePassedOver) {
               "include file not found in include path: site.ostrel (refused site.ostrel: another "
               "user owns it or may change it)");
     EXPECT_EQ(own, "own.ostrel");
+}
+
+// The file found is judged again as it is read: given to another user between the search and the
+// read, it is not read, and neither is its text run.
+TEST_F(IncludeSearch, AFileAnotherUserTookAfterTheSearchIsNotRead) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root, to give a file to another user";
+    context.beforeread = [](const std::string& path) {
+        ASSERT_EQ(chown(path.c_str(), 4242, 4242), 0);
+    };
+    ScriptSource source;
+    std::string error;
+    EXPECT_FALSE(context.readincludefile("only.ostrel", caller, source, error));
+    EXPECT_EQ(error, "error reading include file: " + scratch.path("first/only.ostrel"));
+    EXPECT_EQ(source.text, nullptr);
 }
 
 TEST_F(IncludeSearch, AFileIsReadOncePerContextAndPermissionIsAsked) {

@@ -152,6 +152,27 @@ TEST_F(ProcessFunctions, AProgramNameWithMetacharactersIsTheFileItNames) {
     EXPECT_EQ(context.asked.back(), scratch.file("bin/viaexe.exe"));
 }
 
+// A program named through another user's link in a shared folder is not started, with the
+// system's refusal; named through the user's own link there it starts.
+TEST_F(ProcessFunctions, AProgramThroughHerLinkInASharedFolderIsRefused) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to give the link another owner";
+    fakeprogram("prog", "ran");
+    const std::string shared = scratch.file("shared");
+    ASSERT_EQ(::mkdir(shared.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    for (const char* link : {"shared/hers", "shared/mine"}) {
+        ASSERT_EQ(::symlink(scratch.file("bin").c_str(), scratch.file(link).c_str()), 0);
+    }
+    ASSERT_EQ(::lchown(scratch.file("shared/hers").c_str(), 65534, 65534), 0);
+    RecordingContext context;
+    EXPECT_EQ(run(context, "shellexecutecommand('{D}/shared/hers/prog a')"),
+              "t Line 1 Col 1 Permission denied");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(scratch.exists("ran"));
+    EXPECT_EQ(run(context, "shellexecutecommand('{D}/shared/mine/prog b')"), "<none>");
+    EXPECT_EQ(waitforrecord("ran"), "b\n");
+}
+
 TEST_F(ProcessFunctions, StartFailures) {
     fakeprogram("del", "del");
     RecordingContext context;

@@ -564,7 +564,7 @@ TEST(SharedFolders, WhatSheputsThereBetweenTheLookAndTheOpenIsRefused) {
         }
         MapDatabase opener;
         {
-            testing::DelayedLook look(testing::DelayedLook::Call::lstat, database + "-shm",
+            testing::DelayedLook look(testing::DelayedLook::Call::fstatat, "map.db-shm",
                                       [&] { testcase.plant(folder); });
             EXPECT_FALSE(opener.db.open(opener.error, database));
             EXPECT_TRUE(look.happened());
