@@ -167,10 +167,12 @@ for name in "${selected[@]}"; do
             XDG_RUNTIME_DIR="$scratch/tmp" XDG_DOCUMENTS_DIR="$scratch/home/Documents")
         environment=(env "${places[@]}")
         if [ "$seconds" = fixed ]; then
-            # A script reads the environment (getenv): a fixed run has one of its own, the
-            # same texts on every machine but for the zone, which the context's clock ignores.
+            # A script reads the environment (getenv): a fixed run has one of its own, of texts
+            # as long in every clone (the scratch folder's) and the same on every machine but
+            # for the zone, which the context's clock ignores.
             environment=(env -i PATH=/usr/local/bin:/usr/bin:/bin ASAN_OPTIONS="$ASAN_OPTIONS"
-                UBSAN_OPTIONS="$UBSAN_OPTIONS" ${TZ+TZ="$TZ"} "${places[@]}")
+                UBSAN_OPTIONS="$UBSAN_OPTIONS" "${places[@]}")
+            if [ -n "${TZ+set}" ]; then environment+=(TZ="$TZ"); fi
         fi
         "${fixedaddresses[@]}" "${environment[@]}" "../build/fuzz_$name" -rss_limit_mb=2048 \
             -timeout="$slowest" -max_len=4096 -detect_leaks="$leaks" -print_final_stats=1 \
