@@ -17,9 +17,11 @@
 # clock stands still at one moment in every mode and time zone (the fuzz context's): neither the
 # hour of the run nor the zone changes a path, nor does the length of the environment (the
 # targets are built without the stack-depth coverage, see CMakeLists.txt), the folder of the clone
-# or of the build (the targets hold their source paths relative to the clone, and a fixed run
-# names no newly covered function) or the stack limit (see below). fuzz/check-fixed shows it for
-# a target, with a second build in a copy of the clone at a longer path.
+# or of the build (the targets hold their source paths relative to the build folder, see
+# fuzz/compile, a fixed run names no newly covered function, and the fuzzer runs in a folder
+# whose path has the same length in every clone, below), the caller's environment (a fixed run
+# has its own) or the stack limit (see below). fuzz/check-fixed shows it for the targets, with a
+# second build, without the compiler cache, in a copy of the clone at a longer path.
 # With "build" it only builds the target (or all of them): .ci/run builds ahead so.
 # Fails on a crash, a sanitizer report, an input that runs longer than 10 s (60 s in a fixed
 # check, so that a slow or busy machine's verdict is a fast one's too: a hang still fails it) or
