@@ -114,7 +114,11 @@ for name in "${selected[@]}"; do
     # in a clone at a longer path). The engine meets no link under the names a target gives it
     # (a link on a path's way makes the gate read its text, the clone's path), and the scratch
     # folder's path, the start of HOME's and TMPDIR's, has the same length in every clone.
+    # Each run starts with them empty: a file left there by an earlier run or by hand is one a
+    # script finds (a file under the script target's source name "fuzz" made __FILE__() an
+    # absolute path, and a fixed run kept 146 inputs instead of 133).
     scratch=$(fixedwidth "$build/scratch/$name")
+    rm -rf "${scratch:?}/work" "${scratch:?}/home" "${scratch:?}/tmp"
     mkdir -p "$scratch/work" "$scratch/home" "$scratch/tmp"
     rm -rf "$scratch/fuzz" "$scratch/build"
     ln -s "$here" "$scratch/fuzz"
