@@ -17,9 +17,11 @@
 # clock stands still at one moment in every mode and time zone (the fuzz context's): neither the
 # hour of the run nor the zone changes a path, nor does the length of the environment (the
 # targets are built without the stack-depth coverage, see CMakeLists.txt), the folder of the clone
-# or of the build (the targets hold their source paths relative to the clone, and a fixed run
-# names no newly covered function) or the stack limit (see below). fuzz/check-fixed shows it for
-# a target, with a second build in a copy of the clone at a longer path.
+# or of the build (the targets hold their source paths relative to the build folder, see
+# fuzz/compile, a fixed run names no newly covered function, and the fuzzer runs in a folder
+# whose path has the same length in every clone, below), the caller's environment (a fixed run
+# has its own) or the stack limit (see below). fuzz/check-fixed shows it for the targets, with a
+# second build, without the compiler cache, in a copy of the clone at a longer path.
 # With "build" it only builds the target (or all of them): .ci/run builds ahead so.
 # Fails on a crash, a sanitizer report, an input that runs longer than 10 s (60 s in a fixed
 # check, so that a slow or busy machine's verdict is a fast one's too: a hang still fails it) or
@@ -82,15 +84,42 @@ else
 fi
 fixedaddresses=()
 slowest=10
+# The length of the path of the folder the fuzzer runs in, whatever the clone's and the build's
+# folders.
+placewidth=1024
+# Prints the folder path, padded with folders of a filler name to placewidth bytes; fails where
+# path is already too long for that.
+fixedwidth() {
+    local path=$1 left filler
+    if [ $((placewidth - ${#path})) -lt 2 ]; then
+        echo "fuzz/run.sh: the build folder's path is too long to run the fuzzer in a folder" \
+            "of $placewidth bytes: $path" >&2
+        return 1
+    fi
+    while left=$((placewidth - ${#path})) && [ "$left" -gt 0 ]; do
+        # No folder name may be longer than 255 bytes, and the last one needs one at least.
+        filler=$((left - 1 > 200 ? 200 : left - 1))
+        if [ "$left" -eq 202 ]; then filler=199; fi
+        path+=/$(printf "%${filler}s" "" | tr ' ' x)
+    done
+    printf '%s' "$path"
+}
 for name in "${selected[@]}"; do
-    # The fuzzer runs in a scratch folder (its HOME and TMPDIR too: nothing a target does may
-    # reach the real ones) and is given every path relative to it, through the links "fuzz" to
-    # this folder and "build" to the build folder. Its arguments and the seed names it reads
-    # are so the same texts in every clone: their lengths would otherwise move every later heap
-    # block, and the engine's tables keyed by address take other paths with other addresses
-    # (the debugger target kept other inputs in a clone at a longer path).
-    scratch="$build/scratch/$name"
-    mkdir -p "$scratch/home" "$scratch/tmp"
+    # The fuzzer runs in an empty folder, "work", of a scratch folder that also holds its HOME
+    # and TMPDIR (nothing a target does may reach the real ones), and is given every path
+    # relative to it, through the links "../fuzz" to this folder and "../build" to the build
+    # folder. Its arguments and the seed names it reads are so the same texts in every clone:
+    # their lengths would otherwise move every later heap block, and the engine's tables keyed
+    # by address take other paths with other addresses (the debugger target kept other inputs
+    # in a clone at a longer path). The engine meets no link under the names a target gives it
+    # (a link on a path's way makes the gate read its text, the clone's path), and the scratch
+    # folder's path, the start of HOME's and TMPDIR's, has the same length in every clone.
+    # Each run starts with them empty: a file left there by an earlier run or by hand is one a
+    # script finds (a file under the script target's source name "fuzz" made __FILE__() an
+    # absolute path, and a fixed run kept 146 inputs instead of 133).
+    scratch=$(fixedwidth "$build/scratch/$name")
+    rm -rf "${scratch:?}/work" "${scratch:?}/home" "${scratch:?}/tmp"
+    mkdir -p "$scratch/work" "$scratch/home" "$scratch/tmp"
     rm -rf "$scratch/fuzz" "$scratch/build"
     ln -s "$here" "$scratch/fuzz"
     ln -s "$build" "$scratch/build"
@@ -98,7 +127,7 @@ for name in "${selected[@]}"; do
     mkdir -p "$artifacts"
     seeds=()
     for folder in corpus regressions; do
-        if [ -d "$here/$folder/$name" ]; then seeds+=("fuzz/$folder/$name"); fi
+        if [ -d "$here/$folder/$name" ]; then seeds+=("../fuzz/$folder/$name"); fi
     done
     if [ "$seconds" = fixed ]; then
         # A folder read in directory order would shuffle the seeds differently on each file
@@ -106,12 +135,12 @@ for name in "${selected[@]}"; do
         corpus="$build/fixed/$name"
         rm -rf "$corpus"
         mkdir -p "$corpus"
-        (cd "$scratch" && find "${seeds[@]}" -type f) | LC_ALL=C sort | paste -sd, - \
+        (cd "$scratch/work" && find "${seeds[@]}" -type f) | LC_ALL=C sort | paste -sd, - \
             >"$build/fixed/$name.seeds"
         # Newly covered functions are not named: their source paths, texts of the build
         # folder's length where it is not the usual one, would move later heap blocks.
         search=(-seed=1 -runs="${fixedruns[$name]}" -use_cmp=0 -reload=0 -print_funcs=0
-            -seed_inputs=@"build/fixed/$name.seeds" "build/fixed/$name")
+            -seed_inputs=@"../build/fixed/$name.seeds" "../build/fixed/$name")
         if setarch "$(uname -m)" -R true 2>/dev/null; then
             fixedaddresses=(setarch "$(uname -m)" -R)
         else
@@ -122,15 +151,15 @@ for name in "${selected[@]}"; do
     else
         corpus="$build/corpus/$name"
         mkdir -p "$corpus"
-        search=(-max_total_time="$seconds" "build/corpus/$name" "${seeds[@]}")
+        search=(-max_total_time="$seconds" "../build/corpus/$name" "${seeds[@]}")
         echo "fuzz/run.sh: fuzzing $name for $seconds s" >&2
     fi
     dictionary=()
     case $name in
-    parser | script | debugger) dictionary=(-dict=fuzz/ostrel.dict) ;;
+    parser | script | debugger) dictionary=(-dict=../fuzz/ostrel.dict) ;;
     esac
     (
-        cd "$scratch"
+        cd "$scratch/work"
         if [ "$seconds" = fixed ]; then
             # An unlimited stack lays the mappings, thread stacks among them, below the heap
             # instead of above it (and one above 128 MiB moves them down): the engine's
@@ -139,12 +168,21 @@ for name in "${selected[@]}"; do
             # allows where it is lower.
             ulimit -S -s 8192 2>/dev/null || :
         fi
-        HOME="$scratch/home" TMPDIR="$scratch/tmp" XDG_CONFIG_HOME="$scratch/home/.config" \
-            XDG_DATA_HOME="$scratch/home/.local/share" XDG_CACHE_HOME="$scratch/home/.cache" \
-            XDG_RUNTIME_DIR="$scratch/tmp" XDG_DOCUMENTS_DIR="$scratch/home/Documents" \
-            "${fixedaddresses[@]}" "build/fuzz_$name" -rss_limit_mb=2048 -timeout="$slowest" \
-            -max_len=4096 -detect_leaks="$leaks" -print_final_stats=1 \
-            -artifact_prefix="build/artifacts/$name/" "${dictionary[@]}" "$@" "${search[@]}"
+        places=(HOME="$scratch/home" TMPDIR="$scratch/tmp" XDG_CONFIG_HOME="$scratch/home/.config"
+            XDG_DATA_HOME="$scratch/home/.local/share" XDG_CACHE_HOME="$scratch/home/.cache"
+            XDG_RUNTIME_DIR="$scratch/tmp" XDG_DOCUMENTS_DIR="$scratch/home/Documents")
+        environment=(env "${places[@]}")
+        if [ "$seconds" = fixed ]; then
+            # A script reads the environment (getenv): a fixed run has one of its own, of texts
+            # as long in every clone (the scratch folder's) and the same on every machine but
+            # for the zone, which the context's clock ignores.
+            environment=(env -i PATH=/usr/local/bin:/usr/bin:/bin ASAN_OPTIONS="$ASAN_OPTIONS"
+                UBSAN_OPTIONS="$UBSAN_OPTIONS" "${places[@]}")
+            if [ -n "${TZ+set}" ]; then environment+=(TZ="$TZ"); fi
+        fi
+        "${fixedaddresses[@]}" "${environment[@]}" "../build/fuzz_$name" -rss_limit_mb=2048 \
+            -timeout="$slowest" -max_len=4096 -detect_leaks="$leaks" -print_final_stats=1 \
+            -artifact_prefix="../build/artifacts/$name/" "${dictionary[@]}" "$@" "${search[@]}"
     ) || {
         echo "fuzz/run.sh: $name failed; the input is in $artifacts" >&2
         exit 1
