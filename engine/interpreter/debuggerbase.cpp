@@ -55,6 +55,7 @@ int64_t OstrelDebuggerBase::currentticks() {
 
 void OstrelDebuggerBase::beforeevaluate(OstrelExpressionBase& node, OstrelContextBase& context) {
     if (stoprequestedvalue) node.raiseerror(&context, abortedbyuser, true);
+    if (!latererror.empty()) node.raiseerror(&context, takelatererror(), false);
     if (traceflag()) {
         vivuzaderez::logline(node.position.linecolumntext() + ": " + trimmed(node.getsourcetext()),
                              false);

@@ -19,6 +19,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/interpreter/abstractdebugger.h"
@@ -112,6 +113,24 @@ public:
         renewinstrumented();
     }
     bool stoprequested() const { return stoprequestedvalue; }
+    // An error that arose where nothing may throw (a module's release in a destructor): the
+    // next node evaluated raises it, catchable, as an error of its own; a later one waits for
+    // the first. Whoever ends the run takes one still pending (takelatererror). Unchecked by the
+    // sanitizer's dynamic-type check, and calling nothing, since the check would bring this
+    // class's type information, and with it the whole evaluator, into every extension module
+    // (a module reports the release of another module's object here).
+    __attribute__((no_sanitize("vptr"))) void raiselater(std::string message) {
+        if (!latererror.empty()) return;
+        latererror = std::move(message);
+        instrumented = true;
+    }
+    // The error raiselater left pending, emptied; the empty text when there is none.
+    std::string takelatererror() {
+        std::string message = std::move(latererror);
+        latererror.clear();
+        renewinstrumented();
+        return message;
+    }
     // Throws the fatal "aborted by user" once a stop was requested, without a position: the
     // node being evaluated places it.
     void endifstopped() const;
@@ -270,13 +289,14 @@ public:
 
 private:
     void renewinstrumented() {
-        instrumented =
-            profilingvalue || traceflagvalue || runmodevalue != runmode_run || stoprequestedvalue;
+        instrumented = profilingvalue || traceflagvalue || runmodevalue != runmode_run ||
+                       stoprequestedvalue || !latererror.empty();
     }
     int32_t runmodevalue = runmode_run;
     bool traceflagvalue = false;
     bool profilingvalue = true;
     bool stoprequestedvalue = false;
+    std::string latererror;
     bool instrumented = true;
 
     // The front end, or "no debugger found".

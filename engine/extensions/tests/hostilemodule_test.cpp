@@ -1,0 +1,83 @@
+// The module host under a module that answers with value blocks that form no tree and throws
+// from its release: each answer is a script error that names the module and the function, every
+// block goes once (the sanitizer build finds a block freed twice or never), and the run goes on.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/extensions/tests/openedmodule.h"
+
+namespace ostrel {
+namespace {
+
+using testing::LoadingContext;
+using testing::runtestscript;
+
+const std::string modulepath = OSTREL_HOSTILEMODULE;
+const std::string load = "uselibrary('" + modulepath + "');\n";
+
+std::string malformed(const std::string& function) {
+    return "malformed value from module " + modulepath + " in " + function +
+           ": a block is reached twice";
+}
+
+TEST(HostileModule, BlocksThatFormNoTreeAreAScriptError) {
+    struct Case {
+        const char* script;
+        const char* function;
+        int column;
+    };
+    const Case cases[] = {
+        {"selfcycle()", "selfcycle", 1},
+        {"parentcycle()", "parentcycle", 1},
+        {"sharedchild()", "sharedchild", 1},
+        {"diamond()", "diamond", 1},
+        {"errorasresult()", "errorasresult", 1},
+        {"argumentsback(1, [2, 3])", "argumentsback", 1},
+        {"argumentback('x')", "argumentback", 1},
+        {"LOOP", "getconstantvalue", 1},
+        {"var o = object(); o.loop", "datahandler_accessstructuremember", 19},
+    };
+    for (const Case& testcase : cases) {
+        LoadingContext context;
+        EXPECT_EQ(
+            runtestscript(context, load + testcase.script).error,
+            "t Line 2 Col " + std::to_string(testcase.column) + " " + malformed(testcase.function))
+            << testcase.script;
+    }
+    // Caught, the error lets the run go on.
+    LoadingContext context;
+    EXPECT_EQ(runtestscript(context, load + "var r = ''; try { sharedchild(); } catch (var e) "
+                                            "{ r = e.what; }; r + '|' + object()")
+                  .text(),
+              malformed("sharedchild") + "|hostile object");
+}
+
+// A release that throws is the script's error at its next node; with no node left, a line on
+// the run's error stream; outside any run, a line on standard error.
+TEST(HostileModule, AReleaseThatThrowsIsReportedAndTheRunGoesOn) {
+    const std::string thrown =
+        "exception occured: release refused in datahandler_destroy of module " + modulepath;
+    LoadingContext context;
+    EXPECT_EQ(runtestscript(context, load + "var r = '';\ntry { if (1) { var o = object(); } "
+                                            "r = 'missed'; } catch (var e) { r = e; }; r")
+                  .text(),
+              "t Line 3 Col 36 " + thrown);
+    // A temporary proxy, gone with the statement that made it.
+    EXPECT_EQ(runtestscript(context, "object(); 1 + 1;").error, "t Line 1 Col 11 " + thrown);
+    const testing::ScriptRun ended =
+        runtestscript(context, "function f() { var kept = object(); return 1; } f();");
+    EXPECT_FALSE(ended.failed);
+    EXPECT_EQ(ended.errors, thrown + "\n");
+
+    OstrelObjectPtr outside;
+    std::string error;
+    ASSERT_TRUE(context.extensions.back()->calluserfunction("object", {}, outside, error, nullptr));
+    ::testing::internal::CaptureStderr();
+    outside.reset();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "ostrel: " + thrown + "\n");
+}
+
+}  // namespace
+}  // namespace ostrel
