@@ -1,6 +1,7 @@
 // Value-block memory and layout: writing, checked reading and freeing of block trees.
 #include "engine/extensions/moduleblocks.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -96,11 +97,12 @@ bool issent(LibraryValueBlock block) {
     return block != nullptr && prefixof(block).mark == sentmark;
 }
 
-// A block with the mark asked for (the sent one only where its owner frees it).
-bool viewblock(LibraryValueBlock block, BlockView& view, uint64_t mark = blockmark) {
+// A well-formed block; one marked as sent only where its owner frees it (sentalso).
+bool viewblock(LibraryValueBlock block, BlockView& view, bool sentalso = false) {
     if (block == nullptr) return false;
     const BlockPrefix prefix = prefixof(block);
-    if (prefix.mark != mark || prefix.size < headersize) return false;
+    if (prefix.mark != blockmark && (!sentalso || prefix.mark != sentmark)) return false;
+    if (prefix.size < headersize) return false;
     const unsigned char* bytes = bytesof(block);
     const auto kind = readfield<int32_t>(bytes, kindoffset);
     const auto count = readfield<uint32_t>(bytes, countoffset);
@@ -282,7 +284,7 @@ bool blocktostringlist(LibraryValueBlock block, std::vector<std::string>& texts)
 
 void freeblock(LibraryValueBlock block) {
     BlockView view;
-    if (!viewblock(block, view) && !viewblock(block, view, sentmark)) return;
+    if (!viewblock(block, view, true)) return;
     if (view.kind == blockstring) {
         vivuzaderez::freebstring(reinterpret_cast<char16_t*>(static_cast<uintptr_t>(view.item(0))));
     } else if (view.kind != blockobject) {
@@ -297,14 +299,20 @@ void releaseblock(LibraryValueBlock& holder) {
     freeblock(block);
 }
 
+// Walks only what this side wrote, so it trusts the layout beyond the mark and the size: every
+// module call marks its name, arguments and position, and the walk must cost next to nothing.
 void marksent(LibraryValueBlock block) {
-    BlockView view;
-    if (!viewblock(block, view)) return;
+    if (block == nullptr) return;
     BlockPrefix prefix = prefixof(block);
+    if (prefix.mark != blockmark || prefix.size < headersize) return;
     prefix.mark = sentmark;
-    std::memcpy(bytesof(block) - sizeof(BlockPrefix), &prefix, sizeof(prefix));
-    if (hasitemblocks(view)) {
-        for (uint32_t i = 0; i < view.count; ++i) marksent(addressblock(view.item(i)));
+    std::memcpy(bytesof(block) - sizeof(BlockPrefix), &prefix.mark, sizeof(prefix.mark));
+    const auto kind = readfield<int32_t>(bytesof(block), kindoffset);
+    if (kind == blockstring || kind == blockobject) return;
+    const uint32_t count = std::min<uint64_t>(readfield<uint32_t>(bytesof(block), countoffset),
+                                              (prefix.size - headersize) / itemsize);
+    for (uint32_t i = 0; i < count; ++i) {
+        marksent(addressblock(readfield<uint64_t>(bytesof(block), headersize + i * itemsize)));
     }
 }
 
@@ -314,6 +322,8 @@ bool receivedtrees(std::initializer_list<ReceivedBlock*> received) {
         holder->walked = true;
         BlockView view;
         if (viewblock(holder->block, view)) {
+            holder->rootkind = view.kind;
+            if (view.kind == blockstring) holder->roottext = textaddress(view);
             anyitems = anyitems || hasitemblocks(view);
         } else if (issent(holder->block)) {
             holder->tree = false;
@@ -343,19 +353,20 @@ void ReceivedBlock::walkinto(std::unordered_set<const void*>& seen) {
         tree = false;
         return;
     }
-    if (!seeonce(seen, block, view)) tree = false;
+    if (!seeonce(seen, block, view)) {
+        roottext = nullptr;
+        tree = false;
+    }
     if (hasitemblocks(view) && !walkbelow(block, seen, below)) tree = false;
 }
 
 void ReceivedBlock::partfrom(const ReceivedBlock& earlier) {
-    BlockView view;
-    BlockView earlierview;
-    if (!ownsroot || !viewblock(block, view) || !viewblock(earlier.block, earlierview)) return;
+    if (!ownsroot || rootkind < 0 || earlier.rootkind < 0) return;
     if (block == earlier.block) {
         ownsroot = false;
-    } else if (view.kind == blockstring && earlierview.kind == blockstring &&
-               textaddress(view) == textaddress(earlierview)) {
+    } else if (roottext != nullptr && roottext == earlier.roottext) {
         writeitem(block, 0, 0);
+        roottext = nullptr;
     } else {
         return;
     }
@@ -369,8 +380,9 @@ ReceivedBlock::~ReceivedBlock() {
         viewblock(child, childview);
         freeblockalone(child, childview);
     }
-    BlockView view;
-    if (ownsroot && viewblock(block, view)) freeblockalone(block, view);
+    if (!ownsroot || rootkind < 0) return;
+    vivuzaderez::freebstring(static_cast<char16_t*>(roottext));
+    std::free(bytesof(block) - sizeof(BlockPrefix));
 }
 
 BlockListHolder::~BlockListHolder() {

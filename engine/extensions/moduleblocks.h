@@ -122,6 +122,9 @@ private:
     bool tree = true;
     // False where another holder of the call releases this root.
     bool ownsroot = true;
+    // The root's kind once walked, -1 for none or a malformed one, and a string root's text.
+    int32_t rootkind = -1;
+    void* roottext = nullptr;
     // The blocks below the root that this holder releases, each once; only where the root
     // lists blocks.
     BlockList below;

@@ -55,28 +55,34 @@ TEST(HostileModule, BlocksThatFormNoTreeAreAScriptError) {
 }
 
 // A release that throws is the script's error at its next node; with no node left, a line on
-// the run's error stream; outside any run, a line on standard error.
+// the run's error stream; outside any run (also the module's end), a line on standard error.
 TEST(HostileModule, AReleaseThatThrowsIsReportedAndTheRunGoesOn) {
     const std::string thrown =
         "exception occured: release refused in datahandler_destroy of module " + modulepath;
-    LoadingContext context;
-    EXPECT_EQ(runtestscript(context, load + "var r = '';\ntry { if (1) { var o = object(); } "
-                                            "r = 'missed'; } catch (var e) { r = e; }; r")
+    auto context = std::make_unique<LoadingContext>();
+    EXPECT_EQ(runtestscript(*context, load + "var r = '';\ntry { if (1) { var o = object(); } "
+                                             "r = 'missed'; } catch (var e) { r = e; }; r")
                   .text(),
               "t Line 3 Col 36 " + thrown);
     // A temporary proxy, gone with the statement that made it.
-    EXPECT_EQ(runtestscript(context, "object(); 1 + 1;").error, "t Line 1 Col 11 " + thrown);
+    EXPECT_EQ(runtestscript(*context, "object(); 1 + 1;").error, "t Line 1 Col 11 " + thrown);
     const testing::ScriptRun ended =
-        runtestscript(context, "function f() { var kept = object(); return 1; } f();");
+        runtestscript(*context, "function f() { var kept = object(); return 1; } f();");
     EXPECT_FALSE(ended.failed);
     EXPECT_EQ(ended.errors, thrown + "\n");
 
     OstrelObjectPtr outside;
     std::string error;
-    ASSERT_TRUE(context.extensions.back()->calluserfunction("object", {}, outside, error, nullptr));
+    ASSERT_TRUE(
+        context->extensions.back()->calluserfunction("object", {}, outside, error, nullptr));
+    EXPECT_EQ(runtestscript(*context, "throwatexit()").text(), "1");
     ::testing::internal::CaptureStderr();
     outside.reset();
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "ostrel: " + thrown + "\n");
+    context.reset();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "ostrel: " + thrown +
+                  "\nostrel: exception occured: exit refused in module_exit of module " +
+                  modulepath + "\n");
 }
 
 }  // namespace
