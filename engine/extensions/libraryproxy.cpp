@@ -31,6 +31,14 @@ void requiretrees(const Call& call, std::initializer_list<ReceivedBlock*> receiv
     requiretrees(*call.module, call.name, received, sent);
 }
 
+// The call made through the module's export, its blocks checked as requiretrees checks them, and
+// settled alike where it throws (callchecked).
+template <class Call, class Function>
+auto callchecked(const Call& call, std::initializer_list<ReceivedBlock*> received,
+                 std::initializer_list<BlockHolder*> sent, Function&& function) {
+    return callchecked(*call.module, call.name, received, sent, function);
+}
+
 // The questions the module answers with yes or no; no module, no.
 template <class Call>
 bool answers(const Call& call, int64_t objectid) {
@@ -42,8 +50,9 @@ template <class Call>
 bool sendtext(const Call& call, int64_t objectid, const std::string& text, std::string& error) {
     BlockHolder textblock(stringtoblock(text));
     ReceivedBlock errorblock;
-    const bool done = call.function(objectid, textblock.get(), errorblock.out());
-    requiretrees(call, {&errorblock}, {&textblock});
+    const bool done = callchecked(call, {&errorblock}, {&textblock}, [&] {
+        return call.function(objectid, textblock.get(), errorblock.out());
+    });
     readerror(errorblock.get(), error);
     return done;
 }
@@ -104,8 +113,9 @@ bool OstrelLibraryDataHandler::castrvalue(OstrelObjectPtr& result, std::string& 
     if (!call) return false;
     ReceivedBlock value;
     ReceivedBlock errorblock;
-    const bool done = call.function(objectid, value.out(), errorblock.out());
-    requiretrees(call, {&value, &errorblock});
+    const bool done = callchecked(call, {&value, &errorblock}, {}, [&] {
+        return call.function(objectid, value.out(), errorblock.out());
+    });
     result = blocktoobject(value.get());
     readerror(errorblock.get(), error);
     return done;
@@ -122,8 +132,9 @@ bool OstrelLibraryDataHandler::structurecall(bool access, const std::string& mem
     BlockHolder nameblock(stringtoblock(member));
     ReceivedBlock value;
     ReceivedBlock errorblock;
-    const bool done = call.function(objectid, nameblock.get(), value.out(), errorblock.out());
-    requiretrees(call, {&value, &errorblock}, {&nameblock});
+    const bool done = callchecked(call, {&value, &errorblock}, {&nameblock}, [&] {
+        return call.function(objectid, nameblock.get(), value.out(), errorblock.out());
+    });
     result = blocktoobject(value.get());
     readerror(errorblock.get(), error);
     return done;
@@ -148,8 +159,9 @@ bool OstrelLibraryDataHandler::getstructurefields(std::vector<std::string>& name
     }
     ReceivedBlock fields;
     ReceivedBlock errorblock;
-    const bool done = call.function(objectid, fields.out(), errorblock.out());
-    requiretrees(call, {&fields, &errorblock});
+    const bool done = callchecked(call, {&fields, &errorblock}, {}, [&] {
+        return call.function(objectid, fields.out(), errorblock.out());
+    });
     blocktostringlist(fields.get(), names);
     readerror(errorblock.get(), error);
     return done;
@@ -163,8 +175,9 @@ bool OstrelLibraryDataHandler::insertstructuremember(const std::string& name,
     BlockHolder nameblock(stringtoblock(name));
     BlockHolder valueblock(objecttoblock(value, modulehandle));
     ReceivedBlock errorblock;
-    const bool done = call.function(objectid, nameblock.get(), valueblock.get(), errorblock.out());
-    requiretrees(call, {&errorblock}, {&nameblock, &valueblock});
+    const bool done = callchecked(call, {&errorblock}, {&nameblock, &valueblock}, [&] {
+        return call.function(objectid, nameblock.get(), valueblock.get(), errorblock.out());
+    });
     readerror(errorblock.get(), error);
     return done;
 }
@@ -182,8 +195,8 @@ bool OstrelLibraryDataHandler::vectorsize(int64_t& size, std::string& error) {
         return notimplemented("vectorsize", error);
     }
     ReceivedBlock errorblock;
-    const bool done = call.function(objectid, size, errorblock.out());
-    requiretrees(call, {&errorblock});
+    const bool done = callchecked(call, {&errorblock}, {},
+                                  [&] { return call.function(objectid, size, errorblock.out()); });
     readerror(errorblock.get(), error);
     return done;
 }
@@ -198,8 +211,9 @@ bool OstrelLibraryDataHandler::elementcall(bool access, int64_t index, OstrelObj
     }
     ReceivedBlock value;
     ReceivedBlock errorblock;
-    const bool done = call.function(objectid, index, value.out(), errorblock.out());
-    requiretrees(call, {&value, &errorblock});
+    const bool done = callchecked(call, {&value, &errorblock}, {}, [&] {
+        return call.function(objectid, index, value.out(), errorblock.out());
+    });
     result = blocktoobject(value.get());
     readerror(errorblock.get(), error);
     return done;
@@ -221,8 +235,9 @@ bool OstrelLibraryDataHandler::pushvectorelement(const OstrelObjectPtr& value, b
     if (!call) return notimplemented("pushvectorelement", error);
     BlockHolder valueblock(objecttoblock(value, modulehandle));
     ReceivedBlock errorblock;
-    const bool done = call.function(objectid, valueblock.get(), byreference, errorblock.out());
-    requiretrees(call, {&errorblock}, {&valueblock});
+    const bool done = callchecked(call, {&errorblock}, {&valueblock}, [&] {
+        return call.function(objectid, valueblock.get(), byreference, errorblock.out());
+    });
     readerror(errorblock.get(), error);
     return done;
 }
@@ -232,8 +247,9 @@ bool OstrelLibraryDataHandler::popvectorelement(OstrelObjectPtr& result, std::st
     if (!call) return OstrelDataHandler::popvectorelement(result, error);
     ReceivedBlock value;
     ReceivedBlock errorblock;
-    const bool done = call.function(objectid, value.out(), errorblock.out());
-    requiretrees(call, {&value, &errorblock});
+    const bool done = callchecked(call, {&value, &errorblock}, {}, [&] {
+        return call.function(objectid, value.out(), errorblock.out());
+    });
     result = blocktoobject(value.get());
     readerror(errorblock.get(), error);
     return done;
@@ -248,8 +264,9 @@ bool OstrelLibraryDataHandler::removevectorelements(int64_t first, int64_t last,
     auto call = OSTREL_PROXY_EXPORT(datahandler_removevectorelements);
     if (!call) return notimplemented("removevectorelement", error);
     ReceivedBlock errorblock;
-    const bool done = call.function(objectid, first, last, errorblock.out());
-    requiretrees(call, {&errorblock});
+    const bool done = callchecked(call, {&errorblock}, {}, [&] {
+        return call.function(objectid, first, last, errorblock.out());
+    });
     readerror(errorblock.get(), error);
     return done;
 }
@@ -259,8 +276,9 @@ bool OstrelLibraryDataHandler::getstring(std::string& text, std::string& error) 
     if (!call) return notimplemented("getstring", error);
     ReceivedBlock textblock;
     ReceivedBlock errorblock;
-    const bool done = call.function(objectid, textblock.out(), errorblock.out());
-    requiretrees(call, {&textblock, &errorblock});
+    const bool done = callchecked(call, {&textblock, &errorblock}, {}, [&] {
+        return call.function(objectid, textblock.out(), errorblock.out());
+    });
     readstringblock(text, textblock.get());
     readerror(errorblock.get(), error);
     return done;

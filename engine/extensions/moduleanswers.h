@@ -19,6 +19,31 @@ void requiretrees(const OstrelModuleExports& module, std::string_view function,
                   std::initializer_list<ReceivedBlock*> received,
                   std::initializer_list<BlockHolder*> sent = {});
 
+// What requiretrees does to the blocks, without the error: for a call that threw, whose answers
+// may still name the blocks it was handed or each other.
+void settleanswers(std::initializer_list<ReceivedBlock*> received,
+                   std::initializer_list<BlockHolder*> sent) noexcept;
+
+// Makes the call into the module (one that fills in the received blocks), then requiretrees. A
+// call that throws has its blocks settled before the exception goes on, so that what it put into
+// its answers before it threw is still released once, and no block the program sent is freed
+// with them.
+template <class Call>
+auto callchecked(const OstrelModuleExports& module, std::string_view function,
+                 std::initializer_list<ReceivedBlock*> received,
+                 std::initializer_list<BlockHolder*> sent, Call&& call) {
+    auto answer = [&] {
+        try {
+            return call();
+        } catch (...) {
+            settleanswers(received, sent);
+            throw;
+        }
+    }();
+    requiretrees(module, function, received, sent);
+    return answer;
+}
+
 // Reports the exception in flight from the module's function: the running script raises it at
 // its next node, catchable; outside any run it is one line on standard error. Only inside a
 // catch block.

@@ -145,8 +145,8 @@ bool OstrelLibrary::getconstantvalue(const std::string& constantname, OstrelObje
     }
     BlockHolder nameblock(stringtoblock(constantname));
     ReceivedBlock valueblock;
-    const bool found = call(nameblock.get(), valueblock.out());
-    requiretrees(*module, "getconstantvalue", {&valueblock}, {&nameblock});
+    const bool found = callchecked(*module, "getconstantvalue", {&valueblock}, {&nameblock},
+                                   [&] { return call(nameblock.get(), valueblock.out()); });
     if (!found) {
         value.reset();
         return false;
@@ -161,8 +161,9 @@ const UserFunction* OstrelLibrary::finduserfunction(const std::string& functionn
     if (call == nullptr) return nullptr;
     BlockHolder nameblock(stringtoblock(functionname));
     ReceivedBlock prototype;
-    const bool found = call(nameblock.get(), argumentcount, prototype.out());
-    requiretrees(*module, "finduserfunction", {&prototype}, {&nameblock});
+    const bool found = callchecked(*module, "finduserfunction", {&prototype}, {&nameblock}, [&] {
+        return call(nameblock.get(), argumentcount, prototype.out());
+    });
     if (!found) return nullptr;
     const std::string text = blocktext(prototype.get());
     std::unique_ptr<UserFunction>& record = prototypes[text];
@@ -190,10 +191,12 @@ bool OstrelLibrary::calluserfunction(const std::string& functionname,
     BlockHolder positionblock(positiontoblock(position));
     ReceivedBlock resultblock;
     ReceivedBlock errorblock;
-    const bool done = call(nameblock.get(), argumentblock.get(), resultblock.out(),
-                           errorblock.out(), positionblock.get());
-    requiretrees(*module, functionname, {&resultblock, &errorblock},
-                 {&nameblock, &argumentblock, &positionblock});
+    const bool done =
+        callchecked(*module, functionname, {&resultblock, &errorblock},
+                    {&nameblock, &argumentblock, &positionblock}, [&] {
+                        return call(nameblock.get(), argumentblock.get(), resultblock.out(),
+                                    errorblock.out(), positionblock.get());
+                    });
     result = blocktoobject(resultblock.get());
     error = blocktext(errorblock.get());
     return done;
@@ -212,8 +215,8 @@ bool OstrelLibrary::unittests(std::string& report) {
     auto* call = OSTREL_LIBRARY_EXPORT(unittests);
     if (call == nullptr) return false;
     ReceivedBlock reportblock;
-    const bool passed = call(reportblock.out());
-    requiretrees(*module, "unittests", {&reportblock});
+    const bool passed = callchecked(*module, "unittests", {&reportblock}, {},
+                                    [&] { return call(reportblock.out()); });
     if (passed) report = blocktext(reportblock.get());
     return passed;
 }

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <map>
 #include <memory>
 #include <set>
@@ -113,17 +114,24 @@ public:
         renewinstrumented();
     }
     bool stoprequested() const { return stoprequestedvalue; }
-    // An error that arose where nothing may throw (a module's release in a destructor): the
-    // next node evaluated raises it, catchable, as an error of its own; a later one waits for
-    // the first. Whoever ends the run takes one still pending (takelatererror). Unchecked by the
-    // sanitizer's dynamic-type check, and calling nothing, since the check would bring this
-    // class's type information, and with it the whole evaluator, into every extension module
-    // (a module reports the release of another module's object here).
-    __attribute__((no_sanitize("vptr"))) void raiselater(std::string message) {
-        if (!latererror.empty()) return;
-        latererror = std::move(message);
+    // An error that arose where nothing may throw (a module's release in a destructor): with
+    // raise, and none pending yet, the next node evaluated raises it, catchable, as an error of
+    // its own; otherwise (one pending already, or the script's own error unwinding it) the next
+    // node writes it as a line on the run's error stream, as whoever ends the run does with
+    // what is still left (takelatererror, writelaterlines). Unchecked by the sanitizer's
+    // dynamic-type check, and calling nothing of this class, since the check would bring its
+    // type information, and with it the whole evaluator, into every extension module (a module
+    // reports the release of another module's object here).
+    __attribute__((no_sanitize("vptr"))) void raiselater(std::string message, bool raise) {
+        if (raise && latererror.empty()) {
+            latererror = std::move(message);
+        } else {
+            laterlines.push_back(std::move(message));
+        }
         instrumented = true;
     }
+    // Writes the lines raiselater left for the error stream and forgets them.
+    void writelaterlines(std::ostream& stream);
     // The error raiselater left pending, emptied; the empty text when there is none.
     std::string takelatererror() {
         std::string message = std::move(latererror);
@@ -290,13 +298,14 @@ public:
 private:
     void renewinstrumented() {
         instrumented = profilingvalue || traceflagvalue || runmodevalue != runmode_run ||
-                       stoprequestedvalue || !latererror.empty();
+                       stoprequestedvalue || !latererror.empty() || !laterlines.empty();
     }
     int32_t runmodevalue = runmode_run;
     bool traceflagvalue = false;
     bool profilingvalue = true;
     bool stoprequestedvalue = false;
     std::string latererror;
+    std::vector<std::string> laterlines;
     bool instrumented = true;
 
     // The front end, or "no debugger found".

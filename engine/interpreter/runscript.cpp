@@ -55,6 +55,7 @@ public:
         if (--context.runnesting == 0) {
             settlebufferedfiles();
             reportunheardfailures();
+            context.writelaterlines(context.geterrorstream());
             const std::string later = context.takelatererror();
             if (!later.empty()) context.geterrorstream() << later << '\n';
         }

@@ -33,6 +33,8 @@ TEST(HostileModule, BlocksThatFormNoTreeAreAScriptError) {
         {"parentcycle()", "parentcycle", 1},
         {"sharedchild()", "sharedchild", 1},
         {"diamond()", "diamond", 1},
+        {"deepcycle()", "deepcycle", 1},
+        {"sharednames()", "sharednames", 1},
         {"errorasresult()", "errorasresult", 1},
         {"argumentsback(1, [2, 3])", "argumentsback", 1},
         {"argumentback('x')", "argumentback", 1},
@@ -54,6 +56,28 @@ TEST(HostileModule, BlocksThatFormNoTreeAreAScriptError) {
               malformed("sharedchild") + "|hostile object");
 }
 
+// Below the depth values may nest the chain reads as null; however deep, it is released whole.
+TEST(HostileModule, ADeepChainIsCutOnReadingAndReleasedWhole) {
+    LoadingContext context;
+    EXPECT_EQ(runtestscript(context, load + "var x = chain1001(); var d = 0; while (gettype(x) "
+                                            "== 'vector') { x = x[0]; d++; }; d + gettype(x)")
+                  .text(),
+              "1001null");
+    EXPECT_EQ(runtestscript(context, "gettype(longchain())").text(), "vector");
+}
+
+// Blocks put into the answers before the module threw are still released once each, none of
+// those the program handed over among them; the exception is the script's error.
+TEST(HostileModule, AnswersLeftBeforeAThrowAreReleasedOnce) {
+    LoadingContext context;
+    EXPECT_EQ(runtestscript(context, load + "var r = ''; try { argumentsbackthrows(1, [2, 3]); } "
+                                            "catch (var e) { r = e.what; }; r")
+                  .text(),
+              "exception occured: thrown after handing back");
+    EXPECT_EQ(runtestscript(context, "errorasresultthrows()").error,
+              "t Line 1 Col 1 exception occured: thrown after sharing");
+}
+
 // A release that throws is the script's error at its next node; with no node left, a line on
 // the run's error stream; outside any run (also the module's end), a line on standard error.
 TEST(HostileModule, AReleaseThatThrowsIsReportedAndTheRunGoesOn) {
@@ -70,6 +94,20 @@ TEST(HostileModule, AReleaseThatThrowsIsReportedAndTheRunGoesOn) {
         runtestscript(*context, "function f() { var kept = object(); return 1; } f();");
     EXPECT_FALSE(ended.failed);
     EXPECT_EQ(ended.errors, thrown + "\n");
+    // Two released at once: the one raised waits, the other is written at once; none is lost.
+    const testing::ScriptRun both =
+        runtestscript(*context,
+                      "var s = ''; function g() { var a = object(); var b = object(); return 1; } "
+                      "try { g(); g(); s = 'missed'; } catch (var e) { s = e.what; }; s");
+    EXPECT_EQ(both.text(), thrown);
+    EXPECT_EQ(both.errors, thrown + "\n");
+    // Released while the script's own error unwinds it: that error reaches its catch block.
+    const testing::ScriptRun unwound =
+        runtestscript(*context,
+                      "var u = ''; function h() { var a = object(); sharedchild(); } "
+                      "try { h(); } catch (var e) { u = e.what; }; u");
+    EXPECT_EQ(unwound.text(), malformed("sharedchild"));
+    EXPECT_EQ(unwound.errors, thrown + "\n");
 
     OstrelObjectPtr outside;
     std::string error;
