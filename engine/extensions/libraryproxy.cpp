@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/extensions/blockvalues.h"
+#include "engine/extensions/moduleanswers.h"
 #include "engine/values/allocation.h"
 
 #define OSTREL_PROXY_EXPORT(function) findexport<decltype(::function)>(#function)
@@ -22,6 +23,22 @@ bool notimplemented(const char* operation, std::string& error) {
     return false;
 }
 
+// The blocks the module filled in for the call, each a tree, or the script error that says which
+// call answered otherwise.
+template <class Call>
+void requiretrees(const Call& call, std::initializer_list<ReceivedBlock*> received,
+                  std::initializer_list<BlockHolder*> sent = {}) {
+    requiretrees(*call.module, call.name, received, sent);
+}
+
+// The call made through the module's export, its blocks checked as requiretrees checks them, and
+// settled alike where it throws (callchecked).
+template <class Call, class Function>
+auto callchecked(const Call& call, std::initializer_list<ReceivedBlock*> received,
+                 std::initializer_list<BlockHolder*> sent, Function&& function) {
+    return callchecked(*call.module, call.name, received, sent, function);
+}
+
 // The questions the module answers with yes or no; no module, no.
 template <class Call>
 bool answers(const Call& call, int64_t objectid) {
@@ -32,8 +49,10 @@ bool answers(const Call& call, int64_t objectid) {
 template <class Call>
 bool sendtext(const Call& call, int64_t objectid, const std::string& text, std::string& error) {
     BlockHolder textblock(stringtoblock(text));
-    BlockHolder errorblock;
-    const bool done = call.function(objectid, textblock.get(), errorblock.out());
+    ReceivedBlock errorblock;
+    const bool done = callchecked(call, {&errorblock}, {&textblock}, [&] {
+        return call.function(objectid, textblock.get(), errorblock.out());
+    });
     readerror(errorblock.get(), error);
     return done;
 }
@@ -46,7 +65,9 @@ OstrelLibraryDataHandler::OstrelLibraryDataHandler(int64_t objectid, int64_t mod
 
 OstrelLibraryDataHandler::~OstrelLibraryDataHandler() {
     if (objectid != 0 && modulehandle != 0) {
-        if (auto call = OSTREL_PROXY_EXPORT(datahandler_destroy)) call.function(objectid);
+        if (auto call = OSTREL_PROXY_EXPORT(datahandler_destroy)) {
+            callwithoutthrowing(*call.module, call.name, [&] { call.function(objectid); });
+        }
     }
     objectid = 0;
     modulehandle = 0;
@@ -59,6 +80,7 @@ OstrelLibraryDataHandler::ExportCall<Function> OstrelLibraryDataHandler::findexp
     if (modulehandle == 0) return call;
     call.module = module.lock();
     if (call.module) call.function = findtypedexport<Function>(*call.module, name);
+    call.name = name;
     return call;
 }
 
@@ -81,16 +103,19 @@ bool OstrelLibraryDataHandler::copyreference() const {
 OstrelObjectPtr OstrelLibraryDataHandler::duplicate() {
     auto call = OSTREL_PROXY_EXPORT(datahandler_duplicate);
     if (!call) return nullptr;
-    BlockHolder copy(call.function(objectid));
+    ReceivedBlock copy(call.function(objectid));
+    requiretrees(call, {&copy});
     return blocktoobject(copy.get());
 }
 
 bool OstrelLibraryDataHandler::castrvalue(OstrelObjectPtr& result, std::string& error) {
     auto call = OSTREL_PROXY_EXPORT(datahandler_castrvalue);
     if (!call) return false;
-    BlockHolder value;
-    BlockHolder errorblock;
-    const bool done = call.function(objectid, value.out(), errorblock.out());
+    ReceivedBlock value;
+    ReceivedBlock errorblock;
+    const bool done = callchecked(call, {&value, &errorblock}, {}, [&] {
+        return call.function(objectid, value.out(), errorblock.out());
+    });
     result = blocktoobject(value.get());
     readerror(errorblock.get(), error);
     return done;
@@ -105,9 +130,11 @@ bool OstrelLibraryDataHandler::structurecall(bool access, const std::string& mem
                       : OstrelDataHandler::getstructuremember(member, result, error);
     }
     BlockHolder nameblock(stringtoblock(member));
-    BlockHolder value;
-    BlockHolder errorblock;
-    const bool done = call.function(objectid, nameblock.get(), value.out(), errorblock.out());
+    ReceivedBlock value;
+    ReceivedBlock errorblock;
+    const bool done = callchecked(call, {&value, &errorblock}, {&nameblock}, [&] {
+        return call.function(objectid, nameblock.get(), value.out(), errorblock.out());
+    });
     result = blocktoobject(value.get());
     readerror(errorblock.get(), error);
     return done;
@@ -130,9 +157,11 @@ bool OstrelLibraryDataHandler::getstructurefields(std::vector<std::string>& name
         names.clear();
         return notimplemented("getstructurefields", error);
     }
-    BlockHolder fields;
-    BlockHolder errorblock;
-    const bool done = call.function(objectid, fields.out(), errorblock.out());
+    ReceivedBlock fields;
+    ReceivedBlock errorblock;
+    const bool done = callchecked(call, {&fields, &errorblock}, {}, [&] {
+        return call.function(objectid, fields.out(), errorblock.out());
+    });
     blocktostringlist(fields.get(), names);
     readerror(errorblock.get(), error);
     return done;
@@ -145,8 +174,10 @@ bool OstrelLibraryDataHandler::insertstructuremember(const std::string& name,
     if (!call) return notimplemented("insertstructuremember", error);
     BlockHolder nameblock(stringtoblock(name));
     BlockHolder valueblock(objecttoblock(value, modulehandle));
-    BlockHolder errorblock;
-    const bool done = call.function(objectid, nameblock.get(), valueblock.get(), errorblock.out());
+    ReceivedBlock errorblock;
+    const bool done = callchecked(call, {&errorblock}, {&nameblock, &valueblock}, [&] {
+        return call.function(objectid, nameblock.get(), valueblock.get(), errorblock.out());
+    });
     readerror(errorblock.get(), error);
     return done;
 }
@@ -163,8 +194,9 @@ bool OstrelLibraryDataHandler::vectorsize(int64_t& size, std::string& error) {
         size = 0;
         return notimplemented("vectorsize", error);
     }
-    BlockHolder errorblock;
-    const bool done = call.function(objectid, size, errorblock.out());
+    ReceivedBlock errorblock;
+    const bool done = callchecked(call, {&errorblock}, {},
+                                  [&] { return call.function(objectid, size, errorblock.out()); });
     readerror(errorblock.get(), error);
     return done;
 }
@@ -177,9 +209,11 @@ bool OstrelLibraryDataHandler::elementcall(bool access, int64_t index, OstrelObj
         return access ? OstrelDataHandler::accessvectorelement(index, result, error)
                       : OstrelDataHandler::getvectorelement(index, result, error);
     }
-    BlockHolder value;
-    BlockHolder errorblock;
-    const bool done = call.function(objectid, index, value.out(), errorblock.out());
+    ReceivedBlock value;
+    ReceivedBlock errorblock;
+    const bool done = callchecked(call, {&value, &errorblock}, {}, [&] {
+        return call.function(objectid, index, value.out(), errorblock.out());
+    });
     result = blocktoobject(value.get());
     readerror(errorblock.get(), error);
     return done;
@@ -200,8 +234,10 @@ bool OstrelLibraryDataHandler::pushvectorelement(const OstrelObjectPtr& value, b
     auto call = OSTREL_PROXY_EXPORT(datahandler_pushvectorelement);
     if (!call) return notimplemented("pushvectorelement", error);
     BlockHolder valueblock(objecttoblock(value, modulehandle));
-    BlockHolder errorblock;
-    const bool done = call.function(objectid, valueblock.get(), byreference, errorblock.out());
+    ReceivedBlock errorblock;
+    const bool done = callchecked(call, {&errorblock}, {&valueblock}, [&] {
+        return call.function(objectid, valueblock.get(), byreference, errorblock.out());
+    });
     readerror(errorblock.get(), error);
     return done;
 }
@@ -209,9 +245,11 @@ bool OstrelLibraryDataHandler::pushvectorelement(const OstrelObjectPtr& value, b
 bool OstrelLibraryDataHandler::popvectorelement(OstrelObjectPtr& result, std::string& error) {
     auto call = OSTREL_PROXY_EXPORT(datahandler_popvectorelement);
     if (!call) return OstrelDataHandler::popvectorelement(result, error);
-    BlockHolder value;
-    BlockHolder errorblock;
-    const bool done = call.function(objectid, value.out(), errorblock.out());
+    ReceivedBlock value;
+    ReceivedBlock errorblock;
+    const bool done = callchecked(call, {&value, &errorblock}, {}, [&] {
+        return call.function(objectid, value.out(), errorblock.out());
+    });
     result = blocktoobject(value.get());
     readerror(errorblock.get(), error);
     return done;
@@ -225,8 +263,10 @@ bool OstrelLibraryDataHandler::removevectorelements(int64_t first, int64_t last,
                                                     std::string& error) {
     auto call = OSTREL_PROXY_EXPORT(datahandler_removevectorelements);
     if (!call) return notimplemented("removevectorelement", error);
-    BlockHolder errorblock;
-    const bool done = call.function(objectid, first, last, errorblock.out());
+    ReceivedBlock errorblock;
+    const bool done = callchecked(call, {&errorblock}, {}, [&] {
+        return call.function(objectid, first, last, errorblock.out());
+    });
     readerror(errorblock.get(), error);
     return done;
 }
@@ -234,9 +274,11 @@ bool OstrelLibraryDataHandler::removevectorelements(int64_t first, int64_t last,
 bool OstrelLibraryDataHandler::getstring(std::string& text, std::string& error) {
     auto call = OSTREL_PROXY_EXPORT(datahandler_getstring);
     if (!call) return notimplemented("getstring", error);
-    BlockHolder textblock;
-    BlockHolder errorblock;
-    const bool done = call.function(objectid, textblock.out(), errorblock.out());
+    ReceivedBlock textblock;
+    ReceivedBlock errorblock;
+    const bool done = callchecked(call, {&textblock, &errorblock}, {}, [&] {
+        return call.function(objectid, textblock.out(), errorblock.out());
+    });
     readstringblock(text, textblock.get());
     readerror(errorblock.get(), error);
     return done;
@@ -251,7 +293,8 @@ bool OstrelLibraryDataHandler::setstring(const std::string& text, std::string& e
 std::string OstrelLibraryDataHandler::debuginfo() {
     auto call = OSTREL_PROXY_EXPORT(datahandler_debuginfo);
     if (!call) return OstrelDataHandler::debuginfo();
-    BlockHolder textblock(call.function(objectid));
+    ReceivedBlock textblock(call.function(objectid));
+    requiretrees(call, {&textblock});
     std::string text;
     readstringblock(text, textblock.get());
     return text;
@@ -260,7 +303,8 @@ std::string OstrelLibraryDataHandler::debuginfo() {
 std::string OstrelLibraryDataHandler::tostring() {
     auto call = OSTREL_PROXY_EXPORT(datahandler_tostring);
     if (!call) return OstrelDataHandler::tostring();
-    BlockHolder textblock(call.function(objectid));
+    ReceivedBlock textblock(call.function(objectid));
+    requiretrees(call, {&textblock});
     std::string text;
     readstringblock(text, textblock.get());
     return text;

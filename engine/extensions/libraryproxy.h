@@ -66,6 +66,7 @@ public:
     struct ExportCall {
         std::shared_ptr<OstrelModuleExports> module;
         Function* function = nullptr;
+        const char* name = nullptr;
         explicit operator bool() const { return function != nullptr; }
     };
 

@@ -1,9 +1,11 @@
 // Value-block memory and layout: writing, checked reading and freeing of block trees.
 #include "engine/extensions/moduleblocks.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <unordered_set>
 
 #include "utility/escapes.h"
 
@@ -19,6 +21,10 @@ struct BlockPrefix {
 };
 
 constexpr uint64_t blockmark = 0x6f7374726c626c6bULL;
+// The mark of a block this side wrote and handed over, once the call is over: the readers and
+// a received block's release take it for no block, so that what the other side hands back of it
+// is left for the holder that owns it.
+constexpr uint64_t sentmark = 0x6f7374726c73656eULL;
 constexpr size_t kindoffset = 0;
 constexpr size_t moduleidoffset = 8;
 constexpr size_t countoffset = 16;
@@ -81,11 +87,22 @@ struct BlockView {
     }
 };
 
-bool viewblock(LibraryValueBlock block, BlockView& view) {
-    if (block == nullptr) return false;
+BlockPrefix prefixof(LibraryValueBlock block) {
     BlockPrefix prefix;
     std::memcpy(&prefix, bytesof(block) - sizeof(BlockPrefix), sizeof(prefix));
-    if (prefix.mark != blockmark || prefix.size < headersize) return false;
+    return prefix;
+}
+
+bool issent(LibraryValueBlock block) {
+    return block != nullptr && prefixof(block).mark == sentmark;
+}
+
+// A well-formed block; one marked as sent only where its owner frees it (sentalso).
+bool viewblock(LibraryValueBlock block, BlockView& view, bool sentalso = false) {
+    if (block == nullptr) return false;
+    const BlockPrefix prefix = prefixof(block);
+    if (prefix.mark != blockmark && (!sentalso || prefix.mark != sentmark)) return false;
+    if (prefix.size < headersize) return false;
     const unsigned char* bytes = bytesof(block);
     const auto kind = readfield<int32_t>(bytes, kindoffset);
     const auto count = readfield<uint32_t>(bytes, countoffset);
@@ -94,6 +111,60 @@ bool viewblock(LibraryValueBlock block, BlockView& view) {
     if ((kind == blockstring || kind == blockobject) && count != 1) return false;
     view = {kind, readfield<int64_t>(bytes, moduleidoffset), count, bytes};
     return true;
+}
+
+bool hasitemblocks(const BlockView& view) {
+    return view.kind != blockstring && view.kind != blockobject && view.count > 0;
+}
+
+void* textaddress(const BlockView& view) {
+    return reinterpret_cast<void*>(static_cast<uintptr_t>(view.item(0)));
+}
+
+// Frees the block and its text, not the blocks it lists.
+void freeblockalone(LibraryValueBlock block, const BlockView& view) {
+    if (view.kind == blockstring)
+        vivuzaderez::freebstring(static_cast<char16_t*>(textaddress(view)));
+    std::free(bytesof(block) - sizeof(BlockPrefix));
+}
+
+// Notes a block not seen before, and a string block's text, as seen; false when the text was
+// seen already: the block then forgets it, as it goes with the block that had it first.
+bool seeonce(std::unordered_set<const void*>& seen, LibraryValueBlock block,
+             const BlockView& view) {
+    seen.insert(block);
+    if (view.kind != blockstring || seen.insert(textaddress(view)).second) return true;
+    writeitem(block, 0, 0);
+    return false;
+}
+
+// Every well-formed block reached from the root's items and not seen before, each once, into
+// below; false when a block or a text is reached twice or a sent block is reached at all.
+// Iterative, so that a chain of any length takes no stack.
+bool walkbelow(LibraryValueBlock root, std::unordered_set<const void*>& seen, BlockList& below) {
+    bool tree = true;
+    BlockList pending{root};
+    while (!pending.empty()) {
+        BlockView view;
+        viewblock(pending.back(), view);
+        pending.pop_back();
+        for (uint32_t i = 0; i < view.count; ++i) {
+            LibraryValueBlock child = addressblock(view.item(i));
+            BlockView childview;
+            if (!viewblock(child, childview)) {
+                if (issent(child)) tree = false;
+                continue;
+            }
+            if (seen.contains(child)) {
+                tree = false;
+                continue;
+            }
+            if (!seeonce(seen, child, childview)) tree = false;
+            below.push_back(child);
+            if (hasitemblocks(childview)) pending.push_back(child);
+        }
+    }
+    return tree;
 }
 
 }  // namespace
@@ -213,7 +284,7 @@ bool blocktostringlist(LibraryValueBlock block, std::vector<std::string>& texts)
 
 void freeblock(LibraryValueBlock block) {
     BlockView view;
-    if (!viewblock(block, view)) return;
+    if (!viewblock(block, view, true)) return;
     if (view.kind == blockstring) {
         vivuzaderez::freebstring(reinterpret_cast<char16_t*>(static_cast<uintptr_t>(view.item(0))));
     } else if (view.kind != blockobject) {
@@ -226,6 +297,92 @@ void releaseblock(LibraryValueBlock& holder) {
     LibraryValueBlock block = holder;
     holder = nullptr;
     freeblock(block);
+}
+
+// Walks only what this side wrote, so it trusts the layout beyond the mark and the size: every
+// module call marks its name, arguments and position, and the walk must cost next to nothing.
+void marksent(LibraryValueBlock block) {
+    if (block == nullptr) return;
+    BlockPrefix prefix = prefixof(block);
+    if (prefix.mark != blockmark || prefix.size < headersize) return;
+    prefix.mark = sentmark;
+    std::memcpy(bytesof(block) - sizeof(BlockPrefix), &prefix.mark, sizeof(prefix.mark));
+    const auto kind = readfield<int32_t>(bytesof(block), kindoffset);
+    if (kind == blockstring || kind == blockobject) return;
+    const uint32_t count = std::min<uint64_t>(readfield<uint32_t>(bytesof(block), countoffset),
+                                              (prefix.size - headersize) / itemsize);
+    for (uint32_t i = 0; i < count; ++i) {
+        marksent(addressblock(readfield<uint64_t>(bytesof(block), headersize + i * itemsize)));
+    }
+}
+
+bool receivedtrees(std::initializer_list<ReceivedBlock*> received) {
+    bool anyitems = false;
+    for (ReceivedBlock* holder : received) {
+        holder->walked = true;
+        BlockView view;
+        if (viewblock(holder->block, view)) {
+            holder->rootkind = view.kind;
+            if (view.kind == blockstring) holder->roottext = textaddress(view);
+            anyitems = anyitems || hasitemblocks(view);
+        } else if (issent(holder->block)) {
+            holder->tree = false;
+        }
+    }
+    if (anyitems) {
+        std::unordered_set<const void*> seen;
+        for (ReceivedBlock* holder : received) holder->walkinto(seen);
+    } else {
+        // The usual answer, texts and no lists, is told apart without a set of what was seen.
+        for (auto later = received.begin(); later != received.end(); ++later) {
+            for (auto earlier = received.begin(); earlier != later; ++earlier) {
+                (*later)->partfrom(**earlier);
+            }
+        }
+    }
+    bool trees = true;
+    for (ReceivedBlock* holder : received) trees = trees && holder->tree;
+    return trees;
+}
+
+void ReceivedBlock::walkinto(std::unordered_set<const void*>& seen) {
+    BlockView view;
+    if (!viewblock(block, view)) return;
+    if (seen.contains(block)) {
+        ownsroot = false;
+        tree = false;
+        return;
+    }
+    if (!seeonce(seen, block, view)) {
+        roottext = nullptr;
+        tree = false;
+    }
+    if (hasitemblocks(view) && !walkbelow(block, seen, below)) tree = false;
+}
+
+void ReceivedBlock::partfrom(const ReceivedBlock& earlier) {
+    if (!ownsroot || rootkind < 0 || earlier.rootkind < 0) return;
+    if (block == earlier.block) {
+        ownsroot = false;
+    } else if (roottext != nullptr && roottext == earlier.roottext) {
+        writeitem(block, 0, 0);
+        roottext = nullptr;
+    } else {
+        return;
+    }
+    tree = false;
+}
+
+ReceivedBlock::~ReceivedBlock() {
+    if (!walked) receivedtrees({this});
+    for (LibraryValueBlock child : below) {
+        BlockView childview;
+        viewblock(child, childview);
+        freeblockalone(child, childview);
+    }
+    if (!ownsroot || rootkind < 0) return;
+    vivuzaderez::freebstring(static_cast<char16_t*>(roottext));
+    std::free(bytesof(block) - sizeof(BlockPrefix));
 }
 
 BlockListHolder::~BlockListHolder() {

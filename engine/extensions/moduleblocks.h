@@ -7,10 +7,16 @@
 // items. Its handle is the address of the header. Every reader checks the prefix, the kind, the
 // count and the size before it walks a block, so a malformed block reads as absent and is never
 // taken as memory. Texts are length-carrying wide strings, so zero bytes survive a crossing.
+//
+// What the other side hands over need not be a tree: a block may list itself or a parent, or the
+// same child twice. Received blocks are walked once, each block and text noted as seen, before
+// they are read, and released once each whatever their links (ReceivedBlock).
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -60,6 +66,10 @@ bool blocktostringlist(LibraryValueBlock block, std::vector<std::string>& texts)
 
 // Frees the block with its whole tree; null and malformed handles are left alone.
 void freeblock(LibraryValueBlock block);
+// Marks the tree of a block this side wrote as handed over, once the call that took it is over:
+// from then on only freeblock takes its blocks as blocks, so that what the other side hands
+// back of them is refused by ReceivedBlock and freed only with this tree.
+void marksent(LibraryValueBlock block);
 // Frees the block the holder names and empties the holder.
 void releaseblock(LibraryValueBlock& holder);
 
@@ -76,10 +86,56 @@ public:
     LibraryValueBlock get() const { return block; }
     // The slot an export fills; it starts as null.
     LibraryValueBlock& out() { return block; }
+    // The block was handed over and the call is over (marksent).
+    void sent() { marksent(block); }
 
 private:
     LibraryValueBlock block = nullptr;
 };
+
+// Owns a block the other side filled in or gave back, released on every exit path: every block
+// and text reached from it, each once, without recursion, whatever their links, and none that
+// another holder of the same call releases (receivedtrees). A reached block that is not
+// well-formed is left alone, as freeblock leaves it.
+class ReceivedBlock {
+public:
+    ReceivedBlock() = default;
+    explicit ReceivedBlock(LibraryValueBlock owned) : block(owned) {}
+    ReceivedBlock(const ReceivedBlock&) = delete;
+    ReceivedBlock& operator=(const ReceivedBlock&) = delete;
+    ~ReceivedBlock();
+
+    LibraryValueBlock get() const { return block; }
+    // The slot an export fills; it starts as null.
+    LibraryValueBlock& out() { return block; }
+
+private:
+    friend bool receivedtrees(std::initializer_list<ReceivedBlock*> received);
+    // Walks what is not seen yet, noting it as seen.
+    void walkinto(std::unordered_set<const void*>& seen);
+    // Where the root, a block without items, is the earlier holder's root or shares its text,
+    // leaves both to the earlier one.
+    void partfrom(const ReceivedBlock& earlier);
+
+    LibraryValueBlock block = nullptr;
+    bool walked = false;
+    bool tree = true;
+    // False where another holder of the call releases this root.
+    bool ownsroot = true;
+    // The root's kind once walked, -1 for none or a malformed one, and a string root's text.
+    int32_t rootkind = -1;
+    void* roottext = nullptr;
+    // The blocks below the root that this holder releases, each once; only where the root
+    // lists blocks.
+    BlockList below;
+};
+
+// Walks the blocks the other side filled in for one call, all at once, before anything reads
+// them: true when each is a tree (or null, or malformed) and no block or text is reached twice,
+// within one or across them, nor any block this side marked as sent. Either way every holder
+// then releases what it reached first, so each block goes once. A set of what was seen is made
+// only where a block lists blocks.
+bool receivedtrees(std::initializer_list<ReceivedBlock*> received);
 
 // Frees every block of the list on every exit path.
 class BlockListHolder {

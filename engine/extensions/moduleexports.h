@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "engine/extensions/moduleblocks.h"
 
@@ -86,6 +87,8 @@ public:
     virtual int64_t moduleid() const = 0;
     // The export of that name; null when the module has none.
     virtual void* findexport(const char* name) const = 0;
+    // The path the module was loaded from, for messages; empty where none is known.
+    virtual std::string modulename() const { return {}; }
 };
 
 // An export found by name and typed by its declaration: OSTREL_FINDEXPORT(exports, module_init).

@@ -8,6 +8,7 @@
 
 #include "engine/extensions/blockvalues.h"
 #include "engine/extensions/libraryproxy.h"
+#include "engine/extensions/moduleanswers.h"
 #include "engine/interpreter/functionprototype.h"
 #include "engine/values/allocation.h"
 #include "engine/values/factories.h"
@@ -40,14 +41,16 @@ private:
 // of loaded modules and the proxies of the module's objects name it weakly.
 class ModuleSession final : public OstrelModuleExports {
 public:
-    explicit ModuleSession(std::shared_ptr<OstrelModuleExports> exports)
-        : exports(std::move(exports)) {}
+    ModuleSession(std::shared_ptr<OstrelModuleExports> exports, std::string path)
+        : exports(std::move(exports)), path(std::move(path)) {}
     ~ModuleSession() override {
         const auto entry = theallocation.loadedmodules.find(moduleid());
         if (entry != theallocation.loadedmodules.end() && entry->second.expired()) {
             theallocation.loadedmodules.erase(entry);
         }
-        if (auto* exit = OSTREL_FINDEXPORT(*exports, module_exit)) exit();
+        if (auto* exit = OSTREL_FINDEXPORT(*exports, module_exit)) {
+            callwithoutthrowing(*this, "module_exit", exit);
+        }
     }
 
     bool start() const {
@@ -56,9 +59,11 @@ public:
     }
     int64_t moduleid() const override { return exports->moduleid(); }
     void* findexport(const char* name) const override { return exports->findexport(name); }
+    std::string modulename() const override { return path; }
 
 private:
     std::shared_ptr<OstrelModuleExports> exports;
+    std::string path;
 };
 
 bool cannotload(std::string& error, const std::string& path) {
@@ -113,7 +118,8 @@ OstrelDataHandlerPtr OstrelLibrary::livevariable_create(const std::string& varia
     auto* call = OSTREL_LIBRARY_EXPORT(livevariable_create);
     if (call == nullptr) return nullptr;
     BlockHolder nameblock(stringtoblock(variablename));
-    BlockHolder object(call(nameblock.get()));
+    ReceivedBlock object(call(nameblock.get()));
+    requiretrees(*module, "livevariable_create", {&object}, {&nameblock});
     return std::make_shared<OstrelLibraryDataHandler>(blockobjectid(object.get()), modulehandle,
                                                       module);
 }
@@ -138,8 +144,10 @@ bool OstrelLibrary::getconstantvalue(const std::string& constantname, OstrelObje
         return false;
     }
     BlockHolder nameblock(stringtoblock(constantname));
-    BlockHolder valueblock;
-    if (!call(nameblock.get(), valueblock.out())) {
+    ReceivedBlock valueblock;
+    const bool found = callchecked(*module, "getconstantvalue", {&valueblock}, {&nameblock},
+                                   [&] { return call(nameblock.get(), valueblock.out()); });
+    if (!found) {
         value.reset();
         return false;
     }
@@ -152,8 +160,11 @@ const UserFunction* OstrelLibrary::finduserfunction(const std::string& functionn
     auto* call = OSTREL_LIBRARY_EXPORT(finduserfunction);
     if (call == nullptr) return nullptr;
     BlockHolder nameblock(stringtoblock(functionname));
-    BlockHolder prototype;
-    if (!call(nameblock.get(), argumentcount, prototype.out())) return nullptr;
+    ReceivedBlock prototype;
+    const bool found = callchecked(*module, "finduserfunction", {&prototype}, {&nameblock}, [&] {
+        return call(nameblock.get(), argumentcount, prototype.out());
+    });
+    if (!found) return nullptr;
     const std::string text = blocktext(prototype.get());
     std::unique_ptr<UserFunction>& record = prototypes[text];
     if (!record) {
@@ -178,10 +189,14 @@ bool OstrelLibrary::calluserfunction(const std::string& functionname,
     BlockHolder nameblock(stringtoblock(functionname));
     BlockHolder argumentblock(argumentstoblock(arguments, 0));
     BlockHolder positionblock(positiontoblock(position));
-    BlockHolder resultblock;
-    BlockHolder errorblock;
-    const bool done = call(nameblock.get(), argumentblock.get(), resultblock.out(),
-                           errorblock.out(), positionblock.get());
+    ReceivedBlock resultblock;
+    ReceivedBlock errorblock;
+    const bool done =
+        callchecked(*module, functionname, {&resultblock, &errorblock},
+                    {&nameblock, &argumentblock, &positionblock}, [&] {
+                        return call(nameblock.get(), argumentblock.get(), resultblock.out(),
+                                    errorblock.out(), positionblock.get());
+                    });
     result = blocktoobject(resultblock.get());
     error = blocktext(errorblock.get());
     return done;
@@ -190,7 +205,8 @@ bool OstrelLibrary::calluserfunction(const std::string& functionname,
 std::string OstrelLibrary::getsummary() {
     auto* call = OSTREL_LIBRARY_EXPORT(getsummary);
     if (call == nullptr) return {};
-    BlockHolder summary(call());
+    ReceivedBlock summary(call());
+    requiretrees(*module, "getsummary", {&summary});
     return blocktext(summary.get());
 }
 
@@ -198,8 +214,9 @@ bool OstrelLibrary::unittests(std::string& report) {
     report.clear();
     auto* call = OSTREL_LIBRARY_EXPORT(unittests);
     if (call == nullptr) return false;
-    BlockHolder reportblock;
-    const bool passed = call(reportblock.out());
+    ReceivedBlock reportblock;
+    const bool passed = callchecked(*module, "unittests", {&reportblock}, {},
+                                    [&] { return call(reportblock.out()); });
     if (passed) report = blocktext(reportblock.get());
     return passed;
 }
@@ -219,7 +236,7 @@ bool registerlibrarymodule(std::string& error, OstrelContextBase& context, const
         error.clear();
         return true;
     }
-    auto started = std::make_shared<ModuleSession>(std::move(exports));
+    auto started = std::make_shared<ModuleSession>(std::move(exports), path);
     if (!started->start()) return cannotload(error, path);
     theallocation.loadedmodules[id] = started;
     context.registerextension(std::make_unique<OstrelLibrary>(path, std::move(started)));

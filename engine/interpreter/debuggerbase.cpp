@@ -53,8 +53,16 @@ int64_t OstrelDebuggerBase::currentticks() {
     return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
+void OstrelDebuggerBase::writelaterlines(std::ostream& stream) {
+    for (const std::string& line : laterlines) stream << line << '\n';
+    laterlines.clear();
+    renewinstrumented();
+}
+
 void OstrelDebuggerBase::beforeevaluate(OstrelExpressionBase& node, OstrelContextBase& context) {
     if (stoprequestedvalue) node.raiseerror(&context, abortedbyuser, true);
+    if (!laterlines.empty()) writelaterlines(context.geterrorstream());
+    if (!latererror.empty()) node.raiseerror(&context, takelatererror(), false);
     if (traceflag()) {
         vivuzaderez::logline(node.position.linecolumntext() + ": " + trimmed(node.getsourcetext()),
                              false);

@@ -14,11 +14,13 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/interpreter/abstractdebugger.h"
@@ -112,6 +114,31 @@ public:
         renewinstrumented();
     }
     bool stoprequested() const { return stoprequestedvalue; }
+    // An error that arose where nothing may throw (a module's release in a destructor): with
+    // raise, and none pending yet, the next node evaluated raises it, catchable, as an error of
+    // its own; otherwise (one pending already, or the script's own error unwinding it) the next
+    // node writes it as a line on the run's error stream, as whoever ends the run does with
+    // what is still left (takelatererror, writelaterlines). Unchecked by the sanitizer's
+    // dynamic-type check, and calling nothing of this class, since the check would bring its
+    // type information, and with it the whole evaluator, into every extension module (a module
+    // reports the release of another module's object here).
+    __attribute__((no_sanitize("vptr"))) void raiselater(std::string message, bool raise) {
+        if (raise && latererror.empty()) {
+            latererror = std::move(message);
+        } else {
+            laterlines.push_back(std::move(message));
+        }
+        instrumented = true;
+    }
+    // Writes the lines raiselater left for the error stream and forgets them.
+    void writelaterlines(std::ostream& stream);
+    // The error raiselater left pending, emptied; the empty text when there is none.
+    std::string takelatererror() {
+        std::string message = std::move(latererror);
+        latererror.clear();
+        renewinstrumented();
+        return message;
+    }
     // Throws the fatal "aborted by user" once a stop was requested, without a position: the
     // node being evaluated places it.
     void endifstopped() const;
@@ -270,13 +297,15 @@ public:
 
 private:
     void renewinstrumented() {
-        instrumented =
-            profilingvalue || traceflagvalue || runmodevalue != runmode_run || stoprequestedvalue;
+        instrumented = profilingvalue || traceflagvalue || runmodevalue != runmode_run ||
+                       stoprequestedvalue || !latererror.empty() || !laterlines.empty();
     }
     int32_t runmodevalue = runmode_run;
     bool traceflagvalue = false;
     bool profilingvalue = true;
     bool stoprequestedvalue = false;
+    std::string latererror;
+    std::vector<std::string> laterlines;
     bool instrumented = true;
 
     // The front end, or "no debugger found".

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <typeinfo>
 
 #include "engine/interpreter/contextbase.h"
@@ -21,8 +22,6 @@ namespace ostrel {
 
 using vivuzaderez::TranslatableText;
 
-OstrelContextBase* currentcontext = nullptr;
-
 namespace {
 
 // A write to an open file that failed where no call of the script could report it, on the
@@ -38,7 +37,8 @@ void reportfailedwriteout(OstrelContextBase& context, const std::string& path, i
 // run ends. When the outermost run ends, what the script's open files hold in their buffers is
 // written: a script need not close its files, and a program may keep the context to its end.
 // While it lasts, a file closed because its last value went reports a failed write-out on the
-// run's error stream; so does, at its end, a failure no later call on its file reported.
+// run's error stream; so does, at its end, a failure no later call on its file reported, and an
+// error left for a next node that never came (raiselater).
 class RunScope {
 public:
     explicit RunScope(OstrelContextBase& context) : context(context), previous(currentcontext) {
@@ -55,6 +55,9 @@ public:
         if (--context.runnesting == 0) {
             settlebufferedfiles();
             reportunheardfailures();
+            context.writelaterlines(context.geterrorstream());
+            const std::string later = context.takelatererror();
+            if (!later.empty()) context.geterrorstream() << later << '\n';
         }
         currentcontext = previous;
     }

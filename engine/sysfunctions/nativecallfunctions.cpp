@@ -55,8 +55,10 @@ bool isnamebyte(char byte) {
            (value >= '0' && value <= '9') || value == '_';
 }
 
-// An opened library that closes when its last holder lets go.
+// An opened library that closes when its last holder lets go. The system's loader takes an
+// empty name for the running program, which is no library a script may call into.
 std::shared_ptr<void> openlibrary(const std::string& path) {
+    if (path.empty()) return nullptr;
     void* handle = vivuzaderez::loadnamedlibrary(path, RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) return nullptr;
     return std::shared_ptr<void>(handle, [](void* library) { dlclose(library); });

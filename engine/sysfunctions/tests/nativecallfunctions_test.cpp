@@ -122,6 +122,15 @@ TEST(NativeCalls, PrototypeErrors) {
     }
 }
 
+// The system's loader would take an empty name for the running program itself.
+TEST(NativeCalls, AnEmptyOrNullNameLoadsNothing) {
+    for (const std::string script :
+         {"loadlibrary('')", "calllibrary('', 'int getpid()')",
+          "calllibrary(null, 'int abs(int)', -7)", "calllibrary('', 'void fixture_touch()')"}) {
+        EXPECT_EQ(runpermitted(script).error, "t Line 1 Col 1 loading library failed: ") << script;
+    }
+}
+
 TEST(NativeCalls, LibrariesAreNamedByTheirTableKeys) {
     const std::string prototype = quoted("int fixture_touches()");
     const std::string missing = "calllibrary(12345, " + prototype + ")";

@@ -1,0 +1,55 @@
+// Received block trees checked before they are read, and exceptions reported where they cannot
+// be thrown.
+#include "engine/extensions/moduleanswers.h"
+
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "engine/interpreter/contextbase.h"
+#include "engine/interpreter/foreignerrors.h"
+#include "engine/interpreter/runscript.h"
+#include "engine/values/scripterror.h"
+
+namespace ostrel {
+
+void requiretrees(const OstrelModuleExports& module, std::string_view function,
+                  std::initializer_list<ReceivedBlock*> received,
+                  std::initializer_list<BlockHolder*> sent) {
+    for (BlockHolder* block : sent) block->sent();
+    if (!receivedtrees(received)) {
+        throw OstrelErrorException("malformed value from module " + module.modulename() + " in " +
+                                   std::string(function) + ": a block is reached twice");
+    }
+}
+
+void settleanswers(std::initializer_list<ReceivedBlock*> received,
+                   std::initializer_list<BlockHolder*> sent) noexcept {
+    for (BlockHolder* block : sent) block->sent();
+    try {
+        receivedtrees(received);
+    } catch (...) {
+        // Memory ran out for the set of what was seen: each holder then walks alone as it goes.
+    }
+}
+
+// Unchecked by the sanitizer's dynamic-type check, as raiselater is: the check would bring the
+// debugger's type information, and with it the whole evaluator, into every extension module.
+__attribute__((no_sanitize("vptr"))) void reportcallexception(const OstrelModuleExports& module,
+                                                              const char* function) noexcept {
+    try {
+        std::string message =
+            foreignexceptionmessage() + " in " + function + " of module " + module.modulename();
+        if (currentcontext != nullptr) {
+            // Raised while the script's own error unwinds it, it would be thrown from the catch
+            // block meant for that error and end the run: it is written instead.
+            currentcontext->raiselater(std::move(message), std::uncaught_exceptions() == 0);
+        } else {
+            std::fprintf(stderr, "ostrel: %s\n", message.c_str());
+        }
+    } catch (...) {
+        // Memory ran out while the message was made: the release stays unreported.
+    }
+}
+
+}  // namespace ostrel
