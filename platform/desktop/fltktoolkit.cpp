@@ -267,8 +267,13 @@ Area screenworkarea(int x, int y) {
     // The toolkit takes the screens of a display of several for monitors side by side, each
     // at the origin, the first one for any point: the X screen's own size and work area count.
     if (ScreenCount(fl_display) == 1) {
+        // The work area the toolkit reads is the one a window manager last named, which a
+        // manager that has gone leaves as it was when the screen is resized: it counts only on
+        // the monitor.
+        Area monitor;
+        Fl::screen_xywh(monitor.x, monitor.y, monitor.w, monitor.h, x, y);
         Fl::screen_work_area(work.x, work.y, work.w, work.h, x, y);
-        return work;
+        return screenworkarea(monitor, {work.x, work.y, work.w, work.h}, 0);
     }
     const Window root = RootWindow(fl_display, fl_screen);
     const std::vector<long> desktop = cardinals(root, "_NET_CURRENT_DESKTOP");
