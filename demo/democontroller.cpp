@@ -2,6 +2,7 @@
 #include "demo/democontroller.h"
 
 #include <memory>
+#include <string_view>
 #include <utility>
 
 #include "engine/interpreter/abstractdebugger.h"
@@ -71,6 +72,18 @@ private:
     DemoView& view;
 };
 
+// The script's bytes as they are, a NUL among them: only its line breaks become LF.
+std::string resultlines(std::string_view text) {
+    std::string lines;
+    for (size_t start = 0;;) {
+        const size_t nul = text.find('\0', start);
+        lines += vivuzaderez::convertnewlines(text.substr(start, nul - start), "\n");
+        if (nul == std::string_view::npos) return lines;
+        lines += '\0';
+        start = nul + 1;
+    }
+}
+
 }  // namespace
 
 DemoController::DemoController(DemoView& view, DemoSettings settings)
@@ -104,7 +117,7 @@ void DemoController::run(bool debug) {
             context.reset();
         });
     }
-    result = vivuzaderez::convertnewlines(result, "\n");
+    result = resultlines(result);
     view.setresult(result);
     logresult(result);
     if (closepending) {

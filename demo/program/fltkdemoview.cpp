@@ -15,9 +15,11 @@
 #include <FL/x.H>
 
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 #include "platform/desktopdialogs.h"
+#include "platform/textencoding.h"
 #include "platform/windows.h"
 #include "utility/process.h"
 
@@ -174,8 +176,19 @@ void FltkDemoView::setscript(const std::string& text) {
     window->scriptbuffer.text(text.c_str());
 }
 
+// The result box shows a script's text as the dialogs do (as it is when valid UTF-8, else read
+// as Windows-1252); a NUL, which the toolkit's text buffer would end at, as the symbol for it.
 void FltkDemoView::setresult(const std::string& text) {
-    window->resultbuffer.text(text.c_str());
+    constexpr std::string_view nulsymbol = "\u2400";
+    std::string shown;
+    for (const char c : platform::desktoptext(text)) {
+        if (c == '\0') {
+            shown += nulsymbol;
+        } else {
+            shown += c;
+        }
+    }
+    window->resultbuffer.text(shown.c_str());
     Fl::flush();
 }
 

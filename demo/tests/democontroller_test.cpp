@@ -164,6 +164,14 @@ TEST_F(DemoControllerTest, RunShowsOutputErrorsAndValue) {
     EXPECT_FALSE(view.runningstates.back());
 }
 
+// A NUL is a byte like any other: what follows it, the error too, is shown, and the line breaks
+// on either side of one are line breaks each.
+TEST_F(DemoControllerTest, RunShowsEveryByteAfterANul) {
+    using namespace std::string_literals;
+    EXPECT_EQ(run("print('a\\x00\\r\\nb\\r\\x00\\nc'); println('more'); 1 / 0;"),
+              "a\0\nb\n\0\ncmore\n\n<error> demo Line 1 Col 52 division by 0"s);
+}
+
 // Each result shown is appended to the log the environment names, through the guarded write:
 // another user's link in a shared folder is not followed, and the run shows its result all the
 // same.
@@ -172,6 +180,10 @@ TEST_F(DemoControllerTest, TheResultLogRefusesAnotherUsersLinkInASharedFolder) {
     EXPECT_EQ(run("5"), "5");
     EXPECT_EQ(run("6"), "6");
     EXPECT_EQ(testing::filebytes(settings.resultlog), "5\n6\n");
+    // Every byte, a NUL and the text after it too.
+    using namespace std::string_literals;
+    EXPECT_EQ(run("print('a\\x00b'); 1"), "a\0b\n1"s);
+    EXPECT_EQ(testing::filebytes(settings.resultlog), "5\n6\na\0b\n1\n"s);
     if (::geteuid() != 0) GTEST_SKIP() << "needs root, to give a link another owner";
     const testing::PlantedFolder shared;
     shared.link("results.log", shared.secret());

@@ -7,24 +7,23 @@
 
 namespace ostrel::platform {
 
-namespace {
-
-// The width of a word of any length, measured in pieces the toolkit measures soundly; a piece
-// ends before a character that would take it past measuredpiece bytes.
-double wordwidth(std::string_view word, const TextWidth& measure) {
-    if (word.size() <= measuredpiece) return measure(word);
+// A piece ends before a character that would take it past measuredpiece bytes.
+double measuredwidth(std::string_view text, const TextWidth& measure) {
+    if (text.size() <= measuredpiece) return measure(text);
     double width = 0;
     size_t start = 0;
-    for (size_t at = 0; at < word.size();) {
-        const size_t length = readutf8(word, at).length;
+    for (size_t at = 0; at < text.size();) {
+        const size_t length = readutf8(text, at).length;
         if (at + length - start > measuredpiece) {
-            width += measure(word.substr(start, at - start));
+            width += measure(text.substr(start, at - start));
             start = at;
         }
         at += length;
     }
-    return width + measure(word.substr(start));
+    return width + measure(text.substr(start));
 }
+
+namespace {
 
 // Lines of one paragraph (a text without line feeds), each at most width wide where it can be.
 class LineBreaker {
@@ -33,7 +32,7 @@ public:
         : width_(width), measure_(measure), blank_(measure(" ")) {}
 
     void addword(std::string_view word) {
-        const double width = wordwidth(word, measure_);
+        const double width = measuredwidth(word, measure_);
         // Words after blanks at the start of a line stay on it, behind those blanks.
         if (started_ && linewidth_ + blank_ + width <= width_) {
             line_ += ' ';

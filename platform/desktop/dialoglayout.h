@@ -15,6 +15,9 @@ namespace ostrel::platform {
 using TextWidth = std::function<double(std::string_view)>;
 constexpr size_t measuredpiece = 64;
 
+// The width of a text of any length, as the sum of the widths of its pieces.
+double measuredwidth(std::string_view text, const TextWidth& measure);
+
 // The text with line feeds where its lines would be wider than width: between words where a
 // line holds more than one, inside a word (never inside a UTF-8 character) that alone is wider.
 // Its line ends (a line feed, a carriage return or both) are line feeds, a tab the blanks up to

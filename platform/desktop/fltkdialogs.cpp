@@ -19,6 +19,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <climits>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -113,7 +114,11 @@ void closerequested(Fl_Widget*, void* data) {
 // Wide enough for the caption in a title bar (beside the window's icon and its buttons).
 int titlewidth(const std::string& caption) {
     fl_font(FL_HELVETICA_BOLD, FL_NORMAL_SIZE);
-    const int width = static_cast<int>(fl_width(caption.c_str())) + 4 * dialogbuttonheight;
+    const double captionwidth = measuredwidth(caption, [](std::string_view piece) {
+        return fl_width(piece.data(), static_cast<int>(piece.size()));
+    });
+    const int width =
+        static_cast<int>(std::min(captionwidth, double{INT_MAX / 2})) + 4 * dialogbuttonheight;
     fl_font(FL_HELVETICA, FL_NORMAL_SIZE);
     return width;
 }

@@ -13,6 +13,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <xcb/xcb.h>
 #if defined(OSTREL_HAVE_XFT)
 #include <X11/Xft/Xft.h>
 #endif
@@ -98,17 +99,22 @@ void settitle(Fl_Window& window) {
 
 namespace {
 
-// How long the first contact with a display may take: a server that takes the connection and
-// never answers (a stopped one, a forwarded port to nowhere) would keep Xlib waiting for ever.
+// How long the server's first answer may take: a server that takes the connection and never
+// answers (a stopped one, a forwarded port to nowhere) would keep Xlib waiting for ever.
 constexpr std::chrono::seconds firstcontactlimit{5};
 
-// The display DISPLAY names, opened in a thread of its own and waited for up to the limit; null
-// where it cannot be opened in that time. A connection made after the limit is closed by that
-// thread, which nothing waits for.
+// The display DISPLAY names, opened by Xlib in a thread of its own; null where the server gives
+// no first answer within the limit. Only that answer is bounded: Xlib's opening makes several
+// round trips after it, which a slow link takes its time for, and a server that has answered
+// is a display however slowly it goes on. The answer is seen on a connection of its own beside
+// Xlib's, closed only once Xlib's is made: a server that loses its last client resets, and
+// refuses connections meanwhile. A connection made after the limit is closed by its thread,
+// which nothing waits for.
 Display* opendisplaywithin(std::chrono::seconds limit) {
     struct Opening {
         std::mutex mutex;
-        std::condition_variable finished;
+        std::condition_variable changed;
+        bool answered = false;
         bool done = false;
         bool abandoned = false;
         Display* display = nullptr;
@@ -123,14 +129,30 @@ Display* opendisplaywithin(std::chrono::seconds limit) {
         }
         opening->display = display;
         opening->done = true;
-        opening->finished.notify_one();
+        opening->changed.notify_all();
+    }).detach();
+    std::thread([opening] {
+        // Refused or accepted, the server has answered; a connection that could not be made
+        // at all fails Xlib's as quickly.
+        xcb_connection_t* first = xcb_connect(nullptr, nullptr);
+        {
+            std::unique_lock lock(opening->mutex);
+            opening->answered = true;
+            opening->changed.notify_all();
+            opening->changed.wait(lock, [&] { return opening->done || opening->abandoned; });
+        }
+        xcb_disconnect(first);
     }).detach();
     std::unique_lock lock(opening->mutex);
-    if (opening->finished.wait_for(lock, limit, [&] { return opening->done; })) {
-        return opening->display;
+    const bool answered =
+        opening->changed.wait_for(lock, limit, [&] { return opening->answered || opening->done; });
+    if (!answered) {
+        opening->abandoned = true;
+        opening->changed.notify_all();
+        return nullptr;
     }
-    opening->abandoned = true;
-    return nullptr;
+    opening->changed.wait(lock, [&] { return opening->done; });
+    return opening->display;
 }
 
 // Xlib takes any screen number from the display's name, also a negative one or one the server
@@ -267,8 +289,13 @@ Area screenworkarea(int x, int y) {
     // The toolkit takes the screens of a display of several for monitors side by side, each
     // at the origin, the first one for any point: the X screen's own size and work area count.
     if (ScreenCount(fl_display) == 1) {
+        // The work area the toolkit reads is the one a window manager last named, which a
+        // manager that has gone leaves as it was when the screen is resized: it counts only on
+        // the monitor.
+        Area monitor;
+        Fl::screen_xywh(monitor.x, monitor.y, monitor.w, monitor.h, x, y);
         Fl::screen_work_area(work.x, work.y, work.w, work.h, x, y);
-        return work;
+        return screenworkarea(monitor, {work.x, work.y, work.w, work.h}, 0);
     }
     const Window root = RootWindow(fl_display, fl_screen);
     const std::vector<long> desktop = cardinals(root, "_NET_CURRENT_DESKTOP");

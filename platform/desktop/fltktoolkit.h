@@ -16,9 +16,9 @@ namespace ostrel::platform {
 enum class ToolkitStart { started, nodisplay, nofonts };
 
 // Starts the toolkit once, after probes of the display and of its fonts: where the display
-// cannot be opened (no server, a screen it does not have, or no answer within a few seconds),
-// or no font for the toolkit to draw its texts with can be opened, the toolkit would end the
-// program or wait for ever; it is not started then, and every call tells why. Once the toolkit
+// cannot be opened (no server, a screen it does not have, or no first answer within a few
+// seconds), or no font for the toolkit to draw its texts with can be opened, the toolkit would
+// end the program or wait for ever; it is not started then, and every call tells why. Once the toolkit
 // has found that it cannot open a font after all (see withfonts), the calls answer nofonts. The
 // toolkit may take the user's locale; numbers stay in the C locale. The windows tell the desktop
 // they belong to windowclass (that of the first call), by which it groups them and picks their
@@ -53,7 +53,8 @@ std::string compoundtext(std::string_view utf8);
 
 // The work area (the part of the screen that windows may cover, without panels and docks, as
 // the window manager tells; the whole screen without one) of the X screen the display names:
-// on a display of one screen, that of its monitor that holds the point.
+// on a display of one screen, that of its monitor that holds the point, kept within that monitor
+// whatever the window manager named.
 Area screenworkarea(int x, int y);
 // That of the monitor with the mouse pointer.
 Area screenworkarea();

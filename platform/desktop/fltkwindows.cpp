@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "platform/desktop/fltkplainlabel.h"
 #include "platform/desktop/fltktoolkit.h"
 #include "platform/textencoding.h"
 #endif
@@ -106,6 +107,16 @@ ButtonMessages buttonmessages(int button) {
     }
 }
 
+// X takes a window's place in 16 signed bits and its size in 16 unsigned ones and wraps what lies
+// beyond, and the toolkit draws in 16 signed bits: a place or a size past that is the nearest
+// one they take, which the window then reads back. A window has at least a pixel each way.
+constexpr int32_t xleast = -32768;
+constexpr int32_t xmost = 32767;
+WindowRect xrect(const WindowRect& rect) {
+    return {std::clamp(rect.left, xleast, xmost), std::clamp(rect.top, xleast, xmost),
+            std::clamp(rect.width, int32_t{1}, xmost), std::clamp(rect.height, int32_t{1}, xmost)};
+}
+
 // The least client area the user can size a sizable window to; one the program made smaller
 // keeps that size as its least.
 constexpr int leastwidth = 100;
@@ -114,8 +125,15 @@ constexpr int leastheight = 30;
 class ScriptWindow final : public Fl_Double_Window {
 public:
     ScriptWindow(intptr_t id, MessageQueue& queue, const WindowRequest& request)
-        : Fl_Double_Window(request.rect.left, request.rect.top, std::max(request.rect.width, 1),
-                           std::max(request.rect.height, 1)),
+        : ScriptWindow(id, queue, request, xrect(request.rect)) {}
+
+    int handle(int event) override;
+    void resize(int x, int y, int width, int height) override;
+
+private:
+    ScriptWindow(intptr_t id, MessageQueue& queue, const WindowRequest& request,
+                 const WindowRect& taken)
+        : Fl_Double_Window(taken.left, taken.top, taken.width, taken.height),
           id_(id),
           queue_(queue),
           sizable_((request.style & (style_sizingborder | style_maximizebox)) != 0) {
@@ -132,10 +150,6 @@ public:
             this);
     }
 
-    int handle(int event) override;
-    void resize(int x, int y, int width, int height) override;
-
-private:
     void post(uint32_t message, uintptr_t wparam, intptr_t lparam) {
         queue_.post({id_, message, wparam, lparam});
     }
@@ -269,7 +283,8 @@ public:
     }
     bool setrect(intptr_t window, const WindowRect& rect) override {
         return use(window, [&](Fl_Widget& found) {
-            found.resize(rect.left, rect.top, std::max(rect.width, 1), std::max(rect.height, 1));
+            const WindowRect taken = xrect(rect);
+            found.resize(taken.left, taken.top, taken.width, taken.height);
             if (found.parent() != nullptr) found.parent()->redraw();
         });
     }
@@ -323,16 +338,19 @@ private:
 std::unique_ptr<Fl_Widget> FltkWindows::makecontrol(intptr_t window, const WindowRequest& request) {
     std::string kind;
     classname(window, kind);
-    const WindowRect& r = request.rect;
-    const int width = std::max(r.width, 1);
-    const int height = std::max(r.height, 1);
+    const WindowRect r = xrect(request.rect);
     // Added to the parent by hand, never to whatever group happens to be open.
     Fl_Group::current(nullptr);
-    if (kind == "BUTTON")
-        return std::make_unique<ControlButton>(*this, window,
-                                               WindowRect{r.left, r.top, width, height});
-    if (kind == "EDIT") return std::make_unique<Fl_Input>(r.left, r.top, width, height);
-    return std::make_unique<Fl_Box>(r.left, r.top, width, height);
+    if (kind == "EDIT") return std::make_unique<Fl_Input>(r.left, r.top, r.width, r.height);
+    std::unique_ptr<Fl_Widget> control;
+    if (kind == "BUTTON") {
+        control = std::make_unique<ControlButton>(*this, window, r);
+    } else {
+        control = std::make_unique<Fl_Box>(r.left, r.top, r.width, r.height);
+    }
+    // A caption is the script's text, drawn as it reads back.
+    control->labeltype(plainlabel());
+    return control;
 }
 
 bool FltkWindows::makewindow(intptr_t window, const WindowRequest& request) {

@@ -2,7 +2,8 @@
 // with and without a window manager; without a display it is skipped): a window is found by its
 // title, clicked, typed into and resized from outside with xdotool and closed with the close
 // box, and each of these arrives in the message queue. The size hints that the desktop gets
-// follow the window's style, and a failed X request ends nothing.
+// follow the window's style, captions are drawn as the text they are, sizes and places past what
+// X takes are the nearest it takes, and a failed X request ends nothing.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/desktop/fltktoolkit.h"
 #include "platform/windows.h"
@@ -156,6 +158,31 @@ protected:
     std::unique_ptr<WindowSystem> windows;
     XConnection x;
 };
+
+// The drawn width of what is dark (text, not a white background or a button's grey face) in the
+// rectangle of the window: from the first column that holds a dark pixel to the last.
+int inkwidth(const XConnection& x, Window window, const WindowRect& r) {
+    XImage* image = XGetImage(x.display, window, r.left, r.top, static_cast<unsigned>(r.width),
+                              static_cast<unsigned>(r.height), AllPlanes, ZPixmap);
+    if (image == nullptr) return -1;
+    const auto dark = [](unsigned long pixel) {
+        return ((pixel >> 16) & 0xFF) < 0x60 && ((pixel >> 8) & 0xFF) < 0x60 &&
+               (pixel & 0xFF) < 0x60;
+    };
+    int first = -1;
+    int last = -1;
+    for (int column = 0; column < r.width; ++column) {
+        for (int row = 0; row < r.height; ++row) {
+            if (dark(XGetPixel(image, column, row))) {
+                if (first < 0) first = column;
+                last = column;
+                break;
+            }
+        }
+    }
+    XDestroyImage(image);
+    return first < 0 ? 0 : last - first + 1;
+}
 
 }  // namespace
 
@@ -438,5 +465,103 @@ TEST_F(FltkWindowsTest, FailuresOfTheServerAreTheCallsFailures) {
     XSetInputFocus(x.display, static_cast<Window>(-2) & 0x1FFFFFFF, RevertToParent, CurrentTime);
     XSync(x.display, False);
     EXPECT_TRUE(check.failed());
+    EXPECT_TRUE(windows->destroy(window));
+}
+
+// A caption is drawn as the text it is: "@" starts none of the toolkit's symbols, in a button as
+// in a static control. Each is drawn wider than a caption that is cut at its "@" or has a
+// narrower letter in its place.
+TEST_F(FltkWindowsTest, CaptionsWithAtSignsAreDrawnWhole) {
+    Window xid = 0;
+    const intptr_t window = show(0, "ostrel captions", xid);
+    ASSERT_NE(window, 0);
+    ASSERT_TRUE(windows->setrect(window, {40, 40, 600, 220}));
+    const struct {
+        const char* caption;
+        const char* narrower;
+    } cases[] = {
+        {"mail me@example.com", "mail me"},
+        {"@-> price 5 @ 3", "x-> price 5 x 3"},
+    };
+    std::vector<WindowRect> places;
+    for (const auto& c : cases) {
+        for (const char* kind : {"STATIC", "BUTTON"}) {
+            for (const char* caption : {c.caption, c.narrower}) {
+                const auto top = static_cast<int32_t>(10 + places.size() / 2 * 50);
+                places.push_back({caption == c.caption ? 10 : 310, top, 280, 30});
+                const intptr_t control = windows->create({.classname = kind,
+                                                          .text = caption,
+                                                          .style = style_child | style_visible,
+                                                          .rect = places.back(),
+                                                          .parent = window});
+                ASSERT_NE(control, 0);
+                std::string text;
+                ASSERT_TRUE(windows->text(control, text));
+                EXPECT_EQ(text, caption);
+            }
+        }
+    }
+    messagequeue().wait(300);
+    for (size_t i = 0; i < places.size(); i += 2) {
+        SCOPED_TRACE(std::string(cases[i / 4].caption) + (i % 4 == 0 ? " static" : " button"));
+        // Inside a button's border, which is dark at its edges.
+        const auto inside = [](const WindowRect& r) {
+            return WindowRect{r.left + 4, r.top + 4, r.width - 8, r.height - 8};
+        };
+        const int whole = inkwidth(x, xid, inside(places[i]));
+        const int narrower = inkwidth(x, xid, inside(places[i + 1]));
+        EXPECT_GT(whole, narrower) << whole << " against " << narrower;
+    }
+    EXPECT_TRUE(windows->destroy(window));
+}
+
+// X takes a window's size and place in 16 bits and wraps what lies beyond: past that they are
+// the nearest that X takes, and read back as the window is. A control keeps to the same bounds.
+TEST_F(FltkWindowsTest, SizesAndPlacesPastSixteenBitsAreTheNearestThatXTakes) {
+    const intptr_t window = windows->create(
+        {.classname = "sizetest", .text = "ostrel huge", .rect = {10, 10, 65600, 40}});
+    ASSERT_NE(window, 0);
+    ASSERT_TRUE(windows->show(window, true));
+    const Window xid = std::strtoul(findwindow("ostrel huge").c_str(), nullptr, 10);
+    ASSERT_NE(xid, 0u);
+    const auto sizeinx = [&] {
+        messagequeue().wait(300);
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(x.display, xid, &attributes);
+        return std::pair(attributes.width, attributes.height);
+    };
+    WindowRect rect;
+    EXPECT_EQ(sizeinx(), std::pair(32767, 40));
+    ASSERT_TRUE(windows->rect(window, rect));
+    EXPECT_EQ(rect.width, 32767);
+
+    // One way at a time: the toolkit draws the window through a picture of its size.
+    ASSERT_TRUE(windows->setrect(window, {10, -50000, 40, 100000}));
+    EXPECT_EQ(sizeinx(), std::pair(40, 32767));
+    ASSERT_TRUE(windows->rect(window, rect));
+    EXPECT_EQ(rect.height, 32767);
+    ASSERT_TRUE(windows->setrect(window, {-50000, 10, 70000, 40}));
+    EXPECT_EQ(sizeinx(), std::pair(32767, 40));
+    ASSERT_TRUE(windows->rect(window, rect));
+    EXPECT_EQ(rect.width, 32767);
+    // A window manager places a window as it sees fit.
+    if (!x.managed()) {
+        EXPECT_EQ(rect.left, -32768);
+        Window child = 0;
+        int left = 0;
+        int top = 0;
+        XTranslateCoordinates(x.display, xid, DefaultRootWindow(x.display), 0, 0, &left, &top,
+                              &child);
+        EXPECT_EQ(left, -32768);
+    }
+
+    const intptr_t button = windows->create({.classname = "BUTTON",
+                                             .text = "wide",
+                                             .style = style_child | style_visible,
+                                             .rect = {-40000, 5, 90000, 20},
+                                             .parent = window});
+    ASSERT_NE(button, 0);
+    ASSERT_TRUE(windows->rect(button, rect));
+    EXPECT_EQ(rect, (WindowRect{-32768, 5, 32767, 20}));
     EXPECT_TRUE(windows->destroy(window));
 }
