@@ -21,11 +21,6 @@ namespace ostrel::platform {
 
 namespace {
 
-bool refused() {
-    errno = EACCES;
-    return false;
-}
-
 // openat2 with every link refused on the way and at the name; -1 with errno ENOSYS where the
 // system has no openat2, ELOOP where it met a link.
 int openwithoutlinks(int folder, const std::string& path, int flags, mode_t mode = 0) {

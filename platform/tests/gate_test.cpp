@@ -117,7 +117,9 @@ TEST(GateWalk, CountsLinksAsTheSystemDoes) {
         errno = 0;
         const OwnedDescriptor fd(gate::openforreading(path, O_RDONLY | O_CLOEXEC));
         EXPECT_EQ(fd.get() >= 0, c.opens);
-        if (!c.opens) EXPECT_EQ(errno, ELOOP);
+        if (!c.opens) {
+            EXPECT_EQ(errno, ELOOP);
+        }
         std::string target;
         EXPECT_EQ(followlinksforwriting(path, target), c.opens);
         struct stat status;
