@@ -103,6 +103,61 @@ namespace {
 // answers (a stopped one, a forwarded port to nowhere) would keep Xlib waiting for ever.
 constexpr std::chrono::seconds firstcontactlimit{5};
 
+// What the threads of one opening of the display share.
+struct Opening {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool answered = false;
+    bool accepted = false;
+    bool xlibfailed = false;
+    bool probeclosed = false;
+    bool done = false;
+    bool abandoned = false;
+    Display* display = nullptr;
+};
+
+// Whether Xlib's opening, which failed, is to be tried again. The server takes only so many
+// clients: where it took the probe's connection, that may have been the last it had room for,
+// and Xlib's is tried again once the probe's is closed.
+bool probemaderoom(Opening& opening) {
+    std::unique_lock lock(opening.mutex);
+    opening.xlibfailed = true;
+    opening.changed.notify_all();
+    opening.changed.wait(lock, [&] { return opening.probeclosed || opening.abandoned; });
+    return opening.accepted && !opening.abandoned;
+}
+
+void openxlib(const std::shared_ptr<Opening>& opening) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr && probemaderoom(*opening)) display = XOpenDisplay(nullptr);
+    const std::lock_guard lock(opening->mutex);
+    if (opening->abandoned) {
+        if (display != nullptr) XCloseDisplay(display);
+        return;
+    }
+    opening->display = display;
+    opening->done = true;
+    opening->changed.notify_all();
+}
+
+// Refused or accepted, the server has answered; a connection that could not be made at all
+// fails Xlib's as quickly.
+void probe(const std::shared_ptr<Opening>& opening) {
+    xcb_connection_t* first = xcb_connect(nullptr, nullptr);
+    {
+        std::unique_lock lock(opening->mutex);
+        opening->answered = true;
+        opening->accepted = xcb_connection_has_error(first) == 0;
+        opening->changed.notify_all();
+        opening->changed.wait(
+            lock, [&] { return opening->done || opening->abandoned || opening->xlibfailed; });
+    }
+    xcb_disconnect(first);
+    const std::lock_guard lock(opening->mutex);
+    opening->probeclosed = true;
+    opening->changed.notify_all();
+}
+
 // The display DISPLAY names, opened by Xlib in a thread of its own; null where the server gives
 // no first answer within the limit. Only that answer is bounded: Xlib's opening makes several
 // round trips after it, which a slow link takes its time for, and a server that has answered
@@ -111,38 +166,9 @@ constexpr std::chrono::seconds firstcontactlimit{5};
 // refuses connections meanwhile. A connection made after the limit is closed by its thread,
 // which nothing waits for.
 Display* opendisplaywithin(std::chrono::seconds limit) {
-    struct Opening {
-        std::mutex mutex;
-        std::condition_variable changed;
-        bool answered = false;
-        bool done = false;
-        bool abandoned = false;
-        Display* display = nullptr;
-    };
     const auto opening = std::make_shared<Opening>();
-    std::thread([opening] {
-        Display* display = XOpenDisplay(nullptr);
-        const std::lock_guard lock(opening->mutex);
-        if (opening->abandoned) {
-            if (display != nullptr) XCloseDisplay(display);
-            return;
-        }
-        opening->display = display;
-        opening->done = true;
-        opening->changed.notify_all();
-    }).detach();
-    std::thread([opening] {
-        // Refused or accepted, the server has answered; a connection that could not be made
-        // at all fails Xlib's as quickly.
-        xcb_connection_t* first = xcb_connect(nullptr, nullptr);
-        {
-            std::unique_lock lock(opening->mutex);
-            opening->answered = true;
-            opening->changed.notify_all();
-            opening->changed.wait(lock, [&] { return opening->done || opening->abandoned; });
-        }
-        xcb_disconnect(first);
-    }).detach();
+    std::thread(openxlib, opening).detach();
+    std::thread(probe, opening).detach();
     std::unique_lock lock(opening->mutex);
     const bool answered =
         opening->changed.wait_for(lock, limit, [&] { return opening->answered || opening->done; });
