@@ -46,6 +46,7 @@
 #include "console/suites/selftestfolder.h"
 #include "engine/ostrel.h"
 #include "engine/values/filebufferregistry.h"
+#include "platform/filesizelimit.h"
 #include "platform/process.h"
 #include "platform/standardstreams.h"
 #include "platform/unfinishedwrites.h"
@@ -265,8 +266,10 @@ int consolemain(int argc, char** argv) {
 // halfway, and a write-out to a closed pipe or past the file size limit fails (the signal it
 // raises waits too) instead. Then the signal, back at its default action and let through, ends
 // the program as it would have. A file the script is writing out itself is left to that write,
-// which raises the signal again once it knows what it wrote.
-void endafterunfinishedwrites(int signal) {
+// which raises the signal again once it knows what it wrote. The SIGXFSZ of a write past the file
+// size limit ends nothing: that write fails with EFBIG, and its call reports it as a full disk.
+void endafterunfinishedwrites(int signal, siginfo_t* info, void*) {
+    if (platform::isfilesizelimitsignal(*info)) return;
     if (!writeoutbufferedfiles(signal)) return;
     platform::undounfinishedwrites();
     struct sigaction fallback {};
@@ -284,7 +287,8 @@ void endafterunfinishedwrites(int signal) {
 // the handler leaves to its caller must come back from waiting when the handler returns.
 void undowritesonsignals() {
     struct sigaction action {};
-    action.sa_handler = endafterunfinishedwrites;
+    action.sa_sigaction = endafterunfinishedwrites;
+    action.sa_flags = SA_SIGINFO;
     ::sigemptyset(&action.sa_mask);
     for (const int signal : writeoutsignals()) ::sigaddset(&action.sa_mask, signal);
     for (const int signal : writeoutsignals()) {

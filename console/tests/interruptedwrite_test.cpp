@@ -64,7 +64,10 @@ TEST_P(InterruptedWrite, LeavesTheFileWholeAndNoTemporaryFile) {
     }
     const bool caught = writeseen(folder);
     ::kill(child, caught ? signal : SIGKILL);
-    const ProgramOutcome outcome = waitforprogram(folder, child);
+    // A program that lets the signal go on would keep the test waiting: it fails within seconds.
+    bool killed = false;
+    const ProgramOutcome outcome = waitforprogramwithin(folder, child, killed);
+    EXPECT_FALSE(killed) << "the signal did not end the program";
     ASSERT_TRUE(caught) << "no write seen: " << outcome.error;
 
     EXPECT_EQ(outcome.signal, signal) << outcome.error;

@@ -71,7 +71,10 @@ TEST_P(UnclosedFileSignal, HoldsEveryLineWrittenBeforeTheSignal) {
     }
     const bool marked = std::filesystem::file_size(marker, error) == (1u << 17);
     ::kill(child, marked ? signal : SIGKILL);
-    const ProgramOutcome outcome = waitforprogram(folder, child);
+    // A program that lets the signal go on would keep the test waiting: it fails within seconds.
+    bool killed = false;
+    const ProgramOutcome outcome = waitforprogramwithin(folder, child, killed);
+    EXPECT_FALSE(killed) << "the signal did not end the program";
     ASSERT_TRUE(marked) << "no marker seen: " << outcome.error;
     EXPECT_EQ(outcome.signal, signal) << outcome.error;
     EXPECT_EQ(outcome.error, "");

@@ -15,6 +15,7 @@
 #include "engine/debugger/viewdebuggerwindow.h"
 #include "engine/sysfunctions/installsystemfunctions.h"
 #include "platform/desktop/fltktoolkit.h"
+#include "platform/filesizelimit.h"
 #include "platform/process.h"
 #include "platform/standardstreams.h"
 #include "utility/largepages.h"
@@ -34,6 +35,7 @@ int main() {
         "ostreldemo");
     vivuzaderez::keeplargeblocksinheap();
     ostrel::platform::keepchildexitcodes();
+    ostrel::platform::failwritespastfilesizelimit();
     switch (ostrel::platform::starttoolkit("ostreldemo")) {
     case ostrel::platform::ToolkitStart::started: break;
     case ostrel::platform::ToolkitStart::nodisplay:
