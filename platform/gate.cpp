@@ -127,15 +127,81 @@ private:
     bool allowed_;
 };
 
-// Whether what a program start or a module load would take is another user's file lying directly
-// in a shared folder: she may have made it first at a name the script meant for its own. Such a
-// file is taken for missing, as the system's fs.protected_regular takes it for a creating open,
-// whatever the machine's settings say. Her FIFO too, which would hold the loader's open until
-// she writes into it.
-bool isothersfileinsharedfolder(const std::string& path) {
-    const std::string end = followlinks(path);
-    struct stat status;
-    return ::lstat(end.c_str(), &status) == 0 && sharedfolderrefusesat(end, status);
+// The regular file a program start or a module load takes at a path with a folder, opened as the
+// gate walked to it and judged as opened, with the folder it lies in: what runs is the file judged,
+// whatever is made at the name since. Another user's file lying directly in a shared folder, made
+// first at a name the script meant for its own, is taken for missing (ENOENT), as the system's
+// fs.protected_regular takes it for a creating open, whatever the machine's settings say; so is her
+// FIFO, which would hold the loader's open until she writes into it. Anything else that is no
+// regular file fails with EACCES, as exec answers.
+class HeldCode {
+public:
+    explicit HeldCode(const std::string& path) : file_(openjudged(path, end_)) {}
+
+    // -1 with errno where refused or failed.
+    int file() const { return file_.get(); }
+    // The folder the file lies in, as the walk holds it.
+    int folder() const { return end_.folder(); }
+    // The name a child starts the file by: its own name in its folder, reached through the
+    // descriptor of that folder (the walk's, or a copy of it), so that the program keeps its own
+    // name for ps and pkill, and no other user can put her file at it in a shared folder, where
+    // the name is taken by a file she may not replace. A link of /proc at the end, whose folder is
+    // the process's own, by the held file's descriptor.
+    std::string startname(int folder) const {
+        if (end_.systemlink()) return descriptorname(file_.get());
+        return descriptorname(folder) + "/" + end_.name();
+    }
+    // Whether the file lies directly in a shared folder.
+    bool insharedfolder() const {
+        struct stat status;
+        constexpr mode_t shared = S_ISVTX | S_IWOTH;
+        return ::fstat(end_.folder(), &status) == 0 && (status.st_mode & shared) == shared;
+    }
+
+private:
+    static int openjudged(const std::string& path, WalkEnd& end) {
+        if (!walkpath(path, true, Guard::links, end)) return -1;
+        if (end.name().empty()) return refusedwith(-1, EACCES);
+        int fd = openend(end, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        // A file this user may run but not read, or one another program holds a lease on, is held
+        // by its place alone: the loader and exec open it again themselves, and wait there.
+        if (fd < 0 && (errno == EACCES || errno == EWOULDBLOCK)) {
+            fd = openend(end, O_PATH | O_CLOEXEC);
+        }
+        struct stat opened;
+        if (fd < 0 || ::fstat(fd, &opened) != 0) return refusedwith(fd, errno);
+        if (sharedfolderrefuses(end.folder(), opened)) return refusedwith(fd, ENOENT);
+        if (!S_ISREG(opened.st_mode)) return refusedwith(fd, EACCES);
+        return fd;
+    }
+    // A link put at the name since the walk's look is not followed, but a link of /proc is.
+    static int openend(const WalkEnd& end, int flags) {
+        return openretrying(end.folder(), end.name(), flags | (end.systemlink() ? 0 : O_NOFOLLOW));
+    }
+    static int refusedwith(int fd, int error) {
+        if (fd >= 0) ::close(fd);
+        errno = error;
+        return -1;
+    }
+
+    WalkEnd end_;
+    const OwnedDescriptor file_;
+};
+
+// Whether the file starts as a script, which the system hands to its interpreter by the name it
+// was started by.
+bool isscript(int fd) {
+    char start[2];
+    return ::pread(fd, start, sizeof start, 0) == 2 && start[0] == '#' && start[1] == '!';
+}
+
+// Starts a held file by its name in /proc, which the child resolves with the descriptors it was
+// given; without /proc (a bare chroot) by path, which the caller found to lead to the same file.
+template <typename Spawn>
+int startheld(const std::string& name, const std::string& path, const Spawn& spawn) {
+    const int failed = spawn(name);
+    if (failed != ENOENT || ::access("/proc/self/fd", F_OK) == 0) return failed;
+    return spawn(path);
 }
 
 }  // namespace
@@ -260,17 +326,13 @@ bool status(const std::string& path, struct stat& result, bool follow) {
 void* loadmodule(const std::string& path, int flags) {
     const bool bare = path.find('/') == std::string::npos;
     if (bare) return ::dlopen(path.c_str(), flags);
-    if (!mayfollow(path)) return nullptr;
-    if (isothersfileinsharedfolder(path)) {
-        errno = ENOENT;
-        return nullptr;
-    }
-    return ::dlopen(path.c_str(), flags);
+    const HeldCode code(path);
+    return code.file() < 0 ? nullptr : loadheldmodule(code.file(), path, flags);
 }
 
 void* loadheldmodule(int fd, const std::string& path, int flags) {
     struct stat shown {};
-    if (::stat(descriptorname(fd).c_str(), &shown) != 0) return loadmodule(path, flags);
+    if (::stat(descriptorname(fd).c_str(), &shown) != 0) return ::dlopen(path.c_str(), flags);
     // An earlier module loaded by a name of the descriptor's number would come back in place of
     // this one. A number is held first by a folder, no module, and the loader asked about its
     // name so: a number it knows is kept held, and the next one tried.
@@ -293,9 +355,20 @@ int startprogram(pid_t& pid, const std::string& path, const posix_spawn_file_act
     if (path.find('/') == std::string::npos) {
         return ::posix_spawnp(&pid, path.c_str(), actions, attributes, arguments, environment);
     }
-    if (!mayfollow(path)) return errno;
-    if (isothersfileinsharedfolder(path)) return ENOENT;
-    return ::posix_spawn(&pid, path.c_str(), actions, attributes, arguments, environment);
+    const HeldCode code(path);
+    if (code.file() < 0) return errno;
+    const auto spawn = [&](const std::string& program) {
+        return ::posix_spawn(&pid, program.c_str(), actions, attributes, arguments, environment);
+    };
+    if (!isscript(code.file())) return startheld(code.startname(code.folder()), path, spawn);
+    // A script's interpreter is handed the name it was started by, and the script finds itself
+    // and its companions by it ($0). Only where another user could make her file at a free name
+    // beside it is it handed the held name, whose folder stays open in the child for the
+    // interpreter.
+    if (!code.insharedfolder()) return spawn(path);
+    const OwnedDescriptor inherited(::fcntl(code.folder(), F_DUPFD, 3));
+    if (inherited.get() < 0) return errno;
+    return startheld(code.startname(inherited.get()), path, spawn);
 }
 
 }  // namespace gate

@@ -89,9 +89,11 @@ DIR* openfolder(const std::string& path);
 bool status(const std::string& path, struct stat& result, bool follow = true);
 
 // dlopen of a module file; nullptr where refused or failed. A bare name (no '/') is a system
-// library by its soname, which the system's loader looks for on its own search path. Another
-// user's file lying directly in a shared folder, at the name or at the end of its links, is
-// never loaded or started (below): ENOENT, as for a missing file.
+// library by its soname, which the system's loader looks for on its own search path. A path is
+// opened (without waiting on a FIFO), judged as opened and loaded from that descriptor
+// (loadheldmodule), so that a file made at the name since is never taken. Another user's file
+// lying directly in a shared folder, at the name or at the end of its links, is never loaded or
+// started (below): ENOENT, as for a missing file; what is no regular file fails with EACCES.
 void* loadmodule(const std::string& path, int flags);
 // dlopen of the module file a descriptor holds, by the descriptor's name in /proc: the file loaded
 // is the one the descriptor holds. Without /proc (a bare chroot) by path, which the caller found
@@ -99,7 +101,12 @@ void* loadmodule(const std::string& path, int flags);
 void* loadheldmodule(int fd, const std::string& path, int flags);
 // posix_spawn of a program file into pid, with posix_spawn's result (EACCES where refused,
 // ENOENT for another user's file in a shared folder, as loadmodule). A bare name is looked for on
-// PATH only, as posix_spawnp does.
+// PATH only, as posix_spawnp does. A path is opened and judged as loadmodule's, and the file
+// opened is started by its descriptor's name in /proc, with the caller's arguments; the child
+// holds the descriptor until its exec, so the caller's actions must leave descriptors above 2
+// open. A script (#!) lying directly in a shared folder is started so too, and its interpreter,
+// handed that name, keeps the descriptor; one elsewhere is started by its path, by which it
+// finds itself.
 int startprogram(pid_t& pid, const std::string& path, const posix_spawn_file_actions_t* actions,
                  const posix_spawnattr_t* attributes, char* const arguments[],
                  char* const environment[]);

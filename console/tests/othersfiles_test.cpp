@@ -109,7 +109,8 @@ TEST_F(SharedWorkingFolder, OstrelexecuteRefusesHerScripts) {
 
 // A program or library of hers lying in the shared folder, made first at a name the script meant
 // for its own, is taken for missing by each function that starts or loads one, also at the end of
-// a link of the user's own elsewhere; the user's own file there is started and loaded.
+// a link of the user's own elsewhere; the user's own file there (a script, a binary) is started and
+// loaded.
 TEST_F(SharedWorkingFolder, HerProgramsAndLibrariesThereAreTakenForMissing) {
     const std::string library = OSTREL_NATIVECALLFIXTURE;
     for (const char* name : {"own.so", "her.so"}) {
@@ -156,10 +157,17 @@ TEST_F(SharedWorkingFolder, HerProgramsAndLibrariesThereAreTakenForMissing) {
             .output,
         "-5\n");
     EXPECT_EQ(runprogram(folder, {placed("shellexecutecommand('{D}/ownprog'); 1")}).output, "1\n");
-    for (int waited = 0; waited < 500 && !std::filesystem::exists(path("ownprog.ran")); ++waited) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::filesystem::copy_file("/bin/touch", path("owntouch"));
+    EXPECT_EQ(
+        runprogram(folder, {placed("shellexecutecommandline('{D}/owntouch {D}/owntouch.ran'); 1")})
+            .output,
+        "1\n");
+    for (const char* ran : {"ownprog.ran", "owntouch.ran"}) {
+        for (int waited = 0; waited < 500 && !std::filesystem::exists(path(ran)); ++waited) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_TRUE(std::filesystem::exists(path(ran))) << ran;
     }
-    EXPECT_TRUE(std::filesystem::exists(path("ownprog.ran")));
     EXPECT_FALSE(std::filesystem::exists(path("herprog.ran")));
 }
 

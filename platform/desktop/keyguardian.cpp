@@ -29,9 +29,9 @@ std::string guardianpath() {
     return program.substr(0, slash + 1) + keyguardianfile;
 }
 
-// The socket's other end as the guardian's standard input, its output on /dev/null, no other
-// descriptor of ours (an inherited pipe would keep the run's readers waiting for the guardian),
-// every signal at its default, those the guardian outlasts or ignores blocked until it has set
+// The socket's other end as the guardian's standard input, its output on /dev/null (it lets go
+// of every other descriptor it finds at its start: the run's program file is started by the
+// descriptor that holds it, which the child must keep until its exec), every signal at its default, those the guardian outlasts or ignores blocked until it has set
 // them up, a session of its own.
 bool spawnguardian(const std::string& path, const std::string& display, int input) {
     posix_spawn_file_actions_t actions;
@@ -41,7 +41,6 @@ bool spawnguardian(const std::string& path, const std::string& display, int inpu
     posix_spawn_file_actions_adddup2(&actions, input, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     sigset_t guarded;
     sigemptyset(&guarded);
     for (const int signal : outlastedsignals) sigaddset(&guarded, signal);

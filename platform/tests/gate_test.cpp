@@ -3,20 +3,26 @@
 // links ends at, or a folder deeper on its way, between the gate's look and its open.
 #include "platform/gate.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <limits.h>
 
 #include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
 
 #include "platform/atomicfile.h"
 #include "platform/descriptorio.h"
+#include "platform/tests/delayedlook.h"
 #include "platform/tests/plantedfolder.h"
 #include "platform/tests/systemcallseam.h"
 
@@ -24,6 +30,7 @@ namespace ostrel::platform {
 namespace {
 
 using ostrel::testing::AroundNaming;
+using ostrel::testing::DelayedLook;
 using ostrel::testing::filebytes;
 using ostrel::testing::PlantedFolder;
 using ostrel::testing::planter;
@@ -303,6 +310,121 @@ TEST(GateWalk, HerLinkOnTheWayOfARenameOrOfAPathWithoutAnEntryNameIsRefused) {
         EXPECT_EQ(folder.look(), before);
         EXPECT_TRUE(ostrel::testing::pathexists(folder.privatefolder() + "/sub"));
     }
+}
+
+// What a program started with the arguments writes to its standard output, its exit code after a
+// newline; the start's error where it did not start.
+std::string startedoutput(const std::string& path, std::vector<std::string> arguments) {
+    int pipeends[2];
+    if (::pipe2(pipeends, O_CLOEXEC) != 0) return "no pipe";
+    const OwnedDescriptor reader(pipeends[0]);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeends[1], 1);
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int failed = gate::startprogram(pid, path, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeends[1]);
+    if (failed != 0) return std::strerror(failed);
+    std::string output;
+    (void)readtoend(reader.get(), output, 4096);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return output + "\n" + std::to_string(WEXITSTATUS(status));
+}
+
+// The name is free when the gate looks; she makes her file there after that look, before what
+// the load or the start opens: her library is not loaded, her program does not run, each as for a
+// missing file.
+TEST(GateCode, HerFileMadeAtAFreeNameAfterTheLookIsNotTaken) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to plant as another user";
+    PlantedFolder folder;
+    const std::string ran = folder.privatefolder() + "/ran";
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        std::function<bool(const std::string& path)> taken;
+    } cases[] = {
+        {"her library",
+         [&] {
+             std::filesystem::copy_file(OSTREL_NATIVECALLFIXTURE, folder.file("code"));
+             ASSERT_EQ(::chown(folder.file("code").c_str(), planter, planter), 0);
+         },
+         [](const std::string& path) {
+             void* module = gate::loadmodule(path, RTLD_NOW | RTLD_LOCAL);
+             if (module != nullptr) ::dlclose(module);
+             return module != nullptr;
+         }},
+        {"her program",
+         [&] {
+             folder.plant("code", "#!/bin/sh\n: > " + ran + "\n");
+             ASSERT_EQ(::chmod(folder.file("code").c_str(), 0777), 0);
+         },
+         [](const std::string& path) {
+             return startedoutput(path, {path}) != "No such file or directory";
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.file("code");
+        bool made = false;
+        const auto make = [&] {
+            if (!std::exchange(made, true)) c.make();
+        };
+        bool taken = false;
+        errno = 0;
+        {
+            const DelayedLook late(DelayedLook::Call::lstat, path, make);
+            const AroundNaming seam([&](bool after) {
+                if (!after) make();
+            });
+            taken = c.taken(path);
+        }
+        EXPECT_TRUE(made);
+        EXPECT_FALSE(taken);
+        EXPECT_EQ(errno, ENOENT);
+        EXPECT_FALSE(ostrel::testing::pathexists(ran));
+        ASSERT_EQ(::unlink(path.c_str()), 0);
+    }
+}
+
+// The user's own program is started as the very file judged, with the arguments the caller gave:
+// a binary keeps its argv[0] and its name (what ps and pkill find it by) and holds no descriptor
+// of its own file; a script runs, in the shared
+// folder by the held file, elsewhere by its name, by which it finds itself.
+TEST(GateCode, OwnProgramsStartWithTheCallersArguments) {
+    ScratchFolder scratch;
+    ASSERT_EQ(::mkdir(scratch.file("shared").c_str(), 01777), 0);
+    ASSERT_EQ(::chmod(scratch.file("shared").c_str(), 01777), 0);
+    std::filesystem::copy_file("/bin/ls", scratch.file("shared/ls"));
+    std::filesystem::copy_file("/bin/cat", scratch.file("shared/cat"));
+    ostrel::testing::putfile(scratch.file("shared/script"), "#!/bin/sh\necho \"ran $1\"\n");
+    ostrel::testing::putfile(scratch.file("script"), "#!/bin/sh\necho \"$0 ran $1\"\n");
+    for (const char* name : {"shared/script", "script"}) {
+        ASSERT_EQ(::chmod(scratch.file(name).c_str(), 0755), 0);
+    }
+    const struct {
+        std::string path;
+        std::vector<std::string> arguments;
+        std::string output;
+    } cases[] = {
+        {scratch.file("shared/cat"),
+         {"given", "/proc/self/cmdline", "/proc/self/comm"},
+         std::string("given\0/proc/self/cmdline\0/proc/self/comm\0", 41) + "cat\n\n0"},
+        {scratch.file("shared/script"), {"script", "x"}, "ran x\n\n0"},
+        {scratch.file("script"), {"script", "x"}, scratch.file("script") + " ran x\n\n0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(startedoutput(c.path, c.arguments), c.output);
+    }
+    const std::string held =
+        startedoutput(scratch.file("shared/ls"), {"ls", "-l", "/proc/self/fd/"});
+    EXPECT_NE(held.find(" 1 -> pipe:"), std::string::npos) << held;
+    EXPECT_EQ(held.find(scratch.file("shared/ls")), std::string::npos) << held;
 }
 
 }  // namespace

@@ -109,6 +109,8 @@ void giveback(Display* display, const KeyGuardState& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A pipe of the run's, inherited, would keep the run's readers waiting for the guardian.
+    ::closefrom(3);
     outlastsignals();
     if (argc != 2) return 2;
     Display* display = XOpenDisplay(argv[1]);
