@@ -153,14 +153,7 @@ ProgramOutcome waitforprogram(const ScratchFolder& folder, pid_t child) {
 }
 
 ProgramOutcome waitforprogramwithin(const ScratchFolder& folder, pid_t child, bool& killed) {
-    bool ended = child < 0;
-    for (int waited = 0; !ended && waited < 500; ++waited) {
-        siginfo_t info{};
-        ended =
-            waitid(P_PID, child, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == child;
-        if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    killed = !ended && kill(child, SIGKILL) == 0;
+    killed = child >= 0 && !endswithin(child, std::chrono::seconds(5));
     return waitforprogram(folder, child);
 }
 

@@ -111,21 +111,6 @@ bool stalled(const StalledRun& run, int& lastwaiting, Clock::time_point& since) 
     return waiting > 0 && ready && Clock::now() - since > std::chrono::milliseconds(300);
 }
 
-// Waits up to ten seconds for the program to end, leaving it to waitforprogram: true when it is
-// still running then.
-bool stillrunningafter10seconds(pid_t child) {
-    const auto deadline = Clock::now() + std::chrono::seconds(10);
-    while (Clock::now() < deadline) {
-        siginfo_t info{};
-        if (::waitid(P_PID, id_t(child), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
-            info.si_pid == child) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
-
 TEST(StalledReader, AnEndingSignalEndsTheProgramPromptlyByThatSignal) {
     std::vector<StalledRun> runs;
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
@@ -170,8 +155,7 @@ TEST(StalledReader, AnEndingSignalEndsTheProgramPromptlyByThatSignal) {
     for (StalledRun& run : runs) {
         SCOPED_TRACE(run.name);
         if (!run.signalled) ::kill(run.child, SIGKILL);
-        const bool stillrunning = run.signalled && stillrunningafter10seconds(run.child);
-        if (stillrunning) ::kill(run.child, SIGKILL);
+        const bool stillrunning = run.signalled && !endswithin(run.child, std::chrono::seconds(10));
         const ProgramOutcome outcome = waitforprogram(*run.folder, run.child);
         EXPECT_TRUE(run.signalled) << "never stalled: " << outcome.error;
         if (!run.signalled) continue;
