@@ -16,10 +16,8 @@ namespace {
 ProgramOutcome runwithoutwriting(const ScratchFolder& folder,
                                  const std::vector<std::string>& arguments) {
     if (::geteuid() != 0) return runprogram(folder, arguments);
-    std::vector<std::string> asnobody = {"--reuid=65534", "--regid=65534", "--clear-groups",
-                                         OSTREL_PROGRAM};
-    asnobody.insert(asnobody.end(), arguments.begin(), arguments.end());
-    return runprogramfile("/usr/bin/setpriv", folder, asnobody);
+    bool killed = false;
+    return runprogramasuser(65534, folder, arguments, {}, killed);
 }
 
 TEST(ProfileLog, AFolderTheUserMayNotWriteLosesTheReportAndSaysWhy) {
