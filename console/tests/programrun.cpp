@@ -161,7 +161,14 @@ ProgramOutcome runprogramasuser(uid_t user, const ScratchFolder& folder,
                                 const std::vector<std::string>& arguments,
                                 const std::vector<std::string>& environment, bool& killed) {
     const std::string id = std::to_string(user);
-    std::vector<std::string> asuser = {"--reuid=" + id, "--regid=" + id, "--clear-groups",
+    // The scratch folder may lie below one closed to everyone but root (a clone made in a folder
+    // of mktemp -d). The user keeps root's right to look through folders, and no other: what it
+    // may write and whose files it owns stay its own, which is all the rules judge.
+    std::vector<std::string> asuser = {"--reuid=" + id,
+                                       "--regid=" + id,
+                                       "--clear-groups",
+                                       "--inh-caps=+dac_read_search",
+                                       "--ambient-caps=+dac_read_search",
                                        OSTREL_PROGRAM};
     asuser.insert(asuser.end(), arguments.begin(), arguments.end());
     return waitforprogramwithin(

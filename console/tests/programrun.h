@@ -83,7 +83,8 @@ ProgramOutcome waitforprogram(const ScratchFolder& folder, pid_t child);
 ProgramOutcome waitforprogramwithin(const ScratchFolder& folder, pid_t child, bool& killed);
 
 // As runprogram, as another user (her user and group ids, no other groups), as waitforprogramwithin
-// waits for it. The folder must be one she may enter.
+// waits for it. She may look through every folder, as root may, so that a scratch folder below
+// one closed to others is hers to reach; what she may write stays her own.
 ProgramOutcome runprogramasuser(uid_t user, const ScratchFolder& folder,
                                 const std::vector<std::string>& arguments,
                                 const std::vector<std::string>& environment, bool& killed);
