@@ -94,16 +94,20 @@ bool probeiniwritable(const std::string& section, const std::string& inipath) {
     return vivuzaderez::readprofilestring(testsection, "LOCALTIME", inipath, "", false) == now;
 }
 
+std::string firstsettingschoice(const std::string& ininame) {
+    const std::string documents = vivuzaderez::getpersonalpath("");
+    return documents.empty() ? std::string() : vivuzaderez::combinepath(documents, ininame);
+}
+
 bool selectsettingsfile(const std::string& applicationname, const std::string& ininame,
                         const std::string& companyname, std::string& profilepath,
                         std::string& error) {
     error.clear();
-    const std::string documents = vivuzaderez::getpersonalpath("");
-    if (documents.empty()) {
+    const std::string firstchoice = firstsettingschoice(ininame);
+    if (firstchoice.empty()) {
         error = "error: cannot find personal folder path";
         return false;
     }
-    const std::string firstchoice = vivuzaderez::combinepath(documents, ininame);
     const std::string usablefirst = vivuzaderez::usablesettingsfile(firstchoice, applicationname);
     std::string chosen = usablefirst;
     if ((!usablefirst.empty() && probeiniwritable("TEST", usablefirst)) ||

@@ -24,6 +24,9 @@ std::string createappdatafolder(const std::string& companyname, const std::strin
 // read back without unescaping and compared; the key stays in the file.
 bool probeiniwritable(const std::string& section, const std::string& inipath);
 
+// The ini file name in the documents folder, the first choice; empty without a documents folder.
+std::string firstsettingschoice(const std::string& ininame);
+
 // Chooses the settings file: the ini file name in the documents folder, else in
 // createappdatafolder, else in privatetempfolder, the first that passes the write test. One that
 // another user owns or may change, or whose folders are hers (usablesettingsfile), is passed over

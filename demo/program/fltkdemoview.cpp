@@ -22,6 +22,7 @@
 #include "platform/textencoding.h"
 #include "platform/windows.h"
 #include "utility/process.h"
+#include "utility/stringbasics.h"
 
 namespace ostrel {
 
@@ -179,15 +180,9 @@ void FltkDemoView::setscript(const std::string& text) {
 // The result box shows a script's text as the dialogs do (as it is when valid UTF-8, else read
 // as Windows-1252); a NUL, which the toolkit's text buffer would end at, as the symbol for it.
 void FltkDemoView::setresult(const std::string& text) {
-    constexpr std::string_view nulsymbol = "\u2400";
-    std::string shown;
-    for (const char c : platform::desktoptext(text)) {
-        if (c == '\0') {
-            shown += nulsymbol;
-        } else {
-            shown += c;
-        }
-    }
+    using namespace std::string_view_literals;
+    const std::string shown =
+        vivuzaderez::replacecharacters(platform::desktoptext(text), "\0"sv, "\u2400");
     window->resultbuffer.text(shown.c_str());
     Fl::flush();
 }

@@ -23,16 +23,16 @@
 #include "utility/tempnames.h"
 #include "utility/userfiles.h"
 
+namespace {
+
+constexpr const char* ininame = "ostreldemo.ini";
+
+}  // namespace
+
 int main() {
     ostrel::platform::takeclosedstandardstreams();
     // Before the toolkit and its font library read the home: another user's is not handed on.
-    vivuzaderez::useownhome(
-        [] {
-            const std::string documents = vivuzaderez::getpersonalpath("");
-            return documents.empty() ? std::string()
-                                     : vivuzaderez::combinepath(documents, "ostreldemo.ini");
-        },
-        "ostreldemo");
+    vivuzaderez::useownhome([] { return ostrel::firstsettingschoice(ininame); }, "ostreldemo");
     vivuzaderez::keeplargeblocksinheap();
     ostrel::platform::keepchildexitcodes();
     ostrel::platform::failwritespastfilesizelimit();
@@ -49,8 +49,7 @@ int main() {
     ostrel::DemoSettings settings;
     std::string error;
     // A failed choice has logged its line and left the first choice, which is used all the same.
-    ostrel::selectsettingsfile("ostreldemo", "ostreldemo.ini", "Larkwood Labs",
-                               settings.profilepath, error);
+    ostrel::selectsettingsfile("ostreldemo", ininame, "Larkwood Labs", settings.profilepath, error);
     vivuzaderez::deletelaterprofilepath = settings.profilepath;
     vivuzaderez::deletelatersection = "DeleteLater";
     vivuzaderez::DeleteLaterList deletelater;

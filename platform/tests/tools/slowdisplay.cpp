@@ -113,7 +113,6 @@ void passon(int client, const Settings& settings) {
         pieces->added.notify_one();
     }
     delivery.join();
-    shutdown(client, SHUT_RDWR);
     upward.join();
     close(server);
     close(client);
