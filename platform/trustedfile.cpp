@@ -232,27 +232,26 @@ FileTrust trustoffolder(const std::string& path) {
 FileTrust trustofuserfile(const std::string& path) {
     std::string absolute = absolutepath(path);
     if (absolute.empty()) return FileTrust::absent;
+    // Each name is looked at once, its status serving every question asked of it: this runs at
+    // start-up for HOME and each XDG folder.
     struct stat status {};
-    if (::stat(absolute.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
-        return trustoffile(absolute);
-    }
+    bool found = ::stat(absolute.c_str(), &status) == 0;
+    if (found && S_ISREG(status.st_mode)) return walktrust(absolute, false, status);
     // Nothing there yet, or nothing to read as a file: what the program makes or finds there is
     // as safe as the folder that holds it. A sticky folder keeps others from replacing names, not
     // from making the missing one first (her file, her FIFO), so it counts as any folder others
     // may write.
     for (;;) {
-        if (isfolder(absolute)) {
-            struct stat folder {};
-            if (::stat(absolute.c_str(), &folder) != 0 || otherusersmaywrite(absolute, folder)) {
-                return FileTrust::foreign;
-            }
-            return trustoffolder(absolute);
+        if (found && S_ISDIR(status.st_mode)) {
+            if (otherusersmaywrite(absolute, status)) return FileTrust::foreign;
+            return walktrust(absolute, true, status);
         }
         const size_t slash = absolute.find_last_of('/');
         if (slash == std::string::npos || absolute.find_first_not_of('/') == std::string::npos) {
             return FileTrust::absent;
         }
         absolute.erase(slash == 0 ? 1 : slash);
+        found = ::stat(absolute.c_str(), &status) == 0;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,9 @@ using namespace ostrel::testing;
 class GivenEnvironment {
 public:
     GivenEnvironment(const std::vector<std::string>& entries, const std::string& folder)
-        : saved_(environ), texts_(entries), current_(::open(".", O_PATH | O_DIRECTORY)) {
+        : saved_(GivenEnvironment::entries()),
+          texts_(entries),
+          current_(::open(".", O_PATH | O_DIRECTORY)) {
         for (std::string& text : texts_) pointers_.push_back(text.data());
         pointers_.push_back(nullptr);
         environ = pointers_.data();
@@ -32,8 +35,15 @@ public:
     }
     GivenEnvironment(const GivenEnvironment&) = delete;
     GivenEnvironment& operator=(const GivenEnvironment&) = delete;
+    // Put back entry by entry, not as the array it was: setenv reallocates the array it made last
+    // even while environ points elsewhere, so the one saved may be gone by now.
     ~GivenEnvironment() {
-        environ = saved_;
+        ::clearenv();
+        for (const std::string& entry : saved_) {
+            const size_t equals = entry.find('=');
+            if (equals == std::string::npos) continue;
+            ::setenv(entry.substr(0, equals).c_str(), entry.c_str() + equals + 1, 1);
+        }
         EXPECT_EQ(::fchdir(current_), 0);
         ::close(current_);
     }
@@ -45,7 +55,7 @@ public:
     }
 
 private:
-    char** saved_;
+    std::vector<std::string> saved_;
     std::vector<std::string> texts_;
     std::vector<char*> pointers_;
     int current_;
