@@ -34,8 +34,15 @@ FileTrust trustofuserfile(const std::string& path) {
 }
 
 bool readtrustedfile(const std::string& path, std::string& bytes) {
-    ostrel::platform::FileTrust trust = ostrel::platform::FileTrust::absent;
-    return ostrel::platform::readtrustedfile(path, bytes, trust);
+    FileTrust trust = FileTrust::absent;
+    return readtrustedfile(path, bytes, trust);
+}
+
+bool readtrustedfile(const std::string& path, std::string& bytes, FileTrust& trust) {
+    ostrel::platform::FileTrust judged = ostrel::platform::FileTrust::absent;
+    const bool read = ostrel::platform::readtrustedfile(path, bytes, judged);
+    trust = passedon(judged);
+    return read;
 }
 
 void* loadnamedlibrary(const std::string& path, int flags) {

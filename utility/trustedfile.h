@@ -36,8 +36,10 @@ FileTrust trustoffolder(const std::string& path);
 FileTrust trustofuserfile(const std::string& path);
 
 // The bytes of a file that trustoffile accepts, read from the very file that was judged; false
-// (and no bytes) where it is refused, gone or cannot be read.
+// (and no bytes) where it is refused, gone or cannot be read, trust telling why (absent also
+// where the file cannot be opened or read).
 bool readtrustedfile(const std::string& path, std::string& bytes);
+bool readtrustedfile(const std::string& path, std::string& bytes, FileTrust& trust);
 
 // A shared library that a script names itself, loaded (dlopen with flags) under the rule of a
 // shared folder alone: the script chose the file, as it chooses a file it reads, and may name a

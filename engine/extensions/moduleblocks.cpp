@@ -230,8 +230,7 @@ bool readstringblock(std::string& text, LibraryValueBlock block) {
     text.clear();
     BlockView view;
     if (!viewblock(block, view) || view.kind != blockstring) return false;
-    return vivuzaderez::convertfrombstring(
-        reinterpret_cast<const char16_t*>(static_cast<uintptr_t>(view.item(0))), text);
+    return vivuzaderez::convertfrombstring(static_cast<const char16_t*>(textaddress(view)), text);
 }
 
 bool blocktostring(LibraryValueBlock block, std::string& text) {
@@ -285,12 +284,10 @@ bool blocktostringlist(LibraryValueBlock block, std::vector<std::string>& texts)
 void freeblock(LibraryValueBlock block) {
     BlockView view;
     if (!viewblock(block, view, true)) return;
-    if (view.kind == blockstring) {
-        vivuzaderez::freebstring(reinterpret_cast<char16_t*>(static_cast<uintptr_t>(view.item(0))));
-    } else if (view.kind != blockobject) {
+    if (hasitemblocks(view)) {
         for (uint32_t i = 0; i < view.count; ++i) freeblock(addressblock(view.item(i)));
     }
-    std::free(bytesof(block) - sizeof(BlockPrefix));
+    freeblockalone(block, view);
 }
 
 void releaseblock(LibraryValueBlock& holder) {

@@ -9,7 +9,6 @@
 #include <memory>
 
 #include "utility/fileops.h"
-#include "utility/trustedfile.h"
 
 namespace ostrel {
 
@@ -71,7 +70,13 @@ bool readscriptfile(const std::string& path, std::string& text) {
 }
 
 bool readtrustedscriptfile(const std::string& path, std::string& text) {
-    return unscrambledread(vivuzaderez::readtrustedfile(path, text), text);
+    vivuzaderez::FileTrust trust = vivuzaderez::FileTrust::absent;
+    return readtrustedscriptfile(path, text, trust);
+}
+
+bool readtrustedscriptfile(const std::string& path, std::string& text,
+                           vivuzaderez::FileTrust& trust) {
+    return unscrambledread(vivuzaderez::readtrustedfile(path, text, trust), text);
 }
 
 }  // namespace ostrel

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "utility/trustedfile.h"
+
 namespace ostrel {
 
 // Nine bytes no plain script begins with.
@@ -18,8 +20,10 @@ inline constexpr unsigned char scrambledscriptmask = 0x5A;
 // without waiting for a writer.
 bool readscriptfile(const std::string& path, std::string& text);
 // As readscriptfile, of a file taken as code only where no other user controls it: the file read
-// is the one judged so (utility/trustedfile.h).
+// is the one judged so (utility/trustedfile.h), and trust tells why another is not read.
 bool readtrustedscriptfile(const std::string& path, std::string& text);
+bool readtrustedscriptfile(const std::string& path, std::string& text,
+                           vivuzaderez::FileTrust& trust);
 // The text after the marker with every byte combined with the mask; any other text unchanged.
 std::string unscramblescript(const std::string& text);
 

@@ -122,17 +122,12 @@ bool ostrelexecutehandler(const OstrelObjectPtr& scriptpath, OstrelContextBase& 
     }
     // A file run here is code as an included one is: none that another user controls. Only one
     // the look found is read, since a file missing then could be hers, made at the free name
-    // since; a trusted one nobody else can change or replace meanwhile.
-    const FileTrust trust =
-        read == PathArgument::ready ? vivuzaderez::trustoffile(path) : FileTrust::absent;
-    if (trust == FileTrust::foreign) {
-        error = TranslatableText("error reading script file", "interpreter") + ": " + path +
-                refusednote(path);
-        return false;
-    }
+    // since.
     std::string text;
-    if (trust != FileTrust::trusted || !readscriptfile(path, text)) {
-        error = TranslatableText("error reading script file", "interpreter") + ": " + path;
+    FileTrust trust = FileTrust::absent;
+    if (read != PathArgument::ready || !readtrustedscriptfile(path, text, trust)) {
+        error = TranslatableText("error reading script file", "interpreter") + ": " + path +
+                (trust == FileTrust::foreign ? refusednote(path) : std::string());
         return false;
     }
     const ExecutionScope scope(context);

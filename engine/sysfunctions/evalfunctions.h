@@ -20,8 +20,9 @@ bool evalhandler(const OstrelObjectPtr& code, OstrelContextBase& context, Ostrel
                  std::string& error);
 // The value of the script file. A file that cannot be read fails with "error reading script
 // file: PATH", one that another user owns or may change (vivuzaderez::trustoffile) with that
-// and " (refused PATH: another user owns it or may change it)"; an error of the script fails with the path, a blank and its full text, and a
-// fatal one passes on as it is (one without a position as a fatal error of that text).
+// and " (refused PATH: another user owns it or may change it)"; an error of the script fails
+// with the path, a blank and its full text, and a fatal one passes on as it is (one without a
+// position as a fatal error of that text).
 bool ostrelexecutehandler(const OstrelObjectPtr& scriptpath, OstrelContextBase& context,
                           OstrelObjectPtr& result, std::string& error);
 
