@@ -94,9 +94,14 @@ OstrelObjectPtr readmoduleobject(LibraryValueBlock block) {
 }
 
 OstrelObjectPtr readobject(LibraryValueBlock block, int depth) {
-    // Blocks nest no deeper than the values they were written from.
-    if (block == nullptr || depth > maxvaluenesting) return nullptr;
-    switch (blockkind(block)) {
+    if (block == nullptr) return nullptr;
+    const int32_t kind = blockkind(block);
+    // Vectors and structures alike nest no deeper than values may, so that what is read can be
+    // copied as any value: a container below that depth reads as absent.
+    if ((kind == blockvector || kind == blockstructure) && depth >= maxvaluenesting) {
+        return nullptr;
+    }
+    switch (kind) {
     case blocknull: return makenullobject();
     case blockstring: {
         std::string text;

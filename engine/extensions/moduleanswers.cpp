@@ -33,13 +33,16 @@ void settleanswers(std::initializer_list<ReceivedBlock*> received,
     }
 }
 
+std::string moduleexceptionmessage(const OstrelModuleExports& module, const char* function) {
+    return foreignexceptionmessage() + " in " + function + " of module " + module.modulename();
+}
+
 // Unchecked by the sanitizer's dynamic-type check, as raiselater is: the check would bring the
 // debugger's type information, and with it the whole evaluator, into every extension module.
 __attribute__((no_sanitize("vptr"))) void reportcallexception(const OstrelModuleExports& module,
                                                               const char* function) noexcept {
     try {
-        std::string message =
-            foreignexceptionmessage() + " in " + function + " of module " + module.modulename();
+        std::string message = moduleexceptionmessage(module, function);
         if (currentcontext != nullptr) {
             // Raised while the script's own error unwinds it, it would be thrown from the catch
             // block meant for that error and end the run: it is written instead.

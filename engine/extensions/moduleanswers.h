@@ -5,6 +5,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
 #include "engine/extensions/moduleblocks.h"
@@ -43,6 +44,11 @@ auto callchecked(const OstrelModuleExports& module, std::string_view function,
     requiretrees(module, function, received, sent);
     return answer;
 }
+
+// The exception in flight from the module's function as text: "exception occured: TEXT in
+// FUNCTION of module PATH". Only inside a catch block, and while the module is loaded: the
+// exception's type and text may be the module's own.
+std::string moduleexceptionmessage(const OstrelModuleExports& module, const char* function);
 
 // Reports the exception in flight from the module's function: the running script raises it at
 // its next node, catchable; outside any run it is one line on standard error. Only inside a

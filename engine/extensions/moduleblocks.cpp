@@ -7,6 +7,7 @@
 #include <limits>
 #include <unordered_set>
 
+#include "platform/bstr.h"
 #include "utility/escapes.h"
 
 namespace ostrel {
@@ -25,6 +26,10 @@ constexpr uint64_t blockmark = 0x6f7374726c626c6bULL;
 // a received block's release take it for no block, so that what the other side hands back of it
 // is left for the holder that owns it.
 constexpr uint64_t sentmark = 0x6f7374726c73656eULL;
+// The tag of a text of a block this side handed over, set with the block's mark: a block the
+// other side writes over such a text is refused as one reached twice, and the text is left for
+// the block that was sent.
+constexpr uint32_t senttexttag = 0x73656e74;
 constexpr size_t kindoffset = 0;
 constexpr size_t moduleidoffset = 8;
 constexpr size_t countoffset = 16;
@@ -121,6 +126,10 @@ void* textaddress(const BlockView& view) {
     return reinterpret_cast<void*>(static_cast<uintptr_t>(view.item(0)));
 }
 
+bool issenttext(const void* text) {
+    return text != nullptr && ostrel_bstr_tag(static_cast<const char16_t*>(text)) == senttexttag;
+}
+
 // Frees the block and its text, not the blocks it lists.
 void freeblockalone(LibraryValueBlock block, const BlockView& view) {
     if (view.kind == blockstring)
@@ -129,13 +138,27 @@ void freeblockalone(LibraryValueBlock block, const BlockView& view) {
 }
 
 // Notes a block not seen before, and a string block's text, as seen; false when the text was
-// seen already: the block then forgets it, as it goes with the block that had it first.
+// seen already or is one this side sent: the block then forgets it, as it goes with the block
+// that had it first.
 bool seeonce(std::unordered_set<const void*>& seen, LibraryValueBlock block,
              const BlockView& view) {
     seen.insert(block);
-    if (view.kind != blockstring || seen.insert(textaddress(view)).second) return true;
+    if (view.kind != blockstring) return true;
+    const void* text = textaddress(view);
+    if (text == nullptr || (!issenttext(text) && seen.insert(text).second)) return true;
     writeitem(block, 0, 0);
     return false;
+}
+
+// A received string block's text; null where it has none or where the text is one this side
+// sent: the block then forgets it, as it goes with the block that was sent, and the answer is
+// no tree.
+void* receivedtext(LibraryValueBlock block, const BlockView& view, bool& tree) {
+    void* text = textaddress(view);
+    if (!issenttext(text)) return text;
+    writeitem(block, 0, 0);
+    tree = false;
+    return nullptr;
 }
 
 // Every well-formed block reached from the root's items and not seen before, each once, into
@@ -305,6 +328,11 @@ void marksent(LibraryValueBlock block) {
     prefix.mark = sentmark;
     std::memcpy(bytesof(block) - sizeof(BlockPrefix), &prefix.mark, sizeof(prefix.mark));
     const auto kind = readfield<int32_t>(bytesof(block), kindoffset);
+    if (kind == blockstring && prefix.size >= headersize + itemsize) {
+        auto* text = reinterpret_cast<char16_t*>(
+            static_cast<uintptr_t>(readfield<uint64_t>(bytesof(block), headersize)));
+        if (text != nullptr) ostrel_bstr_settag(text, senttexttag);
+    }
     if (kind == blockstring || kind == blockobject) return;
     const uint32_t count = std::min<uint64_t>(readfield<uint32_t>(bytesof(block), countoffset),
                                               (prefix.size - headersize) / itemsize);
@@ -320,7 +348,9 @@ bool receivedtrees(std::initializer_list<ReceivedBlock*> received) {
         BlockView view;
         if (viewblock(holder->block, view)) {
             holder->rootkind = view.kind;
-            if (view.kind == blockstring) holder->roottext = textaddress(view);
+            if (view.kind == blockstring) {
+                holder->roottext = receivedtext(holder->block, view, holder->tree);
+            }
             anyitems = anyitems || hasitemblocks(view);
         } else if (issent(holder->block)) {
             holder->tree = false;

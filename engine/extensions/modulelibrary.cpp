@@ -53,9 +53,18 @@ public:
         }
     }
 
-    bool start() const {
+    // Whether the module started. An exception from its start is made its text here, while the
+    // module that may own the exception's code is still loaded: the session that goes next
+    // unloads it.
+    bool start(std::string& failure) const {
         auto* init = OSTREL_FINDEXPORT(*exports, module_init);
-        return init != nullptr && init(moduleid());
+        if (init == nullptr) return false;
+        try {
+            return init(moduleid());
+        } catch (...) {
+            failure = moduleexceptionmessage(*this, "module_init");
+            return false;
+        }
     }
     int64_t moduleid() const override { return exports->moduleid(); }
     void* findexport(const char* name) const override { return exports->findexport(name); }
@@ -237,7 +246,12 @@ bool registerlibrarymodule(std::string& error, OstrelContextBase& context, const
         return true;
     }
     auto started = std::make_shared<ModuleSession>(std::move(exports), path);
-    if (!started->start()) return cannotload(error, path);
+    std::string failure;
+    if (!started->start(failure)) {
+        if (failure.empty()) return cannotload(error, path);
+        error = std::move(failure);
+        return false;
+    }
     theallocation.loadedmodules[id] = started;
     context.registerextension(std::make_unique<OstrelLibrary>(path, std::move(started)));
     error.clear();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/interpreter/contextbase.h"
+#include "engine/interpreter/foreignerrors.h"
 #include "engine/values/object.h"
 #include "utility/numbertext.h"
 #include "utility/stringbasics.h"
@@ -297,7 +298,12 @@ DebuggerCommandResult runcommand(OstrelContextBase& context, int32_t code, const
     }
     case command_printvariables: {
         DebuggerCommandResult result = stay();
-        result.outputtext = variableslisting(context, argument);
+        try {
+            result.outputtext = variableslisting(context, argument);
+        } catch (...) {
+            // A live value whose debug text fails: the failure is the answer, as for print.
+            result.errortext = runerrortext();
+        }
         return result;
     }
     case command_printcallstack: {
