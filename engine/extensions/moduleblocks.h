@@ -66,9 +66,10 @@ bool blocktostringlist(LibraryValueBlock block, std::vector<std::string>& texts)
 
 // Frees the block with its whole tree; null and malformed handles are left alone.
 void freeblock(LibraryValueBlock block);
-// Marks the tree of a block this side wrote as handed over, once the call that took it is over:
-// from then on only freeblock takes its blocks as blocks, so that what the other side hands
-// back of them is refused by ReceivedBlock and freed only with this tree.
+// Marks the tree of a block this side wrote as handed over, once the call that took it is over,
+// its texts with its blocks: from then on only freeblock takes its blocks as blocks, so that
+// what the other side hands back of them, or a block of its own over one of their texts, is
+// refused by ReceivedBlock and freed only with this tree.
 void marksent(LibraryValueBlock block);
 // Frees the block the holder names and empties the holder.
 void releaseblock(LibraryValueBlock& holder);
@@ -132,9 +133,9 @@ private:
 
 // Walks the blocks the other side filled in for one call, all at once, before anything reads
 // them: true when each is a tree (or null, or malformed) and no block or text is reached twice,
-// within one or across them, nor any block this side marked as sent. Either way every holder
-// then releases what it reached first, so each block goes once. A set of what was seen is made
-// only where a block lists blocks.
+// within one or across them, nor any block or text this side marked as sent. Either way every
+// holder then releases what it reached first, so each block goes once. A set of what was seen is
+// made only where a block lists blocks.
 bool receivedtrees(std::initializer_list<ReceivedBlock*> received);
 
 // Frees every block of the list on every exit path.

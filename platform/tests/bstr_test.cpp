@@ -19,6 +19,12 @@ TEST(Bstr, KeepsLengthAndEmbeddedZeros) {
     EXPECT_EQ(ostrel_bstr_length(text.get()), 4u);
     EXPECT_EQ(std::u16string(text.get(), 4), units);
     EXPECT_EQ(text.get()[4], u'\0');  // terminated for readers that stop at the first 0 unit
+    // The tag lies outside what a reader of the layout sees.
+    EXPECT_EQ(ostrel_bstr_tag(text.get()), 0u);
+    ostrel_bstr_settag(text.get(), 0xFFFFFFFFu);
+    EXPECT_EQ(ostrel_bstr_tag(text.get()), 0xFFFFFFFFu);
+    EXPECT_EQ(ostrel_bstr_length(text.get()), 4u);
+    EXPECT_EQ(std::u16string(text.get(), 4), units);
 }
 
 TEST(Bstr, EmptyNullAndZeroFilled) {
@@ -32,6 +38,7 @@ TEST(Bstr, EmptyNullAndZeroFilled) {
     EXPECT_EQ(std::u16string(zeros.get(), 3), std::u16string(3, u'\0'));
 
     EXPECT_EQ(ostrel_bstr_length(nullptr), 0u);
+    EXPECT_EQ(ostrel_bstr_tag(nullptr), 0u);
     ostrel_bstr_free(nullptr);
 }
 

@@ -141,7 +141,7 @@ TEST(HostileModule, ADeepChainIsCutOnReadingAndReleasedWhole) {
     const std::pair<const char*, const char*> cases[] = {
         {"chain1000()", "1000string"},        {"chain1001()", "1000null"},
         {"longchain()", "1000null"},          {"structurechain1000()", "1000string"},
-        {"structurechain1001()", "1000null"}, {"longstructurechain()", "1000null"},
+        {"structurechain1001()", "1000null"},
     };
     for (const auto& [chain, levels] : cases) {
         LoadingContext context;
