@@ -40,13 +40,15 @@ std::string moduleexceptionmessage(const OstrelModuleExports& module, const char
 // Unchecked by the sanitizer's dynamic-type check, as raiselater is: the check would bring the
 // debugger's type information, and with it the whole evaluator, into every extension module.
 __attribute__((no_sanitize("vptr"))) void reportcallexception(const OstrelModuleExports& module,
-                                                              const char* function) noexcept {
+                                                              const char* function,
+                                                              bool raise) noexcept {
     try {
         std::string message = moduleexceptionmessage(module, function);
         if (currentcontext != nullptr) {
             // Raised while the script's own error unwinds it, it would be thrown from the catch
             // block meant for that error and end the run: it is written instead.
-            currentcontext->raiselater(std::move(message), std::uncaught_exceptions() == 0);
+            currentcontext->raiselater(std::move(message),
+                                       raise && std::uncaught_exceptions() == 0);
         } else {
             std::fprintf(stderr, "ostrel: %s\n", message.c_str());
         }

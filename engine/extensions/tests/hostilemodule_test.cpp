@@ -177,6 +177,9 @@ TEST(HostileModule, AStartThatThrowsFailsTheLoadAndNamesTheModule) {
         {"int", "exception occured"},
         {"ownclass", "exception occured: own start refused"},
         {"nullwhat", "exception occured: unknown"},
+        // Its destructor throws another of the module's own: that one goes too, while the
+        // module is loaded.
+        {"throwingdestructor", "exception occured"},
     };
     for (const auto& [kind, text] : cases) {
         const std::string path = std::string(OSTREL_THROWINGINIT) + kind + ".so";
@@ -189,6 +192,20 @@ TEST(HostileModule, AStartThatThrowsFailsTheLoadAndNamesTheModule) {
         EXPECT_EQ(runtestscript(context, "uselibrary('" + path + "')").error,
                   "t Line 1 Col 1 " + refusal);
     }
+}
+
+// A module that fails to start and whose end throws too: the script catches the failed load, and
+// the end's exception, which comes while that error is made, is a line on the run's error stream.
+TEST(HostileModule, AnEndThatThrowsAfterAFailedStartLeavesTheLoadCatchable) {
+    const std::string path = std::string(OSTREL_THROWINGINIT) + "exitthrows.so";
+    LoadingContext context;
+    const testing::ScriptRun run =
+        runtestscript(context, "var r = ''; try { uselibrary('" + path +
+                                   "'); } catch (var e) { r = e.what; }; r + '|' + 1");
+    EXPECT_EQ(run.text(),
+              "exception occured: start refused in module_init of module " + path + "|1");
+    EXPECT_EQ(run.errors,
+              "exception occured: exit refused in module_exit of module " + path + "\n");
 }
 
 // A release that throws is the script's error at its next node; with no node left, a line on
