@@ -1,5 +1,5 @@
-// Length-carrying wide strings: a uint32_t tag, a uint32_t count, the units and a terminating 0
-// unit in one malloc block.
+// Length-carrying wide strings: a uint32_t count, the units and a terminating 0 unit in one
+// malloc block.
 #include "platform/bstr.h"
 
 #include <cstdlib>
@@ -7,9 +7,7 @@
 
 namespace {
 
-constexpr size_t tagbytes = sizeof(uint32_t);
-constexpr size_t countbytes = sizeof(uint32_t);
-constexpr size_t headerbytes = tagbytes + countbytes;
+constexpr size_t headerbytes = sizeof(uint32_t);
 
 unsigned char* blockof(const char16_t* text) {
     return reinterpret_cast<unsigned char*>(const_cast<char16_t*>(text)) - headerbytes;
@@ -23,9 +21,7 @@ ostrel_bstr ostrel_bstr_alloc(const char16_t* units, uint32_t length) {
     auto* block =
         static_cast<unsigned char*>(std::malloc(headerbytes + unitbytes + sizeof(char16_t)));
     if (block == nullptr) return nullptr;
-    const uint32_t tag = 0;
-    std::memcpy(block, &tag, tagbytes);
-    std::memcpy(block + tagbytes, &length, countbytes);
+    std::memcpy(block, &length, headerbytes);
     auto* text = reinterpret_cast<char16_t*>(block + headerbytes);
     if (units != nullptr && length > 0) {
         std::memcpy(text, units, unitbytes);
@@ -43,17 +39,6 @@ void ostrel_bstr_free(ostrel_bstr text) {
 uint32_t ostrel_bstr_length(const char16_t* text) {
     if (text == nullptr) return 0;
     uint32_t length = 0;
-    std::memcpy(&length, blockof(text) + tagbytes, countbytes);
+    std::memcpy(&length, blockof(text), headerbytes);
     return length;
-}
-
-uint32_t ostrel_bstr_tag(const char16_t* text) {
-    if (text == nullptr) return 0;
-    uint32_t tag = 0;
-    std::memcpy(&tag, blockof(text), tagbytes);
-    return tag;
-}
-
-void ostrel_bstr_settag(char16_t* text, uint32_t tag) {
-    std::memcpy(blockof(text), &tag, tagbytes);
 }

@@ -4,9 +4,7 @@
 // An ostrel_bstr points at the first of its UTF-16 units; the unit count is stored just in front
 // of them and one 0 unit follows them. Because the count travels with the text, embedded 0
 // units survive a round trip. Both sides of a module boundary are built from this source, so
-// a string allocated on one side may be freed on the other. In front of the count lies a tag
-// that readers of the layout never see: 0 for a new string, and whatever the owner sets then
-// (the module exchange marks the texts it handed over).
+// a string allocated on one side may be freed on the other.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +18,3 @@ ostrel_bstr ostrel_bstr_alloc(const char16_t* units, uint32_t length);
 void ostrel_bstr_free(ostrel_bstr text);
 // The stored unit count; 0 for null.
 uint32_t ostrel_bstr_length(const char16_t* text);
-// The string's tag; 0 for null.
-uint32_t ostrel_bstr_tag(const char16_t* text);
-// Sets the tag of a string that is not null.
-void ostrel_bstr_settag(char16_t* text, uint32_t tag);

@@ -16,8 +16,10 @@ namespace ostrel {
 void requiretrees(const OstrelModuleExports& module, std::string_view function,
                   std::initializer_list<ReceivedBlock*> received,
                   std::initializer_list<BlockHolder*> sent) {
-    for (BlockHolder* block : sent) block->sent();
-    if (!receivedtrees(received)) {
+    SentTexts texts;
+    for (BlockHolder* block : sent) block->sent(texts);
+    texts.seal();
+    if (!receivedtrees(received, texts)) {
         throw OstrelErrorException("malformed value from module " + module.modulename() + " in " +
                                    std::string(function) + ": a block is reached twice");
     }
@@ -25,9 +27,11 @@ void requiretrees(const OstrelModuleExports& module, std::string_view function,
 
 void settleanswers(std::initializer_list<ReceivedBlock*> received,
                    std::initializer_list<BlockHolder*> sent) noexcept {
-    for (BlockHolder* block : sent) block->sent();
+    SentTexts texts;
+    for (BlockHolder* block : sent) block->sent(texts);
+    texts.seal();
     try {
-        receivedtrees(received);
+        receivedtrees(received, texts);
     } catch (...) {
         // Memory ran out for the set of what was seen: each holder then walks alone as it goes.
     }

@@ -86,6 +86,10 @@ TEST(HostileModule, ABlockOverATextTheProgramSentIsAScriptError) {
         {"argumenttext('x')", "argumenttext", 1},
         {"argumenttexterror('x')", "argumenttexterror", 1},
         {"argumenttextinlist('x')", "argumenttextinlist", 1},
+        // More texts sent than the few held in place: the twentieth argument's.
+        {"lastargumenttext(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, "
+         "'x')",
+         "lastargumenttext", 1},
         {"positiontext()", "positiontext", 1},
         {"prototypetext()", "finduserfunction", 1},
         {"NAMETEXT", "getconstantvalue", 1},
@@ -133,6 +137,14 @@ TEST(HostileModule, ABlockOverATextTheProgramSentIsAScriptError) {
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "ostrel: exception occured: release refused in datahandler_destroy of module " +
                   modulepath + "\n");
+}
+
+// A text in the layout every module makes, with plain malloc as a module built earlier does, is
+// read and freed (the sanitizer build finds a free of memory malloc did not give).
+TEST(HostileModule, ATextMadeWithPlainMallocIsReadAndFreed) {
+    LoadingContext context;
+    EXPECT_EQ(runtestscript(context, load + "plaintext() + '|' + length(plaintext())").text(),
+              "plain|5");
 }
 
 // Vectors and structures below the depth values may nest read as null, so that what is read
