@@ -79,6 +79,18 @@ constexpr HelpLine helplines[] = {
      "Printcallstack                show the source lines of the way to current break position"},
 };
 
+// A value's debug text for the listing of variables; where it cannot be read (a module object
+// whose debug text throws) the failure stands in its place, as print shows it, and the rest is
+// listed all the same.
+std::string debugtext(const OstrelObjectPtr& value) {
+    if (!value) return "undef";
+    try {
+        return value->debuginfo();
+    } catch (...) {
+        return runerrortext();
+    }
+}
+
 DebuggerCommandResult stay(std::string errortext = {}) {
     DebuggerCommandResult result;
     result.action = action_stay;
@@ -298,12 +310,7 @@ DebuggerCommandResult runcommand(OstrelContextBase& context, int32_t code, const
     }
     case command_printvariables: {
         DebuggerCommandResult result = stay();
-        try {
-            result.outputtext = variableslisting(context, argument);
-        } catch (...) {
-            // A live value whose debug text fails: the failure is the answer, as for print.
-            result.errortext = runerrortext();
-        }
+        result.outputtext = variableslisting(context, argument);
         return result;
     }
     case command_printcallstack: {
@@ -382,8 +389,7 @@ std::string variableslisting(OstrelContextBase& context, const std::string& filt
         text += "Scope[" + std::to_string(level + 1) + "] " + scope.name + "\n";
         for (const auto& [name, value] : scope.variables.ordered()) {
             if (!vivuzaderez::containsnocase(name, filter)) continue;
-            text +=
-                "var " + name + " = " + (value ? value->debuginfo() : std::string("undef")) + "\n";
+            text += "var " + name + " = " + debugtext(value) + "\n";
         }
     }
     return text;
