@@ -20,7 +20,7 @@ using testing::LoadingContext;
 using testing::runtestscript;
 
 const std::string modulepath = OSTREL_HOSTILEMODULE;
-const std::string load = "uselibrary('" + modulepath + "');\n";
+const std::string load = testing::loadline(modulepath);
 
 std::string malformed(const std::string& function) {
     return "malformed value from module " + modulepath + " in " + function +
