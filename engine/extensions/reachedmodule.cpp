@@ -6,7 +6,8 @@
 
 #include <string>
 #include <utility>
-#include <vector>
+
+#include "platform/gate.h"
 
 namespace ostrel {
 
@@ -16,13 +17,20 @@ namespace {
 // last hold.
 class HeldModule final : public OstrelModuleExports {
 public:
-    HeldModule(void* handle, std::string name) : handle(handle), name(std::move(name)) {}
+    explicit HeldModule(void* handle) : handle(handle) {
+        link_map* map = nullptr;
+        if (::dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map != nullptr &&
+            map->l_name != nullptr) {
+            name = map->l_name;
+        }
+    }
     ~HeldModule() override { ::dlclose(handle); }
 
     int64_t moduleid() const override {
         return static_cast<int64_t>(reinterpret_cast<intptr_t>(handle));
     }
     void* findexport(const char* symbol) const override { return ::dlsym(handle, symbol); }
+    // The name the loader knows it by, for messages.
     std::string modulename() const override { return name; }
 
 private:
@@ -30,40 +38,22 @@ private:
     std::string name;
 };
 
-// The names the loader knows its objects by, the program itself left out.
-int notename(dl_phdr_info* info, size_t /*size*/, void* data) {
-    if (info->dlpi_name == nullptr || info->dlpi_name[0] == '\0') return 0;
-    try {
-        static_cast<std::vector<std::string>*>(data)->emplace_back(info->dlpi_name);
-        return 0;
-    } catch (...) {
-        return 1;
-    }
-}
-
 }  // namespace
 
 std::shared_ptr<OstrelModuleExports> reachloadedmodule(int64_t moduleid) {
-    if (moduleid == 0) return nullptr;
-    std::vector<std::string> names;
-    ::dl_iterate_phdr(notename, &names);
-    // Asked by a name it knows, the loader gives the object's handle again, and a hold on it,
-    // without loading anything.
-    for (const std::string& name : names) {
-        void* handle = ::dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD);
-        if (handle == nullptr) continue;
-        if (static_cast<int64_t>(reinterpret_cast<intptr_t>(handle)) == moduleid &&
-            ::dlsym(handle, "module_init") != nullptr) {
-            try {
-                return std::make_shared<HeldModule>(handle, name);
-            } catch (...) {
-                ::dlclose(handle);
-                throw;
-            }
-        }
+    void* handle = platform::gate::holdloadedmodule(
+        reinterpret_cast<const void*>(static_cast<intptr_t>(moduleid)));
+    if (handle == nullptr) return nullptr;
+    if (::dlsym(handle, "module_init") == nullptr) {
         ::dlclose(handle);
+        return nullptr;
     }
-    return nullptr;
+    try {
+        return std::make_shared<HeldModule>(handle);
+    } catch (...) {
+        ::dlclose(handle);
+        throw;
+    }
 }
 
 }  // namespace ostrel
