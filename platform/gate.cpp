@@ -5,12 +5,15 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <link.h>
 #include <linux/openat2.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <deque>
+#include <string>
+#include <vector>
 
 #include "platform/atomicfile.h"
 #include "platform/descriptorio.h"
@@ -54,6 +57,17 @@ bool loaderknows(const std::string& name) {
     void* known = ::dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD);
     if (known != nullptr) ::dlclose(known);
     return known != nullptr;
+}
+
+// The names the loader knows its loaded objects by, the program's own (the empty name) left out.
+int notename(dl_phdr_info* info, size_t /*size*/, void* data) {
+    if (info->dlpi_name == nullptr || info->dlpi_name[0] == '\0') return 0;
+    try {
+        static_cast<std::vector<std::string>*>(data)->emplace_back(info->dlpi_name);
+        return 0;
+    } catch (...) {
+        return 1;
+    }
 }
 
 // Follows the chain at the path's name into current, holding what guard names to the rule.
@@ -346,6 +360,18 @@ void* loadheldmodule(int fd, const std::string& path, int flags) {
         return ::dlopen(descriptorname(number).c_str(), flags);
     }
     errno = EMFILE;
+    return nullptr;
+}
+
+void* holdloadedmodule(const void* handle) {
+    if (handle == nullptr) return nullptr;
+    std::vector<std::string> names;
+    ::dl_iterate_phdr(notename, &names);
+    for (const std::string& name : names) {
+        void* held = ::dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+        if (held == handle) return held;
+        if (held != nullptr) ::dlclose(held);
+    }
     return nullptr;
 }
 

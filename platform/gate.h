@@ -99,6 +99,10 @@ void* loadmodule(const std::string& path, int flags);
 // is the one the descriptor holds. Without /proc (a bare chroot) by path, which the caller found
 // to lead to the same file. nullptr where refused or failed.
 void* loadheldmodule(int fd, const std::string& path, int flags);
+// A new hold (dlopen) on an object the loader has loaded already, by the handle it gave for it,
+// taken by a name the loader knows the object by, so that nothing is loaded or opened; nullptr
+// where it has no object of that handle. dlclose lets the hold go.
+void* holdloadedmodule(const void* handle);
 // posix_spawn of a program file into pid, with posix_spawn's result (EACCES where refused,
 // ENOENT for another user's file in a shared folder, as loadmodule). A bare name is looked for on
 // PATH only, as posix_spawnp does. A path is opened and judged as loadmodule's, and the file

@@ -413,6 +413,20 @@ const CliCase kCases[] = {
      .exitcode = 1,
      .files = {{"d.ostrel", "var a = 1;\na + 1\n"}},
      .input = "q\n"},
+    // Module objects whose debug text throws: M lists each variable, the failure in its place,
+    // as P shows it, and the run goes on from where it stopped.
+    {.name = "DebugVariablesWithADebugTextThatThrows",
+     .arguments = {"-debug", "-useostreldebugger=0", "d.ostrel"},
+     .expectedoutput = "at d.ostrel L001C001 uselibrary('" OSTREL_HOSTILEMODULE "')\n>> \n"
+                       "at d.ostrel L002C001 var qa = object()\n>> \n"
+                       "at d.ostrel L003C001 var qb = object()\n>> \n"
+                       "at d.ostrel L004C001 println('last ' + qb)\n>> Scope[1] ::\n"
+                       "var qa = exception occured: debug text refused\n"
+                       "var qb = exception occured: debug text refused\n>> \nlast hostile object\n",
+     .files = {{"d.ostrel",
+                "uselibrary('" OSTREL_HOSTILEMODULE
+                "');\nvar qa = object();\nvar qb = object();\nprintln('last ' + qb);\n"}},
+     .input = "n\nn\nn\nM q\nc\n"},
     {.name = "DebugWithoutADisplay",
      .arguments = {"-debug", "1+2"},
      .expectedoutput = "at console L001C001 1+2\n>> \n3\n",

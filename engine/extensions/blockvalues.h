@@ -27,7 +27,9 @@ LibraryValueBlock positiontoblock(const ScriptPosition* position);
 // Overwrites each field of the position for which the block has a readable member.
 void blocktoposition(LibraryValueBlock block, ScriptPosition& position);
 // The value a block stands for: a null handle, a malformed block or a structure with a bad
-// name gives an empty pointer.
-OstrelObjectPtr blocktoobject(LibraryValueBlock block);
+// name gives an empty pointer. With lent, the objects of other modules it names are ones the
+// giver keeps its hold on (the program's, passed into a module): their proxies never release
+// them.
+OstrelObjectPtr blocktoobject(LibraryValueBlock block, bool lent = false);
 
 }  // namespace ostrel

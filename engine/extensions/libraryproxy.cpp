@@ -1,10 +1,12 @@
 // The proxy of a module's object: each operation as a call of the module's export.
 #include "engine/extensions/libraryproxy.h"
 
+#include <string>
 #include <utility>
 
 #include "engine/extensions/blockvalues.h"
 #include "engine/extensions/moduleanswers.h"
+#include "engine/extensions/reachedmodule.h"
 #include "engine/values/allocation.h"
 
 #define OSTREL_PROXY_EXPORT(function) findexport<decltype(::function)>(#function)
@@ -20,6 +22,15 @@ void readerror(LibraryValueBlock block, std::string& error) {
 
 bool notimplemented(const char* operation, std::string& error) {
     error = std::string(operation) + " not implemented";
+    return false;
+}
+
+// A member or element asked for writing that the module gave no value for (a null value crosses
+// as none): the script has nothing to write to, and its error says so where the module said
+// nothing.
+template <class Call>
+bool novalue(const Call& call, const std::string& what, std::string& error) {
+    if (error.empty()) error = "no value from module " + call.module->modulename() + " for " + what;
     return false;
 }
 
@@ -63,8 +74,13 @@ OstrelLibraryDataHandler::OstrelLibraryDataHandler(int64_t objectid, int64_t mod
                                                    std::weak_ptr<OstrelModuleExports> module)
     : objectid(objectid), modulehandle(modulehandle), module(std::move(module)) {}
 
+OstrelLibraryDataHandler::OstrelLibraryDataHandler(int64_t objectid, int64_t modulehandle,
+                                                   std::shared_ptr<OstrelModuleExports> held,
+                                                   bool lent)
+    : objectid(objectid), modulehandle(modulehandle), module(held), held(held), lent(lent) {}
+
 OstrelLibraryDataHandler::~OstrelLibraryDataHandler() {
-    if (objectid != 0 && modulehandle != 0) {
+    if (objectid != 0 && modulehandle != 0 && !lent) {
         if (auto call = OSTREL_PROXY_EXPORT(datahandler_destroy)) {
             callwithoutthrowing(*call.module, call.name, [&] { call.function(objectid); });
         }
@@ -137,6 +153,7 @@ bool OstrelLibraryDataHandler::structurecall(bool access, const std::string& mem
     });
     result = blocktoobject(value.get());
     readerror(errorblock.get(), error);
+    if (access && !result) return novalue(call, "member " + member, error);
     return done;
 }
 
@@ -216,6 +233,7 @@ bool OstrelLibraryDataHandler::elementcall(bool access, int64_t index, OstrelObj
     });
     result = blocktoobject(value.get());
     readerror(errorblock.get(), error);
+    if (access && !result) return novalue(call, "element " + std::to_string(index), error);
     return done;
 }
 
@@ -310,11 +328,21 @@ std::string OstrelLibraryDataHandler::tostring() {
     return text;
 }
 
-OstrelDataHandlerPtr makelibraryproxy(int64_t objectid, int64_t moduleid) {
-    std::weak_ptr<OstrelModuleExports> module;
+OstrelDataHandlerPtr makelibraryproxy(int64_t objectid, int64_t moduleid, bool lent) {
     const auto found = theallocation.loadedmodules.find(moduleid);
-    if (found != theallocation.loadedmodules.end()) module = found->second;
-    return std::make_shared<OstrelLibraryDataHandler>(objectid, moduleid, std::move(module));
+    if (theallocation.moduleid == 0) {
+        std::weak_ptr<OstrelModuleExports> module;
+        if (found != theallocation.loadedmodules.end()) module = found->second;
+        return std::make_shared<OstrelLibraryDataHandler>(objectid, moduleid, std::move(module));
+    }
+    // Inside a module: the modules reached so far are remembered while a proxy holds them.
+    std::shared_ptr<OstrelModuleExports> held;
+    if (found != theallocation.loadedmodules.end()) held = found->second.lock();
+    if (!held) {
+        held = reachloadedmodule(moduleid);
+        if (held) theallocation.loadedmodules[moduleid] = held;
+    }
+    return std::make_shared<OstrelLibraryDataHandler>(objectid, moduleid, std::move(held), lent);
 }
 
 }  // namespace ostrel
