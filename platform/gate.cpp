@@ -34,12 +34,6 @@ int openwithoutlinks(int folder, const std::string& path, int flags, mode_t mode
     return fd;
 }
 
-// Whether a failed openat2 without links leaves the rule to be walked: a link met, or no
-// openat2. Any other failure came before a link could be followed.
-bool metlinks(int error) {
-    return error == ELOOP || error == ENOSYS || error == E2BIG || error == EINVAL;
-}
-
 // How many descriptor numbers a module's load tries for one the loader knows no object by.
 constexpr size_t maxmodulenumbers = 64;
 
@@ -83,7 +77,7 @@ int openretrying(int folder, const std::string& name, int flags, mode_t mode = 0
 // A link put at the end's name since the look is not followed.
 int openfollowing(const std::string& path, int flags, mode_t mode = 0) {
     const int fd = openwithoutlinks(AT_FDCWD, path, flags, mode);
-    if (fd >= 0 || !metlinks(errno)) return fd;
+    if (fd >= 0 || !walkafteropenat2(errno)) return fd;
     WalkEnd end;
     if (!walkpath(path, true, Guard::links, end)) return -1;
     if (end.name().empty()) return openretrying(end.folder(), ".", flags, mode);
@@ -233,7 +227,7 @@ bool followlinksforwriting(const std::string& path, std::string& target, bool* s
 int openholdingfolder(const std::string& path) {
     const int folder =
         openwithoutlinks(AT_FDCWD, parentfolder(path), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0 || !metlinks(errno)) return folder;
+    if (folder >= 0 || !walkafteropenat2(errno)) return folder;
     WalkEnd end;
     return walkpath(path, false, Guard::links, end) ? end.release() : -1;
 }
@@ -256,7 +250,7 @@ bool mayfollow(const std::string& path, bool follow) {
         return walkpath(path, false, Guard::links, end);
     }
     const OwnedDescriptor fd(openwithoutlinks(AT_FDCWD, path, O_PATH | O_CLOEXEC));
-    return fd.get() >= 0 || !metlinks(errno) || linksallowed(path);
+    return fd.get() >= 0 || !walkafteropenat2(errno) || linksallowed(path);
 }
 
 int openforreading(const std::string& path, int flags) {
@@ -309,7 +303,7 @@ bool status(const std::string& path, struct stat& result, bool follow) {
     if (follow) {
         const OwnedDescriptor fd(openwithoutlinks(AT_FDCWD, path, O_PATH | O_CLOEXEC));
         if (fd.get() >= 0) return ::fstat(fd.get(), &result) == 0;
-        if (!metlinks(errno)) return false;
+        if (!walkafteropenat2(errno)) return false;
     }
     WalkEnd end;
     if (!walkpath(path, follow, Guard::links, end)) return false;

@@ -49,6 +49,14 @@ int openfolderwithoutlinks(const std::string& folder) {
     return fd;
 }
 
+// Whether openat2 answers for itself here: a filter in front of it answers the root too.
+bool openat2answers() {
+    const int root = openfolderwithoutlinks("/");
+    if (root < 0) return false;
+    ::close(root);
+    return true;
+}
+
 bool isentryname(const std::string& name) {
     return !name.empty() && name != "." && name != "..";
 }
@@ -119,9 +127,7 @@ public:
                 end_.hold(folder);
                 return lookatlast(last);
             }
-            if (errno != ELOOP && errno != ENOSYS && errno != E2BIG && errno != EINVAL) {
-                return false;
-            }
+            if (!walkafteropenat2(errno)) return false;
         }
         if (!enterroot(path[0] == '/')) return false;
         prependnames(path);
@@ -269,6 +275,14 @@ private:
 
 bool walkpath(const std::string& path, bool followlast, Guard guard, WalkEnd& end) {
     return PathWalk(followlast, guard, end).start(path);
+}
+
+bool walkafteropenat2(int error) {
+    if (error == ELOOP || error == ENOSYS || error == E2BIG || error == EINVAL) return true;
+    const int reason = errno;
+    static const bool answers = openat2answers();
+    errno = reason;
+    return !answers;
 }
 
 }  // namespace ostrel::platform
