@@ -102,8 +102,9 @@ std::string uniquenewtemppath(const std::string& extension) {
 bool adddeletelaterfile(const std::string& path) {
     if (path.empty() || deletelaterprofilepath.empty() || deletelatersection.empty()) return false;
     // Listed with its folder resolved, a path through another user's link in a shared folder
-    // would be deleted at the end wherever the link led.
-    if (!ostrel::platform::gate::mayfollow(path, false)) return false;
+    // would be deleted at the end wherever the link led. A folder still to be made is no such
+    // link: the name is listed, and its way is held to the rule again when the list is worked off.
+    if (!ostrel::platform::gate::mayfollow(path, false) && errno != ENOENT) return false;
     int32_t next = readprofileint(deletelatersection, "NextID", deletelaterprofilepath);
     if (next == INT32_MAX) return false;  // no number left to hand out
     // An entry at or above NextID is never visited: the file is on the list only once both land.
