@@ -99,6 +99,12 @@ bool samefile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+bool leadsto(const std::string& path, int fd) {
+    struct stat named {};
+    struct stat held {};
+    return ::stat(path.c_str(), &named) == 0 && ::fstat(fd, &held) == 0 && samefile(named, held);
+}
+
 bool copyrange(int from, int64_t fromposition, int to, int64_t toposition, int64_t count) {
     // Only bytes that move to later positions within one file, over their own source, need
     // another order than forwards, which leaves a copy cut short with the file's old bytes

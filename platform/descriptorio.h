@@ -49,6 +49,9 @@ int openwaitingforlease(int folder, const char* name, int flags, mode_t mode);
 // Whether two statuses are of one file (its device and inode), whatever names led to it.
 bool samefile(const struct stat& a, const struct stat& b);
 
+// Whether the path leads to the file the descriptor holds now.
+bool leadsto(const std::string& path, int fd);
+
 // Owns an open descriptor and closes it once.
 class OwnedDescriptor {
 public:

@@ -408,8 +408,8 @@ void* loadtrustedmodule(const std::string& path, FileTrust& trust) {
     const std::string named = path.find('/') == std::string::npos ? "./" + path : path;
     const OwnedDescriptor file(openjudged(named, trust));
     if (file.get() < 0) return nullptr;
-    // The loader is handed the descriptor's file, the one judged.
-    return gate::loadheldmodule(file.get(), named, RTLD_NOW | RTLD_LOCAL);
+    // The loader is handed the file judged; a file the module rule takes has a way of its own.
+    return gate::loadheldmodule(file.get(), named, true, RTLD_NOW | RTLD_LOCAL);
 }
 
 }  // namespace ostrel::platform

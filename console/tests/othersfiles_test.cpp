@@ -2,6 +2,8 @@
 // files of the names ostrel looks for by itself (an include file, translation files) or a script
 // names (a script to run, a program, a library). None of hers is taken as code: the run goes on as
 // without them.
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -13,6 +15,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "console/tests/programrun.h"
 
@@ -168,6 +171,98 @@ TEST_F(SharedWorkingFolder, HerProgramsAndLibrariesThereAreTakenForMissing) {
         }
         EXPECT_TRUE(std::filesystem::exists(path(ran))) << ran;
     }
+    EXPECT_FALSE(std::filesystem::exists(path("herprog.ran")));
+}
+
+// A process of hers that holds files open at the given descriptor numbers (a file of hers it
+// removes once open, where the name ends in ".gone") until the object goes.
+class HerProcess {
+public:
+    explicit HerProcess(const std::vector<std::pair<std::string, int>>& files) {
+        int ready[2];
+        int release[2];
+        if (::pipe2(ready, O_CLOEXEC) != 0 || ::pipe2(release, O_CLOEXEC) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            ::close(release[1]);
+            if (::setgroups(0, nullptr) != 0 || ::setgid(stranger) != 0 ||
+                ::setuid(stranger) != 0) {
+                ::_exit(1);
+            }
+            for (const auto& [path, number] : files) {
+                const int fd = ::open(path.c_str(), O_RDONLY);
+                if (fd < 0 || ::dup2(fd, number) != number) ::_exit(1);
+                if (path.ends_with(".gone") && ::unlink(path.c_str()) != 0) ::_exit(1);
+            }
+            char byte = 1;
+            if (::write(ready[1], &byte, 1) != 1) ::_exit(1);
+            (void)::read(release[0], &byte, 1);
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(release[0]);
+        release_ = release[1];
+        char byte = 0;
+        holding_ = pid_ > 0 && ::read(ready[0], &byte, 1) == 1;
+        ::close(ready[0]);
+    }
+    HerProcess(const HerProcess&) = delete;
+    HerProcess& operator=(const HerProcess&) = delete;
+    ~HerProcess() {
+        if (release_ >= 0) ::close(release_);
+        if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+    }
+
+    bool holding() const { return holding_; }
+    // The link of /proc to what she holds at the number.
+    std::string link(int number) const {
+        return "/proc/" + std::to_string(pid_) + "/fd/" + std::to_string(number);
+    }
+
+private:
+    pid_t pid_ = -1;
+    int release_ = -1;
+    bool holding_ = false;
+};
+
+// Her library and script lying in the shared folder, refused by their names, are refused too
+// through a link of /proc to a process of hers that holds them open, and so is her library that
+// has no name any more; the user's own library she holds open is loaded through it.
+TEST_F(SharedWorkingFolder, HerCodeIsRefusedThroughHerProcesssDescriptors) {
+    for (const char* name : {"her.so", "own.so", "her.so.gone"}) {
+        std::filesystem::copy_file(OSTREL_NATIVECALLFIXTURE, path(name));
+    }
+    for (const char* name : {"her.so", "her.so.gone"}) {
+        ASSERT_EQ(::chown(path(name).c_str(), stranger, stranger), 0);
+    }
+    plant("herprog", "#!/bin/sh\n: > " + path("herprog.ran") + "\n");
+    ASSERT_EQ(::chmod(path("herprog").c_str(), 0755), 0);
+    const HerProcess hers({{path("her.so"), 50},
+                           {path("herprog"), 51},
+                           {path("her.so.gone"), 52},
+                           {path("own.so"), 53}});
+    ASSERT_TRUE(hers.holding());
+    const std::string missing = "No such file or directory";
+    const std::pair<std::string, std::string> cases[] = {
+        {"calllibrary('" + hers.link(50) + "', 'int fixture_negate(int)', 5)",
+         "loading library failed: " + hers.link(50)},
+        {"loadlibrary('" + hers.link(50) + "')", "loading library failed: " + hers.link(50)},
+        {"uselibrary('" + hers.link(50) + "')", "library not found: " + hers.link(50) +
+                                                    " (refused " + hers.link(50) +
+                                                    ": another user owns it or may change it)"},
+        {"shellexecutecommand('" + hers.link(51) + "')", missing},
+        {"loadlibrary('" + hers.link(52) + "')", "loading library failed: " + hers.link(52)},
+    };
+    for (const auto& [script, error] : cases) {
+        SCOPED_TRACE(script);
+        const std::string line = "console Line 1 Col 1 " + error;
+        EXPECT_EQ(runwithin({script}).output, line + "\n<error> " + line + "\n");
+    }
+    EXPECT_EQ(
+        runwithin({"calllibrary('" + hers.link(53) + "', 'int fixture_negate(int)', 5)"}).output,
+        "-5\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_FALSE(std::filesystem::exists(path("herprog.ran")));
 }
 
