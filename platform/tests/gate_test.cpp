@@ -25,6 +25,7 @@
 #include "platform/tests/delayedlook.h"
 #include "platform/tests/plantedfolder.h"
 #include "platform/tests/systemcallseam.h"
+#include "platform/trustedfile.h"
 
 namespace ostrel::platform {
 namespace {
@@ -425,6 +426,74 @@ TEST(GateCode, OwnProgramsStartWithTheCallersArguments) {
         startedoutput(scratch.file("shared/ls"), {"ls", "-l", "/proc/self/fd/"});
     EXPECT_NE(held.find(" 1 -> pipe:"), std::string::npos) << held;
     EXPECT_EQ(held.find(scratch.file("shared/ls")), std::string::npos) << held;
+}
+
+// A function of a library loaded as a module, by its name.
+template <typename Function>
+Function* exported(void* module, const char* name) {
+    return reinterpret_cast<Function*>(::dlsym(module, name));
+}
+
+// A plug-in shipped as a folder of libraries, in a folder of the user's own: loaded as a module
+// (the module rule) or as a library a script names, it finds its companion beside it through its
+// own folder ($ORIGIN), and the companion knows its own file (dladdr), as when the system loads
+// them.
+TEST(GateCode, ALibraryInTheUsersOwnFolderFindsItsCompanionsAndItself) {
+    ScratchFolder scratch;
+    const std::string plugin = scratch.file("plugin.so");
+    const std::string companion =
+        scratch.file(std::filesystem::path(OSTREL_PLUGINCOMPANION).filename());
+    std::filesystem::copy_file(OSTREL_PLUGINFIXTURE, plugin);
+    std::filesystem::copy_file(OSTREL_PLUGINCOMPANION, companion);
+    const struct {
+        const char* name;
+        std::function<void*(const std::string& path)> load;
+    } cases[] = {
+        {"a module",
+         [](const std::string& path) {
+             FileTrust trust = FileTrust::absent;
+             return loadtrustedmodule(path, trust);
+         }},
+        {"a library", [](const std::string& path) { return gate::loadmodule(path, RTLD_NOW); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        void* plugged = c.load(plugin);
+        ASSERT_NE(plugged, nullptr) << ::dlerror();
+        EXPECT_EQ(exported<int(int)>(plugged, "plugin_twice")(21), 42);
+        void* itself = c.load(companion);
+        ASSERT_NE(itself, nullptr);
+        EXPECT_EQ(exported<int()>(itself, "companion_ownsize")(),
+                  static_cast<int>(std::filesystem::file_size(companion)));
+        gate::unloadmodule(itself);
+        gate::unloadmodule(plugged);
+    }
+}
+
+// One file under three names is one library; a library of another file put at a name whose
+// former file is still loaded is that other library, the file judged, though the loader knows the
+// name for the former one.
+TEST(GateCode, ALibraryIsTheFileItsNameLeadsToWhenLoaded) {
+    ScratchFolder scratch;
+    std::filesystem::copy_file(OSTREL_NATIVECALLFIXTURE, scratch.file("first.so"));
+    ASSERT_EQ(::link(scratch.file("first.so").c_str(), scratch.file("hard.so").c_str()), 0);
+    ASSERT_EQ(::symlink("first.so", scratch.file("soft.so").c_str()), 0);
+    void* first = gate::loadmodule(scratch.file("first.so"), RTLD_NOW);
+    ASSERT_NE(first, nullptr);
+    for (const char* name : {"hard.so", "soft.so"}) {
+        void* again = gate::loadmodule(scratch.file(name), RTLD_NOW);
+        EXPECT_EQ(again, first) << name;
+        gate::unloadmodule(again);
+    }
+    std::filesystem::copy_file(OSTREL_PLUGINCOMPANION, scratch.file("second.so"));
+    ASSERT_EQ(::rename(scratch.file("second.so").c_str(), scratch.file("first.so").c_str()), 0);
+    void* second = gate::loadmodule(scratch.file("first.so"), RTLD_NOW);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_NE(::dlsym(second, "companion_twice"), nullptr);
+    EXPECT_EQ(::dlsym(second, "fixture_negate"), nullptr);
+    gate::unloadmodule(second);
+    gate::unloadmodule(first);
 }
 
 }  // namespace
