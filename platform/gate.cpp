@@ -4,14 +4,15 @@
 #include "platform/gate.h"
 
 #include <dlfcn.h>
+#include <elf.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <linux/openat2.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <limits.h>
-
 #include <cerrno>
+#include <cstring>
 #include <string_view>
 
 #include "platform/atomicfile.h"
@@ -193,11 +194,9 @@ private:
 // program), anything but a binary the system runs itself. One that cannot be read is taken for
 // such a binary.
 bool handedtointerpreter(int fd) {
-    char start[4];
+    char start[SELFMAG];
     return ::pread(fd, start, sizeof start, 0) == sizeof start &&
-           std::string_view(start, sizeof start) !=
-               "\x7f"
-               "ELF";
+           std::memcmp(start, ELFMAG, SELFMAG) != 0;
 }
 
 // Starts a held file by its name in /proc, which the child resolves with the descriptors it was
