@@ -143,14 +143,21 @@ void* loadheldmodule(int fd, const std::string& path, bool ownway, int flags) {
     // By its path, the module knows itself by it (dladdr) and finds the libraries beside it
     // through its own folder ($ORIGIN). A name the loader knows already may stand for another
     // file, one that was at the name before: the loader would take that one without opening.
-    if (ownway && leadsto(path, fd) && !loaderknows(path)) {
+    // The loader reads $ORIGIN, $LIB and $PLATFORM in a name as folders of its own choosing, so
+    // a path with '$' names another file for it than the one judged.
+    const bool loaderreadsitasis = path.find('$') == std::string::npos;
+    if (ownway && loaderreadsitasis && leadsto(path, fd) && !loaderknows(path)) {
         void* module = ::dlopen(path.c_str(), flags);
         if (module != nullptr) heldmodules().loaded(module, -1);
         return module;
     }
     // Without /proc (a bare chroot) by path, which the caller found to lead to the same file.
     struct stat shown {};
-    if (::stat(descriptorname(fd).c_str(), &shown) != 0) return ::dlopen(path.c_str(), flags);
+    if (::stat(descriptorname(fd).c_str(), &shown) != 0) {
+        if (loaderreadsitasis) return ::dlopen(path.c_str(), flags);
+        errno = ENOENT;
+        return nullptr;
+    }
     int number = -1;
     void* module = loadthroughdescriptor(fd, flags, number);
     if (module != nullptr) {

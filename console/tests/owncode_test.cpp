@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/auxv.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -108,6 +109,39 @@ TEST(OwnCode, ALibraryLoadedThroughItsDescriptorKnowsItselfWhileLoaded) {
                                         "println(calllibrary(c, 'int companion_ownsize()'));\n");
     const std::string plain = plainanswers(place);
     EXPECT_EQ(runprogram(folder, {"open.ostrel"}).output, plain.substr(plain.rfind(' ') + 1));
+}
+
+// The loader reads $ORIGIN, $LIB and $PLATFORM in a name handed to it as folders of its own: a
+// library the user keeps under a folder of such a name is loaded as the file at that path, not
+// as another user's file at the folder the loader would put in its place.
+TEST(OwnCode, ALibraryPathIsTheFileThereNotTheLoadersReadingOfIt) {
+    ScratchFolder folder;
+    const char* platform = reinterpret_cast<const char*>(::getauxval(AT_PLATFORM));
+    ASSERT_NE(platform, nullptr);
+    for (const std::string token : {"$PLATFORM", "${PLATFORM}"}) {
+        SCOPED_TRACE(token);
+        const std::string own = folder.path() + "/" + token;
+        const std::string hers = folder.path() + "/" + platform;
+        std::filesystem::create_directories(own);
+        std::filesystem::create_directories(hers);
+        std::filesystem::copy_file(OSTREL_PLUGINCOMPANION, own + "/lib.so",
+                                   std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(OSTREL_PLUGINCOMPANION, hers + "/lib.so",
+                                   std::filesystem::copy_options::overwrite_existing);
+        folder.writefile(std::string(platform) + "/lib.so",
+                         folder.readfile(std::string(platform) + "/lib.so") + "her bytes");
+        if (::geteuid() == 0) {
+            ASSERT_EQ(::chown(hers.c_str(), 4242, 4242), 0);
+            ASSERT_EQ(::chown((hers + "/lib.so").c_str(), 4242, 4242), 0);
+        }
+        folder.writefile("token.ostrel", "var c = loadlibrary('" + own +
+                                             "/lib.so');\nprintln(calllibrary(c, 'int "
+                                             "companion_ownsize()'));\n");
+        const ProgramOutcome outcome = runprogram(folder, {"token.ostrel"});
+        EXPECT_EQ(outcome.output,
+                  std::to_string(std::filesystem::file_size(own + "/lib.so")) + "\n");
+        EXPECT_EQ(outcome.error, "");
+    }
 }
 
 // Waits up to five seconds for the file to hold what it should (done tells): what it then holds.
