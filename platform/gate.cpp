@@ -160,8 +160,8 @@ private:
     }
     // A link of /proc stands for a file a process holds open: it is held to the rule of the
     // file's own name, the one the link's text gives, in the folder that name lies in (for a file
-    // without a name, the one it had). Where that folder cannot be looked at, only a file of this
-    // user or root is taken.
+    // without a name, the one it had). Where that folder cannot be looked at, or the text is no
+    // name of the file, only a file of this user or root is taken.
     static bool ownnamerefuses(const WalkEnd& end, const struct stat& opened) {
         static constexpr std::string_view deleted = " (deleted)";
         char text[PATH_MAX];
@@ -170,10 +170,20 @@ private:
         if (opened.st_nlink == 0 && name.ends_with(deleted)) name.remove_suffix(deleted.size());
         WalkEnd named;
         if (length >= static_cast<ssize_t>(sizeof text) || !name.starts_with('/') ||
-            !walkpath(std::string(name), false, Guard::links, named) || named.folder() < 0) {
+            !walkpath(std::string(name), false, Guard::links, named) || !isnameof(named, opened)) {
             return opened.st_uid != ::geteuid() && opened.st_uid != 0;
         }
         return sharedfolderrefuses(named.folder(), opened);
+    }
+    // Whether the name walked to is the file's own: it leads to the file, or, for a file without a
+    // name, its folder lies on the file's own disk. The text may name another file: the process
+    // reached the file through a mount of its own namespace, at a name that here is another
+    // file's, or the file never had a name (a memfd's text is a made-up one in the root).
+    static bool isnameof(const WalkEnd& named, const struct stat& opened) {
+        if (named.folder() < 0) return false;
+        if (opened.st_nlink > 0) return named.exists() && samefile(named.status(), opened);
+        struct stat folder {};
+        return ::fstat(named.folder(), &folder) == 0 && folder.st_dev == opened.st_dev;
     }
     // A link put at the name since the walk's look is not followed, but a link of /proc is.
     static int openend(const WalkEnd& end, int flags) {
