@@ -99,9 +99,10 @@ void* loadmodule(const std::string& path, int flags);
 // dlopen of the module file a descriptor holds, which the caller opened by path and judged. By
 // path where no other user can change what it leads to (ownway: isownway of trustedfile.h, which
 // the module rule implies) and it leads to that file, unless it holds a '$' (the loader reads
-// $ORIGIN, $LIB and $PLATFORM in it as folders of its own): the module then knows itself by its
-// path (dladdr) and finds the libraries beside it through its own folder ($ORIGIN), as where the
-// system loads it. Elsewhere by the descriptor's name in /proc, which the loader then knows the
+// $ORIGIN, $LIB and $PLATFORM in it as folders of its own) or names a folder others may write
+// (othersmaynameinfolder: there the loader would take her library for one the module needs): the
+// module then knows itself by its path (dladdr) and finds the libraries beside it through its own
+// folder ($ORIGIN), as where the system loads it. Elsewhere by the descriptor's name in /proc, which the loader then knows the
 // module by: the descriptor is held until the module is unloaded (unloadmodule), so that the name
 // stays true. Without /proc (a bare chroot) by path, which the caller found to lead to the same
 // file (ENOENT for one with a '$'). nullptr where refused or failed.

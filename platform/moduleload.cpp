@@ -15,6 +15,7 @@
 
 #include "platform/descriptorio.h"
 #include "platform/gate.h"
+#include "platform/trustedfile.h"
 
 namespace ostrel::platform {
 
@@ -144,9 +145,12 @@ void* loadheldmodule(int fd, const std::string& path, bool ownway, int flags) {
     // through its own folder ($ORIGIN). A name the loader knows already may stand for another
     // file, one that was at the name before: the loader would take that one without opening.
     // The loader reads $ORIGIN, $LIB and $PLATFORM in a name as folders of its own choosing, so
-    // a path with '$' names another file for it than the one judged.
+    // a path with '$' names another file for it than the one judged. And it looks for the
+    // libraries the module needs in the folder its path names ($ORIGIN): one in a folder others
+    // may write (sticky, as /tmp) would find another user's there.
     const bool loaderreadsitasis = path.find('$') == std::string::npos;
-    if (ownway && loaderreadsitasis && leadsto(path, fd) && !loaderknows(path)) {
+    if (ownway && loaderreadsitasis && !othersmaynameinfolder(parentfolder(path)) &&
+        leadsto(path, fd) && !loaderknows(path)) {
         void* module = ::dlopen(path.c_str(), flags);
         if (module != nullptr) heldmodules().loaded(module, -1);
         return module;

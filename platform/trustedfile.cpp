@@ -367,6 +367,13 @@ bool isownway(const std::string& path) {
     return TrustWalk(Rule::way).walk(path, false, reached) == FileTrust::trusted;
 }
 
+bool othersmaynameinfolder(const std::string& folder) {
+    const OwnedDescriptor held(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    struct stat status {};
+    return held.get() < 0 || ::fstat(held.get(), &status) != 0 ||
+           otherusersmaywrite(held.get(), ".", status);
+}
+
 namespace {
 
 // The file at the path opened for reading where trustwithstatus accepts it and it is the very file

@@ -45,6 +45,11 @@ FileTrust trustofuserfile(const std::string& path);
 // descriptor its process can point elsewhere, makes no such way.
 bool isownway(const std::string& path);
 
+// Whether another user than root may make or replace a name in the folder at the path (one she
+// may write, sticky or not): the system's loader looks there for the libraries that a library
+// lying in it needs ($ORIGIN). True where the folder cannot be looked at.
+bool othersmaynameinfolder(const std::string& folder);
+
 // The bytes of a file that trustoffile accepts, opened without waiting (a FIFO or a device put at
 // the name is never opened for long, nor read). Anything else is not read: trust tells why
 // (absent also where the file cannot be opened or read).

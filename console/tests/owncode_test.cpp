@@ -76,23 +76,42 @@ std::string answeringscript(const std::string& folder) {
            "calllibrary(c, 'int companion_ownsize()'));\n";
 }
 
-// In a folder of the user's own, and in a shared one (sticky, as /tmp) where the files are the
-// user's: by their paths, as the system loads them.
+// In a folder of the user's own, also one inside a shared folder (sticky, as /tmp): by their
+// paths, as the system loads them.
 TEST(OwnCode, APlugInFindsItsCompanionAndItselfAsTheSystemLoadsIt) {
     ScratchFolder folder;
-    for (const auto& [name, mode] :
-         {std::pair<std::string, mode_t>{"own", 0755}, {"shared", 01777}}) {
+    std::filesystem::create_directories(folder.path() + "/shared");
+    ASSERT_EQ(::chmod((folder.path() + "/shared").c_str(), 01777), 0);
+    for (const std::string name : {"own", "shared/plug"}) {
         SCOPED_TRACE(name);
-        const std::string place = pluginfolder(folder, name, mode);
+        const std::string place = pluginfolder(folder, name, 0755);
         const std::string plain = plainanswers(place);
         ASSERT_EQ(
             plain,
             "42\n12 " + std::to_string(std::filesystem::file_size(place + "/" + companion)) + "\n");
-        folder.writefile(name + ".ostrel", answeringscript(place));
-        const ProgramOutcome outcome = runprogram(folder, {name + ".ostrel"});
+        folder.writefile("answering.ostrel", answeringscript(place));
+        const ProgramOutcome outcome = runprogram(folder, {"answering.ostrel"});
         EXPECT_EQ(outcome.output, plain);
         EXPECT_EQ(outcome.error, "");
     }
+}
+
+// A plug-in lying directly in a shared folder, where another user may make the names its own
+// folder's libraries would have: the system's loader, which looks for them there ($ORIGIN), would
+// take her companion put beside the user's plug-in, as a plain dlopen does. The plug-in is loaded
+// as the file it is, from its descriptor, and finds no library in that folder; hers is not run.
+TEST(OwnCode, APlugInInASharedFolderTakesNoLibraryOfHersBesideIt) {
+    ScratchFolder folder;
+    const std::string place = pluginfolder(folder, "shared", 01777);
+    const std::string hers = place + "/" + companion;
+    if (::geteuid() == 0) ASSERT_EQ(::chown(hers.c_str(), 4242, 4242), 0);
+    ASSERT_EQ(plainanswers(place).substr(0, 3), "42\n") << "a plain dlopen takes hers";
+    const std::string loaded = "loadlibrary('" + place + "/" + plugin + "')";
+    folder.writefile(
+        "plug.ostrel",
+        "try { " + loaded + "; println('loaded'); } catch (var e) { println(e.what); }\n");
+    EXPECT_EQ(runprogram(folder, {"plug.ostrel"}).output,
+              "loading library failed: " + place + "/" + plugin + "\n");
 }
 
 // A folder any user may write (without the sticky bit) is a way another user could change: the
