@@ -167,6 +167,8 @@ private:
         char text[PATH_MAX];
         const ssize_t length = ::readlinkat(end.folder(), end.name().c_str(), text, sizeof text);
         std::string_view name(text, length > 0 ? static_cast<size_t>(length) : 0);
+        // A pipe or a socket has no name to judge; it is refused as no regular file (EACCES).
+        if (!name.starts_with('/') && !S_ISREG(opened.st_mode)) return false;
         if (opened.st_nlink == 0 && name.ends_with(deleted)) name.remove_suffix(deleted.size());
         WalkEnd named;
         if (length >= static_cast<ssize_t>(sizeof text) || !name.starts_with('/') ||

@@ -179,9 +179,10 @@ TEST_F(SharedWorkingFolder, HerProgramsAndLibrariesThereAreTakenForMissing) {
 }
 
 // How she holds a file of hers: opened by its name; removed once open; copied into a memfd (a
-// file that never had a name); or opened at another name (at), over which she bind-mounts it in
-// a user and mount namespace of her own, so that her link's text gives that name.
-enum class Holding { open, removed, memfd, mountedat };
+// file that never had a name); opened at another name (at), over which she bind-mounts it in a
+// user and mount namespace of her own, so that her link's text gives that name; or, in place of
+// the file, the reading end of a pipe (path unused).
+enum class Holding { open, removed, memfd, mountedat, pipe };
 
 struct HerFile {
     std::string path;
@@ -249,6 +250,8 @@ private:
             }
             return ::open(file.at.c_str(), O_RDONLY);
         }
+        int ends[2];
+        if (file.how == Holding::pipe) return ::pipe(ends) == 0 ? ends[0] : -1;
         const int fd = ::open(file.path.c_str(), O_RDONLY);
         if (file.how != Holding::memfd || fd < 0) return fd;
         const int copy = ::memfd_create("her", 0);
@@ -268,7 +271,8 @@ private:
 // Her library and script lying in the shared folder, refused by their names, are refused too
 // through a link of /proc to a process of hers that holds them open, and so are her library that
 // has no name any more and her library and script copied into memfds, which never had one; the
-// user's own library she holds open is loaded through it.
+// user's own library she holds open is loaded through it. Her pipe is no program, as for the
+// system's start (EACCES).
 TEST_F(SharedWorkingFolder, HerCodeIsRefusedThroughHerProcesssDescriptors) {
     for (const char* name : {"her.so", "own.so", "her.so.gone"}) {
         std::filesystem::copy_file(OSTREL_NATIVECALLFIXTURE, path(name));
@@ -283,7 +287,8 @@ TEST_F(SharedWorkingFolder, HerCodeIsRefusedThroughHerProcesssDescriptors) {
                            {path("her.so.gone"), 52, Holding::removed},
                            {path("own.so"), 53},
                            {path("her.so"), 54, Holding::memfd},
-                           {path("herprog"), 55, Holding::memfd}});
+                           {path("herprog"), 55, Holding::memfd},
+                           {"", 56, Holding::pipe}});
     ASSERT_TRUE(hers.holding());
     const std::string missing = "No such file or directory";
     const std::pair<std::string, std::string> cases[] = {
@@ -297,6 +302,8 @@ TEST_F(SharedWorkingFolder, HerCodeIsRefusedThroughHerProcesssDescriptors) {
         {"loadlibrary('" + hers.link(52) + "')", "loading library failed: " + hers.link(52)},
         {"loadlibrary('" + hers.link(54) + "')", "loading library failed: " + hers.link(54)},
         {"shellexecutecommand('" + hers.link(55) + "')", missing},
+        {"shellexecutecommand('" + hers.link(56) + "')", "Permission denied"},
+        {"loadlibrary('" + hers.link(56) + "')", "loading library failed: " + hers.link(56)},
     };
     for (const auto& [script, error] : cases) {
         SCOPED_TRACE(script);
