@@ -7,8 +7,6 @@
 #include <elf.h>
 #include <fcntl.h>
 #include <limits.h>
-#include <linux/openat2.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,19 +22,6 @@
 namespace ostrel::platform {
 
 namespace {
-
-// openat2 with every link refused on the way and at the name; -1 with errno ENOSYS where the
-// system has no openat2, ELOOP where it met a link.
-int openwithoutlinks(int folder, const std::string& path, int flags, mode_t mode = 0) {
-    struct open_how how {};
-    how.flags = static_cast<uint64_t>(flags);
-    how.mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? mode : 0;
-    how.resolve = RESOLVE_NO_SYMLINKS;
-    int fd;
-    do fd = static_cast<int>(::syscall(SYS_openat2, folder, path.c_str(), &how, sizeof how));
-    while (fd < 0 && errno == EINTR);
-    return fd;
-}
 
 std::string descriptorname(int fd) {
     return "/proc/self/fd/" + std::to_string(fd);

@@ -11,6 +11,7 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <deque>
 #include <utility>
@@ -37,21 +38,28 @@ int openretrying(int folder, const char* name, int flags) {
     return fd;
 }
 
-// The folder of a path opened with every link refused on the way; -1 with errno ELOOP where the
-// system met one, ENOSYS where it has no openat2.
-int openfolderwithoutlinks(const std::string& folder) {
+// Set once this run found openat2 of no use (walkafteropenat2): from then on no path asks it, and
+// each is walked at once.
+constinit std::atomic<bool> openat2useless{false};
+
+int openat2call(int folder, const std::string& path, int flags, mode_t mode) {
     struct open_how how {};
-    how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+    how.flags = static_cast<uint64_t>(flags);
+    how.mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? mode : 0;
     how.resolve = RESOLVE_NO_SYMLINKS;
     int fd;
-    do fd = static_cast<int>(::syscall(SYS_openat2, AT_FDCWD, folder.c_str(), &how, sizeof how));
+    do fd = static_cast<int>(::syscall(SYS_openat2, folder, path.c_str(), &how, sizeof how));
     while (fd < 0 && errno == EINTR);
     return fd;
 }
 
+int openfolderwithoutlinks(const std::string& folder) {
+    return openwithoutlinks(AT_FDCWD, folder, O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
 // Whether openat2 answers for itself here: a filter in front of it answers the root too.
 bool openat2answers() {
-    const int root = openfolderwithoutlinks("/");
+    const int root = openat2call(AT_FDCWD, "/", O_PATH | O_DIRECTORY | O_CLOEXEC, 0);
     if (root < 0) return false;
     ::close(root);
     return true;
@@ -277,12 +285,24 @@ bool walkpath(const std::string& path, bool followlast, Guard guard, WalkEnd& en
     return PathWalk(followlast, guard, end).start(path);
 }
 
+int openwithoutlinks(int folder, const std::string& path, int flags, mode_t mode) {
+    if (openat2useless.load(std::memory_order_relaxed)) {
+        errno = ENOSYS;
+        return -1;
+    }
+    return openat2call(folder, path, flags, mode);
+}
+
 bool walkafteropenat2(int error) {
-    if (error == ELOOP || error == ENOSYS || error == E2BIG || error == EINVAL) return true;
-    const int reason = errno;
-    static const bool answers = openat2answers();
-    errno = reason;
-    return !answers;
+    if (error == ELOOP || error == E2BIG || error == EINVAL) return true;
+    if (error != ENOSYS) {
+        const int reason = errno;
+        static const bool answers = openat2answers();
+        errno = reason;
+        if (answers) return false;
+    }
+    openat2useless.store(true, std::memory_order_relaxed);
+    return true;
 }
 
 }  // namespace ostrel::platform

@@ -5,6 +5,7 @@
 #include <sys/syscall.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,35 @@ TEST(FilteredCalls, AFilterAnsweringOpenat2RefusesNoneOfTheUsersFiles) {
         EXPECT_EQ(filtered.error, "");
         EXPECT_EQ(filtered.exitcode, 0);
     }
+}
+
+// Once the run has found openat2 of no use, no later path asks it: a run that reads, writes,
+// lists and looks at files a hundred times asks it twice (the first path's call, and the look at
+// the root that tells the filter's answer from the path's own), not once or more for each file.
+TEST(FilteredCalls, AFilterAnsweringOpenat2IsAskedOnlyUntilTheRunKnows) {
+    ScratchFolder folder;
+    folder.writefile("a/b/c/in.txt", "in");
+    folder.writefile("loop.ostrel",
+                     "var n = 0;\n"
+                     "for (var i = 0; i < 100; i++) {\n"
+                     "  n += strlen(closedfilereadtext('a/b/c/in.txt'));\n"
+                     "  closedfilewritetext('a/b/out.txt', i);\n"
+                     "  closedfileappendtext('a/log.txt', '.');\n"
+                     "  n += fileexists('a/b/c/in.txt') + size(readdirectory('a/b/c'));\n"
+                     "}\n"
+                     "println(n, ' ', strlen(closedfilereadtext('a/log.txt')));\n");
+    const std::string counted = folder.path() + "/openat2.count";
+    const ProgramOutcome filtered =
+        runprogramfile(OSTREL_FAILINGCALL, folder,
+                       {"-c", counted, std::to_string(EPERM), std::to_string(SYS_openat2), "--",
+                        OSTREL_PROGRAM, "loop.ostrel"});
+    if (filtered.exitcode == 77) GTEST_SKIP() << "no system-call filter here";
+    EXPECT_EQ(filtered.output, "400 100\n");
+    EXPECT_EQ(filtered.error, "");
+    EXPECT_EQ(filtered.exitcode, 0);
+    const std::string calls = folder.readfile("openat2.count");
+    std::printf("openat2 asked %s", calls.c_str());
+    EXPECT_EQ(calls, "2\n");
 }
 
 }  // namespace
