@@ -7,9 +7,11 @@
 #include <elf.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <link.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <string_view>
 
@@ -18,6 +20,10 @@
 #include "platform/fileattributes.h"
 #include "platform/linkwalk.h"
 #include "platform/trustedfile.h"
+
+// The ELF header of the program (or library) this code is part of, which the linker places at its
+// start: its class, byte order and machine are those of the binaries the system runs itself.
+extern "C" const ElfW(Ehdr) __ehdr_start __attribute__((visibility("hidden")));
 
 namespace ostrel::platform {
 
@@ -188,12 +194,18 @@ private:
 
 // Whether the system hands the file to an interpreter by the name it was started by, which the
 // interpreter opens: a script (#!) or a program of a binfmt_misc handler (a jar, a Windows
-// program), anything but a binary the system runs itself. One that cannot be read is taken for
-// such a binary.
+// program, a binary of another machine that an emulator runs), anything but a binary of this
+// machine, which the system runs itself. One that cannot be read is taken for such a binary.
 bool handedtointerpreter(int fd) {
-    char start[SELFMAG];
-    return ::pread(fd, start, sizeof start, 0) == sizeof start &&
-           std::memcmp(start, ELFMAG, SELFMAG) != 0;
+    // The class, byte order and machine lie at the same places in every ELF header.
+    unsigned char start[offsetof(Elf32_Ehdr, e_machine) + sizeof(Elf32_Half)];
+    const ssize_t length = ::pread(fd, start, sizeof start, 0);
+    if (length < SELFMAG) return false;
+    const auto* own = reinterpret_cast<const unsigned char*>(&__ehdr_start);
+    return std::memcmp(start, ELFMAG, SELFMAG) != 0 || length < ssize_t{sizeof start} ||
+           start[EI_CLASS] != own[EI_CLASS] || start[EI_DATA] != own[EI_DATA] ||
+           std::memcmp(start + offsetof(Elf32_Ehdr, e_machine),
+                       own + offsetof(ElfW(Ehdr), e_machine), sizeof(Elf32_Half)) != 0;
 }
 
 // Starts a held file by its name in /proc, which the child resolves with the descriptors it was

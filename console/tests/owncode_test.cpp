@@ -5,6 +5,7 @@
 // another user could change the way to a library, it is loaded through its descriptor, which stays
 // true for as long as the library is loaded.
 #include <dlfcn.h>
+#include <elf.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -14,6 +15,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -230,20 +234,49 @@ TEST(OwnCode, ProgramsStartByTheirOwnNames) {
     }
 }
 
-// A program of a binfmt_misc handler, registered in a user and mount namespace of the test's own
-// (where the kernel gives it a binfmt_misc of its own, which no other program sees): its
-// interpreter is handed the program's name, by which it opens the program, as in a plain start.
-// In a folder another user could change, it is handed the held name, whose folder stays open for
-// it.
+// The header of an ELF binary of a machine no system runs itself (BPF): only a binfmt_misc
+// handler, as an emulator's, runs it.
+std::string foreignelf() {
+    Elf64_Ehdr header{};
+    std::memcpy(header.e_ident, ELFMAG, SELFMAG);
+    header.e_ident[EI_CLASS] = ELFCLASS64;
+    header.e_ident[EI_DATA] = ELFDATA2LSB;
+    header.e_ident[EI_VERSION] = EV_CURRENT;
+    header.e_type = ET_EXEC;
+    header.e_machine = EM_BPF;
+    return std::string(reinterpret_cast<const char*>(&header), sizeof header);
+}
+
+// Its first bytes, up to the machine, as a binfmt_misc handler is registered for them (\xHH).
+std::string elfmagic() {
+    std::string magic;
+    for (const unsigned char byte :
+         foreignelf().substr(0, offsetof(Elf64_Ehdr, e_machine) + sizeof(Elf64_Half))) {
+        char escaped[5];
+        std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+        magic += escaped;
+    }
+    return magic;
+}
+
+// Programs of binfmt_misc handlers, registered in a user and mount namespace of the test's own
+// (where the kernel gives it a binfmt_misc of its own, which no other program sees): one known by
+// its name's ending, one by its first bytes (an ELF binary of another machine). The interpreter is
+// handed the program's name, by which it opens the program, as in a plain start. In a folder
+// another user could change, it is handed the held name, whose folder stays open for it.
 TEST(OwnCode, ABinfmtMiscProgramStartsThroughItsHandler) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "needs root, whose files stay root's in a user namespace of its own";
     }
     ScratchFolder folder;
+    const std::pair<std::string, std::string> programs[] = {
+        {"job.otest", "the program's first line\n"}, {"arm.bin", foreignelf() + "\nthe rest\n"}};
     for (const char* name : {"own", "open"}) {
         std::filesystem::create_directories(folder.path() + "/" + name);
-        folder.writefile(std::string(name) + "/job.otest", "the program's first line\n");
-        ASSERT_EQ(::chmod((folder.path() + "/" + name + "/job.otest").c_str(), 0755), 0);
+        for (const auto& [program, bytes] : programs) {
+            folder.writefile(std::string(name) + "/" + program, bytes);
+            ASSERT_EQ(::chmod((folder.path() + "/" + name + "/" + program).c_str(), 0755), 0);
+        }
     }
     ASSERT_EQ(::chmod((folder.path() + "/open").c_str(), 0777), 0);
     const std::string script =
@@ -251,25 +284,32 @@ TEST(OwnCode, ABinfmtMiscProgramStartsThroughItsHandler) {
         "{ echo 'no binfmt_misc of its own in a user namespace here'; exit 77; }\n"
         "printf ':ostreltest:E::otest::%s:' \"$1\" > /proc/sys/fs/binfmt_misc/register || "
         "{ echo 'no handler can be registered here'; exit 77; }\n"
-        "STARTEDNAME_OUT=\"$2/plain\" \"$2/own/job.otest\" first second\n"
-        "for place in own open; do STARTEDNAME_OUT=\"$2/$place.out\" \"$3\" "
-        "\"shellexecutecommandline('$2/$place/job.otest first second')\" || exit 1; done\n";
+        "printf ':ostrelelf:M::%s::%s:' \"$4\" \"$1\" > /proc/sys/fs/binfmt_misc/register || "
+        "exit 1\n"
+        "for job in job.otest arm.bin; do\n"
+        "  STARTEDNAME_OUT=\"$2/$job.plain\" \"$2/own/$job\" first second\n"
+        "  for place in own open; do STARTEDNAME_OUT=\"$2/$place.$job\" \"$3\" "
+        "\"shellexecutecommandline('$2/$place/$job first second')\" || exit 1; done\n"
+        "done\n";
     const ProgramOutcome outcome =
         runprogramfile("/usr/bin/unshare", folder,
                        {"--user", "--map-root-user", "--mount", "/bin/sh", "-c", script, "sh",
-                        OSTREL_STARTEDNAME, folder.path(), OSTREL_PROGRAM});
+                        OSTREL_STARTEDNAME, folder.path(), OSTREL_PROGRAM, elfmagic()});
     if (outcome.exitcode == 77) GTEST_SKIP() << outcome.output;
     ASSERT_EQ(outcome.exitcode, 0) << outcome.output << outcome.error;
-    const std::string job = folder.path() + "/own/job.otest";
-    const std::string plain = folder.readfile("plain");
-    ASSERT_EQ(plain, "execfn " + job + "\nargv " + OSTREL_STARTEDNAME + " " + job +
-                         " first second\nprogram the program's first line\n");
-    EXPECT_EQ(awaitedfile(folder, "own.out", plain), plain);
-    const std::string line = "\nprogram the program's first line\n";
-    const std::string held = awaitedfile(folder, "open.out", [&](const std::string& bytes) {
-        return bytes.find(line) != std::string::npos;
-    });
-    EXPECT_NE(held.find(line), std::string::npos) << held;
+    for (const auto& [program, bytes] : programs) {
+        SCOPED_TRACE(program);
+        const std::string job = folder.path() + "/own/" + program;
+        const std::string line = "\nprogram " + bytes.substr(0, bytes.find('\n')) + "\n";
+        const std::string plain = folder.readfile(program + ".plain");
+        ASSERT_EQ(plain, "execfn " + job + "\nargv " + OSTREL_STARTEDNAME + " " + job +
+                             " first second" + line);
+        EXPECT_EQ(awaitedfile(folder, "own." + program, plain), plain);
+        const std::string held = awaitedfile(folder, "open." + program, [&](const std::string& b) {
+            return b.find(line) != std::string::npos;
+        });
+        EXPECT_NE(held.find(line), std::string::npos) << held;
+    }
 }
 
 }  // namespace
