@@ -292,6 +292,14 @@ bool removefolder(const std::string& path) {
     return held.allowed() && ::unlinkat(held.folder(), held.name(), AT_REMOVEDIR) == 0;
 }
 
+bool removelisted(const std::string& path) {
+    WalkEnd end;
+    if (!walkanypath(path, false, Guard::links, end)) return errno == ENOENT || errno == ENOTDIR;
+    const mode_t type = end.status().st_mode & S_IFMT;
+    if (!end.exists() || end.name().empty() || (type != S_IFREG && type != S_IFLNK)) return true;
+    return ::unlinkat(end.folder(), end.name().c_str(), 0) == 0 || errno == ENOENT;
+}
+
 bool makefolder(const std::string& path, mode_t mode) {
     const HeldName held(path, true);
     return held.allowed() && ::mkdirat(held.folder(), held.name(), mode) == 0;

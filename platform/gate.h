@@ -75,6 +75,11 @@ int openforwriting(const std::string& path, int flags, mode_t mode);
 // failed.
 bool remove(const std::string& path);
 bool removefolder(const std::string& path);
+// unlink of a file the deferred-delete list names by an absolute path, which may be longer than
+// the system takes whole (walkanypath: listed from a current folder deeper than a path can name),
+// its way held to the rule as remove's. True where no file or link is left at the name: removed,
+// or none there (a folder missing on the way, something else at the name).
+bool removelisted(const std::string& path);
 // mkdir; a link at the name is never followed by it.
 bool makefolder(const std::string& path, mode_t mode);
 // rename: the source's name is taken as it is (a link there moves), the destination's way is

@@ -121,15 +121,17 @@ void WalkEnd::hold(int folder) {
 // One walk: the names still to walk from the folder held in end, and the links counted so far.
 class PathWalk {
 public:
-    PathWalk(bool followlast, Guard guard, WalkEnd& end)
-        : followlast_(followlast), guard_(guard), end_(end) {}
+    PathWalk(bool followlast, Guard guard, WalkEnd& end, bool anylength = false)
+        : followlast_(followlast), guard_(guard), end_(end), anylength_(anylength) {}
 
+    // A path longer than the system takes whole is walked name by name from the start.
     bool start(const std::string& path) {
         end_.chain_ = path;
         if (path.empty()) return failed(ENOENT);
-        if (path.size() >= PATH_MAX) return failed(ENAMETOOLONG);
+        const bool whole = path.size() < PATH_MAX;
+        if (!whole && !anylength_) return failed(ENAMETOOLONG);
         const std::string last = lastpart(path);
-        if (isentryname(last)) {
+        if (whole && isentryname(last)) {
             const int folder = openfolderwithoutlinks(folderpart(path));
             if (folder >= 0) {
                 end_.hold(folder);
@@ -276,6 +278,7 @@ private:
     const bool followlast_;
     const Guard guard_;
     WalkEnd& end_;
+    const bool anylength_;
     std::deque<std::string> names_;
     int links_ = 0;
     bool done_ = false;
@@ -283,6 +286,10 @@ private:
 
 bool walkpath(const std::string& path, bool followlast, Guard guard, WalkEnd& end) {
     return PathWalk(followlast, guard, end).start(path);
+}
+
+bool walkanypath(const std::string& path, bool followlast, Guard guard, WalkEnd& end) {
+    return PathWalk(followlast, guard, end, true).start(path);
 }
 
 int openwithoutlinks(int folder, const std::string& path, int flags, mode_t mode) {

@@ -56,6 +56,10 @@ private:
 // tell), a link's text is too long for a path (EACCES) or the path holds more links than the
 // system follows (ELOOP). A name missing at the end is no failure: exists() tells.
 bool walkpath(const std::string& path, bool followlast, Guard guard, WalkEnd& end);
+// As walkpath, also for a path longer than the system takes whole (PATH_MAX, where walkpath fails
+// with ENAMETOOLONG, as the system's own calls): one the program keeps itself, which a current
+// folder deeper than a path can name made that long, is walked name by name all the same.
+bool walkanypath(const std::string& path, bool followlast, Guard guard, WalkEnd& end);
 
 // openat2 of the path with every link refused on the way and at the name; -1 with errno ELOOP
 // where it met a link. Once this run found openat2 of no use (walkafteropenat2), -1 with ENOSYS

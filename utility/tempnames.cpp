@@ -13,7 +13,6 @@
 #include <random>
 
 #include "platform/gate.h"
-#include "utility/fileops.h"
 #include "utility/iniprofile.h"
 #include "utility/numbertext.h"
 #include "utility/paths.h"
@@ -130,7 +129,7 @@ void deletelaterfiles(const std::string& profilepath, const std::string& section
     int32_t newnext = next;
     for (const auto& [number, file] : entries) {
         if (file.empty()) continue;
-        if (!deletefilepermanently(file)) continue;
+        if (!ostrel::platform::gate::removelisted(file)) continue;
         if (newnext == number + 1) newnext = number;
         deleteprofilekey(section, "file" + val2str(number), profilepath);
     }

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,29 @@ TEST(DeepFolder, TheUsersOwnFilesAreTakenByRelativeNames) {
               "hers.ostrel: another user owns it or may change it)\n<error> console Line 1 Col 1 "
               "include file not found in include path: hers.ostrel (refused hers.ostrel: another "
               "user owns it or may change it)\n");
+}
+
+// A file listed for deletion by its relative name there is listed by a path longer than the
+// system takes whole, and deleted when the list is worked off at the run's end, as the system
+// deletes it by that name from the current folder. The trash, whose record needs the file's path,
+// takes nothing from there and says so.
+TEST(DeepFolder, AFileListedForDeletionLaterIsDeletedAtTheEnd) {
+    ScratchFolder folder;
+    DeepFolder deep(folder.path(), 5000);
+    ASSERT_TRUE(deep.deep());
+    ASSERT_TRUE(deep.write("later.txt", "x"));
+    ASSERT_TRUE(deep.write("trashed.txt", "y"));
+    ASSERT_TRUE(deep.write("later.ostrel",
+                           "println(deletefilelater('later.txt'), fileexists('later.txt'), "
+                           "deletefile('trashed.txt'), fileexists('trashed.txt'));\n"));
+    const ProgramOutcome outcome = runprograminfolder(folder, deep.deepest(), {"later.ostrel"});
+    EXPECT_EQ(outcome.output, "1101\n");
+    EXPECT_EQ(outcome.error, "");
+    errno = 0;
+    EXPECT_NE(::faccessat(deep.deepest(), "later.txt", F_OK, AT_SYMLINK_NOFOLLOW), 0);
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_EQ(::faccessat(deep.deepest(), "trashed.txt", F_OK, AT_SYMLINK_NOFOLLOW), 0);
+    EXPECT_EQ(folder.readfile(settingsfilename), "[DeleteLater]\nNextID=1\n");
 }
 
 }  // namespace
