@@ -129,8 +129,23 @@ int openwaitingforlease(int folder, const char* name, int flags, mode_t mode) {
     return ::openat(folder, name, flags & ~O_NONBLOCK, mode);
 }
 
+int closefolderunder(int folder, int fd, int flags) {
+    if (folder >= 0 && folder < fd && ::dup3(fd, folder, flags & O_CLOEXEC) == folder) {
+        ::close(fd);
+        return folder;
+    }
+    if (folder >= 0) ::close(folder);
+    return fd;
+}
+
 OwnedDescriptor::~OwnedDescriptor() {
     if (fd_ >= 0) ::close(fd_);
+}
+
+int OwnedDescriptor::release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
 }
 
 }  // namespace ostrel::platform

@@ -63,9 +63,12 @@ int openfollowing(const std::string& path, int flags, mode_t mode = 0) {
     if (fd >= 0 || !walkafteropenat2(errno)) return fd;
     WalkEnd end;
     if (!walkpath(path, true, Guard::links, end)) return -1;
-    if (end.name().empty()) return openretrying(end.folder(), ".", flags, mode);
-    return openretrying(end.folder(), end.name(), flags | (end.systemlink() ? 0 : O_NOFOLLOW),
-                        mode);
+    const int opened = end.name().empty()
+                           ? openretrying(end.folder(), ".", flags, mode)
+                           : openretrying(end.folder(), end.name(),
+                                          flags | (end.systemlink() ? 0 : O_NOFOLLOW), mode);
+    // The number a plain open of the path gives.
+    return opened < 0 ? -1 : closefolderunder(end.release(), opened, flags);
 }
 
 // A name an operation acts on itself, in its folder, which is held open once its way passed

@@ -36,5 +36,39 @@ TEST(OwnDescriptors, AnAppendReachesTheRunsOwnFileWithoutAName) {
     }
 }
 
+// A file the script opens gets the lowest free number, as a plain open of its path gives it, also
+// where the gate opened it in a folder it held open, or walked to it through a link: 3 is free
+// before (a look at /proc/self/fd/3 finds nothing), and after the file lost its name a write
+// through /proc/self/fd/3 reaches it, as the script reads back through the open file.
+TEST(OwnDescriptors, AFileTheScriptOpensTakesTheNumberAPlainOpenGives) {
+    ScratchFolder folder;
+    ASSERT_EQ(::mkdir((folder.path() + "/data").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink("../data/through.txt", (folder.path() + "/data/link.txt").c_str()), 0);
+    const struct {
+        const char* opened;
+        const char* mode;
+        const char* named;
+    } cases[] = {
+        {"data/written.txt", "w+", "data/written.txt"},
+        {"data/appended.txt", "a+", "data/appended.txt"},
+        {"data/link.txt", "r+", "data/through.txt"},
+        {"data/link.txt", "r", "data/through.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.opened) + " " + c.mode);
+        folder.writefile(c.named, "one;");
+        const std::string script = "var free = fileexists('/proc/self/fd/3');\nvar f = fileopen('" +
+                                   std::string(c.opened) + "', '" + c.mode + "');\n" +
+                                   (c.mode[0] == 'w' ? "openfilewritetext(f, 'one;');\n" : "") +
+                                   "println(free, deletefileforever('" + c.named +
+                                   "'));\nclosedfileappendtext('/proc/self/fd/3', 'two;');\n"
+                                   "openfileseekbegin(f);\nprintln(openfilereadline(f));\n";
+        folder.writefile("job.ostrel", script);
+        const ProgramOutcome outcome = runprogram(folder, {"job.ostrel"});
+        EXPECT_EQ(outcome.output, "01\none;two;\n");
+        EXPECT_EQ(outcome.error, "");
+    }
+}
+
 }  // namespace
 }  // namespace ostrel::testing
