@@ -37,9 +37,10 @@ TEST(OwnDescriptors, AnAppendReachesTheRunsOwnFileWithoutAName) {
 }
 
 // A file the script opens gets the lowest free number, as a plain open of its path gives it, also
-// where the gate opened it in a folder it held open, or walked to it through a link: 3 is free
-// before (a look at /proc/self/fd/3 finds nothing), and after the file lost its name a write
-// through /proc/self/fd/3 reaches it, as the script reads back through the open file.
+// where the gate opened it in a folder it held open, or walked to it through a link: the run
+// starts with the standard streams alone, so 3 is free before (a look at /proc/self/fd/3 finds
+// nothing), and after the file lost its name a write through /proc/self/fd/3 reaches it, as the
+// script reads back through the open file.
 TEST(OwnDescriptors, AFileTheScriptOpensTakesTheNumberAPlainOpenGives) {
     ScratchFolder folder;
     ASSERT_EQ(::mkdir((folder.path() + "/data").c_str(), 0755), 0);
@@ -64,7 +65,13 @@ TEST(OwnDescriptors, AFileTheScriptOpensTakesTheNumberAPlainOpenGives) {
                                    "'));\nclosedfileappendtext('/proc/self/fd/3', 'two;');\n"
                                    "openfileseekbegin(f);\nprintln(openfilereadline(f));\n";
         folder.writefile("job.ostrel", script);
-        const ProgramOutcome outcome = runprogram(folder, {"job.ostrel"});
+        const ProgramOutcome outcome =
+            runprogramfile("/bin/bash", folder,
+                           {"-c",
+                            "for held in /proc/$$/fd/*; do n=${held##*/}; "
+                            "if [ \"$n\" -gt 2 ]; then eval \"exec $n>&-\"; fi; done 2>/dev/null; "
+                            "exec \"$0\" job.ostrel",
+                            OSTREL_PROGRAM});
         EXPECT_EQ(outcome.output, "01\none;two;\n");
         EXPECT_EQ(outcome.error, "");
     }
