@@ -104,15 +104,16 @@ int openretrying(const std::string& name, int flags, mode_t mode) {
 // user may have put her FIFO there since the look, while what is not hers she cannot swap for
 // anything. The writes of what is opened wait as any do. It opens in the folder the gate walks to
 // again: a folder on the way that another user swapped for her link since the look is not followed.
+// What is opened gets the number a plain open gives (closefolderunder).
 int openwaitinglooked(const std::string& name, int flags, mode_t mode) {
     const std::string last = name.substr(name.rfind('/') + 1);
     if (last.empty() || last == "." || last == "..") return openretrying(name, flags, mode);
-    const OwnedDescriptor folder(openholdingfolder(name));
+    OwnedDescriptor folder(openholdingfolder(name));
     if (folder.get() < 0) return -1;
     const int fd = openretrying(folder.get(), last, flags | O_NOFOLLOW | O_NONBLOCK, mode);
     if (fd >= 0) {
         (void)::fcntl(fd, F_SETFL, flags & O_APPEND);
-        return fd;
+        return closefolderunder(folder.release(), fd, flags);
     }
     if (errno != ENXIO && errno != EWOULDBLOCK) return fd;
     struct stat status;
@@ -122,7 +123,8 @@ int openwaitinglooked(const std::string& name, int flags, mode_t mode) {
         errno = EACCES;
         return -1;
     }
-    return openretrying(folder.get(), last, flags | O_NOFOLLOW, mode);
+    const int waited = openretrying(folder.get(), last, flags | O_NOFOLLOW, mode);
+    return waited < 0 ? -1 : closefolderunder(folder.release(), waited, flags);
 }
 
 // Whether the file has the room for size bytes from its start, set aside before a write in place

@@ -12,6 +12,7 @@
 #include "engine/interpreter/functionprototype.h"
 #include "engine/values/allocation.h"
 #include "engine/values/factories.h"
+#include "platform/gate.h"
 #include "platform/trustedfile.h"
 #include "utility/translatable.h"
 
@@ -25,7 +26,7 @@ namespace {
 class ModuleFile final : public OstrelModuleExports {
 public:
     explicit ModuleFile(void* handle) : handle(handle) {}
-    ~ModuleFile() override { dlclose(handle); }
+    ~ModuleFile() override { platform::gate::unloadmodule(handle); }
 
     int64_t moduleid() const override {
         return static_cast<int64_t>(reinterpret_cast<intptr_t>(handle));

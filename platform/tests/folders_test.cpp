@@ -6,6 +6,7 @@
 
 #include "platform/folderlist.h"
 #include "platform/specialfolders.h"
+#include "platform/tests/plantedfolder.h"
 #include "platform/tests/scratchfolder.h"
 #include "platform/trash.h"
 
@@ -129,6 +130,29 @@ TEST(FolderList, ListsSortedWithKindSizeAndTime) {
 
     EXPECT_FALSE(listfolderitems(scratch.file("missing"), items));
     EXPECT_TRUE(items.empty());
+}
+
+// In a shared folder her link to the user's private folder, and to the secret in it, is listed as
+// the link itself, her folder's size and time none of the listing's business; the user's own link
+// there is followed.
+TEST(FolderList, HerLinkInASharedFolderIsListedAsTheLinkItself) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to plant as another user";
+    PlantedFolder folder;
+    folder.link("herfolder", folder.privatefolder());
+    folder.link("herfile", folder.secret());
+    folder.link("ownfile", folder.secret(), 0);
+    std::vector<FolderItem> items;
+    ASSERT_TRUE(listfolderitems(folder.shared(), items));
+    ASSERT_EQ(items.size(), 3u);
+    struct stat link;
+    for (const size_t at : {0, 1}) {
+        SCOPED_TRACE(items[at].name);
+        ASSERT_EQ(::lstat(folder.file(items[at].name).c_str(), &link), 0);
+        EXPECT_FALSE(items[at].isfolder);
+        EXPECT_EQ(items[at].size, link.st_size);
+    }
+    EXPECT_EQ(items[2].name, "ownfile");
+    EXPECT_EQ(items[2].size, static_cast<int64_t>(std::string(PlantedFolder::secrettext).size()));
 }
 
 TEST(Trash, MovesTheFileAndRecordsWhereItCameFrom) {
