@@ -84,6 +84,9 @@ struct WriteOptions {
     // place gets the room for them before its old bytes go, so that a full disk fails the write
     // with the file as it was.
     int64_t size = -1;
+    // Where the bytes an update or a rewrite written in place gives the file start: those from
+    // there to size are written, the rest kept.
+    int64_t start = 0;
 };
 
 // Opens name for writing in place, as open does with flags and mode (retried when a signal breaks

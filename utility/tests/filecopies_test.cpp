@@ -942,7 +942,7 @@ bool fillbutfor(const std::string& folder, off_t spare) {
 // and another user's file in a folder she may not write, are written in place: every whole-file
 // write there (a picture too), and a copy into part of it that grows it, that finds no room for
 // its new bytes fails with the file as it was, its old bytes and size. ext4 keeps what part of the room it found; the file is cut
-// back.
+// back. So is a file of root's that she may write, whose time she could not set back.
 TEST(WholeFileWrites, AFileWrittenInPlaceOnAFullDiskKeepsItsOldBytes) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root, to mount";
     ScratchFolder scratch;
@@ -950,7 +950,7 @@ TEST(WholeFileWrites, AFileWrittenInPlaceOnAFullDiskKeepsItsOldBytes) {
     const std::string image = scratch.file("volume.img"), volume = scratch.file("volume"),
                       mounted = scratch.file("mounted"), larger = scratch.file("larger"),
                       closed = volume + "/closed", hers = closed + "/hers",
-                      mountedholes = scratch.file("mountedholes");
+                      theirs = closed + "/theirs", mountedholes = scratch.file("mountedholes");
     ASSERT_EQ(::mkdir(volume.c_str(), 0755), 0);
     const std::string old(100000, 'o'), text(200000, 'n');
     putfile(mounted, "hidden");
@@ -974,11 +974,11 @@ TEST(WholeFileWrites, AFileWrittenInPlaceOnAFullDiskKeepsItsOldBytes) {
     // Its time of change and its set-user-id bit too (ext4 takes that away from its owner's file
     // for a room refused): a failed write changed nothing.
     const struct timespec oldtimes[2] = {{1000000000, 0}, {1000000000, 0}};
-    const auto keptold = [&](const std::string& target) {
+    const auto keptold = [&](const std::string& target, mode_t mode = 04755) {
         struct stat status {};
         return ::stat(target.c_str(), &status) == 0 && status.st_size == 100000 &&
-               (status.st_mode & 07777) == 04755 && status.st_mtim.tv_sec == 1000000000 &&
-               filebytes(target) == old;
+               (status.st_mode & 07777) == mode && status.st_mtim.tv_sec == 1000000000 &&
+               status.st_mtim.tv_nsec == 0 && filebytes(target) == old;
     };
     const auto body = [&]() -> int {
         const std::string data = volume + "/data", holes = volume + "/holes";
@@ -986,7 +986,10 @@ TEST(WholeFileWrites, AFileWrittenInPlaceOnAFullDiskKeepsItsOldBytes) {
         putfile(holes, "head");
         if (::mkdir(closed.c_str(), 0755) != 0) return 70;
         putfile(hers, old);
+        putfile(theirs, old);
         if (::chown(hers.c_str(), otheruser, othergroup) != 0 ||
+            ::chmod(theirs.c_str(), 0666) != 0 ||
+            ::utimensat(AT_FDCWD, theirs.c_str(), oldtimes, 0) != 0 ||
             ::chmod(hers.c_str(), 04755) != 0 || ::chmod(data.c_str(), 04755) != 0 ||
             ::truncate(holes.c_str(), 1 << 20) != 0 ||
             ::utimensat(AT_FDCWD, data.c_str(), oldtimes, 0) != 0 ||
@@ -1012,16 +1015,21 @@ TEST(WholeFileWrites, AFileWrittenInPlaceOnAFullDiskKeepsItsOldBytes) {
             if (!becomeotheruser()) return 77;
             if (::access(hers.c_str(), W_OK) != 0) return 78;
             int herfailures = 0;
-            const std::vector<std::function<bool()>> theirs = writes(hers);
-            for (size_t i = 0; i < theirs.size(); ++i) {
-                if (theirs[i]() || !keptold(hers)) herfailures |= 1 << i;
+            const std::vector<std::function<bool()>> herwrites = writes(hers);
+            for (size_t i = 0; i < herwrites.size(); ++i) {
+                if (herwrites[i]() || !keptold(hers)) herfailures |= 1 << i;
             }
-            return herfailures;
+            const std::vector<std::function<bool()>> rootswrites = writes(theirs);
+            for (size_t i = 0; i < rootswrites.size(); ++i) {
+                if (rootswrites[i]() || !keptold(theirs, 0666)) herfailures |= 1 << (i + 6);
+            }
+            // An exit code keeps eight bits, and 77 means a skip: the failures are told here.
+            if (herfailures != 0) std::fprintf(stderr, "her writes: %#x\n", herfailures);
+            return herfailures == 0 ? 0 : 1;
         });
         if (code == 77 || code == 78) {
             std::fprintf(stderr, "user %d cannot write %s here\n", otheruser, hers.c_str());
         } else if (code != 0) {
-            std::fprintf(stderr, "her writes: %#x\n", code);
             failures |= 1 << 8;
         }
         if (!pathexists(larger)) failures |= 1 << 9;
@@ -1039,11 +1047,122 @@ TEST(WholeFileWrites, AFileWrittenInPlaceOnAFullDiskKeepsItsOldBytes) {
     const Volume volumes[] = {
         {"tmpfs", [&] { return withotherfilesystem(volume, body, "size=1m,mode=0755"); }},
         {"ext4", [&] { return onext4volume(image, volume, body); }},
+        {"btrfs", [&] { return onbtrfsvolume(image, volume, body); }},
+        {"xfs", [&] { return onxfsvolume(image, volume, body); }},
     };
     for (const Volume& each : volumes) {
         const int code = each.run();
         if (code == 77) {
             std::fprintf(stderr, "%s: cannot be mounted here, or no other user\n", each.name);
+            continue;
+        }
+        EXPECT_EQ(code, 0) << each.name;
+    }
+}
+
+// A file system that copies on write (btrfs) writes an overwritten block anew elsewhere, and so
+// does XFS a block its file shares with another (cp --reflink): room for the file's blocks set
+// aside does not cover it. With about 400 KB free, every rewrite in place of a file of 1 MB (a
+// file mounted onto its name, another user's file in a folder she may not write, and her own file
+// there: text, lines, bytes, a copy, a move, a picture, a part copied over the file or growing it)
+// is refused before a byte changes, the file as it was, its bytes, size and time; a rewrite the
+// room holds is written.
+TEST(WholeFileWrites, AFileRewrittenInPlaceOnADiskThatCopiesOnWriteKeepsItsOldBytes) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to mount";
+    ScratchFolder scratch;
+    ASSERT_EQ(::chmod(scratch.path().c_str(), 0755), 0);
+    const std::string image = scratch.file("volume.img"), volume = scratch.file("volume"),
+                      mounted = scratch.file("mounted"), larger = scratch.file("larger"),
+                      closed = volume + "/closed";
+    ASSERT_EQ(::mkdir(volume.c_str(), 0755), 0);
+    constexpr size_t megabyte = 1 << 20;
+    const std::string old(megabyte, 'o'), text(megabyte, 'n');
+    putfile(mounted, "hidden");
+    putfile(larger, text);
+    ASSERT_EQ(::chmod(larger.c_str(), 0644), 0);
+    ostrel::platform::PixelImage picture;
+    ASSERT_TRUE(ostrel::platform::makeblackimage(512, 512, picture));
+    const auto writes = [&](const std::string& target) {
+        return std::vector<std::function<bool()>>{
+            [&, target] { return writetextfile("wt", text, target); },
+            [&, target] { return writetextlines(target, {text}); },
+            [&, target] { return writebinaryfile(text, target); },
+            [&, target] { return copyfilecontents(larger, target); },
+            [&, target] { return movefilebycopy(larger, target); },
+            [&, target] {
+                return ostrel::platform::saveimagefile(target, picture,
+                                                       ostrel::platform::ImageFormat::bmp);
+            },
+            [&, target] { return copyfilepart(larger, target, 0, 0, megabyte); },
+            [&, target] { return copyfilepart(larger, target, 4096, 0, megabyte); },
+        };
+    };
+    const struct timespec oldtimes[2] = {{1000000000, 0}, {1000000000, 0}};
+    const auto keptold = [&](const std::string& target) {
+        struct stat status {};
+        return ::stat(target.c_str(), &status) == 0 && status.st_size == megabyte &&
+               status.st_mtim.tv_sec == 1000000000 && status.st_mtim.tv_nsec == 0 &&
+               filebytes(target) == old;
+    };
+    const auto tried = [&](const std::string& target) {
+        int failures = 0;
+        const std::vector<std::function<bool()>> each = writes(target);
+        for (size_t i = 0; i < each.size(); ++i) {
+            if (each[i]() || !keptold(target)) failures |= 1 << i;
+        }
+        return failures;
+    };
+    bool shared = false;
+    const auto body = [&]() -> int {
+        const std::string data = volume + "/data", hers = closed + "/hers",
+                          theirs = closed + "/theirs";
+        if (::mkdir(closed.c_str(), 0755) != 0) return 70;
+        for (const std::string& file : {data, hers, theirs}) {
+            putfile(file, old);
+            if (shared && !commandsucceeds("cp --reflink=always \"$1\" \"$1.twin\"", {file})) {
+                return 77;
+            }
+            if (::utimensat(AT_FDCWD, file.c_str(), oldtimes, 0) != 0) return 70;
+        }
+        if (::chown(hers.c_str(), otheruser, othergroup) != 0 ||
+            ::chmod(theirs.c_str(), 0666) != 0 || !fillbutfor(volume, 400 * 1024) ||
+            ::mount(data.c_str(), mounted.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+            return 70;
+        }
+        int failures = tried(mounted);
+        const int code = exitcodeinchild([&] {
+            if (!becomeotheruser()) return 77;
+            return tried(hers) | tried(theirs);
+        });
+        if (code == 77) {
+            std::fprintf(stderr, "user %d cannot write here\n", otheruser);
+        } else if (code != 0) {
+            std::fprintf(stderr, "her writes: %#x\n", code);
+            failures |= 1 << 8;
+        }
+        if (!pathexists(larger)) failures |= 1 << 9;
+        if (!writetextfile("wt", text.substr(0, 100000), mounted) ||
+            filebytes(mounted) != text.substr(0, 100000)) {
+            failures |= 1 << 10;
+        }
+        if (failures != 0) std::fprintf(stderr, "failures: %#x\n", failures);
+        return failures == 0 ? 0 : 1;
+    };
+    struct Volume {
+        const char* name;
+        bool shared;
+        std::function<int()> run;
+    };
+    const Volume volumes[] = {
+        {"btrfs", false, [&] { return onbtrfsvolume(image, volume, body); }},
+        {"xfs", true, [&] { return onxfsvolume(image, volume, body); }},
+    };
+    for (const Volume& each : volumes) {
+        shared = each.shared;
+        putfile(larger, text);
+        const int code = each.run();
+        if (code == 77) {
+            std::fprintf(stderr, "%s: cannot be mounted here (needs loop devices)\n", each.name);
             continue;
         }
         EXPECT_EQ(code, 0) << each.name;
