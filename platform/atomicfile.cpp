@@ -24,6 +24,7 @@
 #include "platform/descriptorio.h"
 #include "platform/fileattributes.h"
 #include "platform/gate.h"
+#include "platform/linkwalk.h"
 #include "platform/textencoding.h"
 
 namespace ostrel::platform {
@@ -199,7 +200,8 @@ bool sharesblocks(int fd, off_t start, off_t end) {
 // owner may set back). Where the volume does not tell, the reservation alone decides.
 bool roomfits(int fd, off_t start, off_t end, const struct stat& old) {
     struct statfs volume;
-    if (::fstatfs(fd, &volume) != 0) return true;
+    // A file system of no blocks (those of /proc and /sys) keeps its files elsewhere.
+    if (::fstatfs(fd, &volume) != 0 || volume.f_blocks == 0) return true;
     const auto unit = static_cast<off_t>(volume.f_frsize > 0 ? volume.f_frsize : volume.f_bsize);
     if (unit <= 0) return true;
     const bool copies = copiesonwrite(volume) || sharesblocks(fd, start, end);
@@ -295,38 +297,33 @@ void AtomicFileWrite::openlooking(const std::string& path, const WriteOptions& o
     if (!isopen()) closefolder();
 }
 
+// One walk of the path follows its links under the rule, looks at the file at their end and holds
+// the folder that file is opened in.
 AtomicFileWrite::Look AtomicFileWrite::lookandopen(const std::string& path,
                                                    const WriteOptions& options) {
-    bool systemlink = false;
-    if (!followlinksforwriting(path, target_, &systemlink)) {
+    WalkEnd end;
+    if (!walkpath(path, true, Guard::linksandfile, end)) {
         fail();
         return Look::settled;
     }
-    struct stat given;
-    const bool named = ::stat(path.c_str(), &given) == 0;
-    // A chain of links the system refuses is refused as its open would refuse it.
-    if (!named && errno == ELOOP) {
-        fail();
+    target_ = end.chain();
+    const bool named = end.exists();
+    if (end.systemlink() || (named && !S_ISREG(end.status().st_mode))) {
+        openasgiven(end.systemlink() ? path : target_, options,
+                    end.systemlink() ? nullptr : &end.status());
         return Look::settled;
     }
-    if (systemlink || (named && !S_ISREG(given.st_mode))) {
-        openasgiven(systemlink ? path : target_, options, systemlink ? nullptr : &given);
-        return Look::settled;
-    }
-    const size_t slash = target_.rfind('/');
-    name_ = slash == std::string::npos ? target_ : target_.substr(slash + 1);
-    if (name_.empty() || name_ == "." || name_ == "..") {
+    name_ = end.name();
+    if (name_.empty()) {
         error_ = EISDIR;
         return Look::settled;
     }
-    folder_ = openholdingfolder(target_);
-    if (folder_ < 0) {
-        fail();
-        return Look::settled;
-    }
+    folder_ = end.release();
     const bool appends = options.kind == WriteKind::append;
-    struct stat status;
-    if (::fstatat(folder_, name_.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+    // A name the walk found free is looked at once more before a file is made at it: what another
+    // user put there meanwhile is then refused, not replaced.
+    struct stat status = end.status();
+    if (!named && ::fstatat(folder_, name_.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno != ENOENT) {
             fail();
         } else if (appends) {
@@ -336,14 +333,13 @@ AtomicFileWrite::Look AtomicFileWrite::lookandopen(const std::string& path,
         }
         return Look::settled;
     }
-    // The links ended elsewhere: this one came after they were followed, and following it now
-    // would write a file the path did not name when the write began.
+    // A link that came after the walk: following it now would write a file the path did not
+    // name when the write began.
     if (S_ISLNK(status.st_mode)) {
         error_ = ELOOP;
         return Look::settled;
     }
-    // Looked at again on the file that is opened: another user may have put it there since.
-    if (sharedfolderrefuses(folder_, status)) {
+    if (!named && sharedfolderrefuses(folder_, status)) {
         error_ = EACCES;
         return Look::settled;
     }

@@ -467,7 +467,7 @@ TEST(AtomicFileWrite, AChainOfLinksTheSystemRefusesIsRefusedAndTouchesNothing) {
 }
 
 // Another process puts something else under the file's name between two steps of the write: a
-// delayed look (stat at the path, then fstatat in its folder) gives it the time.
+// delayed look (the fstatat in its folder) gives it the time.
 TEST(AtomicFileWrite, ANameThatTurnsIntoALinkMidWriteIsNotFollowed) {
     ScratchFolder scratch;
     const std::string file = scratch.file("data"), other = scratch.file("other");
@@ -482,9 +482,10 @@ TEST(AtomicFileWrite, ANameThatTurnsIntoALinkMidWriteIsNotFollowed) {
         WriteKind kind;
     };
     const Case cases[] = {
-        {Call::stat, file, WriteKind::replace},      {Call::stat, file, WriteKind::update},
-        {Call::stat, file, WriteKind::append},       {Call::fstatat, "data", WriteKind::replace},
-        {Call::fstatat, "data", WriteKind::rewrite}, {Call::fstatat, "data", WriteKind::append},
+        {Call::fstatat, "data", WriteKind::replace},
+        {Call::fstatat, "data", WriteKind::update},
+        {Call::fstatat, "data", WriteKind::rewrite},
+        {Call::fstatat, "data", WriteKind::append},
     };
     for (const Case& c : cases) {
         const std::string label = c.name + " " + std::to_string(static_cast<int>(c.kind));
@@ -762,7 +763,7 @@ TEST(SharedFolders, AWriteNeitherFollowsNorWritesWhatAnotherUserPutThere) {
             const PlantedFolder::Look before = folder.look();
             std::unique_ptr<DelayedLook> delay;
             if (c.meanwhile) {
-                delay = std::make_unique<DelayedLook>(DelayedLook::Call::stat, folder.file("name"),
+                delay = std::make_unique<DelayedLook>(DelayedLook::Call::fstatat, "name",
                                                       [&] { c.meanwhile(folder); });
             }
             {
@@ -955,8 +956,9 @@ TEST(SharedFolders, AnOpenThatCreatesTakesNoFileMadeAtTheFreeNameAfterTheLook) {
 }
 
 // The folders of a write's path are looked at for links at once where the system can, not one by
-// one: an append to a file seven or more folders deep, and one through a link beside it, take no
-// more system calls than they would at any depth (the memory allocator's aside).
+// one, and one walk serves the look at the file and its open: an append to a file seven or more
+// folders deep, and one through a link beside it, take no more system calls than they would at
+// any depth (the memory allocator's aside).
 TEST(SharedFolders, AnAppendLooksAtTheFoldersOnItsWayInOneCall) {
     if (!hasopenat2()) GTEST_SKIP() << "the system has no openat2";
     ScratchFolder scratch;
@@ -968,7 +970,7 @@ TEST(SharedFolders, AnAppendLooksAtTheFoldersOnItsWayInOneCall) {
     const struct {
         const char* name;
         int most;
-    } cases[] = {{"log", 17}, {"link", 23}};
+    } cases[] = {{"log", 12}, {"link", 16}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(folders) + " folders deep");
         const int calls = countsystemcalls([&] {
@@ -977,6 +979,7 @@ TEST(SharedFolders, AnAppendLooksAtTheFoldersOnItsWayInOneCall) {
             EXPECT_TRUE(write.commit());
         });
         if (calls < 0) GTEST_SKIP() << "the system cannot count a thread's calls";
+        std::printf("append to %s: %d system calls\n", c.name, calls);
         EXPECT_LE(calls, c.most);
     }
     EXPECT_EQ(filebytes(deep + "/log"), "x++");

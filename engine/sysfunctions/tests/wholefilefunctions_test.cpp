@@ -160,8 +160,8 @@ TEST(WholeFileFunctions, AFileThreeFoldersDeepTakesFewSystemCalls) {
         int calls;
     } cases[] = {
         {"closedfilereadtext", {calltest::text(path)}, 9},
-        {"closedfileappendtext", {calltest::text(path), calltest::text("+")}, 17},
-        {"closedfilewritetext", {calltest::text(path), calltest::text("new")}, 31},
+        {"closedfileappendtext", {calltest::text(path), calltest::text("+")}, 12},
+        {"closedfilewritetext", {calltest::text(path), calltest::text("new")}, 26},
     };
     OpenContext context;
     for (const auto& c : cases) {
