@@ -194,10 +194,10 @@ bool sharesblocks(int fd, off_t start, off_t end) {
 // Whether the volume holds the free room a write in place of the file's bytes from start to end
 // needs before its first byte lands: every block written where the file system copies on write
 // (or the file shares blocks with another), elsewhere the blocks up to end that the file does not
-// have yet. Looked at before anything of
-// the file changes, so that a write the room cannot take is refused with the file as it was, its
-// times too (ext4 counts even a refused reservation as a change of the file, whose time only its
-// owner may set back). Where the volume does not tell, the reservation alone decides.
+// have yet. Looked at before anything of the file changes, so that a write the room cannot take
+// is refused with the file as it was, its times too (ext4 counts even a refused reservation as a
+// change of the file, whose time only its owner may set back). Where the volume does not tell,
+// the reservation alone decides.
 bool roomfits(int fd, off_t start, off_t end, const struct stat& old) {
     struct statfs volume;
     // A file system of no blocks (those of /proc and /sys) keeps its files elsewhere.

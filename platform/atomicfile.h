@@ -82,7 +82,8 @@ struct WriteOptions {
     bool durable = false;
     // The bytes the write gives the file, where the caller knows them: a file written whole in
     // place gets the room for them before its old bytes go, so that a full disk fails the write
-    // with the file as it was.
+    // with the file as it was. Where the file system copies on write, the volume's free room must
+    // hold every byte written, which no room set aside for the file covers.
     int64_t size = -1;
     // Where the bytes an update or a rewrite written in place gives the file start: those from
     // there to size are written, the rest kept.
