@@ -4,13 +4,8 @@
 
 #include <fcntl.h>
 #include <limits.h>
-#include <linux/fiemap.h>
-#include <linux/fs.h>
-#include <linux/magic.h>
-#include <sys/ioctl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -18,7 +13,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <utility>
 
 #include "platform/descriptorio.h"
@@ -26,6 +20,7 @@
 #include "platform/gate.h"
 #include "platform/linkwalk.h"
 #include "platform/textencoding.h"
+#include "platform/writeroom.h"
 
 namespace ostrel::platform {
 
@@ -156,75 +151,14 @@ void giveroomback(int fd, const struct stat& old) {
     (void)::futimens(fd, times);
 }
 
-// File systems that write every block anew elsewhere (copy on write, or a log): an overwrite
-// there needs free room for each block it writes, room that no reservation of the file's blocks
-// sets aside, since the file has them already.
-bool copiesonwrite(const struct statfs& volume) {
-    constexpr unsigned long bcachefs = 0xca451a4e, zfs = 0x2fc12fc1;
-    const auto type = static_cast<unsigned long>(volume.f_type);
-    return type == BTRFS_SUPER_MAGIC || type == bcachefs || type == zfs ||
-           type == NILFS_SUPER_MAGIC;
-}
-
-// Whether any of the file's blocks from start to end is shared with another file (a copy made by
-// cp --reflink, a snapshot): an overwrite writes such a block anew elsewhere, as a file system that
-// always copies on write does. False where the file system does not tell.
-bool sharesblocks(int fd, off_t start, off_t end) {
-    constexpr uint32_t asked = 32;
-    alignas(struct fiemap) char buffer[sizeof(struct fiemap) + asked * sizeof(fiemap_extent)];
-    auto* const request = reinterpret_cast<struct fiemap*>(buffer);
-    for (off_t from = start; from < end;) {
-        std::memset(buffer, 0, sizeof buffer);
-        request->fm_start = static_cast<uint64_t>(from);
-        request->fm_length = static_cast<uint64_t>(end - from);
-        request->fm_extent_count = asked;
-        if (::ioctl(fd, FS_IOC_FIEMAP, request) != 0) return false;
-        const uint32_t mapped = request->fm_mapped_extents;
-        if (mapped == 0) return false;
-        for (uint32_t i = 0; i < mapped; ++i) {
-            if ((request->fm_extents[i].fe_flags & FIEMAP_EXTENT_SHARED) != 0) return true;
-        }
-        const struct fiemap_extent& last = request->fm_extents[mapped - 1];
-        if (mapped < asked || (last.fe_flags & FIEMAP_EXTENT_LAST) != 0) return false;
-        from = static_cast<off_t>(last.fe_logical + last.fe_length);
-    }
-    return false;
-}
-
-// Whether the volume holds the free room a write in place of the file's bytes from start to end
-// needs before its first byte lands: every block written where the file system copies on write
-// (or the file shares blocks with another), elsewhere the blocks up to end that the file does not
-// have yet. Looked at before anything of the file changes, so that a write the room cannot take
-// is refused with the file as it was, its times too (ext4 counts even a refused reservation as a
-// change of the file, whose time only its owner may set back). Where the volume does not tell,
-// the reservation alone decides.
-bool roomfits(int fd, off_t start, off_t end, const struct stat& old) {
-    struct statfs volume;
-    // A file system of no blocks (those of /proc and /sys) keeps its files elsewhere.
-    if (::fstatfs(fd, &volume) != 0 || volume.f_blocks == 0) return true;
-    const auto unit = static_cast<off_t>(volume.f_frsize > 0 ? volume.f_frsize : volume.f_bsize);
-    if (unit <= 0) return true;
-    const bool copies = copiesonwrite(volume) || sharesblocks(fd, start, end);
-    const off_t blocks = (end - (copies ? start : 0) + unit - 1) / unit;
-    const off_t held = copies ? 0 : static_cast<off_t>(old.st_blocks) * 512 / unit;
-    // Root may take the blocks kept back for it (ext4's reserved blocks); a volume that copies on
-    // write counts its free room for data in what any user may take.
-    const auto free =
-        static_cast<off_t>(::geteuid() == 0 && !copies ? volume.f_bfree : volume.f_bavail);
-    return blocks - held <= free;
-}
-
-// Sets the room for the file's bytes up to end aside, of which those from start are written (a
-// full disk or a quota refuses it with the file as it was).
+// Sets the room for the file's bytes from start to end aside, the bytes written: those before start
+// keep their holes (a full disk or a quota refuses it with the file's bytes as they were).
 Room reserveroom(int fd, off_t start, off_t end, const struct stat& old) {
     if (!roomfits(fd, start, end, old)) {
         errno = ENOSPC;
         return Room::refused;
     }
-    int result;
-    do result = ::fallocate(fd, 0, 0, end);
-    while (result != 0 && errno == EINTR);
-    if (result == 0) return Room::made;
+    if (fallocateholes(fd, start, end) == 0) return Room::made;
     if (errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL) return Room::cannotreserve;
     const int reason = errno;
     giveroomback(fd, old);
@@ -603,22 +537,20 @@ bool AtomicFileWrite::truncateforreplace(WriteKind kind) {
     return false;
 }
 
-// A part written in place that grows the file gets the room for all of it first: a full disk then
-// fails the write before its first byte goes over an old one. One within the file's bytes needs
-// room only where the file system copies on write.
+// A part written in place gets the room for all it writes first: a full disk then fails the write
+// before its first byte goes over an old one. Within the file's bytes that is room only for the
+// blocks it writes anew: where the file system copies on write, where the file shares them or has
+// a hole.
 bool AtomicFileWrite::reservegrowth(const struct stat& status) {
     if (options_.size < 0) return true;
     const auto start = static_cast<off_t>(options_.start), end = static_cast<off_t>(options_.size);
-    const bool grows = end > status.st_size;
-    if (!grows && roomfits(fd_, start, end, status)) return true;
-    errno = ENOSPC;
-    const Room room = grows ? reserveroom(fd_, start, end, status) : Room::refused;
+    const Room room = reserveroom(fd_, start, end, status);
     if (room == Room::refused) {
         fail();
         undo();
         return false;
     }
-    grown_ = room == Room::made;
+    grown_ = room == Room::made && end > status.st_size;
     oldsize_ = status.st_size;
     return true;
 }

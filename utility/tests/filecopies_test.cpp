@@ -9,6 +9,7 @@
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -1166,6 +1167,186 @@ TEST(WholeFileWrites, AFileRewrittenInPlaceOnADiskThatCopiesOnWriteKeepsItsOldBy
             continue;
         }
         EXPECT_EQ(code, 0) << each.name;
+    }
+}
+
+// The room a volume still has for a user, in bytes.
+off_t freeroom(const std::string& folder) {
+    struct statvfs volume {};
+    if (::statvfs(folder.c_str(), &volume) != 0) return -1;
+    return static_cast<off_t>(volume.f_bavail * volume.f_frsize);
+}
+
+// Another user's file that she may write, in a folder she may not (so written in place), before
+// her writes: its bytes and time, which a refused write keeps.
+struct TheirFile {
+    std::string path;
+    std::string old;
+    bool keptold() const {
+        struct stat status {};
+        return ::stat(path.c_str(), &status) == 0 &&
+               status.st_size == static_cast<off_t>(old.size()) &&
+               status.st_mtim.tv_sec == 1000000000 && status.st_mtim.tv_nsec == 0 &&
+               filebytes(path) == old;
+    }
+};
+
+// Makes the file with the old bytes and an old time, shared with a copy of it where asked.
+bool maketheirs(const TheirFile& file, bool shared) {
+    const struct timespec oldtimes[2] = {{1000000000, 0}, {1000000000, 0}};
+    putfile(file.path, file.old);
+    return ::chmod(file.path.c_str(), 0666) == 0 &&
+           (!shared || commandsucceeds("cp --reflink=always \"$1\" \"$1.twin\"", {file.path})) &&
+           ::utimensat(AT_FDCWD, file.path.c_str(), oldtimes, 0) == 0;
+}
+
+// A part copied into a file with holes (a disk image, a database) written in place needs room for
+// the blocks it writes, not for the holes it leaves alone: with 1 MB free, 10 bytes patched into a
+// file of 3 GB that holds a few, and 10 bytes that grow it, are written, its holes kept.
+TEST(WholeFileWrites, APartWrittenInPlaceNeedsRoomOnlyForTheBlocksItWrites) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to mount";
+    ScratchFolder scratch;
+    ASSERT_EQ(::chmod(scratch.path().c_str(), 0755), 0);
+    const std::string image = scratch.file("volume.img"), volume = scratch.file("volume"),
+                      part = scratch.file("part");
+    ASSERT_EQ(::mkdir(volume.c_str(), 0755), 0);
+    putfile(part, "0123456789");
+    ASSERT_EQ(::chmod(part.c_str(), 0644), 0);
+    constexpr off_t gigabyte = off_t{1} << 30, within = 5 * gigabyte / 2, end = 3 * gigabyte;
+    const int code = onext4volume(image, volume, [&]() -> int {
+        const std::string closed = volume + "/closed", hers = volume + "/hers";
+        const TheirFile holes{closed + "/holes", ""};
+        if (::mkdir(closed.c_str(), 0755) != 0 || ::mkdir(hers.c_str(), 0755) != 0 ||
+            ::chown(hers.c_str(), otheruser, othergroup) != 0 || !maketheirs(holes, false) ||
+            ::truncate(holes.path.c_str(), end) != 0) {
+            return 70;
+        }
+        const int fd = ::open(holes.path.c_str(), O_WRONLY | O_CLOEXEC);
+        const bool written = fd >= 0 && ::pwrite(fd, "xxxxxxxxxxxxxxxxxxxx", 20, within) == 20;
+        if (fd >= 0) ::close(fd);
+        if (!written) return 70;
+        return exitcodeinchild([&] {
+            if (!becomeotheruser() || !fillbutfor(hers, 1 << 20)) return 77;
+            int failures = 0;
+            if (!copyfilepart(part, holes.path, within, 0, 10)) failures |= 1;
+            if (!copyfilepart(part, holes.path, end, 0, 10)) failures |= 2;
+            struct stat status {};
+            char bytes[20] = {};
+            const int read = ::open(holes.path.c_str(), O_RDONLY | O_CLOEXEC);
+            if (read < 0 || ::pread(read, bytes, 20, within) != 20 ||
+                std::string(bytes, 20) != "0123456789xxxxxxxxxx" || ::fstat(read, &status) != 0 ||
+                status.st_size != end + 10 || status.st_blocks * 512 > (1 << 20)) {
+                failures |= 4;
+            }
+            if (read >= 0) ::close(read);
+            if (failures != 0) std::fprintf(stderr, "failures: %#x\n", failures);
+            return failures;
+        });
+    });
+    if (code == 77) GTEST_SKIP() << "no ext4 volume here (needs loop devices), or no other user";
+    EXPECT_EQ(code, 0);
+}
+
+// At the edge of the room, where the volume's free room holds the data written but not what the
+// file system takes beside it, a write in place of another user's file is done whole or refused
+// with the file untouched, its time too: XFS sets room aside for its block map with every
+// allocation, and more where it writes shared blocks anew; a btrfs quota group bounds the room of
+// its subvolume, which the volume's free room does not tell. One that needs no new block is done
+// whatever the free room (XFS would count a reservation of blocks the file has as new room).
+TEST(WholeFileWrites, AWriteInPlaceAtTheEdgeOfTheRoomIsWholeOrRefusedUntouched) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to mount";
+    ScratchFolder scratch;
+    ASSERT_EQ(::chmod(scratch.path().c_str(), 0755), 0);
+    const std::string image = scratch.file("volume.img"), volume = scratch.file("volume"),
+                      sources = scratch.file("sources"), source = sources + "/source";
+    ASSERT_EQ(::mkdir(volume.c_str(), 0755), 0);
+    // Hers: she makes her source of the size the room gives.
+    ASSERT_EQ(::mkdir(sources.c_str(), 0755), 0);
+    ASSERT_EQ(::chown(sources.c_str(), otheruser, othergroup), 0);
+    constexpr off_t kilobyte = 1024, megabyte = 1 << 20, block = 4096;
+    struct Case {
+        const char* name;
+        std::function<int(const std::function<int()>&)> mount;
+        std::string folder;  // in the volume, made by prepare where not there
+        off_t old;
+        bool shared;
+        bool filled;                    // to 1 MB of free room, by her
+        std::function<bool()> prepare;  // as root, with the file made
+        // The bytes written, from the volume's free room for her; and the write.
+        std::function<off_t(off_t)> size;
+        std::function<bool(const std::string&, off_t)> write;
+        bool fits = false;  // must be written: it takes no new room
+    };
+    const auto copy = [&](const std::string& target, off_t) {
+        return copyfilecontents(source, target);
+    };
+    const auto patch = [&](const std::string& target, off_t size) {
+        return copyfilepart(source, target, 0, 0, size);
+    };
+    const Case cases[] = {
+        {"xfs, grown by the free room", [&](auto body) { return onxfsvolume(image, volume, body); },
+         "closed", 100 * kilobyte, false, true, [] { return true; },
+         [&](off_t free) { return 100 * kilobyte + free; }, copy},
+        {"xfs, grown by 2 blocks less", [&](auto body) { return onxfsvolume(image, volume, body); },
+         "closed", 100 * kilobyte, false, true, [] { return true; },
+         [&](off_t free) { return 100 * kilobyte + free - 2 * block; }, copy},
+        {"xfs, shared blocks written anew",
+         [&](auto body) { return onxfsvolume(image, volume, body); }, "closed", 2 * megabyte, true,
+         true, [] { return true; }, [](off_t free) { return free - 2 * block; }, patch},
+        {"btrfs, a quota group's limit",
+         [&](auto body) { return onbtrfsvolume(image, volume, body); }, "sub/closed", megabyte,
+         false, false,
+         [&] {
+             return commandsucceeds(
+                 "sync && btrfs quota rescan -w \"$1\" >/dev/null && "
+                 "btrfs qgroup limit 1500k \"$1/sub\"",
+                 {volume});
+         },
+         [](off_t) { return megabyte; }, copy},
+        {"xfs, within the blocks it has",
+         [&](auto body) { return onxfsvolume(image, volume, body); }, "closed", 3 * megabyte, false,
+         true, [] { return true; }, [](off_t) { return 2 * megabyte; }, copy, true},
+    };
+    for (const Case& c : cases) {
+        const int code = c.mount([&]() -> int {
+            const std::string closed = volume + "/" + c.folder, hers = volume + "/hers";
+            const TheirFile theirs{closed + "/theirs", std::string(c.old, 'o')};
+            if (c.folder.rfind("sub/", 0) == 0 &&
+                !commandsucceeds(
+                    "btrfs quota enable \"$1\" && btrfs subvolume create \"$1/sub\" >/dev/null",
+                    {volume})) {
+                return 77;
+            }
+            if (::mkdir(closed.c_str(), 0755) != 0 || ::mkdir(hers.c_str(), 0755) != 0 ||
+                ::chown(hers.c_str(), otheruser, othergroup) != 0 ||
+                !maketheirs(theirs, c.shared) || !c.prepare()) {
+                return 70;
+            }
+            return exitcodeinchild([&] {
+                if (!becomeotheruser() || (c.filled && !fillbutfor(hers, megabyte))) return 77;
+                const off_t size = c.size(freeroom(volume));
+                const std::string bytes(static_cast<size_t>(size), 'n');
+                putfile(source, bytes);
+                const bool written = c.write(theirs.path, size);
+                const bool whole =
+                    written && filebytes(theirs.path).substr(0, bytes.size()) == bytes;
+                if (whole || (!written && !c.fits && theirs.keptold())) return 0;
+                struct stat status {};
+                ::stat(theirs.path.c_str(), &status);
+                const std::string now = filebytes(theirs.path);
+                std::fprintf(stderr, "%s: %lld bytes %s, now %lld old bytes of %lld, time %lld\n",
+                             c.name, static_cast<long long>(size), written ? "written" : "refused",
+                             static_cast<long long>(std::count(now.begin(), now.end(), 'o')),
+                             static_cast<long long>(now.size()),
+                             static_cast<long long>(status.st_mtim.tv_sec));
+                return 1;
+            });
+        });
+        if (code == 77) {
+            std::fprintf(stderr, "%s: cannot be had here\n", c.name);
+            continue;
+        }
+        EXPECT_EQ(code, 0) << c.name;
     }
 }
 
