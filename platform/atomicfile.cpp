@@ -154,11 +154,12 @@ void giveroomback(int fd, const struct stat& old) {
 // Sets the room for the file's bytes from start to end aside, the bytes written: those before start
 // keep their holes (a full disk or a quota refuses it with the file's bytes as they were).
 Room reserveroom(int fd, off_t start, off_t end, const struct stat& old) {
-    if (!roomfits(fd, start, end, old)) {
+    bool held = false;
+    if (!roomfits(fd, start, end, old, &held)) {
         errno = ENOSPC;
         return Room::refused;
     }
-    if (fallocateholes(fd, start, end) == 0) return Room::made;
+    if (held || fallocateholes(fd, start, end) == 0) return Room::made;
     if (errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL) return Room::cannotreserve;
     const int reason = errno;
     giveroomback(fd, old);

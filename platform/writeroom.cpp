@@ -145,7 +145,8 @@ int64_t quotaleft(int fd) {
 
 }  // namespace
 
-bool roomfits(int fd, off_t start, off_t end, const struct stat& old) {
+bool roomfits(int fd, off_t start, off_t end, const struct stat& old, bool* held) {
+    if (held) *held = false;
     struct statfs volume;
     // A file system of no blocks (those of /proc and /sys) keeps its files elsewhere.
     if (::fstatfs(fd, &volume) != 0 || volume.f_blocks == 0) return true;
@@ -160,6 +161,8 @@ bool roomfits(int fd, off_t start, off_t end, const struct stat& old) {
         const off_t kept =
             map.known ? map.held - map.shared : static_cast<off_t>(old.st_blocks) * 512 / unit;
         needed = std::max<off_t>(0, needed - kept);
+        // Growth is set aside all the same: past the file's end a limit on its size may refuse it.
+        if (held) *held = map.known && needed == 0 && end <= old.st_size;
     }
     const auto type = static_cast<unsigned long>(volume.f_type);
     if (type == XFS_SUPER_MAGIC) needed += bookkeeping(needed * unit, unit) / unit;

@@ -19,8 +19,10 @@ struct stat;
 namespace ostrel::platform {
 
 // Whether the volume of the open file holds the free room a write of its bytes from start to end
-// needs (old is the file's status before the write). True where the volume does not tell.
-bool roomfits(int fd, off_t start, off_t end, const struct stat& old);
+// needs (old is the file's status before the write). True where the volume does not tell. held,
+// where given, tells that the file has every block of the range, its own, and every byte (it does
+// not grow): nothing to set aside.
+bool roomfits(int fd, off_t start, off_t end, const struct stat& old, bool* held = nullptr);
 
 // Sets room aside in each hole of the file from start to end (and past its end), never over the
 // blocks it has: XFS counts a reservation of those as new room, refusing it where the free room
