@@ -39,6 +39,15 @@ const char* const kUsage =
 const char* const kDepthScript =
     "var d=0; function f(){ d++; f(); } try { f(); } catch(var e) {} d";
 
+// What a run that shows dialogs says of a display it cannot open: a build without the toolkit has
+// no dialog windows to miss, and says nothing.
+#if defined(OSTREL_HAVE_FLTK)
+const char* const kNoDisplayNotice =
+    "ostrel: no display for the dialog windows, answering without them\n";
+#else
+const char* const kNoDisplayNotice = "";
+#endif
+
 const char* const kGermanTranslation =
     "[INIT]\n"
     "language = Deutsch\n"
@@ -423,8 +432,7 @@ const CliCase kCases[] = {
      .arguments = {"messagebox('one', 'A'); var t = 'x'; getinputlinebox('p', 'T', t); "
                    "messagebox('two', 'B')"},
      .expectedoutput = "0\n",
-     .expectederror = "ostrel: no display for the dialog windows, answering without them\n"
-                      "A: one\nB: two\n",
+     .expectederror = std::string(kNoDisplayNotice) + "A: one\nB: two\n",
      .environment = {"DISPLAY=:59999"}},
     {.name = "ProfileToTheLog",
      .arguments = {"-profile", "var s=0; s+=1; s"},
