@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "platform/descriptorio.h"
@@ -51,7 +52,9 @@ BlockMap mapblocks(int fd, off_t first, off_t last, off_t unit) {
     constexpr uint32_t asked = 32;
     alignas(struct fiemap) char buffer[sizeof(struct fiemap) + asked * sizeof(fiemap_extent)];
     auto* const request = reinterpret_cast<struct fiemap*>(buffer);
-    const off_t start = first * unit, end = last * unit;
+    // The last block of a file near the largest size ends past what an offset holds.
+    constexpr off_t largest = std::numeric_limits<off_t>::max();
+    const off_t start = first * unit, end = last > largest / unit ? largest : last * unit;
     BlockMap map;
     for (off_t from = start; from < end;) {
         std::memset(buffer, 0, sizeof buffer);
@@ -64,9 +67,10 @@ BlockMap mapblocks(int fd, off_t first, off_t last, off_t unit) {
             const struct fiemap_extent& extent = request->fm_extents[i];
             // Bytes kept in the file's own record (inline) have no block to be written over.
             if ((extent.fe_flags & FIEMAP_EXTENT_DATA_INLINE) != 0) continue;
-            const auto begins = std::max(start, static_cast<off_t>(extent.fe_logical));
-            const auto ends =
-                std::min(end, static_cast<off_t>(extent.fe_logical + extent.fe_length));
+            const auto begins = static_cast<off_t>(
+                std::max<uint64_t>(static_cast<uint64_t>(start), extent.fe_logical));
+            const auto ends = static_cast<off_t>(std::min<uint64_t>(
+                static_cast<uint64_t>(end), extent.fe_logical + extent.fe_length));
             if (ends <= begins) continue;
             const off_t blocks = (ends - begins) / unit;
             map.held += blocks;
@@ -74,21 +78,23 @@ BlockMap mapblocks(int fd, off_t first, off_t last, off_t unit) {
         }
         const struct fiemap_extent& final = request->fm_extents[mapped == 0 ? 0 : mapped - 1];
         if (mapped < asked || (final.fe_flags & FIEMAP_EXTENT_LAST) != 0) break;
-        from = static_cast<off_t>(final.fe_logical + final.fe_length);
+        const uint64_t next = final.fe_logical + final.fe_length;
+        if (next >= static_cast<uint64_t>(end)) break;
+        from = static_cast<off_t>(next);
     }
     map.known = true;
     return map;
 }
 
-// The room beyond the data that a write of so many new bytes takes: XFS sets some aside for its
+// The blocks beyond the data that a write of so many new ones takes: XFS sets some aside for its
 // block map to grow by with every allocation (a few blocks, and about one in a hundred of those
 // written where they are written anew over shared ones), a btrfs quota group its tree's records.
 // With the room only just the data's, a reservation is refused (the file's time changed all the
 // same) and an overwrite that copies on write stops halfway. ext4 and the free room of btrfs take
 // none beyond the data, as measured.
-off_t bookkeeping(off_t bytes, off_t unit) {
+off_t bookkeeping(off_t blocks) {
     constexpr off_t least = 16, share = 64;
-    return bytes == 0 ? 0 : least * unit + bytes / share;
+    return blocks == 0 ? 0 : least + blocks / share;
 }
 
 // A number that a file of btrfs's folder in /sys holds; -1 where it cannot be read.
@@ -165,7 +171,7 @@ bool roomfits(int fd, off_t start, off_t end, const struct stat& old, bool* held
         if (held) *held = map.known && needed == 0 && end <= old.st_size;
     }
     const auto type = static_cast<unsigned long>(volume.f_type);
-    if (type == XFS_SUPER_MAGIC) needed += bookkeeping(needed * unit, unit) / unit;
+    if (type == XFS_SUPER_MAGIC) needed += bookkeeping(needed);
     // Root may take the blocks kept back for it (ext4's reserved blocks); a volume that copies on
     // write counts its free room for data in what any user may take.
     const auto free =
@@ -173,7 +179,8 @@ bool roomfits(int fd, off_t start, off_t end, const struct stat& old, bool* held
     if (needed > free) return false;
     if (type != BTRFS_SUPER_MAGIC) return true;
     const int64_t left = quotaleft(fd);
-    return left < 0 || needed * unit + bookkeeping(needed * unit, unit) <= left;
+    // No more blocks than the volume has free: their bytes are a number.
+    return left < 0 || (needed + bookkeeping(needed)) * unit <= left;
 }
 
 int fallocateholes(int fd, off_t start, off_t end) {

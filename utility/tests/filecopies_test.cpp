@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -1244,6 +1245,33 @@ TEST(WholeFileWrites, APartWrittenInPlaceNeedsRoomOnlyForTheBlocksItWrites) {
         });
     });
     if (code == 77) GTEST_SKIP() << "no ext4 volume here (needs loop devices), or no other user";
+    EXPECT_EQ(code, 0);
+}
+
+// A part copied into the last bytes of a file of the largest size a file system takes (XFS: 8 EiB,
+// all of it a hole) is written there: its room is counted without an offset past the largest.
+TEST(WholeFileWrites, APartWrittenIntoTheLastBytesOfTheLargestFileIsWritten) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to mount";
+    ScratchFolder scratch;
+    const std::string image = scratch.file("volume.img"), volume = scratch.file("volume"),
+                      part = scratch.file("part"), largest = volume + "/largest";
+    ASSERT_EQ(::mkdir(volume.c_str(), 0755), 0);
+    putfile(part, "01234");
+    constexpr off_t size = std::numeric_limits<off_t>::max(), at = size - 7;
+    const int code = onxfsvolume(image, volume, [&]() -> int {
+        const int fd = ::open(largest.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        const bool made = fd >= 0 && ::ftruncate(fd, size) == 0;
+        if (fd >= 0) ::close(fd);
+        if (!made) return 77;
+        if (!copyfilepart(part, largest, at, 0, 5)) return 1;
+        char bytes[7] = {};
+        const int read = ::open(largest.c_str(), O_RDONLY | O_CLOEXEC);
+        const bool there = read >= 0 && ::pread(read, bytes, 7, at) == 7 &&
+                           std::string(bytes, 7) == std::string("01234\0\0", 7);
+        if (read >= 0) ::close(read);
+        return there ? 0 : 2;
+    });
+    if (code == 77) GTEST_SKIP() << "no XFS volume here, or no file of the largest size";
     EXPECT_EQ(code, 0);
 }
 
