@@ -23,6 +23,7 @@
 #include <string>
 
 #include "platform/descriptorio.h"
+#include "platform/gate.h"
 
 namespace ostrel::platform {
 
@@ -99,7 +100,7 @@ off_t bookkeeping(off_t blocks) {
 
 // A number that a file of btrfs's folder in /sys holds; -1 where it cannot be read.
 int64_t readnumber(const std::string& path) {
-    const OwnedDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    const OwnedDescriptor file(gate::openforreading(path, O_RDONLY | O_CLOEXEC));
     char text[32] = {};
     if (file.get() < 0 || ::read(file.get(), text, sizeof text - 1) <= 0) return -1;
     char* after = nullptr;
