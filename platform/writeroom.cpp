@@ -157,10 +157,15 @@ bool roomfits(int fd, off_t start, off_t end, const struct stat& old, bool* held
     struct statfs volume;
     // A file system of no blocks (those of /proc and /sys) keeps its files elsewhere.
     if (::fstatfs(fd, &volume) != 0 || volume.f_blocks == 0) return true;
+    const bool copies = copiesonwrite(volume);
+    // Such a volume counts the blocks written since its last commit (every few seconds) only once
+    // they are committed: the temporary file a file mounted onto its name was just written to, a
+    // file the run wrote a moment before, another program's. Its free room is looked at after
+    // the commit.
+    if (copies && ::syncfs(fd) == 0 && ::fstatfs(fd, &volume) != 0) return true;
     const auto unit = static_cast<off_t>(volume.f_frsize > 0 ? volume.f_frsize : volume.f_bsize);
     if (unit <= 0 || end <= start) return true;
     const off_t first = start / unit, last = end / unit + (end % unit != 0 ? 1 : 0);
-    const bool copies = copiesonwrite(volume);
     off_t needed = last - first;
     if (!copies) {
         const BlockMap map = mapblocks(fd, first, last, unit);

@@ -6,7 +6,10 @@
 //   room for the holes it leaves alone.
 // - Where the file system copies on write (btrfs, bcachefs, ZFS, NILFS) every block written is
 //   written anew elsewhere; elsewhere so is every block the file shares with another (cp
-//   --reflink on XFS, a snapshot), and a block it lacks (a hole, past its end) is new.
+//   --reflink on XFS, a snapshot), and a block it lacks (a hole, past its end) is new. Such a
+//   volume tells of blocks written since its last commit only after the next one: the look
+//   commits first (syncfs), so that a temporary file just written beside a file mounted onto its
+//   name, and any write a moment before, count.
 // - XFS takes room for its own records beside the data; a btrfs quota group limit of the file's
 //   subvolume bounds the room as the volume's free room does (a limit of a higher group, which
 //   only root can read, does not).

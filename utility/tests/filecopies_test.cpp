@@ -1378,6 +1378,74 @@ TEST(WholeFileWrites, AWriteInPlaceAtTheEdgeOfTheRoomIsWholeOrRefusedUntouched) 
     }
 }
 
+// Fills the volume of the folder until its free room for a user, as the volume tells it once
+// synced, is the room given: btrfs frees no part of an extent that a filler cut short still
+// uses, so the last of the room is taken by a second filler.
+bool fillleaving(const std::string& folder, off_t room) {
+    if (!fillbutfor(folder, 2 * room)) return false;
+    const off_t free = freeroom(folder);
+    if (free < room) return false;
+    putfile(folder + "/filler2", std::string(static_cast<size_t>(free - room), 'f'));
+    ::sync();
+    return true;
+}
+
+// btrfs counts a block written in its free room only once it commits it (every few seconds). With
+// about 400 KB free, a rewrite in place of 200 KB right after a write that took the room is whole
+// or refused with the file as it was, its bytes, size and time: where the room went to its own
+// temporary file (a file mounted onto its name gets its new bytes whole beside it first, and they
+// then need new blocks again to go over the old ones), and where it went to a file the user wrote
+// a moment before. A rewrite that both fit is written.
+TEST(WholeFileWrites, ARewriteInPlaceOnBtrfsCountsTheRoomTakenJustBefore) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to mount";
+    ScratchFolder scratch;
+    ASSERT_EQ(::chmod(scratch.path().c_str(), 0755), 0);
+    const std::string image = scratch.file("volume.img"), volume = scratch.file("volume"),
+                      mounted = volume + "/mounted", larger = scratch.file("larger");
+    ASSERT_EQ(::mkdir(volume.c_str(), 0755), 0);
+    constexpr size_t kilobyte = 1024;
+    const std::string text(200 * kilobyte, 'n');
+    putfile(larger, text);
+    ASSERT_EQ(::chmod(larger.c_str(), 0644), 0);
+    const auto body = [&]() -> int {
+        const std::string closed = volume + "/closed", hers = volume + "/hers";
+        const TheirFile data{volume + "/data", std::string(200 * kilobyte, 'o')},
+            theirs{closed + "/theirs", data.old};
+        putfile(mounted, "hidden");
+        if (::mkdir(closed.c_str(), 0755) != 0 || ::mkdir(hers.c_str(), 0755) != 0 ||
+            ::chown(hers.c_str(), otheruser, othergroup) != 0 || !maketheirs(data, false) ||
+            !maketheirs(theirs, false) || !fillleaving(volume, 380 * kilobyte) ||
+            ::mount(data.path.c_str(), mounted.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+            return 70;
+        }
+        const TheirFile bound{mounted, data.old};
+        const auto wholeorkept = [&](bool written, const TheirFile& file) {
+            return written ? filebytes(file.path) == text : file.keptold();
+        };
+        int failures = 0;
+        if (!wholeorkept(writebinaryfile(text, mounted), bound)) failures |= 1;
+        if (!wholeorkept(copyfilecontents(larger, mounted), bound)) failures |= 2;
+        const int code = exitcodeinchild([&] {
+            if (!becomeotheruser()) return 77;
+            const bool before = writebinaryfile(std::string(240 * kilobyte, 'h'), hers + "/new");
+            return before && wholeorkept(writebinaryfile(text, theirs.path), theirs) ? 0 : 1;
+        });
+        if (code == 77) {
+            std::fprintf(stderr, "user %d cannot write here\n", otheruser);
+        } else if (code != 0) {
+            failures |= 4;
+        }
+        ::unlink((hers + "/new").c_str());
+        const std::string small(100 * kilobyte, 's');
+        if (!writebinaryfile(small, mounted) || filebytes(mounted) != small) failures |= 8;
+        if (failures != 0) std::fprintf(stderr, "failures: %#x\n", failures);
+        return failures == 0 ? 0 : 1;
+    };
+    const int code = onbtrfsvolume(image, volume, body);
+    if (code == 77) GTEST_SKIP() << "no btrfs volume here (needs loop devices)";
+    EXPECT_EQ(code, 0);
+}
+
 // Files of /proc say their size is 0 and hold more; /etc/mtab is a link to one.
 TEST(WholeReads, FilesThatSayTheirSizeIs0AreCopiedAndComparedWhole) {
     ScratchFolder scratch;
