@@ -281,6 +281,7 @@ AtomicFileWrite::Look AtomicFileWrite::lookandopen(const std::string& path,
     const bool replaces = options.kind == WriteKind::replace || options.kind == WriteKind::rewrite;
     if (!replaces || !S_ISREG(status.st_mode)) {
         const Look look = openlookedat(appends ? O_APPEND : 0, status);
+        roomfirst_ = appends_ && !end.own();
         // An update's bytes go over the file's own: the room for them first.
         if (look == Look::settled && isopen() && options.kind == WriteKind::update) {
             truncateforreplace(options.kind);
@@ -357,6 +358,7 @@ AtomicFileWrite::Look AtomicFileWrite::openlookedat(int flags, const struct stat
         appends_ = waitless_ = false;
         return Look::changed;
     }
+    opened_ = opened;
     // An append's one write waits only where the system asks it to (appendall).
     if (waitless_ && !appends_) waitagain();
     return Look::settled;
@@ -566,6 +568,14 @@ bool AtomicFileWrite::write(const char* data, size_t size) {
 // process that made it, ended by a signal, takes its empty file away. The bytes then went with
 // it, and go to what has the name now.
 bool AtomicFileWrite::appendonce(const char* data, size_t size) {
+    // A refusal that reached another user's file would change its time, which only she could set
+    // back: one the free room tells of ahead leaves it untouched.
+    if (std::exchange(roomfirst_, false) && !appendfits(fd_, opened_, size)) {
+        errno = ENOSPC;
+        fail();
+        undo();
+        return false;
+    }
     for (int look = 1;; ++look) {
         const bool firstbytes = appendedend_ == 0 && !created_;
         if (!appendall(data, size)) return false;

@@ -189,6 +189,29 @@ bool roomfits(int fd, off_t start, off_t end, const struct stat& old, bool* held
     return left < 0 || (needed + bookkeeping(needed)) * unit <= left;
 }
 
+bool appendfits(int fd, const struct stat& file, size_t size) {
+    struct statfs volume;
+    if (size == 0 || ::fstatfs(fd, &volume) != 0 || volume.f_blocks == 0) return true;
+    const auto unit = static_cast<off_t>(volume.f_frsize > 0 ? volume.f_frsize : volume.f_bsize);
+    constexpr off_t largest = std::numeric_limits<off_t>::max();
+    // Past the largest offset the write itself fails.
+    if (unit <= 0 || file.st_size < 0 || size > static_cast<uint64_t>(largest - file.st_size)) {
+        return true;
+    }
+    const off_t end = file.st_size + static_cast<off_t>(size);
+    const off_t last = end / unit + (end % unit != 0 ? 1 : 0);
+    const bool copies = copiesonwrite(volume);
+    // The blocks the file has: those of its bytes and any set aside past its end (XFS's, for a
+    // file that grows). Its holes count as blocks the append needs: more than it takes.
+    const off_t held =
+        copies ? file.st_size / unit : static_cast<off_t>(file.st_blocks) * 512 / unit;
+    off_t needed = std::max<off_t>(0, last - held);
+    if (static_cast<unsigned long>(volume.f_type) == XFS_SUPER_MAGIC) needed += bookkeeping(needed);
+    if (needed <= static_cast<off_t>(volume.f_bavail)) return true;
+    // Root may take the blocks kept back for it (ext4's reserved blocks): asked only at the edge.
+    return !copies && ::geteuid() == 0 && needed <= static_cast<off_t>(volume.f_bfree);
+}
+
 int fallocateholes(int fd, off_t start, off_t end) {
     const off_t position = ::lseek(fd, 0, SEEK_CUR);
     int result = 0;

@@ -27,6 +27,12 @@ namespace ostrel::platform {
 // not grow): nothing to set aside.
 bool roomfits(int fd, off_t start, off_t end, const struct stat& old, bool* held = nullptr);
 
+// Whether the volume of the open file (file its status) holds the room an append of size bytes
+// to its end needs: the blocks past those the file has (where the volume copies on write, its last
+// one too, written anew). One look at the volume: no quota is counted, nor, on a volume that copies
+// on write, what was written since its last commit. True where the volume does not tell.
+bool appendfits(int fd, const struct stat& file, size_t size);
+
 // Sets room aside in each hole of the file from start to end (and past its end), never over the
 // blocks it has: XFS counts a reservation of those as new room, refusing it where the free room
 // is less than the whole range, and takes the refusal for a change of the file (its time). The

@@ -958,7 +958,8 @@ TEST(SharedFolders, AnOpenThatCreatesTakesNoFileMadeAtTheFreeNameAfterTheLook) {
 // The folders of a write's path are looked at for links at once where the system can, not one by
 // one, and one walk serves the look at the file and its open: an append to a file seven or more
 // folders deep, and one through a link beside it, take no more system calls than they would at
-// any depth (the memory allocator's aside).
+// any depth (the memory allocator's aside). An append to another user's file looks at the room
+// it needs first, in one call more.
 TEST(SharedFolders, AnAppendLooksAtTheFoldersOnItsWayInOneCall) {
     if (!hasopenat2()) GTEST_SKIP() << "the system has no openat2";
     ScratchFolder scratch;
@@ -966,12 +967,18 @@ TEST(SharedFolders, AnAppendLooksAtTheFoldersOnItsWayInOneCall) {
     std::filesystem::create_directories(deep);
     const int folders = static_cast<int>(std::count(deep.begin(), deep.end(), '/'));
     putfile(deep + "/log", "x");
+    putfile(deep + "/theirs", "x");
     ASSERT_EQ(::symlink("log", (deep + "/link").c_str()), 0);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown((deep + "/theirs").c_str(), otheruser, othergroup), 0);
+    }
     const struct {
         const char* name;
         int most;
-    } cases[] = {{"log", 12}, {"link", 16}};
+    } cases[] = {{"log", 12}, {"link", 16}, {"theirs", 14}};
     for (const auto& c : cases) {
+        if (!root && std::string(c.name) == "theirs") continue;
         SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(folders) + " folders deep");
         const int calls = countsystemcalls([&] {
             AtomicFileWrite write(deep + "/" + c.name, {.kind = WriteKind::append});
@@ -983,6 +990,9 @@ TEST(SharedFolders, AnAppendLooksAtTheFoldersOnItsWayInOneCall) {
         EXPECT_LE(calls, c.most);
     }
     EXPECT_EQ(filebytes(deep + "/log"), "x++");
+    if (root) {
+        EXPECT_EQ(filebytes(deep + "/theirs"), "x+");
+    }
 }
 
 }  // namespace

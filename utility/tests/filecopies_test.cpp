@@ -943,8 +943,9 @@ bool fillbutfor(const std::string& folder, off_t spare) {
 // A file mounted onto its name from a full disk (as containers mount single configuration files),
 // and another user's file in a folder she may not write, are written in place: every whole-file
 // write there (a picture too), and a copy into part of it that grows it, that finds no room for
-// its new bytes fails with the file as it was, its old bytes and size. ext4 keeps what part of the room it found; the file is cut
-// back. So is a file of root's that she may write, whose time she could not set back.
+// its new bytes fails with the file as it was, its old bytes and size. ext4 keeps what part of the
+// room it found; the file is cut back. So is a file of root's that she may write, whose time she
+// could not set back, also by an append.
 TEST(WholeFileWrites, AFileWrittenInPlaceOnAFullDiskKeepsItsOldBytes) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root, to mount";
     ScratchFolder scratch;
@@ -1024,6 +1025,14 @@ TEST(WholeFileWrites, AFileWrittenInPlaceOnAFullDiskKeepsItsOldBytes) {
             const std::vector<std::function<bool()>> rootswrites = writes(theirs);
             for (size_t i = 0; i < rootswrites.size(); ++i) {
                 if (rootswrites[i]() || !keptold(theirs, 0666)) herfailures |= 1 << (i + 6);
+            }
+            // An append too, which a look at the room refuses before it reaches the file; one
+            // that fits is written.
+            if (writetextfile("ab", text, theirs) || !keptold(theirs, 0666)) {
+                herfailures |= 1 << 12;
+            }
+            if (!writetextfile("ab", "+", theirs) || filebytes(theirs) != old + "+") {
+                herfailures |= 1 << 13;
             }
             // An exit code keeps eight bits, and 77 means a skip: the failures are told here.
             if (herfailures != 0) std::fprintf(stderr, "her writes: %#x\n", herfailures);
