@@ -529,6 +529,24 @@ TEST(SelfTests, WithoutFilterRunEverything) {
     }
 }
 
+// The self-tests copy and paste (sysfuncsetclipboard1) on a clipboard of the run's own: the
+// user's clipboard file keeps its text, and a user who had none still has none.
+TEST(SelfTests, LeaveTheUsersClipboardAsItWas) {
+    for (const bool had : {true, false}) {
+        SCOPED_TRACE(had ? "a text on the clipboard" : "none");
+        ScratchFolder folder;
+        const std::string clipboard = folder.path() + "/tmp/ostrel-clipboard";
+        if (had) folder.writefile("tmp/ostrel-clipboard", "the user's text");
+        const ProgramOutcome outcome = runprogram(folder, {"-tests=sysfuncsetclipboard1"});
+        EXPECT_EQ(outcome.output, "1 unit tests successful\n");
+        EXPECT_EQ(outcome.exitcode, 0);
+        EXPECT_EQ(std::filesystem::exists(clipboard), had);
+        if (had) {
+            EXPECT_EQ(folder.readfile("tmp/ostrel-clipboard"), "the user's text");
+        }
+    }
+}
+
 // A write to standard output that fails fails the program, whatever the run's own outcome;
 // a run that writes nothing there has nothing to fail.
 TEST(StandardOutput, AFailedWriteEndsTheProgramWithCodeOne) {
