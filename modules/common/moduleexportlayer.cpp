@@ -73,9 +73,10 @@ bool answererror(bool done, const std::string& error, LibraryValueBlock& errorbl
 }
 
 // A value that crossed as a null handle (a null value) arrives as a null value. The objects of
-// other modules in it the program keeps its own hold on: they are lent, not handed out.
+// other modules in it are lent, not handed out: the program, or the module whose proxy calls,
+// keeps its own hold on them.
 OstrelObjectPtr readvalue(LibraryValueBlock block) {
-    OstrelObjectPtr value = blocktoobject(block, true);
+    OstrelObjectPtr value = blocktoobject(block, 0);
     return value ? value : makenullobject();
 }
 

@@ -82,5 +82,38 @@ TEST(LayerModule, AnotherModulesObjectArrivesWithItsValue) {
               "1");
 }
 
+// Only its owner hands an object out. One that another module gives back, as an answer or as a
+// member of its own object, is lent: dropping it leaves the program's own value of it whole.
+TEST(LayerModule, AnObjectAnotherModuleGivesBackIsLent) {
+    LoadingContext context;
+    ASSERT_EQ(runtestscript(context, loadline(OSTREL_TESTLIBRARY) + load +
+                                         loadline(OSTREL_LAYERMODULE_OTHER) +
+                                         "var u = newuser(); u.name = 'bob'; 1")
+                  .text(),
+              "1");
+    const std::pair<const char*, const char*> cases[] = {
+        {"var v = layer::same(u); var r = v.name; v = 0; r + '|' + u.name", "bob|bob"},
+        {"layer::keep(u); layer::kept().name + '|' + layer::kept().name + '|' + u.name",
+         "bob|bob|bob"},
+        {"var p = other::point(); layer::put(p, 'm', u); p.m.name + '|' + p.m.name + '|' + "
+         "u.name",
+         "bob|bob|bob"},
+    };
+    for (const auto& [script, text] : cases) {
+        EXPECT_EQ(runtestscript(context, script).text(), text) << script;
+    }
+}
+
+// A module's own object that it puts into another module's object arrives there as that object,
+// which the other module reads through its owner.
+TEST(LayerModule, AModulesOwnObjectReachesAnotherModuleWhole) {
+    LoadingContext context;
+    EXPECT_EQ(runtestscript(context, load + loadline(OSTREL_LAYERMODULE_OTHER) +
+                                         "var p = other::point(); layer::put(p, 'm', "
+                                         "layer::point()); gettype(p.m) + '|' + p.m.x")
+                  .text(),
+              "structure|1");
+}
+
 }  // namespace
 }  // namespace ostrel
