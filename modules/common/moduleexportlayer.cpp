@@ -8,6 +8,7 @@
 
 #include "engine/extensions/blockvalues.h"
 #include "engine/extensions/moduleexports.h"
+#include "engine/extensions/reachedmodule.h"
 #include "engine/interpreter/functionprototype.h"
 #include "engine/values/allocation.h"
 #include "engine/values/factories.h"
@@ -124,9 +125,13 @@ bool module_init(int64_t moduleid) {
 
 void module_exit() {
     answered([] {
-        // The library object goes also where its end throws.
+        // The library object goes also where its end throws, and so do the holds on other
+        // modules.
         struct Ending {
-            ~Ending() { modulelibrary.reset(); }
+            ~Ending() {
+                modulelibrary.reset();
+                letgoreachedmodules();
+            }
         } ending;
         if (OstrelUserExtension* library = modulelibrary.get()) library->module_exit();
         return true;

@@ -3,6 +3,7 @@
 // is given arrive with their values.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "engine/extensions/tests/openedmodule.h"
@@ -113,6 +114,27 @@ TEST(LayerModule, AModulesOwnObjectReachesAnotherModuleWhole) {
                                          "layer::point()); gettype(p.m) + '|' + p.m.x")
                   .text(),
               "structure|1");
+}
+
+// Two modules that hold each other's objects (each put into the other's object) are let go with
+// their ends, and the process ends cleanly: the release of one no longer unloads the other, which
+// unloaded the first while its code was still running.
+TEST(LayerModuleDeathTest, TwoModulesThatHoldEachOthersObjectsEndCleanly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::string value;
+            {
+                LoadingContext context;
+                value = runtestscript(context, load + loadline(OSTREL_LAYERMODULE_OTHER) +
+                                                   "var p1 = layer::point(); var p2 = "
+                                                   "other::point(); layer::put(p2, 'q', p1); "
+                                                   "other::put(p1, 'q', p2); p1.q.x + p2.q.x")
+                            .text();
+            }
+            std::exit(value == "2" ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
