@@ -2,7 +2,6 @@
 #include "engine/extensions/reachedmodule.h"
 
 #include <dlfcn.h>
-#include <link.h>
 
 #include <map>
 #include <string>
@@ -20,13 +19,9 @@ namespace {
 class HeldModule final : public OstrelModuleExports {
 public:
     explicit HeldModule(void* handle)
-        : handle(handle), id(static_cast<int64_t>(reinterpret_cast<intptr_t>(handle))) {
-        link_map* map = nullptr;
-        if (::dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map != nullptr &&
-            map->l_name != nullptr) {
-            name = map->l_name;
-        }
-    }
+        : handle(handle),
+          id(static_cast<int64_t>(reinterpret_cast<intptr_t>(handle))),
+          name(platform::gate::loadedmodulefile(handle)) {}
     ~HeldModule() override { letgo(); }
 
     int64_t moduleid() const override { return id; }
@@ -38,7 +33,7 @@ public:
         if (handle != nullptr) ::dlclose(handle);
         handle = nullptr;
     }
-    // The name the loader knows it by, for messages.
+    // The module's file, for messages.
     std::string modulename() const override { return name; }
 
 private:

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "engine/extensions/tests/openedmodule.h"
@@ -103,6 +104,18 @@ TEST(LayerModule, AnObjectAnotherModuleGivesBackIsLent) {
     for (const auto& [script, text] : cases) {
         EXPECT_EQ(runtestscript(context, script).text(), text) << script;
     }
+}
+
+// What a module says of another module's answer names that module's file.
+TEST(LayerModule, ItsMessagesNameTheOtherModulesFile) {
+    LoadingContext context;
+    EXPECT_EQ(runtestscript(context, loadline(OSTREL_HOSTILEMODULE) + load +
+                                         "var r = ''; try { layer::put(object(), 'nametext', 1); "
+                                         "} catch (var e) { r = e.what; }; r")
+                  .text(),
+              "exception occured: malformed value from module " +
+                  std::filesystem::canonical(OSTREL_HOSTILEMODULE).string() +
+                  " in datahandler_insertstructuremember: a block is reached twice");
 }
 
 // A module's own object that it puts into another module's object arrives there as that object,
