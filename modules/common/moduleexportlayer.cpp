@@ -125,12 +125,13 @@ bool module_init(int64_t moduleid) {
 
 void module_exit() {
     answered([] {
-        // The library object goes also where its end throws, and so do the holds on other
-        // modules.
+        // The library object goes also where its end throws. The holds on other modules go
+        // with it, but not under an exception: that may be one of a module let go, whose code
+        // the program still needs to handle it.
         struct Ending {
             ~Ending() {
                 modulelibrary.reset();
-                letgoreachedmodules();
+                if (std::uncaught_exceptions() == 0) letgoreachedmodules();
             }
         } ending;
         if (OstrelUserExtension* library = modulelibrary.get()) library->module_exit();
