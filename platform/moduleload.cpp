@@ -9,8 +9,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/descriptorio.h"
@@ -24,8 +27,11 @@ namespace {
 // How many descriptor numbers a module's load tries for one the loader knows no object by.
 constexpr size_t maxmodulenumbers = 64;
 
+// Where the names of this process's descriptors lie.
+constexpr std::string_view descriptorfolder = "/proc/self/fd/";
+
 std::string descriptorname(int fd) {
-    return "/proc/self/fd/" + std::to_string(fd);
+    return std::string(descriptorfolder) + std::to_string(fd);
 }
 
 // Whether the loader knows an object by the name: it takes a name it knows (the one an object was
@@ -199,6 +205,41 @@ void* holdloadedmodule(const void* handle) {
         if (held != nullptr) ::dlclose(held);
     }
     return nullptr;
+}
+
+std::string loadedmodulefile(void* handle) {
+    link_map* map = nullptr;
+    if (handle == nullptr || ::dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr ||
+        map->l_name == nullptr) {
+        return {};
+    }
+    const std::string name = map->l_name;
+    if (!name.starts_with(descriptorfolder)) return name;
+    std::string mappings;
+    const OwnedDescriptor maps(::open("/proc/self/maps", O_RDONLY | O_CLOEXEC));
+    if (maps.get() < 0 || !readtoend(maps.get(), mappings, wholereadlimit(maps.get()))) {
+        return name;
+    }
+    // "start-end perms offset device inode   path", one mapping a line; the object's dynamic
+    // section lies in one of its own.
+    const auto address = reinterpret_cast<uintptr_t>(map->l_ld);
+    size_t line = 0;
+    while (line < mappings.size()) {
+        size_t end = mappings.find('\n', line);
+        if (end == std::string::npos) end = mappings.size();
+        const std::string entry = mappings.substr(line, end - line);
+        line = end + 1;
+        unsigned long long first = 0;
+        unsigned long long last = 0;
+        int path = 0;
+        if (std::sscanf(entry.c_str(), "%llx-%llx %*s %*s %*s %*s %n", &first, &last, &path) < 2 ||
+            address < first || address >= last || path <= 0 ||
+            static_cast<size_t>(path) >= entry.size()) {
+            continue;
+        }
+        return entry.substr(static_cast<size_t>(path));
+    }
+    return name;
 }
 
 }  // namespace gate

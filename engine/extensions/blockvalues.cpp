@@ -54,46 +54,46 @@ LibraryValueBlock structuretoblock(const OstrelObject& value, int64_t moduleid) 
     return block;
 }
 
-OstrelObjectPtr readobject(LibraryValueBlock block, int depth, bool lent);
+OstrelObjectPtr readobject(LibraryValueBlock block, int depth, int64_t giver);
 
 // An element or member: a null value is written as a null handle, which comes back as a null
 // value here so that containers holding one cross whole.
-OstrelObjectPtr readchild(LibraryValueBlock block, int depth, bool lent) {
-    OstrelObjectPtr value = readobject(block, depth + 1, lent);
+OstrelObjectPtr readchild(LibraryValueBlock block, int depth, int64_t giver) {
+    OstrelObjectPtr value = readobject(block, depth + 1, giver);
     return value ? value : makenullobject();
 }
 
-OstrelObjectPtr readvector(LibraryValueBlock block, int depth, bool lent) {
+OstrelObjectPtr readvector(LibraryValueBlock block, int depth, int64_t giver) {
     BlockList items;
     if (!blockitems(block, items)) return nullptr;
     OstrelObjectList elements;
     elements.reserve(items.size());
-    for (LibraryValueBlock item : items) elements.push_back(readchild(item, depth, lent));
+    for (LibraryValueBlock item : items) elements.push_back(readchild(item, depth, giver));
     return makevectorobject(elements, true);
 }
 
-OstrelObjectPtr readstructure(LibraryValueBlock block, int depth, bool lent) {
+OstrelObjectPtr readstructure(LibraryValueBlock block, int depth, int64_t giver) {
     BlockPairs pairs;
     if (!blockpairs(block, pairs)) return nullptr;
     OstrelObjectMap members;
     for (const auto& [nameblock, valueblock] : pairs) {
         std::string name;
         if (!readstringblock(name, nameblock) || name.empty()) return nullptr;
-        members.insert_or_assign(std::move(name), readchild(valueblock, depth, lent));
+        members.insert_or_assign(std::move(name), readchild(valueblock, depth, giver));
     }
     return makestructureobject(members);
 }
 
-OstrelObjectPtr readmoduleobject(LibraryValueBlock block, bool lent) {
+OstrelObjectPtr readmoduleobject(LibraryValueBlock block, int64_t giver) {
     const int64_t moduleid = blockmoduleid(block);
     const int64_t objectid = blockobjectid(block);
     if (moduleid == theallocation.moduleid) {
         return makeobjectfromhandler(getremembereddatahandler(objectid));
     }
-    return makeobjectfromhandler(makelibraryproxy(objectid, moduleid, lent));
+    return makeobjectfromhandler(makelibraryproxy(objectid, moduleid, moduleid != giver));
 }
 
-OstrelObjectPtr readobject(LibraryValueBlock block, int depth, bool lent) {
+OstrelObjectPtr readobject(LibraryValueBlock block, int depth, int64_t giver) {
     if (block == nullptr) return nullptr;
     const int32_t kind = blockkind(block);
     // Vectors and structures alike nest no deeper than values may, so that what is read can be
@@ -108,9 +108,9 @@ OstrelObjectPtr readobject(LibraryValueBlock block, int depth, bool lent) {
         readstringblock(text, block);
         return makestringobject(std::move(text), typetagnone);
     }
-    case blockvector: return readvector(block, depth, lent);
-    case blockstructure: return readstructure(block, depth, lent);
-    case blockobject: return readmoduleobject(block, lent);
+    case blockvector: return readvector(block, depth, giver);
+    case blockstructure: return readstructure(block, depth, giver);
+    case blockobject: return readmoduleobject(block, giver);
     default: return nullptr;
     }
 }
@@ -196,8 +196,8 @@ void blocktoposition(LibraryValueBlock block, ScriptPosition& position) {
     }
 }
 
-OstrelObjectPtr blocktoobject(LibraryValueBlock block, bool lent) {
-    return readobject(block, 0, lent);
+OstrelObjectPtr blocktoobject(LibraryValueBlock block, int64_t giver) {
+    return readobject(block, 0, giver);
 }
 
 }  // namespace ostrel

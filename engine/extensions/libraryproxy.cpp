@@ -15,6 +15,13 @@ namespace ostrel {
 
 namespace {
 
+// The id the values a proxy sends are written with. The program writes them with the module's
+// id; a module, with its own, so that its own objects among them go as objects the receiver
+// can reach: a module's object is found only through its own id.
+int64_t sendingid(int64_t modulehandle) {
+    return theallocation.moduleid != 0 ? theallocation.moduleid : modulehandle;
+}
+
 // The module's error text, or the empty text when it left no string block.
 void readerror(LibraryValueBlock block, std::string& error) {
     readstringblock(error, block);
@@ -71,8 +78,9 @@ bool sendtext(const Call& call, int64_t objectid, const std::string& text, std::
 }  // namespace
 
 OstrelLibraryDataHandler::OstrelLibraryDataHandler(int64_t objectid, int64_t modulehandle,
-                                                   std::weak_ptr<OstrelModuleExports> module)
-    : objectid(objectid), modulehandle(modulehandle), module(std::move(module)) {}
+                                                   std::weak_ptr<OstrelModuleExports> module,
+                                                   bool lent)
+    : objectid(objectid), modulehandle(modulehandle), module(std::move(module)), lent(lent) {}
 
 OstrelLibraryDataHandler::OstrelLibraryDataHandler(int64_t objectid, int64_t modulehandle,
                                                    std::shared_ptr<OstrelModuleExports> held,
@@ -121,7 +129,7 @@ OstrelObjectPtr OstrelLibraryDataHandler::duplicate() {
     if (!call) return nullptr;
     ReceivedBlock copy(call.function(objectid));
     requiretrees(call, {&copy});
-    return blocktoobject(copy.get());
+    return blocktoobject(copy.get(), modulehandle);
 }
 
 bool OstrelLibraryDataHandler::castrvalue(OstrelObjectPtr& result, std::string& error) {
@@ -132,7 +140,7 @@ bool OstrelLibraryDataHandler::castrvalue(OstrelObjectPtr& result, std::string& 
     const bool done = callchecked(call, {&value, &errorblock}, {}, [&] {
         return call.function(objectid, value.out(), errorblock.out());
     });
-    result = blocktoobject(value.get());
+    result = blocktoobject(value.get(), modulehandle);
     readerror(errorblock.get(), error);
     return done;
 }
@@ -151,7 +159,7 @@ bool OstrelLibraryDataHandler::structurecall(bool access, const std::string& mem
     const bool done = callchecked(call, {&value, &errorblock}, {&nameblock}, [&] {
         return call.function(objectid, nameblock.get(), value.out(), errorblock.out());
     });
-    result = blocktoobject(value.get());
+    result = blocktoobject(value.get(), modulehandle);
     readerror(errorblock.get(), error);
     if (access && !result) return novalue(call, "member " + member, error);
     return done;
@@ -190,7 +198,7 @@ bool OstrelLibraryDataHandler::insertstructuremember(const std::string& name,
     auto call = OSTREL_PROXY_EXPORT(datahandler_insertstructuremember);
     if (!call) return notimplemented("insertstructuremember", error);
     BlockHolder nameblock(stringtoblock(name));
-    BlockHolder valueblock(objecttoblock(value, modulehandle));
+    BlockHolder valueblock(objecttoblock(value, sendingid(modulehandle)));
     ReceivedBlock errorblock;
     const bool done = callchecked(call, {&errorblock}, {&nameblock, &valueblock}, [&] {
         return call.function(objectid, nameblock.get(), valueblock.get(), errorblock.out());
@@ -231,7 +239,7 @@ bool OstrelLibraryDataHandler::elementcall(bool access, int64_t index, OstrelObj
     const bool done = callchecked(call, {&value, &errorblock}, {}, [&] {
         return call.function(objectid, index, value.out(), errorblock.out());
     });
-    result = blocktoobject(value.get());
+    result = blocktoobject(value.get(), modulehandle);
     readerror(errorblock.get(), error);
     if (access && !result) return novalue(call, "element " + std::to_string(index), error);
     return done;
@@ -251,7 +259,7 @@ bool OstrelLibraryDataHandler::pushvectorelement(const OstrelObjectPtr& value, b
                                                  std::string& error) {
     auto call = OSTREL_PROXY_EXPORT(datahandler_pushvectorelement);
     if (!call) return notimplemented("pushvectorelement", error);
-    BlockHolder valueblock(objecttoblock(value, modulehandle));
+    BlockHolder valueblock(objecttoblock(value, sendingid(modulehandle)));
     ReceivedBlock errorblock;
     const bool done = callchecked(call, {&errorblock}, {&valueblock}, [&] {
         return call.function(objectid, valueblock.get(), byreference, errorblock.out());
@@ -268,7 +276,7 @@ bool OstrelLibraryDataHandler::popvectorelement(OstrelObjectPtr& result, std::st
     const bool done = callchecked(call, {&value, &errorblock}, {}, [&] {
         return call.function(objectid, value.out(), errorblock.out());
     });
-    result = blocktoobject(value.get());
+    result = blocktoobject(value.get(), modulehandle);
     readerror(errorblock.get(), error);
     return done;
 }
@@ -333,7 +341,8 @@ OstrelDataHandlerPtr makelibraryproxy(int64_t objectid, int64_t moduleid, bool l
     if (theallocation.moduleid == 0) {
         std::weak_ptr<OstrelModuleExports> module;
         if (found != theallocation.loadedmodules.end()) module = found->second;
-        return std::make_shared<OstrelLibraryDataHandler>(objectid, moduleid, std::move(module));
+        return std::make_shared<OstrelLibraryDataHandler>(objectid, moduleid, std::move(module),
+                                                          lent);
     }
     // Inside a module: the modules reached so far are remembered while a proxy holds them.
     std::shared_ptr<OstrelModuleExports> held;

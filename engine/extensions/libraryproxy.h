@@ -21,11 +21,11 @@ namespace ostrel {
 
 class OstrelLibraryDataHandler final : public OstrelDataHandler {
 public:
+    // A lent proxy (of an object that was passed on, not handed out by its owner, as one module
+    // hands back an object of another) never releases the object: nothing was handed out for it.
     OstrelLibraryDataHandler(int64_t objectid, int64_t modulehandle,
-                             std::weak_ptr<OstrelModuleExports> module);
-    // A proxy that holds its module loaded; a lent one (an object the giver keeps its own hold
-    // on, as the program does on an object of one module it passes to another) never releases
-    // the object, since nothing was handed out for it.
+                             std::weak_ptr<OstrelModuleExports> module, bool lent = false);
+    // A proxy that holds its module loaded.
     OstrelLibraryDataHandler(int64_t objectid, int64_t modulehandle,
                              std::shared_ptr<OstrelModuleExports> held, bool lent);
     // Releases the module's hold on the object, once, while the module is still there.
@@ -94,7 +94,7 @@ private:
 // A proxy for an object of the module of that id. In the program it reaches the module while the
 // module is among the loaded modules of the allocation registry; in a module, while the loader
 // has the module loaded, which the proxy then holds so (reachloadedmodule). With lent, the
-// object is one the giver keeps its hold on: the proxy does not release it.
-OstrelDataHandlerPtr makelibraryproxy(int64_t objectid, int64_t moduleid, bool lent = false);
+// object was not handed out to this side: the proxy does not release it.
+OstrelDataHandlerPtr makelibraryproxy(int64_t objectid, int64_t moduleid, bool lent);
 
 }  // namespace ostrel

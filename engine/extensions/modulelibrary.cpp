@@ -217,7 +217,7 @@ bool OstrelLibrary::calluserfunction(const std::string& functionname,
                         return call(nameblock.get(), argumentblock.get(), resultblock.out(),
                                     errorblock.out(), positionblock.get());
                     });
-    result = blocktoobject(resultblock.get());
+    result = blocktoobject(resultblock.get(), modulehandle);
     error = blocktext(errorblock.get());
     return done;
 }

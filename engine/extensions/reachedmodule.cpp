@@ -2,11 +2,12 @@
 #include "engine/extensions/reachedmodule.h"
 
 #include <dlfcn.h>
-#include <link.h>
 
+#include <map>
 #include <string>
 #include <utility>
 
+#include "engine/values/allocation.h"
 #include "platform/gate.h"
 
 namespace ostrel {
@@ -17,24 +18,27 @@ namespace {
 // last hold.
 class HeldModule final : public OstrelModuleExports {
 public:
-    explicit HeldModule(void* handle) : handle(handle) {
-        link_map* map = nullptr;
-        if (::dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map != nullptr &&
-            map->l_name != nullptr) {
-            name = map->l_name;
-        }
-    }
-    ~HeldModule() override { ::dlclose(handle); }
+    explicit HeldModule(void* handle)
+        : handle(handle),
+          id(static_cast<int64_t>(reinterpret_cast<intptr_t>(handle))),
+          name(platform::gate::loadedmodulefile(handle)) {}
+    ~HeldModule() override { letgo(); }
 
-    int64_t moduleid() const override {
-        return static_cast<int64_t>(reinterpret_cast<intptr_t>(handle));
+    int64_t moduleid() const override { return id; }
+    // Nothing once let go.
+    void* findexport(const char* symbol) const override {
+        return handle == nullptr ? nullptr : ::dlsym(handle, symbol);
     }
-    void* findexport(const char* symbol) const override { return ::dlsym(handle, symbol); }
-    // The name the loader knows it by, for messages.
+    void letgo() noexcept {
+        if (handle != nullptr) ::dlclose(handle);
+        handle = nullptr;
+    }
+    // The module's file, for messages.
     std::string modulename() const override { return name; }
 
 private:
     void* handle;
+    int64_t id;
     std::string name;
 };
 
@@ -53,6 +57,17 @@ std::shared_ptr<OstrelModuleExports> reachloadedmodule(int64_t moduleid) {
     } catch (...) {
         ::dlclose(handle);
         throw;
+    }
+}
+
+void letgoreachedmodules() noexcept {
+    // Taken out first: the release of a module may run code that reaches modules again.
+    std::map<int64_t, std::weak_ptr<OstrelModuleExports>> reached;
+    reached.swap(theallocation.loadedmodules);
+    for (auto& [id, module] : reached) {
+        if (const std::shared_ptr<OstrelModuleExports> held = module.lock()) {
+            if (auto* hold = dynamic_cast<HeldModule*>(held.get())) hold->letgo();
+        }
     }
 }
 

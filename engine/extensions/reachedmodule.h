@@ -16,4 +16,10 @@ namespace ostrel {
 // An id is taken only for a handle the loader gives again, never used as a pointer.
 std::shared_ptr<OstrelModuleExports> reachloadedmodule(int64_t moduleid);
 
+// Lets go of every module this module holds, at its end: the proxies of their objects reach
+// nothing from then on, as the program's do once a module is gone. Else two modules that hold
+// each other's objects stay loaded after their ends, and at the process's end the release of
+// one unloads the other, which unloads the first while its code is still running.
+void letgoreachedmodules() noexcept;
+
 }  // namespace ostrel

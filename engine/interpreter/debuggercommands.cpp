@@ -347,9 +347,18 @@ DebuggerCommandResult executedebuggercommand(OstrelContextBase& context,
                                              const std::string& commandline, bool print) {
     const char* cursor = commandline.c_str();
     int32_t code = 0;
-    const DebuggerCommandResult result = parsedebuggercommand(cursor, code)
-                                             ? runcommand(context, code, cursor)
-                                             : stay("invalid command");
+    DebuggerCommandResult result;
+    if (!parsedebuggercommand(cursor, code)) {
+        result = stay("invalid command");
+    } else {
+        try {
+            result = runcommand(context, code, cursor);
+        } catch (...) {
+            // An answer that cannot be made (memory runs out for a listing of large values):
+            // the failure is the answer, and the run stays stopped where it was.
+            result = stay(runerrortext());
+        }
+    }
     if (print) {
         context.printtext(result.errortext.empty() ? result.outputtext : result.errortext);
     }

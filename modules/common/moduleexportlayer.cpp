@@ -8,6 +8,7 @@
 
 #include "engine/extensions/blockvalues.h"
 #include "engine/extensions/moduleexports.h"
+#include "engine/extensions/reachedmodule.h"
 #include "engine/interpreter/functionprototype.h"
 #include "engine/values/allocation.h"
 #include "engine/values/factories.h"
@@ -73,9 +74,10 @@ bool answererror(bool done, const std::string& error, LibraryValueBlock& errorbl
 }
 
 // A value that crossed as a null handle (a null value) arrives as a null value. The objects of
-// other modules in it the program keeps its own hold on: they are lent, not handed out.
+// other modules in it are lent, not handed out: the program, or the module whose proxy calls,
+// keeps its own hold on them.
 OstrelObjectPtr readvalue(LibraryValueBlock block) {
-    OstrelObjectPtr value = blocktoobject(block, true);
+    OstrelObjectPtr value = blocktoobject(block, 0);
     return value ? value : makenullobject();
 }
 
@@ -123,9 +125,14 @@ bool module_init(int64_t moduleid) {
 
 void module_exit() {
     answered([] {
-        // The library object goes also where its end throws.
+        // The library object goes also where its end throws. The holds on other modules go
+        // with it, but not under an exception: that may be one of a module let go, whose code
+        // the program still needs to handle it.
         struct Ending {
-            ~Ending() { modulelibrary.reset(); }
+            ~Ending() {
+                modulelibrary.reset();
+                if (std::uncaught_exceptions() == 0) letgoreachedmodules();
+            }
         } ending;
         if (OstrelUserExtension* library = modulelibrary.get()) library->module_exit();
         return true;

@@ -466,6 +466,17 @@ TEST(GateCode, AHoldOnALoadedModuleIsTakenByItsHandleOnly) {
     EXPECT_EQ(gate::holdloadedmodule(nullptr), nullptr);
 }
 
+// A module loaded by its descriptor's name is named by its file for messages: that name stops
+// naming it once the descriptor is closed, and another file may open at the number.
+TEST(GateCode, ALoadedModuleIsNamedByItsFile) {
+    void* module = gate::loadmodule(OSTREL_NATIVECALLFIXTURE, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(module, nullptr) << ::dlerror();
+    EXPECT_EQ(gate::loadedmodulefile(module),
+              std::filesystem::canonical(OSTREL_NATIVECALLFIXTURE).string());
+    ::dlclose(module);
+    EXPECT_EQ(gate::loadedmodulefile(nullptr), "");
+}
+
 // The user's own program is started as the very file judged, with the arguments the caller gave:
 // a binary keeps its argv[0] and its name (what ps and pkill find it by) and holds no descriptor
 // of its own file; a script runs, in the shared

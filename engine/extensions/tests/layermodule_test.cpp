@@ -3,6 +3,8 @@
 // is given arrive with their values.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "engine/extensions/tests/openedmodule.h"
@@ -80,6 +82,72 @@ TEST(LayerModule, AnotherModulesObjectArrivesWithItsValue) {
                             "c > 0")
                   .text(),
               "1");
+}
+
+// Only its owner hands an object out. One that another module gives back, as an answer or as a
+// member of its own object, is lent: dropping it leaves the program's own value of it whole.
+TEST(LayerModule, AnObjectAnotherModuleGivesBackIsLent) {
+    LoadingContext context;
+    ASSERT_EQ(runtestscript(context, loadline(OSTREL_TESTLIBRARY) + load +
+                                         loadline(OSTREL_LAYERMODULE_OTHER) +
+                                         "var u = newuser(); u.name = 'bob'; 1")
+                  .text(),
+              "1");
+    const std::pair<const char*, const char*> cases[] = {
+        {"var v = layer::same(u); var r = v.name; v = 0; r + '|' + u.name", "bob|bob"},
+        {"layer::keep(u); layer::kept().name + '|' + layer::kept().name + '|' + u.name",
+         "bob|bob|bob"},
+        {"var p = other::point(); layer::put(p, 'm', u); p.m.name + '|' + p.m.name + '|' + "
+         "u.name",
+         "bob|bob|bob"},
+    };
+    for (const auto& [script, text] : cases) {
+        EXPECT_EQ(runtestscript(context, script).text(), text) << script;
+    }
+}
+
+// What a module says of another module's answer names that module's file.
+TEST(LayerModule, ItsMessagesNameTheOtherModulesFile) {
+    LoadingContext context;
+    EXPECT_EQ(runtestscript(context, loadline(OSTREL_HOSTILEMODULE) + load +
+                                         "var r = ''; try { layer::put(object(), 'nametext', 1); "
+                                         "} catch (var e) { r = e.what; }; r")
+                  .text(),
+              "exception occured: malformed value from module " +
+                  std::filesystem::canonical(OSTREL_HOSTILEMODULE).string() +
+                  " in datahandler_insertstructuremember: a block is reached twice");
+}
+
+// A module's own object that it puts into another module's object arrives there as that object,
+// which the other module reads through its owner.
+TEST(LayerModule, AModulesOwnObjectReachesAnotherModuleWhole) {
+    LoadingContext context;
+    EXPECT_EQ(runtestscript(context, load + loadline(OSTREL_LAYERMODULE_OTHER) +
+                                         "var p = other::point(); layer::put(p, 'm', "
+                                         "layer::point()); gettype(p.m) + '|' + p.m.x")
+                  .text(),
+              "structure|1");
+}
+
+// Two modules that hold each other's objects (each put into the other's object) are let go with
+// their ends, and the process ends cleanly: the release of one no longer unloads the other, which
+// unloaded the first while its code was still running.
+TEST(LayerModuleDeathTest, TwoModulesThatHoldEachOthersObjectsEndCleanly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::string value;
+            {
+                LoadingContext context;
+                value = runtestscript(context, load + loadline(OSTREL_LAYERMODULE_OTHER) +
+                                                   "var p1 = layer::point(); var p2 = "
+                                                   "other::point(); layer::put(p2, 'q', p1); "
+                                                   "other::put(p1, 'q', p2); p1.q.x + p2.q.x")
+                            .text();
+            }
+            std::exit(value == "2" ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
