@@ -27,13 +27,26 @@ std::string malformed(const std::string& function) {
            ": a block is reached twice";
 }
 
+// A script of the module's, the export whose answer it reads, and the column of the call.
+struct MalformedCase {
+    const char* script;
+    const char* function;
+    int column;
+};
+
+template <size_t N>
+void expectmalformed(const MalformedCase (&cases)[N]) {
+    for (const MalformedCase& testcase : cases) {
+        LoadingContext context;
+        EXPECT_EQ(
+            runtestscript(context, load + testcase.script).error,
+            "t Line 2 Col " + std::to_string(testcase.column) + " " + malformed(testcase.function))
+            << testcase.script;
+    }
+}
+
 TEST(HostileModule, BlocksThatFormNoTreeAreAScriptError) {
-    struct Case {
-        const char* script;
-        const char* function;
-        int column;
-    };
-    const Case cases[] = {
+    const MalformedCase cases[] = {
         {"selfcycle()", "selfcycle", 1},
         {"parentcycle()", "parentcycle", 1},
         {"sharedchild()", "sharedchild", 1},
@@ -58,13 +71,7 @@ TEST(HostileModule, BlocksThatFormNoTreeAreAScriptError) {
         {"var o = object(); duplicate(o)", "datahandler_duplicate", 19},
         {"getlibrarysummary('" OSTREL_HOSTILEMODULE "')", "getsummary", 1},
     };
-    for (const Case& testcase : cases) {
-        LoadingContext context;
-        EXPECT_EQ(
-            runtestscript(context, load + testcase.script).error,
-            "t Line 2 Col " + std::to_string(testcase.column) + " " + malformed(testcase.function))
-            << testcase.script;
-    }
+    expectmalformed(cases);
     // Caught, the error lets the run go on.
     LoadingContext context;
     EXPECT_EQ(runtestscript(context, load + "var r = ''; try { sharedchild(); } catch (var e) "
@@ -76,12 +83,7 @@ TEST(HostileModule, BlocksThatFormNoTreeAreAScriptError) {
 // A new block over a text the program sent, wherever the module puts it, is a block reached
 // twice: the text goes once, with the program's block.
 TEST(HostileModule, ABlockOverATextTheProgramSentIsAScriptError) {
-    struct Case {
-        const char* script;
-        const char* function;
-        int column;
-    };
-    const Case cases[] = {
+    const MalformedCase cases[] = {
         {"nametext()", "nametext", 1},
         {"argumenttext('x')", "argumenttext", 1},
         {"argumenttexterror('x')", "argumenttexterror", 1},
@@ -97,13 +99,7 @@ TEST(HostileModule, ABlockOverATextTheProgramSentIsAScriptError) {
         {"var o = object(); o.nametexterror", "datahandler_accessstructuremember", 19},
         {"var o = object(); removekey(o, 'x')", "datahandler_removestructuremember", 19},
     };
-    for (const Case& testcase : cases) {
-        LoadingContext context;
-        EXPECT_EQ(
-            runtestscript(context, load + testcase.script).error,
-            "t Line 2 Col " + std::to_string(testcase.column) + " " + malformed(testcase.function))
-            << testcase.script;
-    }
+    expectmalformed(cases);
     // The member calls no script reaches alone.
     auto context = std::make_unique<LoadingContext>();
     ASSERT_EQ(runtestscript(*context, load + "1").text(), "1");
