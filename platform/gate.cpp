@@ -254,6 +254,24 @@ int openholdingfolder(const std::string& path) {
     return walkpath(path, false, Guard::links, end) ? end.release() : -1;
 }
 
+std::string holdingfoldername(const std::string& path) {
+    const OwnedDescriptor folder(openholdingfolder(path));
+    if (folder.get() < 0) return {};
+    char text[PATH_MAX];
+    const ssize_t length = ::readlink(descriptorname(folder.get()).c_str(), text, sizeof text);
+    if (length <= 0 || length >= static_cast<ssize_t>(sizeof text) || text[0] != '/') return {};
+    std::string name(text, static_cast<size_t>(length));
+    // Another user may have renamed or swapped a folder on it since the folder was opened.
+    const OwnedDescriptor named(openfollowing(name, O_PATH | O_DIRECTORY | O_CLOEXEC));
+    struct stat held;
+    struct stat reached;
+    if (named.get() < 0 || ::fstat(folder.get(), &held) != 0 ||
+        ::fstat(named.get(), &reached) != 0 || !samefile(held, reached)) {
+        return {};
+    }
+    return name;
+}
+
 int opensystemlink(const std::string& path, int flags, mode_t mode) {
     WalkEnd end;
     if (!walkpath(path, true, Guard::links, end)) return -1;

@@ -49,6 +49,12 @@ bool followlinksforwriting(const std::string& path, std::string& target,
 // since an earlier look is not followed. -1 with errno where refused or failed.
 int openholdingfolder(const std::string& path);
 
+// The name the system gives the folder openholdingfolder opens for the path: one without links,
+// "." or "..", which leads to that folder whatever links change later, and which leads back to it
+// under the rule when it is given. Empty where there is none to give: refused, missing, no /proc,
+// deeper than a path can name, or a folder on that name changed meanwhile.
+std::string holdingfoldername(const std::string& path);
+
 // The link of /proc that the path's chain ends at (followlinks' systemlink), opened with the flags
 // where the gate walks to it again under the rule, in the folder that holds it: a folder on the
 // way swapped for another user's link since the look is not followed. -1 with errno where refused

@@ -13,6 +13,7 @@
 #include <random>
 
 #include "platform/gate.h"
+#include "platform/specialfolders.h"
 #include "utility/iniprofile.h"
 #include "utility/numbertext.h"
 #include "utility/paths.h"
@@ -51,16 +52,20 @@ NameState namestate(const std::string& path) {
     return errno == ENOENT ? NameState::free : NameState::unknown;
 }
 
-// The path to keep on the list: the file the name leads to now, its folder with every link
-// resolved, so that a link changed before the list is worked off leads nowhere else. The name
-// itself stays as it is: deleting a link deletes the link.
+// The path to keep on the list: the file the name leads to now, in its folder as the gate reached
+// it under the rule, named without links, so that a link changed before the list is worked off
+// leads nowhere else. The name itself stays as it is: deleting a link deletes the link. Where the
+// folder has no such name (one still to be made, another user changing the way meanwhile), the
+// path is kept as it was given, made absolute, for the walk under the rule that works the list off.
+// A path that names a folder rather than an entry names no file to delete.
 std::string listedpath(const std::string& path) {
-    const std::string full = getlongfullpath(path);
-    const std::string::size_type slash = full.rfind('/');
-    if (slash == std::string::npos) return full;
-    const std::string folder = getresolvedpath(slash == 0 ? "/" : full.substr(0, slash));
-    if (folder.empty()) return full;
-    return (folder == "/" ? std::string() : folder) + full.substr(slash);
+    const std::string name = path.substr(path.rfind('/') + 1);
+    if (name.empty() || name == "." || name == "..") return getlongfullpath(path);
+    const std::string folder = ostrel::platform::holdingfoldername(path);
+    if (!folder.empty()) return (folder == "/" ? std::string() : folder) + "/" + name;
+    std::string current;
+    if (path[0] == '/' || !ostrel::platform::currentfolder(current)) return path;
+    return current + "/" + path;
 }
 
 // The number in a key "file<n>" as the lookup "file" + decimal n would find it; 0 otherwise.

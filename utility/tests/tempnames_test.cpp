@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "platform/tests/delayedlook.h"
+#include "platform/tests/plantedfolder.h"
 #include "platform/tests/scratchfolder.h"
 #include "utility/fileops.h"
 #include "utility/iniprofile.h"
@@ -184,6 +186,29 @@ TEST_F(DeleteLater, ANameInFoldersStillToBeMadeIsListed) {
     deletelaterfiles(settings, "DeleteLater");
     EXPECT_FALSE(pathexists("dir/n1/n2/n3.txt"));
     EXPECT_EQ(read("NextID"), "1");
+}
+
+// Her folder in a shared folder passed the rule when the name was judged; she swaps it for her
+// link to the user's private folder before the name is listed: the list names the folder judged,
+// or the name as it was given, never the private folder, and working it off leaves the secret.
+TEST_F(DeleteLater, AFolderSwappedForHerLinkAfterTheLookIsNotListedResolved) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to plant as another user";
+    const PlantedFolder folder;
+    ASSERT_EQ(::mkdir(folder.file("herfolder").c_str(), 0777), 0);
+    ASSERT_EQ(::chown(folder.file("herfolder").c_str(), planter, planter), 0);
+    folder.plant("herfolder/secret", "her bytes");
+    {
+        const DelayedLook swap(DelayedLook::Call::fstatat, "secret", [&] {
+            ASSERT_EQ(::rename(folder.file("herfolder").c_str(), folder.file("gone").c_str()), 0);
+            folder.link("herfolder", folder.privatefolder());
+        });
+        (void)adddeletelaterfile(folder.file("herfolder/secret"));
+        EXPECT_TRUE(swap.happened());
+    }
+    EXPECT_EQ(read("file1").find(getresolvedpath(folder.privatefolder())), std::string::npos)
+        << read("file1");
+    deletelaterfiles(settings, "DeleteLater");
+    EXPECT_EQ(filebytes(folder.secret()), PlantedFolder::secrettext);
 }
 
 TEST_F(DeleteLater, EntriesThatStayKeepTheNumbersAboveThem) {
