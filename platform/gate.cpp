@@ -279,7 +279,9 @@ int opensystemlink(const std::string& path, int flags, mode_t mode) {
         errno = EAGAIN;
         return -1;
     }
-    return openretrying(end.folder(), end.name(), flags, mode);
+    const int opened = openretrying(end.folder(), end.name(), flags, mode);
+    // The number a plain open of the path gives.
+    return opened < 0 ? -1 : closefolderunder(end.release(), opened, flags);
 }
 
 namespace gate {

@@ -57,8 +57,9 @@ std::string holdingfoldername(const std::string& path);
 
 // The link of /proc that the path's chain ends at (followlinks' systemlink), opened with the flags
 // where the gate walks to it again under the rule, in the folder that holds it: a folder on the
-// way swapped for another user's link since the look is not followed. -1 with errno where refused
-// or failed, EAGAIN where the chain ends elsewhere now.
+// way swapped for another user's link since the look is not followed; it gets the number a plain
+// open of the path gives (closefolderunder). -1 with errno where refused or failed, EAGAIN where
+// the chain ends elsewhere now.
 int opensystemlink(const std::string& path, int flags, mode_t mode);
 
 // Whether the folder that holds path keeps a writer from following or writing entry, the status
