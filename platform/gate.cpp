@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "platform/atomicfile.h"
+#include "platform/binfmthandlers.h"
 #include "platform/descriptorio.h"
 #include "platform/fileattributes.h"
 #include "platform/linkwalk.h"
@@ -195,20 +196,28 @@ private:
     const OwnedDescriptor file_;
 };
 
-// Whether the system hands the file to an interpreter by the name it was started by, which the
+// Whether the file's first bytes are those of a binary of this machine: the class, byte order
+// and machine of the program's own header, which lie at the same places in every ELF header.
+bool ownmachinebinary(const unsigned char* start, ssize_t length) {
+    const auto* own = reinterpret_cast<const unsigned char*>(&__ehdr_start);
+    return length >= ssize_t{offsetof(Elf32_Ehdr, e_machine) + sizeof(Elf32_Half)} &&
+           std::memcmp(start, ELFMAG, SELFMAG) == 0 && start[EI_CLASS] == own[EI_CLASS] &&
+           start[EI_DATA] == own[EI_DATA] &&
+           std::memcmp(start + offsetof(Elf32_Ehdr, e_machine),
+                       own + offsetof(ElfW(Ehdr), e_machine), sizeof(Elf32_Half)) == 0;
+}
+
+// Whether the system hands the file, started by name, to an interpreter by that name, which the
 // interpreter opens: a script (#!) or a program of a binfmt_misc handler (a jar, a Windows
 // program, a binary of another machine that an emulator runs), anything but a binary of this
-// machine, which the system runs itself. One that cannot be read is taken for such a binary.
-bool handedtointerpreter(int fd) {
-    // The class, byte order and machine lie at the same places in every ELF header.
-    unsigned char start[offsetof(Elf32_Ehdr, e_machine) + sizeof(Elf32_Half)];
+// machine that the system runs itself. A handler may take such a binary too, by its name's ending
+// or by bytes the system does not read (an AppImage's), before the system would run it. One that
+// cannot be read is taken for a binary the system runs.
+bool handedtointerpreter(int fd, const std::string& name) {
+    unsigned char start[binfmtstartsize] = {};
     const ssize_t length = ::pread(fd, start, sizeof start, 0);
-    if (length < SELFMAG) return false;
-    const auto* own = reinterpret_cast<const unsigned char*>(&__ehdr_start);
-    return std::memcmp(start, ELFMAG, SELFMAG) != 0 || length < ssize_t{sizeof start} ||
-           start[EI_CLASS] != own[EI_CLASS] || start[EI_DATA] != own[EI_DATA] ||
-           std::memcmp(start + offsetof(Elf32_Ehdr, e_machine),
-                       own + offsetof(ElfW(Ehdr), e_machine), sizeof(Elf32_Half)) != 0;
+    if (length < 0) return false;
+    return !ownmachinebinary(start, length) || binfmthandlertakes(name, start);
 }
 
 // Starts a held file by its name in /proc, which the child resolves with the descriptors it was
@@ -389,7 +398,7 @@ int startprogram(pid_t& pid, const std::string& path, const posix_spawn_file_act
     // system starts it: it sees its own name (AT_EXECFN), a script finds itself by it ($0), and a
     // binfmt_misc handler opens its program by it.
     if (isownway(path) && leadsto(path, code.file())) return spawn(path);
-    if (!handedtointerpreter(code.file())) {
+    if (!handedtointerpreter(code.file(), code.startname(code.holder()))) {
         return startheld(code.startname(code.holder()), path, spawn);
     }
     // The interpreter is handed the held name, whose descriptor stays open in the child for it.

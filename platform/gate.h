@@ -130,8 +130,8 @@ void unloadmodule(void* module);
 // its name in /proc, reached through its folder's descriptor (a link of /proc's file through its
 // own), which the child holds until its exec, so the caller's actions must leave descriptors
 // above 2 open. A file the system hands to an interpreter by that name (a script, a binfmt_misc
-// handler's program: anything but an ELF binary of this machine's class and architecture) keeps
-// that descriptor open in the child for the interpreter.
+// handler's program: anything but an ELF binary of this machine's class and architecture that no
+// enabled handler takes) keeps that descriptor open in the child for the interpreter.
 int startprogram(pid_t& pid, const std::string& path, const posix_spawn_file_actions_t* actions,
                  const posix_spawnattr_t* attributes, char* const arguments[],
                  char* const environment[]);

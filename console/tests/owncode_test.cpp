@@ -8,6 +8,7 @@
 #include <elf.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <link.h>
 #include <spawn.h>
 #include <sys/auxv.h>
 #include <sys/stat.h>
@@ -247,11 +248,22 @@ std::string foreignelf() {
     return std::string(reinterpret_cast<const char*>(&header), sizeof header);
 }
 
-// Its first bytes, up to the machine, as a binfmt_misc handler is registered for them (\xHH).
-std::string elfmagic() {
+// The header of a binary of this machine, the test program's own, which the system would run
+// itself were no binfmt_misc handler to take it first: one known by its name's ending, or one by
+// bytes the system does not read (an AppImage's "AI\x02" at 8, in the header's padding).
+std::string ownelf(bool appimage) {
+    std::string header(sizeof(ElfW(Ehdr)), '\0');
+    const int fd = ::open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
+    EXPECT_EQ(::pread(fd, header.data(), header.size(), 0), ssize_t(header.size()));
+    ::close(fd);
+    if (appimage) header.replace(8, 3, "AI\x02");
+    return header;
+}
+
+// Bytes as a binfmt_misc handler is registered for them (\xHH).
+std::string escapedbytes(const std::string& bytes) {
     std::string magic;
-    for (const unsigned char byte :
-         foreignelf().substr(0, offsetof(Elf64_Ehdr, e_machine) + sizeof(Elf64_Half))) {
+    for (const unsigned char byte : bytes) {
         char escaped[5];
         std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
         magic += escaped;
@@ -259,18 +271,29 @@ std::string elfmagic() {
     return magic;
 }
 
+// The foreign binary's first bytes, up to the machine.
+std::string elfmagic() {
+    return escapedbytes(
+        foreignelf().substr(0, offsetof(Elf64_Ehdr, e_machine) + sizeof(Elf64_Half)));
+}
+
 // Programs of binfmt_misc handlers, registered in a user and mount namespace of the test's own
 // (where the kernel gives it a binfmt_misc of its own, which no other program sees): one known by
-// its name's ending, one by its first bytes (an ELF binary of another machine). The interpreter is
-// handed the program's name, by which it opens the program, as in a plain start. In a folder
-// another user could change, it is handed the held name, whose folder stays open for it.
+// its name's ending, one by its first bytes (an ELF binary of another machine), and binaries of
+// this machine that a handler takes before the system runs them itself, by their name's ending and
+// by bytes at 8 under a mask (an AppImage's "AI", whatever its third). The interpreter is handed
+// the program's name, by which it opens the program, as in a plain start. In a folder another user could change, it is handed the held
+// name, whose folder stays open for it.
 TEST(OwnCode, ABinfmtMiscProgramStartsThroughItsHandler) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "needs root, whose files stay root's in a user namespace of its own";
     }
     ScratchFolder folder;
     const std::pair<std::string, std::string> programs[] = {
-        {"job.otest", "the program's first line\n"}, {"arm.bin", foreignelf() + "\nthe rest\n"}};
+        {"job.otest", "the program's first line\n"},
+        {"arm.bin", foreignelf() + "\nthe rest\n"},
+        {"tool.otest", ownelf(false) + "\nthe rest\n"},
+        {"app.image", ownelf(true) + "\nthe rest\n"}};
     for (const char* name : {"own", "open"}) {
         std::filesystem::create_directories(folder.path() + "/" + name);
         for (const auto& [program, bytes] : programs) {
@@ -286,15 +309,19 @@ TEST(OwnCode, ABinfmtMiscProgramStartsThroughItsHandler) {
         "{ echo 'no handler can be registered here'; exit 77; }\n"
         "printf ':ostrelelf:M::%s::%s:' \"$4\" \"$1\" > /proc/sys/fs/binfmt_misc/register || "
         "exit 1\n"
-        "for job in job.otest arm.bin; do\n"
+        "printf ':ostrelai:M:8:%s:%s:%s:' \"$5\" \"$6\" \"$1\" > "
+        "/proc/sys/fs/binfmt_misc/register || "
+        "exit 1\n"
+        "for job in job.otest arm.bin tool.otest app.image; do\n"
         "  STARTEDNAME_OUT=\"$2/$job.plain\" \"$2/own/$job\" first second\n"
         "  for place in own open; do STARTEDNAME_OUT=\"$2/$place.$job\" \"$3\" "
         "\"shellexecutecommandline('$2/$place/$job first second')\" || exit 1; done\n"
         "done\n";
-    const ProgramOutcome outcome =
-        runprogramfile("/usr/bin/unshare", folder,
-                       {"--user", "--map-root-user", "--mount", "/bin/sh", "-c", script, "sh",
-                        OSTREL_STARTEDNAME, folder.path(), OSTREL_PROGRAM, elfmagic()});
+    const ProgramOutcome outcome = runprogramfile(
+        "/usr/bin/unshare", folder,
+        {"--user", "--map-root-user", "--mount", "/bin/sh", "-c", script, "sh", OSTREL_STARTEDNAME,
+         folder.path(), OSTREL_PROGRAM, elfmagic(), escapedbytes(std::string("AI\0", 3)),
+         escapedbytes(std::string("\xff\xff\0", 3))});
     if (outcome.exitcode == 77) GTEST_SKIP() << outcome.output;
     ASSERT_EQ(outcome.exitcode, 0) << outcome.output << outcome.error;
     for (const auto& [program, bytes] : programs) {
