@@ -55,14 +55,16 @@ NameState namestate(const std::string& path) {
 // The path to keep on the list: the file the name leads to now, in its folder as the gate reached
 // it under the rule, named without links, so that a link changed before the list is worked off
 // leads nowhere else. The name itself stays as it is: deleting a link deletes the link. Where the
-// folder has no such name (one still to be made, another user changing the way meanwhile), the
-// path is kept as it was given, made absolute, for the walk under the rule that works the list off.
-// A path that names a folder rather than an entry names no file to delete.
+// folder has no such name (one still to be made, another user changing the way meanwhile), and
+// where the path names a folder rather than an entry (".", "..", a trailing '/', which no
+// resolving may turn into the name of a link on its way), the path is kept as it was given, made
+// absolute, for the walk under the rule that works the list off.
 std::string listedpath(const std::string& path) {
     const std::string name = path.substr(path.rfind('/') + 1);
-    if (name.empty() || name == "." || name == "..") return getlongfullpath(path);
-    const std::string folder = ostrel::platform::holdingfoldername(path);
-    if (!folder.empty()) return (folder == "/" ? std::string() : folder) + "/" + name;
+    if (!name.empty() && name != "." && name != "..") {
+        const std::string folder = ostrel::platform::holdingfoldername(path);
+        if (!folder.empty()) return (folder == "/" ? std::string() : folder) + "/" + name;
+    }
     std::string current;
     if (path[0] == '/' || !ostrel::platform::currentfolder(current)) return path;
     return current + "/" + path;

@@ -172,6 +172,27 @@ TEST_F(DeleteLater, TheListedFileIsTheOneTheNameLeadsToWhenRegistered) {
     EXPECT_EQ(read("NextID"), "1");
 }
 
+// A name that ends in a folder (".", "..", a trailing '/') names no file, also where a link leads
+// to that folder: the end deletes nothing for it, not the link either, as unlink of the name
+// removes nothing, and takes the entry off the list.
+TEST_F(DeleteLater, ANameOfAFolderThroughALinkDeletesNothing) {
+    CurrentFolderScope inside(scratch.path());
+    ASSERT_TRUE(createfoldertree("real/sub"));
+    putfile("real/sub/kept.txt", "x");
+    for (const char* name : {"linked/.", "linked/sub/..", "linked/", "linked/sub/."}) {
+        SCOPED_TRACE(name);
+        ::unlink("linked");
+        ASSERT_EQ(::symlink("real", "linked"), 0);
+        EXPECT_TRUE(adddeletelaterfile(name));
+        deletelaterfiles(settings, "DeleteLater");
+        struct stat status {};
+        EXPECT_EQ(::lstat("linked", &status), 0);
+        EXPECT_TRUE(S_ISLNK(status.st_mode));
+        EXPECT_EQ(filebytes("real/sub/kept.txt"), "x");
+        EXPECT_EQ(read("NextID"), "1");
+    }
+}
+
 // A name whose folders are still to be made is listed as the name it is, and deleted at the end
 // once the script made it.
 TEST_F(DeleteLater, ANameInFoldersStillToBeMadeIsListed) {
