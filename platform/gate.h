@@ -122,6 +122,15 @@ void* loadheldmodule(int fd, const std::string& path, bool ownway, int flags);
 // dlclose of a module the gate loaded, with the descriptor it was loaded through once the module
 // is gone.
 void unloadmodule(void* module);
+// A new hold (dlopen) on an object the loader has loaded already, by the handle it gave for it,
+// taken by a name the loader knows the object by, so that nothing is loaded or opened; nullptr
+// where it has no object of that handle. dlclose lets the hold go.
+void* holdloadedmodule(const void* handle);
+// The file a loaded object's handle stands for, for messages: the name the loader knows it by,
+// except where that is the name of a descriptor (a module loaded by loadheldmodule), which names
+// no file once the descriptor is closed: then the path of the file the system mapped it from.
+// Empty for no handle.
+std::string loadedmodulefile(void* handle);
 // posix_spawn of a program file into pid, with posix_spawn's result (EACCES where refused,
 // ENOENT for another user's file in a shared folder, as loadmodule). A bare name is looked for on
 // PATH only, as posix_spawnp does. A path is opened and judged as loadmodule's, and the file

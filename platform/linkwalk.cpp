@@ -233,7 +233,7 @@ private:
         end_.exists_ = status != nullptr;
         if (status) end_.status_ = *status;
         if (status && guard_ == Guard::linksandfile && !S_ISLNK(status->st_mode) &&
-            sharedfolderrefuses(end_.folder_, *status)) {
+            sharedfolderrefuses(end_.folder_, *status, &end_.own_)) {
             return failed(EACCES);
         }
         return true;

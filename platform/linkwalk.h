@@ -38,6 +38,9 @@ public:
     // The end's status (not followed), where an entry is there.
     bool exists() const { return exists_; }
     const struct stat& status() const { return status_; }
+    // The end is a regular file (or FIFO) of the user's own, as a write's walk (Guard::
+    // linksandfile) found it.
+    bool own() const { return own_; }
 
 private:
     friend class PathWalk;
@@ -48,6 +51,7 @@ private:
     std::string chain_;
     bool systemlink_ = false;
     bool exists_ = false;
+    bool own_ = false;
     struct stat status_ {};
 };
 

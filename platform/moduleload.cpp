@@ -9,8 +9,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/descriptorio.h"
@@ -24,8 +27,11 @@ namespace {
 // How many descriptor numbers a module's load tries for one the loader knows no object by.
 constexpr size_t maxmodulenumbers = 64;
 
+// Where the names of this process's descriptors lie.
+constexpr std::string_view descriptorfolder = "/proc/self/fd/";
+
 std::string descriptorname(int fd) {
-    return "/proc/self/fd/" + std::to_string(fd);
+    return std::string(descriptorfolder) + std::to_string(fd);
 }
 
 // Whether the loader knows an object by the name: it takes a name it knows (the one an object was
@@ -35,6 +41,17 @@ bool loaderknows(const std::string& name) {
     void* known = ::dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD);
     if (known != nullptr) ::dlclose(known);
     return known != nullptr;
+}
+
+// The names the loader knows its loaded objects by, the program's own (the empty name) left out.
+int notename(dl_phdr_info* info, size_t /*size*/, void* data) {
+    if (info->dlpi_name == nullptr || info->dlpi_name[0] == '\0') return 0;
+    try {
+        static_cast<std::vector<std::string>*>(data)->emplace_back(info->dlpi_name);
+        return 0;
+    } catch (...) {
+        return 1;
+    }
 }
 
 // Whether the loader knows the module by the name it was loaded by.
@@ -176,6 +193,53 @@ void unloadmodule(void* module) {
     if (module == nullptr) return;
     ::dlclose(module);
     heldmodules().unloaded(module);
+}
+
+void* holdloadedmodule(const void* handle) {
+    if (handle == nullptr) return nullptr;
+    std::vector<std::string> names;
+    ::dl_iterate_phdr(notename, &names);
+    for (const std::string& name : names) {
+        void* held = ::dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+        if (held == handle) return held;
+        if (held != nullptr) ::dlclose(held);
+    }
+    return nullptr;
+}
+
+std::string loadedmodulefile(void* handle) {
+    link_map* map = nullptr;
+    if (handle == nullptr || ::dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr ||
+        map->l_name == nullptr) {
+        return {};
+    }
+    const std::string name = map->l_name;
+    if (!name.starts_with(descriptorfolder)) return name;
+    std::string mappings;
+    const OwnedDescriptor maps(::open("/proc/self/maps", O_RDONLY | O_CLOEXEC));
+    if (maps.get() < 0 || !readtoend(maps.get(), mappings, wholereadlimit(maps.get()))) {
+        return name;
+    }
+    // "start-end perms offset device inode   path", one mapping a line; the object's dynamic
+    // section lies in one of its own.
+    const auto address = reinterpret_cast<uintptr_t>(map->l_ld);
+    size_t line = 0;
+    while (line < mappings.size()) {
+        size_t end = mappings.find('\n', line);
+        if (end == std::string::npos) end = mappings.size();
+        const std::string entry = mappings.substr(line, end - line);
+        line = end + 1;
+        unsigned long long first = 0;
+        unsigned long long last = 0;
+        int path = 0;
+        if (std::sscanf(entry.c_str(), "%llx-%llx %*s %*s %*s %*s %n", &first, &last, &path) < 2 ||
+            address < first || address >= last || path <= 0 ||
+            static_cast<size_t>(path) >= entry.size()) {
+            continue;
+        }
+        return entry.substr(static_cast<size_t>(path));
+    }
+    return name;
 }
 
 }  // namespace gate

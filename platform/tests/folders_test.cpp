@@ -1,4 +1,5 @@
 // Special folders, folder listing and the trash.
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -6,8 +7,10 @@
 
 #include "platform/folderlist.h"
 #include "platform/specialfolders.h"
+#include "platform/tests/delayedlook.h"
 #include "platform/tests/plantedfolder.h"
 #include "platform/tests/scratchfolder.h"
+#include "platform/tests/systemcallseam.h"
 #include "platform/trash.h"
 
 namespace ostrel::platform {
@@ -153,6 +156,40 @@ TEST(FolderList, HerLinkInASharedFolderIsListedAsTheLinkItself) {
     }
     EXPECT_EQ(items[2].name, "ownfile");
     EXPECT_EQ(items[2].size, static_cast<int64_t>(std::string(PlantedFolder::secrettext).size()));
+}
+
+// A name the listing read but cannot look at (a disk's error on its inode, a network file
+// system's) fails the listing as a failed read does, never left out as if the rest were all; a
+// look or a read a signal broke is taken again, and the listing is whole.
+TEST(FolderList, ANameThatCannotBeLookedAtFailsTheListingAndASignalBreaksNone) {
+    ScratchFolder scratch;
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) putfile(scratch.file(name), "");
+    struct Case {
+        const char* name;
+        int error;
+        bool look;  // the look at b.txt fails once, else the folder's first read
+        bool listed;
+    };
+    const Case cases[] = {
+        {"look EIO", EIO, true, false},
+        {"look ENOSPC", ENOSPC, true, false},
+        {"look EINTR", EINTR, true, true},
+        {"read EINTR", EINTR, false, true},
+    };
+    for (const Case& c : cases) {
+        ostrel::testing::FailedLook look(c.look ? "b.txt" : "", c.error);
+        bool readfailed = false;
+        ostrel::testing::InsteadOfListing reads([&](DIR* listed) -> dirent* {
+            if (c.look || readfailed) return ostrel::testing::systemreaddir(listed);
+            readfailed = true;
+            errno = c.error;
+            return nullptr;
+        });
+        std::vector<FolderItem> items(1);
+        EXPECT_EQ(listfolderitems(scratch.path(), items), c.listed) << c.name;
+        EXPECT_TRUE(c.look ? look.happened() : readfailed) << c.name;
+        EXPECT_EQ(items.size(), c.listed ? 3u : 0u) << c.name;
+    }
 }
 
 TEST(Trash, MovesTheFileAndRecordsWhereItCameFrom) {

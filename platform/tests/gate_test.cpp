@@ -448,6 +448,35 @@ TEST(GateCode, HerFileMadeAtAFreeNameAfterTheLookIsNotTaken) {
     }
 }
 
+// A hold on a loaded module, by its handle, is that module, which then stays loaded while the
+// hold lasts; a handle the loader never gave, or one it gave for a module since unloaded, is
+// refused without being read.
+TEST(GateCode, AHoldOnALoadedModuleIsTakenByItsHandleOnly) {
+    void* module = gate::loadmodule(OSTREL_NATIVECALLFIXTURE, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(module, nullptr) << ::dlerror();
+    void* held = gate::holdloadedmodule(module);
+    EXPECT_EQ(held, module);
+    ASSERT_EQ(::dlclose(module), 0);
+    EXPECT_EQ(gate::holdloadedmodule(module), module) << "held loaded by the hold";
+    ::dlclose(module);
+    ::dlclose(held);
+    EXPECT_EQ(gate::holdloadedmodule(module), nullptr);
+    int notahandle = 0;
+    EXPECT_EQ(gate::holdloadedmodule(&notahandle), nullptr);
+    EXPECT_EQ(gate::holdloadedmodule(nullptr), nullptr);
+}
+
+// A module loaded by its descriptor's name is named by its file for messages: that name stops
+// naming it once the descriptor is closed, and another file may open at the number.
+TEST(GateCode, ALoadedModuleIsNamedByItsFile) {
+    void* module = gate::loadmodule(OSTREL_NATIVECALLFIXTURE, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(module, nullptr) << ::dlerror();
+    EXPECT_EQ(gate::loadedmodulefile(module),
+              std::filesystem::canonical(OSTREL_NATIVECALLFIXTURE).string());
+    ::dlclose(module);
+    EXPECT_EQ(gate::loadedmodulefile(nullptr), "");
+}
+
 // The user's own program is started as the very file judged, with the arguments the caller gave:
 // a binary keeps its argv[0] and its name (what ps and pkill find it by) and holds no descriptor
 // of its own file; a script runs, in the shared

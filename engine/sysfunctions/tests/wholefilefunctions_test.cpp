@@ -163,8 +163,8 @@ TEST(WholeFileFunctions, AFileThreeFoldersDeepTakesFewSystemCalls) {
         const char* mode = "";
     } cases[] = {
         {"closedfilereadtext", {calltest::text(path)}, 9},
-        {"closedfileappendtext", {calltest::text(path), calltest::text("+")}, 17},
-        {"closedfilewritetext", {calltest::text(path), calltest::text("new")}, 31},
+        {"closedfileappendtext", {calltest::text(path), calltest::text("+")}, 12},
+        {"closedfilewritetext", {calltest::text(path), calltest::text("new")}, 26},
         {"fileopen", {calltest::text(path), calltest::text("r")}, 9, " r"},
         {"fileopen", {calltest::text(path), calltest::text("w")}, 20, " w"},
         {"fileopen", {calltest::text(path), calltest::text("a")}, 19, " a"},
