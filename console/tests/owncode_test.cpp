@@ -81,23 +81,33 @@ std::string answeringscript(const std::string& folder) {
            "calllibrary(c, 'int companion_ownsize()'));\n";
 }
 
+// The ways a path may spell a folder through the run's own links of /proc, which only the run
+// can change: its current folder (the scratch folder) and its root.
+std::vector<std::string> spellings(const ScratchFolder& folder, const std::string& name) {
+    const std::string place = folder.path() + "/" + name;
+    return {place, "/proc/self/cwd/" + name, "/proc/self/root" + place};
+}
+
 // In a folder of the user's own, also one inside a shared folder (sticky, as /tmp): by their
-// paths, as the system loads them.
+// paths, as the system loads them, also spelled through /proc/self.
 TEST(OwnCode, APlugInFindsItsCompanionAndItselfAsTheSystemLoadsIt) {
     ScratchFolder folder;
     std::filesystem::create_directories(folder.path() + "/shared");
     ASSERT_EQ(::chmod((folder.path() + "/shared").c_str(), 01777), 0);
     for (const std::string name : {"own", "shared/plug"}) {
-        SCOPED_TRACE(name);
         const std::string place = pluginfolder(folder, name, 0755);
         const std::string plain = plainanswers(place);
         ASSERT_EQ(
             plain,
             "42\n12 " + std::to_string(std::filesystem::file_size(place + "/" + companion)) + "\n");
-        folder.writefile("answering.ostrel", answeringscript(place));
-        const ProgramOutcome outcome = runprogram(folder, {"answering.ostrel"});
-        EXPECT_EQ(outcome.output, plain);
-        EXPECT_EQ(outcome.error, "");
+        ASSERT_EQ(plainanswers("/proc/self/root" + place), plain);
+        for (const std::string& spelled : spellings(folder, name)) {
+            SCOPED_TRACE(spelled);
+            folder.writefile("answering.ostrel", answeringscript(spelled));
+            const ProgramOutcome outcome = runprogram(folder, {"answering.ostrel"});
+            EXPECT_EQ(outcome.output, plain);
+            EXPECT_EQ(outcome.error, "");
+        }
     }
 }
 
@@ -184,7 +194,8 @@ std::string awaitedfile(const ScratchFolder& folder, const std::string& name,
 
 // What a plain start of the program with the arguments writes to the file out names (through
 // STARTEDNAME_OUT, which the script reads too), once it has ended.
-void startplainly(const std::vector<std::string>& arguments, const std::string& out) {
+void startplainly(const std::vector<std::string>& arguments, const std::string& out,
+                  const std::string& workingfolder) {
     std::vector<std::string> texts = arguments;
     std::vector<char*> argv;
     for (std::string& text : texts) argv.push_back(text.data());
@@ -193,15 +204,21 @@ void startplainly(const std::vector<std::string>& arguments, const std::string& 
     std::vector<char*> envp;
     for (std::string& entry : entries) envp.push_back(entry.data());
     envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_addchdir_np(&actions, workingfolder.c_str());
     pid_t child = 0;
-    ASSERT_EQ(::posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), envp.data()), 0);
+    const int started = ::posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
+    ::posix_spawn_file_actions_destroy(&actions);
+    ASSERT_EQ(started, 0);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
 }
 
 // A binary tells the name it was started by and its arguments, a script (whose interpreter
 // closes every descriptor it inherited, as Python's subprocess does) runs itself again by $0: in
-// a folder of the user's own and in a shared one where they are the user's, as a plain start.
+// a folder of the user's own and in a shared one where they are the user's, as a plain start, also
+// by a path through /proc/self.
 TEST(OwnCode, ProgramsStartByTheirOwnNames) {
     ScratchFolder folder;
     const std::string again =
@@ -219,18 +236,22 @@ TEST(OwnCode, ProgramsStartByTheirOwnNames) {
         folder.writefile(name + "/again.sh", again);
         ASSERT_EQ(::chmod((place + "/again.sh").c_str(), 0755), 0);
         for (const std::string program : {"startedname", "again.sh"}) {
-            SCOPED_TRACE(name + "/" + program);
-            const std::string path = place + "/" + program;
-            const std::string plain = folder.path() + "/" + name + program + ".plain";
-            startplainly({path, "first", "second"}, plain);
-            const std::string expected = folder.readfile(name + program + ".plain");
-            ASSERT_NE(expected, "");
-            const std::string out = name + program + ".ostrel";
-            const ProgramOutcome outcome =
-                runprogram(folder, {"shellexecutecommandline('" + path + " first second'); 1"}, {},
-                           {"STARTEDNAME_OUT=" + folder.path() + "/" + out});
-            EXPECT_EQ(outcome.output, "1\n");
-            EXPECT_EQ(awaitedfile(folder, out, expected), expected);
+            for (const std::string& spelled : spellings(folder, name)) {
+                SCOPED_TRACE(spelled + "/" + program);
+                const std::string path = spelled + "/" + program;
+                const std::string plain = folder.path() + "/" + name + program + ".plain";
+                std::remove(plain.c_str());
+                startplainly({path, "first", "second"}, plain, folder.path());
+                const std::string expected = folder.readfile(name + program + ".plain");
+                ASSERT_NE(expected, "");
+                const std::string out = name + program + ".ostrel";
+                std::remove((folder.path() + "/" + out).c_str());
+                const ProgramOutcome outcome =
+                    runprogram(folder, {"shellexecutecommandline('" + path + " first second'); 1"},
+                               {}, {"STARTEDNAME_OUT=" + folder.path() + "/" + out});
+                EXPECT_EQ(outcome.output, "1\n");
+                EXPECT_EQ(awaitedfile(folder, out, expected), expected);
+            }
         }
     }
 }
