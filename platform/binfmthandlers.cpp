@@ -54,7 +54,7 @@ bool hexbytes(std::string_view hex, std::string& bytes) {
 
 // Whether the handler whose entry reads text takes the program: by the ending after the last '.'
 // of the name (the system looks for it in the whole name, folders included), or by the bytes at
-// its offset, each compared under its mask.
+// its offset, each compared under its mask; by its ending alone where start is null.
 bool takes(std::string_view text, const std::string& name, const unsigned char* start) {
     if (!text.starts_with("enabled\n")) return false;
     std::string_view value;
@@ -62,6 +62,7 @@ bool takes(std::string_view text, const std::string& name, const unsigned char* 
         const size_t dot = name.rfind('.');
         return dot != std::string::npos && std::string_view(name).substr(dot + 1) == value;
     }
+    if (start == nullptr) return false;
     std::string magic;
     std::string mask;
     size_t offset = 0;
@@ -85,9 +86,8 @@ bool takes(std::string_view text, const std::string& name, const unsigned char* 
     return true;
 }
 
-}  // namespace
-
-bool binfmthandlertakes(const std::string& name, const unsigned char (&start)[binfmtstartsize]) {
+// Whether an enabled handler takes the program (by its ending alone where start is null).
+bool anyhandlertakes(const std::string& name, const unsigned char* start) {
     const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(handlerfolder), ::closedir);
     if (!listing) return false;
     const int folder = ::dirfd(listing.get());
@@ -101,6 +101,16 @@ bool binfmthandlertakes(const std::string& name, const unsigned char (&start)[bi
         if (takes(entrytext(folder, entry->d_name), name, start)) return true;
     }
     return false;
+}
+
+}  // namespace
+
+bool binfmthandlertakes(const std::string& name, const unsigned char (&start)[binfmtstartsize]) {
+    return anyhandlertakes(name, start);
+}
+
+bool binfmtendingtaken(const std::string& name) {
+    return anyhandlertakes(name, nullptr);
 }
 
 }  // namespace ostrel::platform

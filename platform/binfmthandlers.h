@@ -17,4 +17,8 @@ inline constexpr size_t binfmtstartsize = 256;
 // where binfmt_misc is off or cannot be read.
 bool binfmthandlertakes(const std::string& name, const unsigned char (&start)[binfmtstartsize]);
 
+// Whether an enabled handler known by a name's ending takes a program started by name, whatever
+// its bytes. False where binfmt_misc is off or cannot be read.
+bool binfmtendingtaken(const std::string& name);
+
 }  // namespace ostrel::platform

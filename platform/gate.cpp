@@ -117,21 +117,32 @@ private:
 // regular file fails with EACCES, as exec answers.
 class HeldCode {
 public:
-    explicit HeldCode(const std::string& path) : file_(openjudged(path, end_)) {}
+    explicit HeldCode(const std::string& path)
+        : file_(openjudged(path, end_)), byfile_(end_.systemlink()) {}
 
     // -1 with errno where refused or failed.
     int file() const { return file_.get(); }
     // What a child reaches the file through where it is started by a held name: the folder it lies
     // in, as the walk holds it, or the file itself at the end of a link of /proc, whose folder is
-    // a process's own.
-    int holder() const { return end_.systemlink() ? file_.get() : end_.folder(); }
+    // a process's own, or where its own name's ending would pick another handler (keependingof).
+    int holder() const { return byfile_ ? file_.get() : end_.folder(); }
     // The name a child starts the file by through the holder's descriptor (holder(), or a copy of
     // it): its own name in its folder, so that the program keeps its own name for ps and pkill,
     // and no other user can put her file at it in a shared folder, where the name is taken by a
     // file she may not replace.
     std::string startname(int holder) const {
-        if (end_.systemlink()) return descriptorname(holder);
+        if (byfile_) return descriptorname(holder);
         return descriptorname(holder) + "/" + end_.name();
+    }
+    // The system picks a binfmt_misc handler known by an ending by the name a program is started
+    // by, the path: where the file's own name ends otherwise (the path's last name is a link) and
+    // such a handler takes its ending, the file is started by its own descriptor's name, which has
+    // none, so that the handler does not take a program the path would not hand it.
+    void keependingof(const std::string& path) {
+        if (!byfile_ && nameending(path) != nameending(end_.name()) &&
+            binfmtendingtaken(end_.name())) {
+            byfile_ = true;
+        }
     }
 
 private:
@@ -192,8 +203,17 @@ private:
         return -1;
     }
 
+    // What follows the name's last '.', as the system matches a handler's ending: nothing where a
+    // '/' follows it.
+    static std::string nameending(const std::string& name) {
+        const size_t dot = name.rfind('.');
+        if (dot == std::string::npos || name.find('/', dot) != std::string::npos) return {};
+        return name.substr(dot + 1);
+    }
+
     WalkEnd end_;
     const OwnedDescriptor file_;
+    bool byfile_;
 };
 
 // Whether the file's first bytes are those of a binary of this machine: the class, byte order
@@ -389,7 +409,7 @@ int startprogram(pid_t& pid, const std::string& path, const posix_spawn_file_act
     if (path.find('/') == std::string::npos) {
         return ::posix_spawnp(&pid, path.c_str(), actions, attributes, arguments, environment);
     }
-    const HeldCode code(path);
+    HeldCode code(path);
     if (code.file() < 0) return errno;
     const auto spawn = [&](const std::string& program) {
         return ::posix_spawn(&pid, program.c_str(), actions, attributes, arguments, environment);
@@ -398,6 +418,7 @@ int startprogram(pid_t& pid, const std::string& path, const posix_spawn_file_act
     // system starts it: it sees its own name (AT_EXECFN), a script finds itself by it ($0), and a
     // binfmt_misc handler opens its program by it.
     if (isownway(path) && leadsto(path, code.file())) return spawn(path);
+    code.keependingof(path);
     if (!handedtointerpreter(code.file(), code.startname(code.holder()))) {
         return startheld(code.startname(code.holder()), path, spawn);
     }

@@ -137,7 +137,8 @@ std::string loadedmodulefile(void* handle);
 // opened is started, with the caller's arguments: by the path where no other user can change
 // what it leads to (isownway) and it leads to that file, as the system starts it; elsewhere by
 // its name in /proc, reached through its folder's descriptor (a link of /proc's file through its
-// own), which the child holds until its exec, so the caller's actions must leave descriptors
+// own, as is a file whose own name ends otherwise than the path where a binfmt_misc handler takes
+// its own ending), which the child holds until its exec, so the caller's actions must leave descriptors
 // above 2 open. A file the system hands to an interpreter by that name (a script, a binfmt_misc
 // handler's program: anything but an ELF binary of this machine's class and architecture that no
 // enabled handler takes) keeps that descriptor open in the child for the interpreter.

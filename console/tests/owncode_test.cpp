@@ -304,7 +304,8 @@ std::string elfmagic() {
 // this machine that a handler takes before the system runs them itself, by their name's ending and
 // by bytes at 8 under a mask (an AppImage's "AI", whatever its third). The interpreter is handed
 // the program's name, by which it opens the program, as in a plain start. In a folder another user could change, it is handed the held
-// name, whose folder stays open for it.
+// name, whose folder stays open for it. Started by a link whose name has no ending, the binary that
+// the handler takes by its own name's ending is run by the system itself, as the link names it.
 TEST(OwnCode, ABinfmtMiscProgramStartsThroughItsHandler) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "needs root, whose files stay root's in a user namespace of its own";
@@ -322,6 +323,12 @@ TEST(OwnCode, ABinfmtMiscProgramStartsThroughItsHandler) {
             ASSERT_EQ(::chmod((folder.path() + "/" + name + "/" + program).c_str(), 0755), 0);
         }
     }
+    // A link whose own name has no ending to a binary of this machine that the handler takes by
+    // its ending: started by the link, the system runs it itself.
+    for (const std::string name : {"own", "open"}) {
+        std::filesystem::copy_file(OSTREL_STARTEDNAME, folder.path() + "/" + name + "/real.otest");
+        ASSERT_EQ(::symlink("real.otest", (folder.path() + "/" + name + "/linked").c_str()), 0);
+    }
     ASSERT_EQ(::chmod((folder.path() + "/open").c_str(), 0777), 0);
     const std::string script =
         "mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc 2>/dev/null || "
@@ -333,7 +340,7 @@ TEST(OwnCode, ABinfmtMiscProgramStartsThroughItsHandler) {
         "printf ':ostrelai:M:8:%s:%s:%s:' \"$5\" \"$6\" \"$1\" > "
         "/proc/sys/fs/binfmt_misc/register || "
         "exit 1\n"
-        "for job in job.otest arm.bin tool.otest app.image; do\n"
+        "for job in job.otest arm.bin tool.otest app.image linked; do\n"
         "  STARTEDNAME_OUT=\"$2/$job.plain\" \"$2/own/$job\" first second\n"
         "  for place in own open; do STARTEDNAME_OUT=\"$2/$place.$job\" \"$3\" "
         "\"shellexecutecommandline('$2/$place/$job first second')\" || exit 1; done\n"
@@ -358,6 +365,17 @@ TEST(OwnCode, ABinfmtMiscProgramStartsThroughItsHandler) {
         });
         EXPECT_NE(held.find(line), std::string::npos) << held;
     }
+    const std::string linked = folder.path() + "/own/linked";
+    const std::string plain = folder.readfile("linked.plain");
+    ASSERT_EQ(plain, "execfn " + linked + "\nargv " + linked + " first second\n");
+    EXPECT_EQ(awaitedfile(folder, "own.linked", plain), plain);
+    const std::string held = awaitedfile(folder, "open.linked", [](const std::string& bytes) {
+        return bytes.find("argv") != std::string::npos;
+    });
+    EXPECT_NE(held.find("\nargv " + folder.path() + "/open/linked first second\n"),
+              std::string::npos)
+        << held;
+    EXPECT_EQ(held.find("program"), std::string::npos) << held;
 }
 
 }  // namespace
