@@ -59,11 +59,25 @@ NameState namestate(const std::string& path) {
 // where the path names a folder rather than an entry (".", "..", a trailing '/', which no
 // resolving may turn into the name of a link on its way), the path is kept as it was given, made
 // absolute, for the walk under the rule that works the list off.
+// Folders still to be made are named from the nearest folder above them that is there, as the
+// system names it, so that a way through a link of the run's own (/proc/self/cwd) still names
+// that folder for whichever run works the list off.
 std::string listedpath(const std::string& path) {
     const std::string name = path.substr(path.rfind('/') + 1);
     if (!name.empty() && name != "." && name != "..") {
         const std::string folder = ostrel::platform::holdingfoldername(path);
         if (!folder.empty()) return (folder == "/" ? std::string() : folder) + "/" + name;
+    }
+    for (size_t slash = path.rfind('/'); slash != std::string::npos && slash > 0;) {
+        struct stat status;
+        if (ostrel::platform::gate::status(path.substr(0, slash), status, true) ||
+            errno != ENOENT) {
+            break;
+        }
+        slash = path.rfind('/', slash - 1);
+        if (slash == std::string::npos || slash == 0) break;
+        const std::string above = ostrel::platform::holdingfoldername(path.substr(0, slash) + "/.");
+        if (!above.empty()) return (above == "/" ? std::string() : above) + path.substr(slash);
     }
     std::string current;
     if (path[0] == '/' || !ostrel::platform::currentfolder(current)) return path;

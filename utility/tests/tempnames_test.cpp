@@ -209,6 +209,25 @@ TEST_F(DeleteLater, ANameInFoldersStillToBeMadeIsListed) {
     EXPECT_EQ(read("NextID"), "1");
 }
 
+// Spelled through the run's own current folder (/proc/self/cwd), a name in folders still to be
+// made is listed in that folder, not by a name that would lead into the current folder of
+// whichever run works the list off, whose file of that name stays.
+TEST_F(DeleteLater, ANameInFoldersStillToBeMadeThroughTheRunsOwnFolderIsListedThere) {
+    const std::string current = getlongfullpath(scratch.path());
+    {
+        CurrentFolderScope inside(scratch.path());
+        EXPECT_TRUE(adddeletelaterfile("/proc/self/cwd/later/x.txt"));
+        EXPECT_TRUE(adddeletelaterfile("/proc/self/cwd/dir/n1/n2/n3.txt"));
+    }
+    EXPECT_EQ(read("file1"), current + "/later/x.txt");
+    EXPECT_EQ(read("file2"), current + "/dir/n1/n2/n3.txt");
+    ASSERT_TRUE(createfoldertree(scratch.file("elsewhere/later")));
+    putfile(scratch.file("elsewhere/later/x.txt"), "kept");
+    CurrentFolderScope elsewhere(scratch.file("elsewhere"));
+    deletelaterfiles(settings, "DeleteLater");
+    EXPECT_EQ(filebytes(scratch.file("elsewhere/later/x.txt")), "kept");
+}
+
 // Her folder in a shared folder passed the rule when the name was judged; she swaps it for her
 // link to the user's private folder before the name is listed: the list names the folder judged,
 // or the name as it was given, never the private folder, and working it off leaves the secret.
