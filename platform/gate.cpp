@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "platform/atomicfile.h"
+#include "platform/binfmthandlers.h"
 #include "platform/descriptorio.h"
 #include "platform/fileattributes.h"
 #include "platform/linkwalk.h"
@@ -116,21 +117,32 @@ private:
 // regular file fails with EACCES, as exec answers.
 class HeldCode {
 public:
-    explicit HeldCode(const std::string& path) : file_(openjudged(path, end_)) {}
+    explicit HeldCode(const std::string& path)
+        : file_(openjudged(path, end_)), byfile_(end_.systemlink()) {}
 
     // -1 with errno where refused or failed.
     int file() const { return file_.get(); }
     // What a child reaches the file through where it is started by a held name: the folder it lies
     // in, as the walk holds it, or the file itself at the end of a link of /proc, whose folder is
-    // a process's own.
-    int holder() const { return end_.systemlink() ? file_.get() : end_.folder(); }
+    // a process's own, or where its own name's ending would pick another handler (keependingof).
+    int holder() const { return byfile_ ? file_.get() : end_.folder(); }
     // The name a child starts the file by through the holder's descriptor (holder(), or a copy of
     // it): its own name in its folder, so that the program keeps its own name for ps and pkill,
     // and no other user can put her file at it in a shared folder, where the name is taken by a
     // file she may not replace.
     std::string startname(int holder) const {
-        if (end_.systemlink()) return descriptorname(holder);
+        if (byfile_) return descriptorname(holder);
         return descriptorname(holder) + "/" + end_.name();
+    }
+    // The system picks a binfmt_misc handler known by an ending by the name a program is started
+    // by, the path: where the file's own name ends otherwise (the path's last name is a link) and
+    // such a handler takes its ending, the file is started by its own descriptor's name, which has
+    // none, so that the handler does not take a program the path would not hand it.
+    void keependingof(const std::string& path) {
+        if (!byfile_ && nameending(path) != nameending(end_.name()) &&
+            binfmtendingtaken(end_.name())) {
+            byfile_ = true;
+        }
     }
 
 private:
@@ -191,24 +203,41 @@ private:
         return -1;
     }
 
+    // What follows the name's last '.', as the system matches a handler's ending: nothing where a
+    // '/' follows it.
+    static std::string nameending(const std::string& name) {
+        const size_t dot = name.rfind('.');
+        if (dot == std::string::npos || name.find('/', dot) != std::string::npos) return {};
+        return name.substr(dot + 1);
+    }
+
     WalkEnd end_;
     const OwnedDescriptor file_;
+    bool byfile_;
 };
 
-// Whether the system hands the file to an interpreter by the name it was started by, which the
+// Whether the file's first bytes are those of a binary of this machine: the class, byte order
+// and machine of the program's own header, which lie at the same places in every ELF header.
+bool ownmachinebinary(const unsigned char* start, ssize_t length) {
+    const auto* own = reinterpret_cast<const unsigned char*>(&__ehdr_start);
+    return length >= ssize_t{offsetof(Elf32_Ehdr, e_machine) + sizeof(Elf32_Half)} &&
+           std::memcmp(start, ELFMAG, SELFMAG) == 0 && start[EI_CLASS] == own[EI_CLASS] &&
+           start[EI_DATA] == own[EI_DATA] &&
+           std::memcmp(start + offsetof(Elf32_Ehdr, e_machine),
+                       own + offsetof(ElfW(Ehdr), e_machine), sizeof(Elf32_Half)) == 0;
+}
+
+// Whether the system hands the file, started by name, to an interpreter by that name, which the
 // interpreter opens: a script (#!) or a program of a binfmt_misc handler (a jar, a Windows
 // program, a binary of another machine that an emulator runs), anything but a binary of this
-// machine, which the system runs itself. One that cannot be read is taken for such a binary.
-bool handedtointerpreter(int fd) {
-    // The class, byte order and machine lie at the same places in every ELF header.
-    unsigned char start[offsetof(Elf32_Ehdr, e_machine) + sizeof(Elf32_Half)];
+// machine that the system runs itself. A handler may take such a binary too, by its name's ending
+// or by bytes the system does not read (an AppImage's), before the system would run it. One that
+// cannot be read is taken for a binary the system runs.
+bool handedtointerpreter(int fd, const std::string& name) {
+    unsigned char start[binfmtstartsize] = {};
     const ssize_t length = ::pread(fd, start, sizeof start, 0);
-    if (length < SELFMAG) return false;
-    const auto* own = reinterpret_cast<const unsigned char*>(&__ehdr_start);
-    return std::memcmp(start, ELFMAG, SELFMAG) != 0 || length < ssize_t{sizeof start} ||
-           start[EI_CLASS] != own[EI_CLASS] || start[EI_DATA] != own[EI_DATA] ||
-           std::memcmp(start + offsetof(Elf32_Ehdr, e_machine),
-                       own + offsetof(ElfW(Ehdr), e_machine), sizeof(Elf32_Half)) != 0;
+    if (length < 0) return false;
+    return !ownmachinebinary(start, length) || binfmthandlertakes(name, start);
 }
 
 // Starts a held file by its name in /proc, which the child resolves with the descriptors it was
@@ -254,6 +283,24 @@ int openholdingfolder(const std::string& path) {
     return walkpath(path, false, Guard::links, end) ? end.release() : -1;
 }
 
+std::string holdingfoldername(const std::string& path) {
+    const OwnedDescriptor folder(openholdingfolder(path));
+    if (folder.get() < 0) return {};
+    char text[PATH_MAX];
+    const ssize_t length = ::readlink(descriptorname(folder.get()).c_str(), text, sizeof text);
+    if (length <= 0 || length >= static_cast<ssize_t>(sizeof text) || text[0] != '/') return {};
+    std::string name(text, static_cast<size_t>(length));
+    // Another user may have renamed or swapped a folder on it since the folder was opened.
+    const OwnedDescriptor named(openfollowing(name, O_PATH | O_DIRECTORY | O_CLOEXEC));
+    struct stat held;
+    struct stat reached;
+    if (named.get() < 0 || ::fstat(folder.get(), &held) != 0 ||
+        ::fstat(named.get(), &reached) != 0 || !samefile(held, reached)) {
+        return {};
+    }
+    return name;
+}
+
 int opensystemlink(const std::string& path, int flags, mode_t mode) {
     WalkEnd end;
     if (!walkpath(path, true, Guard::links, end)) return -1;
@@ -261,7 +308,9 @@ int opensystemlink(const std::string& path, int flags, mode_t mode) {
         errno = EAGAIN;
         return -1;
     }
-    return openretrying(end.folder(), end.name(), flags, mode);
+    const int opened = openretrying(end.folder(), end.name(), flags, mode);
+    // The number a plain open of the path gives.
+    return opened < 0 ? -1 : closefolderunder(end.release(), opened, flags);
 }
 
 namespace gate {
@@ -360,7 +409,7 @@ int startprogram(pid_t& pid, const std::string& path, const posix_spawn_file_act
     if (path.find('/') == std::string::npos) {
         return ::posix_spawnp(&pid, path.c_str(), actions, attributes, arguments, environment);
     }
-    const HeldCode code(path);
+    HeldCode code(path);
     if (code.file() < 0) return errno;
     const auto spawn = [&](const std::string& program) {
         return ::posix_spawn(&pid, program.c_str(), actions, attributes, arguments, environment);
@@ -369,7 +418,8 @@ int startprogram(pid_t& pid, const std::string& path, const posix_spawn_file_act
     // system starts it: it sees its own name (AT_EXECFN), a script finds itself by it ($0), and a
     // binfmt_misc handler opens its program by it.
     if (isownway(path) && leadsto(path, code.file())) return spawn(path);
-    if (!handedtointerpreter(code.file())) {
+    code.keependingof(path);
+    if (!handedtointerpreter(code.file(), code.startname(code.holder()))) {
         return startheld(code.startname(code.holder()), path, spawn);
     }
     // The interpreter is handed the held name, whose descriptor stays open in the child for it.

@@ -49,10 +49,17 @@ bool followlinksforwriting(const std::string& path, std::string& target,
 // since an earlier look is not followed. -1 with errno where refused or failed.
 int openholdingfolder(const std::string& path);
 
+// The name the system gives the folder openholdingfolder opens for the path: one without links,
+// "." or "..", which leads to that folder whatever links change later, and which leads back to it
+// under the rule when it is given. Empty where there is none to give: refused, missing, no /proc,
+// deeper than a path can name, or a folder on that name changed meanwhile.
+std::string holdingfoldername(const std::string& path);
+
 // The link of /proc that the path's chain ends at (followlinks' systemlink), opened with the flags
 // where the gate walks to it again under the rule, in the folder that holds it: a folder on the
-// way swapped for another user's link since the look is not followed. -1 with errno where refused
-// or failed, EAGAIN where the chain ends elsewhere now.
+// way swapped for another user's link since the look is not followed; it gets the number a plain
+// open of the path gives (closefolderunder). -1 with errno where refused or failed, EAGAIN where
+// the chain ends elsewhere now.
 int opensystemlink(const std::string& path, int flags, mode_t mode);
 
 // Whether the folder that holds path keeps a writer from following or writing entry, the status
@@ -130,10 +137,11 @@ std::string loadedmodulefile(void* handle);
 // opened is started, with the caller's arguments: by the path where no other user can change
 // what it leads to (isownway) and it leads to that file, as the system starts it; elsewhere by
 // its name in /proc, reached through its folder's descriptor (a link of /proc's file through its
-// own), which the child holds until its exec, so the caller's actions must leave descriptors
+// own, as is a file whose own name ends otherwise than the path where a binfmt_misc handler takes
+// its own ending), which the child holds until its exec, so the caller's actions must leave descriptors
 // above 2 open. A file the system hands to an interpreter by that name (a script, a binfmt_misc
-// handler's program: anything but an ELF binary of this machine's class and architecture) keeps
-// that descriptor open in the child for the interpreter.
+// handler's program: anything but an ELF binary of this machine's class and architecture that no
+// enabled handler takes) keeps that descriptor open in the child for the interpreter.
 int startprogram(pid_t& pid, const std::string& path, const posix_spawn_file_actions_t* actions,
                  const posix_spawnattr_t* attributes, char* const arguments[],
                  char* const environment[]);

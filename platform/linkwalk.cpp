@@ -306,7 +306,9 @@ bool walkafteropenat2(int error) {
         const int reason = errno;
         static const bool answers = openat2answers();
         errno = reason;
-        if (answers) return false;
+        // A supervisor that judges each call may still answer this one with a refusal of its own:
+        // the walk's opens, which it lets through, give the path's own verdict.
+        if (answers) return error == EPERM || error == EACCES;
     }
     openat2useless.store(true, std::memory_order_relaxed);
     return true;

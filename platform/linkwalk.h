@@ -74,8 +74,9 @@ int openwithoutlinks(int folder, const std::string& path, int flags, mode_t mode
 // this run cannot use openat2 at all. A system without it answers ENOSYS, and container runtimes'
 // and service managers' seccomp filters answer a call they do not know with EPERM, EACCES or
 // ENOSYS; which holds is found out once a run, by an openat2 of the root, and where it is of no
-// use no later path asks it. Any other failure is the path's own, met before a link could be
-// followed.
+// use no later path asks it. Where it works, EPERM and EACCES are walked all the same, for a
+// supervisor that judges each call may refuse one openat2 alone (the walk then gives the path's
+// own verdict). Any other failure is the path's own, met before a link could be followed.
 bool walkafteropenat2(int error);
 
 }  // namespace ostrel::platform

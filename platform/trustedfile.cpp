@@ -166,6 +166,16 @@ bool namesitself(int folder, const std::string& link, const std::string& text) {
            ::fstatat(folder, text.c_str(), &named, 0) == 0 && samefile(reached, named);
 }
 
+// Whether the folder of /proc that holds a link is this process's own (/proc/self), whose current
+// folder and root no other process can change: they are this process's to change alone.
+bool isownprocessfolder(int folder) {
+    const OwnedDescriptor procroot(::openat(folder, "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    struct stat own {};
+    struct stat held {};
+    return procroot.get() >= 0 && ::fstatat(procroot.get(), "self", &own, 0) == 0 &&
+           ::fstat(folder, &held) == 0 && samefile(own, held);
+}
+
 // What a walk holds a path to: the module rule, the file at the end included (code), or only
 // that no other user can change what the path leads to (way): the end may be anyone's file, but
 // one in a folder others may write stays in place only where it is this user's or root's (the
@@ -283,11 +293,19 @@ private:
         if (++links_ > maxlinks || !linktext(folder_, name, text) || text.empty()) {
             return FileTrust::absent;
         }
-        if (inprocfolder(folder_) && (rule_ == Rule::way || !namesitself(folder_, name, text))) {
+        if (inprocfolder(folder_) && (!namesitself(folder_, name, text) ||
+                                      (rule_ == Rule::way && !isownprocesslink(name)))) {
             return FileTrust::foreign;
         }
         prependnames(text, names_);
         return text[0] == '/' ? enterroot(false) : FileTrust::trusted;
+    }
+
+    // A link of /proc that leads where only this process can change the way: /proc/self to the
+    // process's own folder, and there its current folder and root, which a child started by the
+    // path inherits. A descriptor's link is none: a child's descriptors differ.
+    bool isownprocesslink(const std::string& name) const {
+        return name == "self" || ((name == "cwd" || name == "root") && isownprocessfolder(folder_));
     }
 
     FileTrust endtrust(const std::string& name, const struct stat& status) const {

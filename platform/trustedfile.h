@@ -42,7 +42,8 @@ FileTrust trustofuserfile(const std::string& path);
 // other user may write it unless it is sticky, and every link met is this user's or root's; the
 // file itself may be anyone's, but one lying in a folder others may write is this user's or root's
 // (the sticky bit lets none but them rename or remove it). A link of /proc on the way, whose
-// descriptor its process can point elsewhere, makes no such way.
+// descriptor its process can point elsewhere, makes no such way, but for this process's own
+// current folder and root (/proc/self/cwd, /proc/self/root), which a child started inherits.
 bool isownway(const std::string& path);
 
 // Whether another user than root may make or replace a name in the folder at the path (one she

@@ -13,6 +13,7 @@
 #include <random>
 
 #include "platform/gate.h"
+#include "platform/specialfolders.h"
 #include "utility/iniprofile.h"
 #include "utility/numbertext.h"
 #include "utility/paths.h"
@@ -51,16 +52,36 @@ NameState namestate(const std::string& path) {
     return errno == ENOENT ? NameState::free : NameState::unknown;
 }
 
-// The path to keep on the list: the file the name leads to now, its folder with every link
-// resolved, so that a link changed before the list is worked off leads nowhere else. The name
-// itself stays as it is: deleting a link deletes the link.
+// The path to keep on the list: the file the name leads to now, in its folder as the gate reached
+// it under the rule, named without links, so that a link changed before the list is worked off
+// leads nowhere else. The name itself stays as it is: deleting a link deletes the link. Where the
+// folder has no such name (one still to be made, another user changing the way meanwhile), and
+// where the path names a folder rather than an entry (".", "..", a trailing '/', which no
+// resolving may turn into the name of a link on its way), the path is kept as it was given, made
+// absolute, for the walk under the rule that works the list off.
+// Folders still to be made are named from the nearest folder above them that is there, as the
+// system names it, so that a way through a link of the run's own (/proc/self/cwd) still names
+// that folder for whichever run works the list off.
 std::string listedpath(const std::string& path) {
-    const std::string full = getlongfullpath(path);
-    const std::string::size_type slash = full.rfind('/');
-    if (slash == std::string::npos) return full;
-    const std::string folder = getresolvedpath(slash == 0 ? "/" : full.substr(0, slash));
-    if (folder.empty()) return full;
-    return (folder == "/" ? std::string() : folder) + full.substr(slash);
+    const std::string name = path.substr(path.rfind('/') + 1);
+    if (!name.empty() && name != "." && name != "..") {
+        const std::string folder = ostrel::platform::holdingfoldername(path);
+        if (!folder.empty()) return (folder == "/" ? std::string() : folder) + "/" + name;
+    }
+    for (size_t slash = path.rfind('/'); slash != std::string::npos && slash > 0;) {
+        struct stat status;
+        if (ostrel::platform::gate::status(path.substr(0, slash), status, true) ||
+            errno != ENOENT) {
+            break;
+        }
+        slash = path.rfind('/', slash - 1);
+        if (slash == std::string::npos || slash == 0) break;
+        const std::string above = ostrel::platform::holdingfoldername(path.substr(0, slash) + "/.");
+        if (!above.empty()) return (above == "/" ? std::string() : above) + path.substr(slash);
+    }
+    std::string current;
+    if (path[0] == '/' || !ostrel::platform::currentfolder(current)) return path;
+    return current + "/" + path;
 }
 
 // The number in a key "file<n>" as the lookup "file" + decimal n would find it; 0 otherwise.

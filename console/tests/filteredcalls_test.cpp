@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/syscall.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -14,8 +15,9 @@
 namespace ostrel::testing {
 namespace {
 
-TEST(FilteredCalls, AFilterAnsweringOpenat2RefusesNoneOfTheUsersFiles) {
-    ScratchFolder folder;
+// A job that includes, reads through a link, writes, appends and lists the user's files; what it
+// prints.
+std::string userjob(const ScratchFolder& folder) {
     folder.writefile("lib/part.ostrel", "println('included');\n");
     folder.writefile("data/in.txt", "read through a link");
     folder.writefile("job.ostrel",
@@ -25,9 +27,13 @@ TEST(FilteredCalls, AFilterAnsweringOpenat2RefusesNoneOfTheUsersFiles) {
                      "closedfileappendtext('data/out.txt', '+');\n"
                      "println(closedfilereadtext('data/out.txt'));\n"
                      "println(readdirectory('data'));\n");
-    ASSERT_EQ(::symlink("data", (folder.path() + "/linked").c_str()), 0);
-    const std::string expected =
-        "included\nread through a link\nwritten+\n['data/in.txt','data/out.txt']\n";
+    EXPECT_EQ(::symlink("data", (folder.path() + "/linked").c_str()), 0);
+    return "included\nread through a link\nwritten+\n['data/in.txt','data/out.txt']\n";
+}
+
+TEST(FilteredCalls, AFilterAnsweringOpenat2RefusesNoneOfTheUsersFiles) {
+    ScratchFolder folder;
+    const std::string expected = userjob(folder);
     const ProgramOutcome plain = runprogram(folder, {"job.ostrel"});
     ASSERT_EQ(plain.output, expected) << plain.error;
     for (const int error : {EPERM, EACCES, ENOSYS}) {
@@ -70,6 +76,32 @@ TEST(FilteredCalls, AFilterAnsweringOpenat2IsAskedOnlyUntilTheRunKnows) {
     const std::string calls = folder.readfile("openat2.count");
     std::printf("openat2 asked %s", calls.c_str());
     EXPECT_EQ(calls, "2\n");
+}
+
+// A supervisor that judges each call (a seccomp listener, which may read the call's flags) answers
+// one openat2 with an error of its own and lets the others through, while openat2 of the root
+// works: whichever call it fails, the run does the same job as without it, the walk's own opens
+// giving the path's verdict.
+TEST(FilteredCalls, OneOpenat2AnsweredWithAnErrorRefusesNoneOfTheUsersFiles) {
+    ScratchFolder folder;
+    const std::string expected = userjob(folder);
+    const std::string counted = folder.path() + "/openat2.count";
+    for (const int error : {EPERM, EACCES}) {
+        long calls = 1;
+        for (long failed = 1; failed <= calls; ++failed) {
+            SCOPED_TRACE(std::to_string(error) + ", call " + std::to_string(failed));
+            ::unlink((folder.path() + "/data/out.txt").c_str());
+            const ProgramOutcome filtered =
+                runprogramfile(OSTREL_FAILINGCALL, folder,
+                               {"-c", counted, "-o", std::to_string(failed), std::to_string(error),
+                                std::to_string(SYS_openat2), "--", OSTREL_PROGRAM, "job.ostrel"});
+            if (filtered.exitcode == 77) GTEST_SKIP() << "no system-call filter here";
+            EXPECT_EQ(filtered.output, expected);
+            EXPECT_EQ(filtered.error, "");
+            calls = std::max(calls, std::stol(folder.readfile("openat2.count")));
+        }
+        EXPECT_GT(calls, 2);
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <elf.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <link.h>
 #include <spawn.h>
 #include <sys/auxv.h>
 #include <sys/stat.h>
@@ -80,23 +81,33 @@ std::string answeringscript(const std::string& folder) {
            "calllibrary(c, 'int companion_ownsize()'));\n";
 }
 
+// The ways a path may spell a folder through the run's own links of /proc, which only the run
+// can change: its current folder (the scratch folder) and its root.
+std::vector<std::string> spellings(const ScratchFolder& folder, const std::string& name) {
+    const std::string place = folder.path() + "/" + name;
+    return {place, "/proc/self/cwd/" + name, "/proc/self/root" + place};
+}
+
 // In a folder of the user's own, also one inside a shared folder (sticky, as /tmp): by their
-// paths, as the system loads them.
+// paths, as the system loads them, also spelled through /proc/self.
 TEST(OwnCode, APlugInFindsItsCompanionAndItselfAsTheSystemLoadsIt) {
     ScratchFolder folder;
     std::filesystem::create_directories(folder.path() + "/shared");
     ASSERT_EQ(::chmod((folder.path() + "/shared").c_str(), 01777), 0);
     for (const std::string name : {"own", "shared/plug"}) {
-        SCOPED_TRACE(name);
         const std::string place = pluginfolder(folder, name, 0755);
         const std::string plain = plainanswers(place);
         ASSERT_EQ(
             plain,
             "42\n12 " + std::to_string(std::filesystem::file_size(place + "/" + companion)) + "\n");
-        folder.writefile("answering.ostrel", answeringscript(place));
-        const ProgramOutcome outcome = runprogram(folder, {"answering.ostrel"});
-        EXPECT_EQ(outcome.output, plain);
-        EXPECT_EQ(outcome.error, "");
+        ASSERT_EQ(plainanswers("/proc/self/root" + place), plain);
+        for (const std::string& spelled : spellings(folder, name)) {
+            SCOPED_TRACE(spelled);
+            folder.writefile("answering.ostrel", answeringscript(spelled));
+            const ProgramOutcome outcome = runprogram(folder, {"answering.ostrel"});
+            EXPECT_EQ(outcome.output, plain);
+            EXPECT_EQ(outcome.error, "");
+        }
     }
 }
 
@@ -183,7 +194,8 @@ std::string awaitedfile(const ScratchFolder& folder, const std::string& name,
 
 // What a plain start of the program with the arguments writes to the file out names (through
 // STARTEDNAME_OUT, which the script reads too), once it has ended.
-void startplainly(const std::vector<std::string>& arguments, const std::string& out) {
+void startplainly(const std::vector<std::string>& arguments, const std::string& out,
+                  const std::string& workingfolder) {
     std::vector<std::string> texts = arguments;
     std::vector<char*> argv;
     for (std::string& text : texts) argv.push_back(text.data());
@@ -192,15 +204,21 @@ void startplainly(const std::vector<std::string>& arguments, const std::string& 
     std::vector<char*> envp;
     for (std::string& entry : entries) envp.push_back(entry.data());
     envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_addchdir_np(&actions, workingfolder.c_str());
     pid_t child = 0;
-    ASSERT_EQ(::posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), envp.data()), 0);
+    const int started = ::posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
+    ::posix_spawn_file_actions_destroy(&actions);
+    ASSERT_EQ(started, 0);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
 }
 
 // A binary tells the name it was started by and its arguments, a script (whose interpreter
 // closes every descriptor it inherited, as Python's subprocess does) runs itself again by $0: in
-// a folder of the user's own and in a shared one where they are the user's, as a plain start.
+// a folder of the user's own and in a shared one where they are the user's, as a plain start, also
+// by a path through /proc/self.
 TEST(OwnCode, ProgramsStartByTheirOwnNames) {
     ScratchFolder folder;
     const std::string again =
@@ -218,18 +236,22 @@ TEST(OwnCode, ProgramsStartByTheirOwnNames) {
         folder.writefile(name + "/again.sh", again);
         ASSERT_EQ(::chmod((place + "/again.sh").c_str(), 0755), 0);
         for (const std::string program : {"startedname", "again.sh"}) {
-            SCOPED_TRACE(name + "/" + program);
-            const std::string path = place + "/" + program;
-            const std::string plain = folder.path() + "/" + name + program + ".plain";
-            startplainly({path, "first", "second"}, plain);
-            const std::string expected = folder.readfile(name + program + ".plain");
-            ASSERT_NE(expected, "");
-            const std::string out = name + program + ".ostrel";
-            const ProgramOutcome outcome =
-                runprogram(folder, {"shellexecutecommandline('" + path + " first second'); 1"}, {},
-                           {"STARTEDNAME_OUT=" + folder.path() + "/" + out});
-            EXPECT_EQ(outcome.output, "1\n");
-            EXPECT_EQ(awaitedfile(folder, out, expected), expected);
+            for (const std::string& spelled : spellings(folder, name)) {
+                SCOPED_TRACE(spelled + "/" + program);
+                const std::string path = spelled + "/" + program;
+                const std::string plain = folder.path() + "/" + name + program + ".plain";
+                std::remove(plain.c_str());
+                startplainly({path, "first", "second"}, plain, folder.path());
+                const std::string expected = folder.readfile(name + program + ".plain");
+                ASSERT_NE(expected, "");
+                const std::string out = name + program + ".ostrel";
+                std::remove((folder.path() + "/" + out).c_str());
+                const ProgramOutcome outcome =
+                    runprogram(folder, {"shellexecutecommandline('" + path + " first second'); 1"},
+                               {}, {"STARTEDNAME_OUT=" + folder.path() + "/" + out});
+                EXPECT_EQ(outcome.output, "1\n");
+                EXPECT_EQ(awaitedfile(folder, out, expected), expected);
+            }
         }
     }
 }
@@ -247,11 +269,22 @@ std::string foreignelf() {
     return std::string(reinterpret_cast<const char*>(&header), sizeof header);
 }
 
-// Its first bytes, up to the machine, as a binfmt_misc handler is registered for them (\xHH).
-std::string elfmagic() {
+// The header of a binary of this machine, the test program's own, which the system would run
+// itself were no binfmt_misc handler to take it first: one known by its name's ending, or one by
+// bytes the system does not read (an AppImage's "AI\x02" at 8, in the header's padding).
+std::string ownelf(bool appimage) {
+    std::string header(sizeof(ElfW(Ehdr)), '\0');
+    const int fd = ::open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
+    EXPECT_EQ(::pread(fd, header.data(), header.size(), 0), ssize_t(header.size()));
+    ::close(fd);
+    if (appimage) header.replace(8, 3, "AI\x02");
+    return header;
+}
+
+// Bytes as a binfmt_misc handler is registered for them (\xHH).
+std::string escapedbytes(const std::string& bytes) {
     std::string magic;
-    for (const unsigned char byte :
-         foreignelf().substr(0, offsetof(Elf64_Ehdr, e_machine) + sizeof(Elf64_Half))) {
+    for (const unsigned char byte : bytes) {
         char escaped[5];
         std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
         magic += escaped;
@@ -259,24 +292,42 @@ std::string elfmagic() {
     return magic;
 }
 
+// The foreign binary's first bytes, up to the machine.
+std::string elfmagic() {
+    return escapedbytes(
+        foreignelf().substr(0, offsetof(Elf64_Ehdr, e_machine) + sizeof(Elf64_Half)));
+}
+
 // Programs of binfmt_misc handlers, registered in a user and mount namespace of the test's own
 // (where the kernel gives it a binfmt_misc of its own, which no other program sees): one known by
-// its name's ending, one by its first bytes (an ELF binary of another machine). The interpreter is
-// handed the program's name, by which it opens the program, as in a plain start. In a folder
-// another user could change, it is handed the held name, whose folder stays open for it.
+// its name's ending, one by its first bytes (an ELF binary of another machine), and binaries of
+// this machine that a handler takes before the system runs them itself, by their name's ending and
+// by bytes at 8 under a mask (an AppImage's "AI", whatever its third). The interpreter is handed
+// the program's name, by which it opens the program, as in a plain start. In a folder another user could change, it is handed the held
+// name, whose folder stays open for it. Started by a link whose name has no ending, the binary that
+// the handler takes by its own name's ending is run by the system itself, as the link names it.
 TEST(OwnCode, ABinfmtMiscProgramStartsThroughItsHandler) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "needs root, whose files stay root's in a user namespace of its own";
     }
     ScratchFolder folder;
     const std::pair<std::string, std::string> programs[] = {
-        {"job.otest", "the program's first line\n"}, {"arm.bin", foreignelf() + "\nthe rest\n"}};
+        {"job.otest", "the program's first line\n"},
+        {"arm.bin", foreignelf() + "\nthe rest\n"},
+        {"tool.otest", ownelf(false) + "\nthe rest\n"},
+        {"app.image", ownelf(true) + "\nthe rest\n"}};
     for (const char* name : {"own", "open"}) {
         std::filesystem::create_directories(folder.path() + "/" + name);
         for (const auto& [program, bytes] : programs) {
             folder.writefile(std::string(name) + "/" + program, bytes);
             ASSERT_EQ(::chmod((folder.path() + "/" + name + "/" + program).c_str(), 0755), 0);
         }
+    }
+    // A link whose own name has no ending to a binary of this machine that the handler takes by
+    // its ending: started by the link, the system runs it itself.
+    for (const std::string name : {"own", "open"}) {
+        std::filesystem::copy_file(OSTREL_STARTEDNAME, folder.path() + "/" + name + "/real.otest");
+        ASSERT_EQ(::symlink("real.otest", (folder.path() + "/" + name + "/linked").c_str()), 0);
     }
     ASSERT_EQ(::chmod((folder.path() + "/open").c_str(), 0777), 0);
     const std::string script =
@@ -286,15 +337,19 @@ TEST(OwnCode, ABinfmtMiscProgramStartsThroughItsHandler) {
         "{ echo 'no handler can be registered here'; exit 77; }\n"
         "printf ':ostrelelf:M::%s::%s:' \"$4\" \"$1\" > /proc/sys/fs/binfmt_misc/register || "
         "exit 1\n"
-        "for job in job.otest arm.bin; do\n"
+        "printf ':ostrelai:M:8:%s:%s:%s:' \"$5\" \"$6\" \"$1\" > "
+        "/proc/sys/fs/binfmt_misc/register || "
+        "exit 1\n"
+        "for job in job.otest arm.bin tool.otest app.image linked; do\n"
         "  STARTEDNAME_OUT=\"$2/$job.plain\" \"$2/own/$job\" first second\n"
         "  for place in own open; do STARTEDNAME_OUT=\"$2/$place.$job\" \"$3\" "
         "\"shellexecutecommandline('$2/$place/$job first second')\" || exit 1; done\n"
         "done\n";
-    const ProgramOutcome outcome =
-        runprogramfile("/usr/bin/unshare", folder,
-                       {"--user", "--map-root-user", "--mount", "/bin/sh", "-c", script, "sh",
-                        OSTREL_STARTEDNAME, folder.path(), OSTREL_PROGRAM, elfmagic()});
+    const ProgramOutcome outcome = runprogramfile(
+        "/usr/bin/unshare", folder,
+        {"--user", "--map-root-user", "--mount", "/bin/sh", "-c", script, "sh", OSTREL_STARTEDNAME,
+         folder.path(), OSTREL_PROGRAM, elfmagic(), escapedbytes(std::string("AI\0", 3)),
+         escapedbytes(std::string("\xff\xff\0", 3))});
     if (outcome.exitcode == 77) GTEST_SKIP() << outcome.output;
     ASSERT_EQ(outcome.exitcode, 0) << outcome.output << outcome.error;
     for (const auto& [program, bytes] : programs) {
@@ -310,6 +365,17 @@ TEST(OwnCode, ABinfmtMiscProgramStartsThroughItsHandler) {
         });
         EXPECT_NE(held.find(line), std::string::npos) << held;
     }
+    const std::string linked = folder.path() + "/own/linked";
+    const std::string plain = folder.readfile("linked.plain");
+    ASSERT_EQ(plain, "execfn " + linked + "\nargv " + linked + " first second\n");
+    EXPECT_EQ(awaitedfile(folder, "own.linked", plain), plain);
+    const std::string held = awaitedfile(folder, "open.linked", [](const std::string& bytes) {
+        return bytes.find("argv") != std::string::npos;
+    });
+    EXPECT_NE(held.find("\nargv " + folder.path() + "/open/linked first second\n"),
+              std::string::npos)
+        << held;
+    EXPECT_EQ(held.find("program"), std::string::npos) << held;
 }
 
 }  // namespace

@@ -36,6 +36,18 @@ TEST(OwnDescriptors, AnAppendReachesTheRunsOwnFileWithoutAName) {
     }
 }
 
+// Runs job.ostrel with the standard streams alone open (under ctest a descriptor the test program
+// inherited is open at 3 as well), its standard output sent where redirect says.
+ProgramOutcome runwithstreamsalone(const ScratchFolder& folder, const std::string& redirect) {
+    return runprogramfile("/bin/bash", folder,
+                          {"-c",
+                           "for held in /proc/$$/fd/*; do n=${held##*/}; "
+                           "if [ \"$n\" -gt 2 ]; then eval \"exec $n>&-\"; fi; done 2>/dev/null; "
+                           "exec \"$0\" job.ostrel " +
+                               redirect,
+                           OSTREL_PROGRAM});
+}
+
 // A file the script opens gets the lowest free number, as a plain open of its path gives it, also
 // where the gate opened it in a folder it held open, or walked to it through a link: the run
 // starts with the standard streams alone, so 3 is free before (a look at /proc/self/fd/3 finds
@@ -65,15 +77,30 @@ TEST(OwnDescriptors, AFileTheScriptOpensTakesTheNumberAPlainOpenGives) {
                                    "'));\nclosedfileappendtext('/proc/self/fd/3', 'two;');\n"
                                    "openfileseekbegin(f);\nprintln(openfilereadline(f));\n";
         folder.writefile("job.ostrel", script);
-        const ProgramOutcome outcome =
-            runprogramfile("/bin/bash", folder,
-                           {"-c",
-                            "for held in /proc/$$/fd/*; do n=${held##*/}; "
-                            "if [ \"$n\" -gt 2 ]; then eval \"exec $n>&-\"; fi; done 2>/dev/null; "
-                            "exec \"$0\" job.ostrel",
-                            OSTREL_PROGRAM});
+        const ProgramOutcome outcome = runwithstreamsalone(folder, "");
         EXPECT_EQ(outcome.output, "01\none;two;\n");
         EXPECT_EQ(outcome.error, "");
+    }
+}
+
+// So does a file opened for writing through a link of /proc, the run's standard output here, by
+// its names in /dev and in /proc and through a link of the user's own: the walk through /proc
+// held that folder open at whichever number its last step left it.
+TEST(OwnDescriptors, AFileOpenedThroughALinkOfProcTakesTheNumberAPlainOpenGives) {
+    ScratchFolder folder;
+    ASSERT_EQ(::symlink("/proc/self/fd/1", (folder.path() + "/out.link").c_str()), 0);
+    for (const char* name : {"/dev/stdout", "/proc/self/fd/1", "/dev/fd/1", "out.link"}) {
+        for (const char* mode : {"a", "w", "r+"}) {
+            SCOPED_TRACE(std::string(name) + " " + mode);
+            folder.writefile("job.ostrel", "var f = fileopen('" + std::string(name) + "', '" +
+                                               mode +
+                                               "');\nprintln(fileexists('/proc/self/fd/3'), "
+                                               "fileexists('/proc/self/fd/4'));\n");
+            folder.writefile("out.txt", "");
+            const ProgramOutcome outcome = runwithstreamsalone(folder, ">> out.txt");
+            EXPECT_EQ(folder.readfile("out.txt"), "10\n");
+            EXPECT_EQ(outcome.error, "");
+        }
     }
 }
 

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "platform/tests/delayedlook.h"
+#include "platform/tests/plantedfolder.h"
 #include "platform/tests/scratchfolder.h"
 #include "utility/fileops.h"
 #include "utility/iniprofile.h"
@@ -170,6 +172,27 @@ TEST_F(DeleteLater, TheListedFileIsTheOneTheNameLeadsToWhenRegistered) {
     EXPECT_EQ(read("NextID"), "1");
 }
 
+// A name that ends in a folder (".", "..", a trailing '/') names no file, also where a link leads
+// to that folder: the end deletes nothing for it, not the link either, as unlink of the name
+// removes nothing, and takes the entry off the list.
+TEST_F(DeleteLater, ANameOfAFolderThroughALinkDeletesNothing) {
+    CurrentFolderScope inside(scratch.path());
+    ASSERT_TRUE(createfoldertree("real/sub"));
+    putfile("real/sub/kept.txt", "x");
+    for (const char* name : {"linked/.", "linked/sub/..", "linked/", "linked/sub/."}) {
+        SCOPED_TRACE(name);
+        ::unlink("linked");
+        ASSERT_EQ(::symlink("real", "linked"), 0);
+        EXPECT_TRUE(adddeletelaterfile(name));
+        deletelaterfiles(settings, "DeleteLater");
+        struct stat status {};
+        EXPECT_EQ(::lstat("linked", &status), 0);
+        EXPECT_TRUE(S_ISLNK(status.st_mode));
+        EXPECT_EQ(filebytes("real/sub/kept.txt"), "x");
+        EXPECT_EQ(read("NextID"), "1");
+    }
+}
+
 // A name whose folders are still to be made is listed as the name it is, and deleted at the end
 // once the script made it.
 TEST_F(DeleteLater, ANameInFoldersStillToBeMadeIsListed) {
@@ -184,6 +207,48 @@ TEST_F(DeleteLater, ANameInFoldersStillToBeMadeIsListed) {
     deletelaterfiles(settings, "DeleteLater");
     EXPECT_FALSE(pathexists("dir/n1/n2/n3.txt"));
     EXPECT_EQ(read("NextID"), "1");
+}
+
+// Spelled through the run's own current folder (/proc/self/cwd), a name in folders still to be
+// made is listed in that folder, not by a name that would lead into the current folder of
+// whichever run works the list off, whose file of that name stays.
+TEST_F(DeleteLater, ANameInFoldersStillToBeMadeThroughTheRunsOwnFolderIsListedThere) {
+    const std::string current = getlongfullpath(scratch.path());
+    {
+        CurrentFolderScope inside(scratch.path());
+        EXPECT_TRUE(adddeletelaterfile("/proc/self/cwd/later/x.txt"));
+        EXPECT_TRUE(adddeletelaterfile("/proc/self/cwd/dir/n1/n2/n3.txt"));
+    }
+    EXPECT_EQ(read("file1"), current + "/later/x.txt");
+    EXPECT_EQ(read("file2"), current + "/dir/n1/n2/n3.txt");
+    ASSERT_TRUE(createfoldertree(scratch.file("elsewhere/later")));
+    putfile(scratch.file("elsewhere/later/x.txt"), "kept");
+    CurrentFolderScope elsewhere(scratch.file("elsewhere"));
+    deletelaterfiles(settings, "DeleteLater");
+    EXPECT_EQ(filebytes(scratch.file("elsewhere/later/x.txt")), "kept");
+}
+
+// Her folder in a shared folder passed the rule when the name was judged; she swaps it for her
+// link to the user's private folder before the name is listed: the list names the folder judged,
+// or the name as it was given, never the private folder, and working it off leaves the secret.
+TEST_F(DeleteLater, AFolderSwappedForHerLinkAfterTheLookIsNotListedResolved) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to plant as another user";
+    const PlantedFolder folder;
+    ASSERT_EQ(::mkdir(folder.file("herfolder").c_str(), 0777), 0);
+    ASSERT_EQ(::chown(folder.file("herfolder").c_str(), planter, planter), 0);
+    folder.plant("herfolder/secret", "her bytes");
+    {
+        const DelayedLook swap(DelayedLook::Call::fstatat, "secret", [&] {
+            ASSERT_EQ(::rename(folder.file("herfolder").c_str(), folder.file("gone").c_str()), 0);
+            folder.link("herfolder", folder.privatefolder());
+        });
+        (void)adddeletelaterfile(folder.file("herfolder/secret"));
+        EXPECT_TRUE(swap.happened());
+    }
+    EXPECT_EQ(read("file1").find(getresolvedpath(folder.privatefolder())), std::string::npos)
+        << read("file1");
+    deletelaterfiles(settings, "DeleteLater");
+    EXPECT_EQ(filebytes(folder.secret()), PlantedFolder::secrettext);
 }
 
 TEST_F(DeleteLater, EntriesThatStayKeepTheNumbersAboveThem) {

@@ -1,12 +1,13 @@
 // Runs a program with chosen system calls failing, as a container runtime's or a service
 // manager's seccomp filter answers calls it does not know (older ones with EPERM):
 //
-//   failingcall [-c FILE] ERROR NUMBER... -- PROGRAM ARGUMENT...
+//   failingcall [-c FILE [-o K]] ERROR NUMBER... -- PROGRAM ARGUMENT...
 //
 // ERROR and each NUMBER (a system call's number) are decimal. With -c the calls are answered by
 // failingcall itself, which writes to FILE how often the program (and what it started) made them,
-// once the program has ended, and ends as the program did. Exits with 77 where no filter can be
-// set, 127 where the program cannot be started.
+// once the program has ended, and ends as the program did; with -o only the K-th of them fails,
+// as a supervisor that judges each call answers it, and the others are made as the system makes
+// them. Exits with 77 where no filter can be set, 127 where the program cannot be started.
 #include <linux/seccomp.h>
 #include <poll.h>
 #include <spawn.h>
@@ -28,9 +29,9 @@ extern char** environ;
 
 namespace {
 
-// Answers the program's calls with the error until the program and all it started have ended;
-// how many there were.
-long answerfailing(int listener, int error) {
+// Answers the program's calls with the error (only the only-th of them, where that is not 0) until
+// the program and all it started have ended; how many there were.
+long answerfailing(int listener, int error, long only) {
     long calls = 0;
     for (;;) {
         struct pollfd waiting = {listener, POLLIN, 0};
@@ -41,14 +42,19 @@ long answerfailing(int listener, int error) {
         ++calls;
         struct seccomp_notif_resp answer {};
         answer.id = call.id;
-        answer.error = -error;
+        if (only == 0 || calls == only) {
+            answer.error = -error;
+        } else {
+            answer.flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
+        }
         (void)::ioctl(listener, SECCOMP_IOCTL_NOTIF_SEND, &answer);
     }
 }
 
 // The program started by a thread of its own under the filter, which the rest of this process
 // stays out of; its calls counted into the file.
-int runcounting(const char* file, const std::vector<int>& numbers, int error, char* argv[]) {
+int runcounting(const char* file, long only, const std::vector<int>& numbers, int error,
+                char* argv[]) {
     int listener = -1;
     pid_t child = -1;
     std::thread starter([&] {
@@ -67,7 +73,7 @@ int runcounting(const char* file, const std::vector<int>& numbers, int error, ch
         std::fprintf(stderr, "failingcall: cannot start the program\n");
         return 127;
     }
-    const long calls = answerfailing(listener, error);
+    const long calls = answerfailing(listener, error, only);
     int status = 0;
     if (::waitpid(child, &status, 0) != child) return 127;
     std::ofstream(file) << calls << '\n';
@@ -78,7 +84,8 @@ int runcounting(const char* file, const std::vector<int>& numbers, int error, ch
 
 int main(int argc, char* argv[]) {
     const bool counts = argc > 2 && std::strcmp(argv[1], "-c") == 0;
-    const int first = counts ? 3 : 1;
+    const bool once = counts && argc > 4 && std::strcmp(argv[3], "-o") == 0;
+    const int first = once ? 5 : counts ? 3 : 1;
     int at = first + 1;
     std::vector<int> numbers;
     for (; at < argc && std::strcmp(argv[at], "--") != 0; ++at) {
@@ -86,11 +93,14 @@ int main(int argc, char* argv[]) {
     }
     if (argc < first + 2 || at + 1 >= argc) {
         std::fprintf(stderr,
-                     "usage: failingcall [-c FILE] ERROR NUMBER... -- PROGRAM ARGUMENT...\n");
+                     "usage: failingcall [-c FILE [-o K]] ERROR NUMBER... -- PROGRAM "
+                     "ARGUMENT...\n");
         return 2;
     }
     const int error = std::atoi(argv[first]);
-    if (counts) return runcounting(argv[2], numbers, error, argv + at + 1);
+    if (counts) {
+        return runcounting(argv[2], once ? std::atol(argv[4]) : 0, numbers, error, argv + at + 1);
+    }
     if (!ostrel::testing::failsystemcalls(numbers, error)) {
         std::perror("failingcall: no system-call filter");
         return 77;
