@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -153,6 +154,27 @@ void* loadthroughdescriptor(int fd, int flags, int& number) {
     return module;
 }
 
+// Whether the loader would read a token of its own in the path: '$' and ORIGIN, LIB or PLATFORM,
+// bare and not followed by a letter, digit or '_', or in braces. Any other '$' it takes as it is,
+// so the user's own folder named "dol$lar" is loaded by its path, as a plain dlopen loads it.
+bool holdsloadertoken(const std::string& path) {
+    for (size_t dollar = path.find('$'); dollar != std::string::npos;
+         dollar = path.find('$', dollar + 1)) {
+        const bool braced = path.compare(dollar + 1, 1, "{") == 0;
+        const size_t start = dollar + (braced ? 2 : 1);
+        for (const std::string_view token : {"ORIGIN", "LIB", "PLATFORM"}) {
+            if (path.compare(start, token.size(), token) != 0) continue;
+            const size_t end = start + token.size();
+            const char next = end < path.size() ? path[end] : '\0';
+            if (braced ? next == '}'
+                       : !(std::isalnum(static_cast<unsigned char>(next)) || next == '_')) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 namespace gate {
@@ -162,10 +184,10 @@ void* loadheldmodule(int fd, const std::string& path, bool ownway, int flags) {
     // through its own folder ($ORIGIN). A name the loader knows already may stand for another
     // file, one that was at the name before: the loader would take that one without opening.
     // The loader reads $ORIGIN, $LIB and $PLATFORM in a name as folders of its own choosing, so
-    // a path with '$' names another file for it than the one judged. And it looks for the
+    // a path holding one names another file for it than the one judged. And it looks for the
     // libraries the module needs in the folder its path names ($ORIGIN): one in a folder others
     // may write (sticky, as /tmp) would find another user's there.
-    const bool loaderreadsitasis = path.find('$') == std::string::npos;
+    const bool loaderreadsitasis = !holdsloadertoken(path);
     if (ownway && loaderreadsitasis && !othersmaynameinfolder(parentfolder(path)) &&
         leadsto(path, fd) && !loaderknows(path)) {
         void* module = ::dlopen(path.c_str(), flags);

@@ -88,13 +88,14 @@ std::vector<std::string> spellings(const ScratchFolder& folder, const std::strin
     return {place, "/proc/self/cwd/" + name, "/proc/self/root" + place};
 }
 
-// In a folder of the user's own, also one inside a shared folder (sticky, as /tmp): by their
-// paths, as the system loads them, also spelled through /proc/self.
+// In a folder of the user's own, also one inside a shared folder (sticky, as /tmp), also one
+// whose name holds a '$' that is none of the loader's tokens: by their paths, as the system loads
+// them, also spelled through /proc/self.
 TEST(OwnCode, APlugInFindsItsCompanionAndItselfAsTheSystemLoadsIt) {
     ScratchFolder folder;
     std::filesystem::create_directories(folder.path() + "/shared");
     ASSERT_EQ(::chmod((folder.path() + "/shared").c_str(), 01777), 0);
-    for (const std::string name : {"own", "shared/plug"}) {
+    for (const std::string name : {"own", "shared/plug", "dol$lar", "$ORIGINAL", "${LIB"}) {
         const std::string place = pluginfolder(folder, name, 0755);
         const std::string plain = plainanswers(place);
         ASSERT_EQ(
