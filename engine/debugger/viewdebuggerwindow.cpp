@@ -1,6 +1,8 @@
 // The debugger window's rules over a toolkit view, and the FLTK dialog front end.
 #include "engine/debugger/viewdebuggerwindow.h"
 
+#include <string_view>
+
 #include "engine/debugger/dialogdebugger.h"
 #include "engine/debugger/sourceview.h"
 #include "engine/interpreter/contextbase.h"
@@ -54,6 +56,13 @@ private:
     DebuggerTooltip& tooltip;
 };
 
+// The toolkit's text boxes end a text at a NUL: each is shown as the symbol for it, and what
+// follows is shown too, as the demo's result box does.
+std::string shownbytes(const std::string& text) {
+    using namespace std::string_view_literals;
+    return vivuzaderez::replacecharacters(text, "\0"sv, "\u2400");
+}
+
 }  // namespace
 
 bool ViewDebuggerWindow::create() {
@@ -99,7 +108,11 @@ void ViewDebuggerWindow::showsourceposition(const ScriptPosition& position,
     shownposition = position;
     const RenderedSource rendered = sourceviewtext(position, context);
     shownlines = rendered.linecount;
-    view->setsource(rendered.text, rendered.numbercolumnwidth);
+    view->setsource(shownbytes(rendered.text), rendered.numbercolumnwidth);
+}
+
+void ViewDebuggerWindow::appendoutput(const std::string& text) {
+    view->appendoutput(shownbytes(text));
 }
 
 void ViewDebuggerWindow::scrolltoline(int32_t line) {
@@ -173,7 +186,9 @@ void ViewDebuggerWindow::askdebugger(int32_t mode) {
     const TooltipPause pause(tooltip);
     const bool ended =
         view->askdialog(request, [&](const std::string& expression, std::string& result) {
-            return askdebuggerok(debugged, mode, expression, last, result);
+            const bool ends = askdebuggerok(debugged, mode, expression, last, result);
+            result = shownbytes(result);
+            return ends;
         });
     if (!ended) return;
     if (mode == askmode_executecommand) lastcommand = request.expression;
