@@ -1,0 +1,137 @@
+// The display's graphics driver with texts measured and drawn in pieces.
+#if defined(OSTREL_HAVE_FLTK)
+#include "platform/desktop/fltkpiecedtext.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Device.H>
+#include <FL/Fl_Window.H>
+#include <FL/fl_draw.H>
+#include <FL/x.H>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <string_view>
+
+#include "platform/desktop/dialoglayout.h"
+
+namespace ostrel::platform {
+
+class PiecedTextDriver : public Fl_Xlib_Graphics_Driver {
+public:
+    explicit PiecedTextDriver(Fl_Graphics_Driver* replaced) : replaced_(replaced) {}
+
+    double width(const char* text, int length) override {
+        if (continuing_ == 0) return fullwidth(text, length);
+        // The same text at the same place, a character longer: that character is measured.
+        const int more = length - last_.length;
+        const double width = text == last_.text && font_descriptor() == last_.font && more > 0 &&
+                                     more <= maxcharacterbytes
+                                 ? last_.width + fullwidth(text + last_.length, more)
+                                 : fullwidth(text, length);
+        last_ = {text, font_descriptor(), length, width};
+        return width;
+    }
+
+    void continuemeasures() { ++continuing_; }
+    void endcontinuedmeasures() {
+        if (--continuing_ == 0) last_ = {};
+    }
+
+    // A piece is drawn where some of it may be seen: a glyph may reach a little beyond its
+    // advance (an italic, an accent), by less than the font's height.
+    void draw(const char* text, int length, int x, int y) override {
+        last_ = {};
+        if (length <= static_cast<int>(measuredpiece)) {
+            Fl_Xlib_Graphics_Driver::draw(text, length, x, y);
+            return;
+        }
+        const std::string_view line(text, static_cast<size_t>(length));
+        const Columns seen = drawncolumns();
+        const double slack = height();
+        double at = x;
+        for (size_t start = 0; start < line.size() && at < seen.right + slack;) {
+            const size_t end = measuredpieceend(line, start);
+            const std::string_view piece = line.substr(start, end - start);
+            const double advance = piecewidth(piece);
+            if (at + advance > seen.left - slack) {
+                Fl_Xlib_Graphics_Driver::draw(piece.data(), static_cast<int>(piece.size()),
+                                              static_cast<int>(std::lround(at)), y);
+            }
+            at += advance;
+            start = end;
+        }
+    }
+
+private:
+    static constexpr int maxcharacterbytes = 4;
+    struct Columns {
+        double left, right;
+    };
+    // The text measured last while measures are continued.
+    struct Measured {
+        const char* text = nullptr;
+        const Fl_Font_Descriptor* font = nullptr;
+        int length = 0;
+        double width = 0;
+    };
+
+    double piecewidth(std::string_view piece) {
+        return Fl_Xlib_Graphics_Driver::width(piece.data(), static_cast<int>(piece.size()));
+    }
+    double fullwidth(const char* text, int length) {
+        if (length <= static_cast<int>(measuredpiece))
+            return Fl_Xlib_Graphics_Driver::width(text, length);
+        return measuredwidth(std::string_view(text, static_cast<size_t>(length)),
+                             [this](std::string_view piece) { return piecewidth(piece); });
+    }
+
+    // The columns that drawing may reach now: those of the clip, within the window's.
+    static Columns drawncolumns() {
+        const Fl_Window* window = Fl_Window::current();
+        Columns seen{0, window != nullptr ? static_cast<double>(window->w()) : SHRT_MAX};
+        if (Fl_Region region = fl_clip_region()) {
+            XRectangle box;
+            XClipBox(region, &box);
+            seen.left = std::max<double>(seen.left, box.x);
+            seen.right = std::min<double>(seen.right, box.x + box.width);
+        }
+        return seen;
+    }
+
+    // The toolkit's own driver, which it made for the display and never frees: known here, it
+    // is no leak.
+    [[maybe_unused]] Fl_Graphics_Driver* const replaced_;
+    int continuing_ = 0;
+    Measured last_;
+};
+
+namespace {
+
+// The display's driver where it is this one.
+PiecedTextDriver* displaydriver() {
+    return dynamic_cast<PiecedTextDriver*>(Fl_Display_Device::display_device()->driver());
+}
+
+}  // namespace
+
+// Never destroyed: the display draws through it until the program's very end.
+void drawtextinpieces() {
+    if (displaydriver() != nullptr) return;
+    Fl_Display_Device* display = Fl_Display_Device::display_device();
+    display->driver(new PiecedTextDriver(display->driver()));
+    display->set_current();
+}
+
+LineMeasuresContinued::LineMeasuresContinued() : driver_(displaydriver()) {
+    if (driver_ != nullptr) driver_->continuemeasures();
+}
+
+LineMeasuresContinued::~LineMeasuresContinued() {
+    if (driver_ != nullptr) driver_->endcontinuedmeasures();
+}
+
+}  // namespace ostrel::platform
+
+#endif
