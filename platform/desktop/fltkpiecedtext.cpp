@@ -40,7 +40,8 @@ public:
     }
 
     // A piece is drawn where some of it may be seen: a glyph may reach a little beyond its
-    // advance (an italic, an accent), by less than the font's height.
+    // advance (an italic, an accent), by less than the font's height. The pieces seen one after
+    // the other go to the server together, up to drawnrun bytes a request.
     void draw(const char* text, int length, int x, int y) override {
         last_ = {};
         if (length <= static_cast<int>(measuredpiece)) {
@@ -50,24 +51,31 @@ public:
         const std::string_view line(text, static_cast<size_t>(length));
         const Columns seen = drawncolumns();
         const double slack = height();
+        Run run{0, 0, 0};
         double at = x;
         for (size_t start = 0; start < line.size() && at < seen.right + slack;) {
             const size_t end = measuredpieceend(line, start);
-            const std::string_view piece = line.substr(start, end - start);
-            const double advance = piecewidth(piece);
-            if (at + advance > seen.left - slack) {
-                Fl_Xlib_Graphics_Driver::draw(piece.data(), static_cast<int>(piece.size()),
-                                              static_cast<int>(std::lround(at)), y);
-            }
+            const double advance = piecewidth(line.substr(start, end - start));
+            const bool visible = at + advance > seen.left - slack;
+            if (!visible || end - run.start > drawnrun) drawrun(line, run, y);
+            if (visible && run.start == run.end) run = {start, start, at};
+            if (visible) run.end = end;
             at += advance;
             start = end;
         }
+        drawrun(line, run, y);
     }
 
 private:
     static constexpr int maxcharacterbytes = 4;
+    static constexpr size_t drawnrun = 1024;
     struct Columns {
         double left, right;
+    };
+    // Pieces to be drawn together: their bytes in the line, and where the first begins.
+    struct Run {
+        size_t start, end;
+        double x;
     };
     // The text measured last while measures are continued.
     struct Measured {
@@ -85,6 +93,15 @@ private:
             return Fl_Xlib_Graphics_Driver::width(text, length);
         return measuredwidth(std::string_view(text, static_cast<size_t>(length)),
                              [this](std::string_view piece) { return piecewidth(piece); });
+    }
+
+    // Draws the run's pieces, if any, and empties it.
+    void drawrun(std::string_view line, Run& run, int y) {
+        if (run.start == run.end) return;
+        Fl_Xlib_Graphics_Driver::draw(line.data() + run.start,
+                                      static_cast<int>(run.end - run.start),
+                                      static_cast<int>(std::lround(run.x)), y);
+        run.start = run.end;
     }
 
     // The columns that drawing may reach now: those of the clip, within the window's.

@@ -11,9 +11,9 @@
 namespace ostrel::platform {
 
 // Makes every text on the display, whatever control or window draws it, measured as the sum of
-// its pieces of at most measuredpiece bytes, and drawn piece by piece, only the pieces that
-// reach into what is drawn of the window: a line of any length costs requests for what can be
-// seen of it. Once, after the toolkit has opened the display.
+// its pieces of at most measuredpiece bytes, and drawn with only the pieces that reach into what
+// is drawn of the window, those side by side in requests of at most 1 KB: a line of any length
+// costs requests for what can be seen of it. Once, after the toolkit has opened the display.
 void drawtextinpieces();
 
 // While one lives, a text the toolkit measures again at the same place, one character longer,
