@@ -48,9 +48,9 @@ bool matchestranslationpattern(const std::string& name, const std::string& patte
 
 // The lines of a file read in text mode: a line ends at LF, and a CR right before the LF belongs
 // to the line end. A UTF-8 byte-order mark at the start, as editors of other systems write, is
-// no part of the first line: it would hide a section header there. Translations change every message and what translate() gives, so a file
-// another user controls, or what is no regular file (a FIFO would keep the run waiting), is not
-// read: it counts as missing.
+// no part of the first line: it would hide a section header there. Translations change every
+// message and what translate() gives, so a file another user controls, or what is no regular
+// file (a FIFO would keep the run waiting), is not read: it counts as missing.
 bool readtextlines(const std::string& path, std::vector<std::string>& lines) {
     std::string content;
     ostrel::platform::FileTrust trust;

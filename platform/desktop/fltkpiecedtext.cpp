@@ -10,6 +10,7 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <string_view>
@@ -22,15 +23,17 @@ class PiecedTextDriver : public Fl_Xlib_Graphics_Driver {
 public:
     explicit PiecedTextDriver(Fl_Graphics_Driver* replaced) : replaced_(replaced) {}
 
+    // The same text at the same place, a character longer, costs that character. Another text
+    // put where one was measured (a line copied into a buffer that held another) would have to
+    // begin and end its measured part with the same bytes to be taken for it.
     double width(const char* text, int length) override {
         if (continuing_ == 0) return fullwidth(text, length);
-        // The same text at the same place, a character longer: that character is measured.
         const int more = length - last_.length;
-        const double width = text == last_.text && font_descriptor() == last_.font && more > 0 &&
-                                     more <= maxcharacterbytes
-                                 ? last_.width + fullwidth(text + last_.length, more)
-                                 : fullwidth(text, length);
-        last_ = {text, font_descriptor(), length, width};
+        const bool longer = text == last_.text && font_descriptor() == last_.font && more > 0 &&
+                            more <= maxcharacterbytes && endsof(text, last_.length) == last_.ends;
+        const double width =
+            longer ? last_.width + fullwidth(text + last_.length, more) : fullwidth(text, length);
+        last_ = {text, font_descriptor(), length, width, endsof(text, length)};
         return width;
     }
 
@@ -77,13 +80,31 @@ private:
         size_t start, end;
         double x;
     };
+    // The bytes that begin and end a text, at most endbytes of each.
+    static constexpr int endbytes = 16;
+    struct Ends {
+        std::array<char, 2 * endbytes> bytes{};
+        int size = 0;
+        bool operator==(const Ends&) const = default;
+    };
     // The text measured last while measures are continued.
     struct Measured {
         const char* text = nullptr;
         const Fl_Font_Descriptor* font = nullptr;
         int length = 0;
         double width = 0;
+        Ends ends;
     };
+
+    static Ends endsof(const char* text, int length) {
+        Ends ends;
+        const int head = std::min(length, endbytes);
+        const int tail = std::min(length - head, endbytes);
+        std::copy(text, text + head, ends.bytes.begin());
+        std::copy(text + length - tail, text + length, ends.bytes.begin() + head);
+        ends.size = head + tail;
+        return ends;
+    }
 
     double piecewidth(std::string_view piece) {
         return Fl_Xlib_Graphics_Driver::width(piece.data(), static_cast<int>(piece.size()));
