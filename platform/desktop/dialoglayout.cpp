@@ -7,6 +7,8 @@
 
 namespace ostrel::platform {
 
+namespace {
+
 // A piece ends before a character that would take it past measuredpiece bytes.
 size_t measuredpieceend(std::string_view text, size_t start) {
     size_t at = start;
@@ -17,6 +19,8 @@ size_t measuredpieceend(std::string_view text, size_t start) {
     }
     return at;
 }
+
+}  // namespace
 
 double measuredwidth(std::string_view text, const TextWidth& measure) {
     if (text.size() <= measuredpiece) return measure(text);

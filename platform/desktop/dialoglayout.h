@@ -15,9 +15,6 @@ namespace ostrel::platform {
 using TextWidth = std::function<double(std::string_view)>;
 constexpr size_t measuredpiece = 64;
 
-// The end of the piece of the text that starts at start: at most measuredpiece bytes, ending
-// between two UTF-8 characters.
-size_t measuredpieceend(std::string_view text, size_t start);
 // The width of a text of any length, as the sum of the widths of its pieces.
 double measuredwidth(std::string_view text, const TextWidth& measure);
 

@@ -6,6 +6,7 @@
 #include <FL/Fl_Device.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
+#include <FL/fl_utf8.h>
 #include <FL/x.H>
 #include <X11/Xutil.h>
 
@@ -25,15 +26,22 @@ public:
 
     // The same text at the same place, a character longer, costs that character. Another text
     // put where one was measured (a line copied into a buffer that held another) would have to
-    // begin and end its measured part with the same bytes to be taken for it.
+    // begin and end its measured part with the same bytes to be taken for it; and a text box
+    // measures its lines one after the other each whole, so a continuation goes on only from a
+    // text compared whole or from one continued itself, as a text box's walk through a line
+    // character by character is. The part added is measured alone only where no character of
+    // the text begins before it and ends in it (as one an ill-formed sequence hides may).
     double width(const char* text, int length) override {
         if (continuing_ == 0) return fullwidth(text, length);
         const int more = length - last_.length;
         const bool longer = text == last_.text && font_descriptor() == last_.font && more > 0 &&
-                            more <= maxcharacterbytes && endsof(text, last_.length) == last_.ends;
+                            more <= maxcharacterbytes &&
+                            (last_.continued || last_.length <= 2 * endbytes) &&
+                            endsof(text, last_.length) == last_.ends &&
+                            endsbetweencharacters(text, last_.length, length);
         const double width =
             longer ? last_.width + fullwidth(text + last_.length, more) : fullwidth(text, length);
-        last_ = {text, font_descriptor(), length, width, endsof(text, length)};
+        last_ = {text, font_descriptor(), length, width, endsof(text, length), longer};
         return width;
     }
 
@@ -57,7 +65,7 @@ public:
         Run run{0, 0, 0};
         double at = x;
         for (size_t start = 0; start < line.size() && at < seen.right + slack;) {
-            const size_t end = measuredpieceend(line, start);
+            const size_t end = pieceend(line, start);
             const double advance = piecewidth(line.substr(start, end - start));
             const bool visible = at + advance > seen.left - slack;
             if (!visible || end - run.start > drawnrun) drawrun(line, run, y);
@@ -94,7 +102,38 @@ private:
         int length = 0;
         double width = 0;
         Ends ends;
+        bool continued = false;
     };
+
+    // The end of the character the toolkit reads at the byte: it measures and draws an
+    // ill-formed sequence as its own decoder reads it, which takes some sequences the strict
+    // reading of the dialogs' layout refuses (a surrogate's three bytes as one character).
+    static size_t characterend(std::string_view text, size_t at) {
+        int length = 1;
+        fl_utf8decode(text.data() + at, text.data() + text.size(), &length);
+        return at + static_cast<size_t>(std::max(length, 1));
+    }
+    // A piece ends before a character that would take it past measuredpiece bytes.
+    static size_t pieceend(std::string_view text, size_t start) {
+        size_t at = start;
+        while (at < text.size()) {
+            const size_t end = characterend(text, at);
+            if (end - start > measuredpiece) break;
+            at = end;
+        }
+        return at;
+    }
+    // Whether no character the toolkit reads in the text begins before the byte and ends
+    // after it: a character is at most maxcharacterbytes long, and continuation bytes begin none.
+    static bool endsbetweencharacters(const char* text, int at, int length) {
+        const std::string_view whole(text, static_cast<size_t>(length));
+        for (int start = std::max(0, at - maxcharacterbytes + 1); start < at; ++start) {
+            if ((static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) continue;
+            if (characterend(whole, static_cast<size_t>(start)) > static_cast<size_t>(at))
+                return false;
+        }
+        return true;
+    }
 
     static Ends endsof(const char* text, int length) {
         Ends ends;
@@ -112,8 +151,14 @@ private:
     double fullwidth(const char* text, int length) {
         if (length <= static_cast<int>(measuredpiece))
             return Fl_Xlib_Graphics_Driver::width(text, length);
-        return measuredwidth(std::string_view(text, static_cast<size_t>(length)),
-                             [this](std::string_view piece) { return piecewidth(piece); });
+        const std::string_view whole(text, static_cast<size_t>(length));
+        double width = 0;
+        for (size_t start = 0; start < whole.size();) {
+            const size_t end = pieceend(whole, start);
+            width += piecewidth(whole.substr(start, end - start));
+            start = end;
+        }
+        return width;
     }
 
     // Draws the run's pieces, if any, and empties it.
