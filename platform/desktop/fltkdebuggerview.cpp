@@ -34,8 +34,11 @@ namespace ostrel::platform {
 
 namespace {
 
-// The source view: clicks left of the number column's edge toggle a breakpoint and leave the
-// caret where it was; other clicks place the caret and may start a selection.
+// The source view: clicks into the text left of the number column's edge toggle a breakpoint
+// and leave the caret where it was; other clicks into the text place the caret and may start a
+// selection. Clicks beside the text (its scroll bars) are the toolkit's: the text is found for
+// any point, the last line's below it, so that the left arrow of the horizontal scroll bar was
+// taken for the last visible line's number.
 // A click's character is found with line measures continued; what a click into the number
 // column does (a message box among it) runs without.
 class SourceDisplay : public ContinuedMeasuresBox<Fl_Text_Display> {
@@ -45,7 +48,8 @@ public:
     int32_t numbercolumnwidth = 3;
 
     int handle(int event) override {
-        if (event == FL_PUSH && Fl::event_button() == FL_LEFT_MOUSE && buffer() != nullptr) {
+        if (event == FL_PUSH && Fl::event_button() == FL_LEFT_MOUSE && buffer() != nullptr &&
+            Fl::event_inside(text_area.x, text_area.y, text_area.w, text_area.h)) {
             const int position = clickposition();
             const int start = buffer()->line_start(position);
             if (position - start < numbercolumnwidth) {
