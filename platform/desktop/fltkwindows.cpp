@@ -348,8 +348,10 @@ std::unique_ptr<Fl_Widget> FltkWindows::makecontrol(intptr_t window, const Windo
     } else {
         control = std::make_unique<Fl_Box>(r.left, r.top, r.width, r.height);
     }
-    // A caption is the script's text, drawn as it reads back.
+    // A caption is the script's text, drawn as it reads back, within the control's box: one wider
+    // than its control would cover the window around it and the controls beside.
     control->labeltype(plainlabel());
+    control->align(control->align() | FL_ALIGN_CLIP);
     return control;
 }
 
