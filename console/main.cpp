@@ -50,6 +50,7 @@
 #include "platform/process.h"
 #include "platform/standardstreams.h"
 #include "platform/unfinishedwrites.h"
+#include "utility/clipboard.h"
 #include "utility/fileops.h"
 #include "utility/iniprofile.h"
 #include "utility/largepages.h"
@@ -139,6 +140,8 @@ int runselftests(const std::string& filter) {
     registerdatetests();
     bool passed = false;
     {
+        // The cases copy and paste on a clipboard of the run's own: the user's keeps its text.
+        vivuzaderez::OwnClipboard clipboard;
         ostrelunittests::SelfTestFolder folder;
         std::string error;
         if (!folder.create(error)) {

@@ -18,7 +18,9 @@
 #include "platform/descriptorio.h"
 #include "platform/fileattributes.h"
 #include "platform/gate.h"
+#include "platform/linkwalk.h"
 #include "platform/textencoding.h"
+#include "platform/writeroom.h"
 
 namespace ostrel::platform {
 
@@ -104,15 +106,16 @@ int openretrying(const std::string& name, int flags, mode_t mode) {
 // user may have put her FIFO there since the look, while what is not hers she cannot swap for
 // anything. The writes of what is opened wait as any do. It opens in the folder the gate walks to
 // again: a folder on the way that another user swapped for her link since the look is not followed.
+// What is opened gets the number a plain open gives (closefolderunder).
 int openwaitinglooked(const std::string& name, int flags, mode_t mode) {
     const std::string last = name.substr(name.rfind('/') + 1);
     if (last.empty() || last == "." || last == "..") return openretrying(name, flags, mode);
-    const OwnedDescriptor folder(openholdingfolder(name));
+    OwnedDescriptor folder(openholdingfolder(name));
     if (folder.get() < 0) return -1;
     const int fd = openretrying(folder.get(), last, flags | O_NOFOLLOW | O_NONBLOCK, mode);
     if (fd >= 0) {
         (void)::fcntl(fd, F_SETFL, flags & O_APPEND);
-        return fd;
+        return closefolderunder(folder.release(), fd, flags);
     }
     if (errno != ENXIO && errno != EWOULDBLOCK) return fd;
     struct stat status;
@@ -122,7 +125,8 @@ int openwaitinglooked(const std::string& name, int flags, mode_t mode) {
         errno = EACCES;
         return -1;
     }
-    return openretrying(folder.get(), last, flags | O_NOFOLLOW, mode);
+    const int waited = openretrying(folder.get(), last, flags | O_NOFOLLOW, mode);
+    return waited < 0 ? -1 : closefolderunder(folder.release(), waited, flags);
 }
 
 // Whether the file has the room for size bytes from its start, set aside before a write in place
@@ -149,12 +153,15 @@ void giveroomback(int fd, const struct stat& old) {
     (void)::futimens(fd, times);
 }
 
-// Sets the room aside (a full disk or a quota refuses it with the file as it was).
-Room reserveroom(int fd, off_t size, const struct stat& old) {
-    int result;
-    do result = ::fallocate(fd, 0, 0, size);
-    while (result != 0 && errno == EINTR);
-    if (result == 0) return Room::made;
+// Sets the room for the file's bytes from start to end aside, the bytes written: those before start
+// keep their holes (a full disk or a quota refuses it with the file's bytes as they were).
+Room reserveroom(int fd, off_t start, off_t end, const struct stat& old) {
+    bool held = false;
+    if (!roomfits(fd, start, end, old, &held)) {
+        errno = ENOSPC;
+        return Room::refused;
+    }
+    if (held || fallocateholes(fd, start, end) == 0) return Room::made;
     if (errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL) return Room::cannotreserve;
     const int reason = errno;
     giveroomback(fd, old);
@@ -227,38 +234,33 @@ void AtomicFileWrite::openlooking(const std::string& path, const WriteOptions& o
     if (!isopen()) closefolder();
 }
 
+// One walk of the path follows its links under the rule, looks at the file at their end and holds
+// the folder that file is opened in.
 AtomicFileWrite::Look AtomicFileWrite::lookandopen(const std::string& path,
                                                    const WriteOptions& options) {
-    bool systemlink = false;
-    if (!followlinksforwriting(path, target_, &systemlink)) {
+    WalkEnd end;
+    if (!walkpath(path, true, Guard::linksandfile, end)) {
         fail();
         return Look::settled;
     }
-    struct stat given;
-    const bool named = ::stat(path.c_str(), &given) == 0;
-    // A chain of links the system refuses is refused as its open would refuse it.
-    if (!named && errno == ELOOP) {
-        fail();
+    target_ = end.chain();
+    const bool named = end.exists();
+    if (end.systemlink() || (named && !S_ISREG(end.status().st_mode))) {
+        openasgiven(end.systemlink() ? path : target_, options,
+                    end.systemlink() ? nullptr : &end.status());
         return Look::settled;
     }
-    if (systemlink || (named && !S_ISREG(given.st_mode))) {
-        openasgiven(systemlink ? path : target_, options, systemlink ? nullptr : &given);
-        return Look::settled;
-    }
-    const size_t slash = target_.rfind('/');
-    name_ = slash == std::string::npos ? target_ : target_.substr(slash + 1);
-    if (name_.empty() || name_ == "." || name_ == "..") {
+    name_ = end.name();
+    if (name_.empty()) {
         error_ = EISDIR;
         return Look::settled;
     }
-    folder_ = openholdingfolder(target_);
-    if (folder_ < 0) {
-        fail();
-        return Look::settled;
-    }
+    folder_ = end.release();
     const bool appends = options.kind == WriteKind::append;
-    struct stat status;
-    if (::fstatat(folder_, name_.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+    // A name the walk found free is looked at once more before a file is made at it: what another
+    // user put there meanwhile is then refused, not replaced.
+    struct stat status = end.status();
+    if (!named && ::fstatat(folder_, name_.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno != ENOENT) {
             fail();
         } else if (appends) {
@@ -268,20 +270,25 @@ AtomicFileWrite::Look AtomicFileWrite::lookandopen(const std::string& path,
         }
         return Look::settled;
     }
-    // The links ended elsewhere: this one came after they were followed, and following it now
-    // would write a file the path did not name when the write began.
+    // A link that came after the walk: following it now would write a file the path did not
+    // name when the write began.
     if (S_ISLNK(status.st_mode)) {
         error_ = ELOOP;
         return Look::settled;
     }
-    // Looked at again on the file that is opened: another user may have put it there since.
-    if (sharedfolderrefuses(folder_, status)) {
+    if (!named && sharedfolderrefuses(folder_, status)) {
         error_ = EACCES;
         return Look::settled;
     }
     const bool replaces = options.kind == WriteKind::replace || options.kind == WriteKind::rewrite;
     if (!replaces || !S_ISREG(status.st_mode)) {
-        return openlookedat(appends ? O_APPEND : 0, status);
+        const Look look = openlookedat(appends ? O_APPEND : 0, status);
+        roomfirst_ = appends_ && !end.own();
+        // An update's bytes go over the file's own: the room for them first.
+        if (look == Look::settled && isopen() && options.kind == WriteKind::update) {
+            truncateforreplace(options.kind);
+        }
+        return look;
     }
     return replacekeepingowner(status, options);
 }
@@ -353,6 +360,7 @@ AtomicFileWrite::Look AtomicFileWrite::openlookedat(int flags, const struct stat
         appends_ = waitless_ = false;
         return Look::changed;
     }
+    opened_ = opened;
     // An append's one write waits only where the system asks it to (appendall).
     if (waitless_ && !appends_) waitagain();
     return Look::settled;
@@ -516,7 +524,7 @@ bool AtomicFileWrite::truncateforreplace(WriteKind kind) {
     }
     if (kind != WriteKind::replace) return reservegrowth(status);
     if (options_.size > 0) {
-        const Room room = reserveroom(fd_, static_cast<off_t>(options_.size), status);
+        const Room room = reserveroom(fd_, 0, static_cast<off_t>(options_.size), status);
         if (room == Room::made) {
             roommade_ = true;
             oldsize_ = status.st_size;
@@ -534,17 +542,20 @@ bool AtomicFileWrite::truncateforreplace(WriteKind kind) {
     return false;
 }
 
-// A part written in place that grows the file gets the room for all of it first: a full disk then
-// fails the write before its first byte goes over an old one.
+// A part written in place gets the room for all it writes first: a full disk then fails the write
+// before its first byte goes over an old one. Within the file's bytes that is room only for the
+// blocks it writes anew: where the file system copies on write, where the file shares them or has
+// a hole.
 bool AtomicFileWrite::reservegrowth(const struct stat& status) {
-    if (options_.size <= status.st_size) return true;
-    const Room room = reserveroom(fd_, static_cast<off_t>(options_.size), status);
+    if (options_.size < 0) return true;
+    const auto start = static_cast<off_t>(options_.start), end = static_cast<off_t>(options_.size);
+    const Room room = reserveroom(fd_, start, end, status);
     if (room == Room::refused) {
         fail();
         undo();
         return false;
     }
-    grown_ = room == Room::made;
+    grown_ = room == Room::made && end > status.st_size;
     oldsize_ = status.st_size;
     return true;
 }
@@ -559,6 +570,14 @@ bool AtomicFileWrite::write(const char* data, size_t size) {
 // process that made it, ended by a signal, takes its empty file away. The bytes then went with
 // it, and go to what has the name now.
 bool AtomicFileWrite::appendonce(const char* data, size_t size) {
+    // A refusal that reached another user's file would change its time, which only she could set
+    // back: one the free room tells of ahead leaves it untouched.
+    if (std::exchange(roomfirst_, false) && !appendfits(fd_, opened_, size)) {
+        errno = ENOSPC;
+        fail();
+        undo();
+        return false;
+    }
     for (int look = 1;; ++look) {
         const bool firstbytes = appendedend_ == 0 && !created_;
         if (!appendall(data, size)) return false;
@@ -700,7 +719,7 @@ bool AtomicFileWrite::copyoverinplace() {
     struct stat made, old;
     if (::fstat(source.get(), &made) != 0 || ::fstat(target.get(), &old) != 0) return false;
     const Room room = S_ISREG(old.st_mode) && made.st_size > 0
-                          ? reserveroom(target.get(), made.st_size, old)
+                          ? reserveroom(target.get(), 0, made.st_size, old)
                           : Room::cannotreserve;
     if (room == Room::refused) return false;
     const int64_t total = copytoend(source.get(), target.get());

@@ -39,6 +39,9 @@
 // - An append is one write of the whole text to the system (see write()), so the appends of two
 //   processes never mix within one call. A failed one takes off only the bytes it added, and
 //   only while they are still the file's end; a file it created is removed again when empty.
+//   One to another user's file is refused before its first byte where the volume's free room does
+//   not hold it (appendfits, writeroom.h): a refusal that reached the file would change its time,
+//   which only its owner could set back.
 //   Such a file is registered before it gets its name, so a signal at any moment leaves none
 //   (where the file system has files without names, as local ones do).
 //   An append whose file goes before its first bytes are there (its maker, ended by a signal,
@@ -49,6 +52,7 @@
 //   registered with unfinishedwrites.h, so that a fatal signal does not leave them behind.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -57,8 +61,6 @@
 #include "platform/filelock.h"
 #include "platform/gate.h"
 #include "platform/unfinishedwrites.h"
-
-struct stat;
 
 namespace ostrel::platform {
 
@@ -82,8 +84,12 @@ struct WriteOptions {
     bool durable = false;
     // The bytes the write gives the file, where the caller knows them: a file written whole in
     // place gets the room for them before its old bytes go, so that a full disk fails the write
-    // with the file as it was.
+    // with the file as it was. Where the file system copies on write, the volume's free room must
+    // hold every byte written, which no room set aside for the file covers.
     int64_t size = -1;
+    // Where the bytes an update or a rewrite written in place gives the file start: those from
+    // there to size are written, the rest kept.
+    int64_t start = 0;
 };
 
 // Opens name for writing in place, as open does with flags and mode (retried when a signal breaks
@@ -191,10 +197,12 @@ private:
     bool syncsinplace_ = false;  // a regular file written whole in place: synced at commit
     bool roommade_ = false;      // written over its old bytes, cut to what was written at commit
     bool grown_ = false;         // written in part in place, grown by the room set aside for it
+    bool roomfirst_ = false;     // an append to another user's file: its room looked at first
     off_t oldsize_ = 0;        // the size of a file written over, given back where the write fails
     off_t appendedstart_ = 0;  // the bytes of this append at the file's end, when end > start
     off_t appendedend_ = 0;
     int error_ = 0;
+    struct stat opened_ {};  // the file opened where it was looked at
     UnfinishedWrite unfinished_;
     ReplacementLock lock_;  // of a file replaced or rewritten whole, until the write ends
 };

@@ -99,6 +99,12 @@ bool samefile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+bool leadsto(const std::string& path, int fd) {
+    struct stat named {};
+    struct stat held {};
+    return ::stat(path.c_str(), &named) == 0 && ::fstat(fd, &held) == 0 && samefile(named, held);
+}
+
 bool copyrange(int from, int64_t fromposition, int to, int64_t toposition, int64_t count) {
     // Only bytes that move to later positions within one file, over their own source, need
     // another order than forwards, which leaves a copy cut short with the file's old bytes
@@ -123,8 +129,23 @@ int openwaitingforlease(int folder, const char* name, int flags, mode_t mode) {
     return ::openat(folder, name, flags & ~O_NONBLOCK, mode);
 }
 
+int closefolderunder(int folder, int fd, int flags) {
+    if (folder >= 0 && folder < fd && ::dup3(fd, folder, flags & O_CLOEXEC) == folder) {
+        ::close(fd);
+        return folder;
+    }
+    if (folder >= 0) ::close(folder);
+    return fd;
+}
+
 OwnedDescriptor::~OwnedDescriptor() {
     if (fd_ >= 0) ::close(fd_);
+}
+
+int OwnedDescriptor::release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
 }
 
 }  // namespace ostrel::platform

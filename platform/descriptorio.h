@@ -49,6 +49,15 @@ int openwaitingforlease(int folder, const char* name, int flags, mode_t mode);
 // Whether two statuses are of one file (its device and inode), whatever names led to it.
 bool samefile(const struct stat& a, const struct stat& b);
 
+// Whether the path leads to the file the descriptor holds now.
+bool leadsto(const std::string& path, int fd);
+
+// Closes the folder an open was made in, the descriptor fd that open gave (with flags) taking the
+// folder's number where that is the lower: the number the system's own open of the path, which
+// holds no folder, would have given, the lowest free one. One system call more than the close,
+// where the number changes. The number the descriptor has then.
+int closefolderunder(int folder, int fd, int flags);
+
 // Owns an open descriptor and closes it once.
 class OwnedDescriptor {
 public:
@@ -57,6 +66,8 @@ public:
     OwnedDescriptor& operator=(const OwnedDescriptor&) = delete;
     ~OwnedDescriptor();
     int get() const { return fd_; }
+    // Hands the descriptor over to the caller, who closes it.
+    int release();
 
 private:
     int fd_;

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "platform/gate.h"
 #include "platform/specialfolders.h"
 #include "platform/trustedfile.h"
 
@@ -39,7 +40,7 @@ const DesktopModule* loadmodule() {
     using Entry = const DesktopModule* (*)();
     auto entry = reinterpret_cast<Entry>(dlsym(handle, "ostreldesktopmodule"));
     if (entry == nullptr) {
-        dlclose(handle);
+        gate::unloadmodule(handle);
         return nullptr;
     }
     return entry();

@@ -153,11 +153,12 @@ int replacementrefusal(int folder, const struct stat& file) {
     return stickyforeign(status.stx_mode, status.stx_uid, file) || keepsnames(status) ? EPERM : 0;
 }
 
-bool sharedfolderrefuses(int folder, const struct stat& entry) {
+bool sharedfolderrefuses(int folder, const struct stat& entry, bool* own) {
     const mode_t type = entry.st_mode & S_IFMT;
-    if ((type != S_IFLNK && type != S_IFREG && type != S_IFIFO) || entry.st_uid == ::geteuid()) {
-        return false;
-    }
+    if (type != S_IFLNK && type != S_IFREG && type != S_IFIFO) return false;
+    const bool users = entry.st_uid == ::geteuid();
+    if (own) *own = users;
+    if (users) return false;
     struct stat status;
     if (::fstat(folder, &status) != 0) return true;  // a folder that cannot be looked at
     constexpr mode_t shared = S_ISVTX | S_IWOTH;

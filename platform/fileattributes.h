@@ -49,7 +49,8 @@ int replacementrefusal(int folder, const struct stat& file);
 // guard (fs.protected_symlinks, fs.protected_regular), kept whatever the system's settings, and
 // also for the links a writer follows itself, where the system's guard never applies: another user
 // cannot steer a write into a file of her choosing, nor take its bytes in a file she made ahead.
-// Root is held to it too.
-bool sharedfolderrefuses(int folder, const struct stat& entry);
+// Root is held to it too. own, where given, tells for a link, regular file or FIFO whether it
+// belongs to this process's user (the look the rule takes anyway).
+bool sharedfolderrefuses(int folder, const struct stat& entry, bool* own = nullptr);
 
 }  // namespace ostrel::platform

@@ -24,13 +24,29 @@ struct FolderCloser {
 };
 
 // What a listed name holds: what a link there leads to, where it leads anywhere and the rule of a
-// shared folder lets it be followed; the link itself otherwise.
+// shared folder lets it be followed; the link itself otherwise. False with errno where the name
+// cannot be looked at; a look a signal broke is taken again.
 bool entrystatus(int folder, const std::string& path, const std::string& name,
                  struct stat& status) {
-    if (::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    int looked;
+    do looked = ::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW);
+    while (looked != 0 && errno == EINTR);
+    if (looked != 0) return false;
     struct stat target;
     if (S_ISLNK(status.st_mode) && gate::status(path, target)) status = target;
     return true;
+}
+
+// The next entry, or nullptr at the end and (with errno) where the reading failed. A read a signal
+// broke is taken again: it left the folder's position as it was.
+const dirent* nextentry(DIR* listing) {
+    const dirent* found;
+    do {
+        // readdir tells the end of the folder from a failure only by errno.
+        errno = 0;
+        found = ::readdir(listing);
+    } while (found == nullptr && errno == EINTR);
+    return found;
 }
 
 }  // namespace
@@ -52,15 +68,22 @@ bool listfolderitems(const std::string& folder, std::vector<FolderItem>& items) 
     std::unique_ptr<DIR, FolderCloser> listing(gate::openfolder(base));
     if (!listing) return false;
     if (base.back() != '/') base += '/';
-    for (;;) {
-        // readdir tells the end of the folder from a failure only by errno.
-        errno = 0;
-        const dirent* found = ::readdir(listing.get());
-        if (found == nullptr) break;
+    int failure = 0;
+    while (failure == 0) {
+        const dirent* found = nextentry(listing.get());
+        if (found == nullptr) {
+            failure = errno;
+            break;
+        }
         std::string name = found->d_name;
         if (name == "." || name == "..") continue;
         struct stat status;
-        if (!entrystatus(::dirfd(listing.get()), base + name, name, status)) continue;
+        if (!entrystatus(::dirfd(listing.get()), base + name, name, status)) {
+            // A name removed since the folder was read is no longer in it; one that cannot be
+            // looked at is, and the listing would pass for the whole without it.
+            if (errno != ENOENT) failure = errno;
+            continue;
+        }
         FolderItem item;
         item.name = std::move(name);
         item.isfolder = S_ISDIR(status.st_mode);
@@ -69,7 +92,7 @@ bool listfolderitems(const std::string& folder, std::vector<FolderItem>& items) 
         items.push_back(std::move(item));
     }
     // A part of the folder would pass for the whole.
-    if (errno != 0) {
+    if (failure != 0) {
         items.clear();
         return false;
     }

@@ -19,7 +19,8 @@ struct FolderItem {
 // followed; a dangling link is listed as the link itself, and so is one the rule of a shared
 // folder (gate.h) keeps from being followed, which also keeps the folder from being listed. Sorted by name ignoring ASCII case,
 // ties by bytes, so a listing does not depend on the file system's order. False, with an empty
-// list, when the folder cannot be read, also where its reading fails after some names.
+// list, when the folder cannot be read, also where its reading fails after some names or a name
+// read cannot be looked at (a name removed meanwhile is left out).
 bool listfolderitems(const std::string& folder, std::vector<FolderItem>& items);
 
 // Byte order of two names with ASCII letters compared as lower case, the bytes deciding ties.

@@ -4,56 +4,33 @@
 #include "platform/gate.h"
 
 #include <dlfcn.h>
+#include <elf.h>
 #include <fcntl.h>
-#include <linux/openat2.h>
-#include <sys/syscall.h>
+#include <limits.h>
+#include <link.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <deque>
+#include <cstddef>
+#include <cstring>
+#include <string_view>
 
 #include "platform/atomicfile.h"
 #include "platform/descriptorio.h"
 #include "platform/fileattributes.h"
 #include "platform/linkwalk.h"
+#include "platform/trustedfile.h"
+
+// The ELF header of the program (or library) this code is part of, which the linker places at its
+// start: its class, byte order and machine are those of the binaries the system runs itself.
+extern "C" const ElfW(Ehdr) __ehdr_start __attribute__((visibility("hidden")));
 
 namespace ostrel::platform {
 
 namespace {
 
-// openat2 with every link refused on the way and at the name; -1 with errno ENOSYS where the
-// system has no openat2, ELOOP where it met a link.
-int openwithoutlinks(int folder, const std::string& path, int flags, mode_t mode = 0) {
-    struct open_how how {};
-    how.flags = static_cast<uint64_t>(flags);
-    how.mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? mode : 0;
-    how.resolve = RESOLVE_NO_SYMLINKS;
-    int fd;
-    do fd = static_cast<int>(::syscall(SYS_openat2, folder, path.c_str(), &how, sizeof how));
-    while (fd < 0 && errno == EINTR);
-    return fd;
-}
-
-// Whether a failed openat2 without links leaves the rule to be walked: a link met, or no
-// openat2. Any other failure came before a link could be followed.
-bool metlinks(int error) {
-    return error == ELOOP || error == ENOSYS || error == E2BIG || error == EINVAL;
-}
-
-// How many descriptor numbers a module's load tries for one the loader knows no object by.
-constexpr size_t maxmodulenumbers = 64;
-
 std::string descriptorname(int fd) {
     return "/proc/self/fd/" + std::to_string(fd);
-}
-
-// Whether the loader knows an object by the name: it takes a name it knows (the one an object was
-// loaded by, any it was loaded by again since, its soname) for that object without opening
-// anything. A name it does not know it opens, and where it finds no module there it finds nothing.
-bool loaderknows(const std::string& name) {
-    void* known = ::dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD);
-    if (known != nullptr) ::dlclose(known);
-    return known != nullptr;
 }
 
 // Follows the chain at the path's name into current, holding what guard names to the rule.
@@ -83,12 +60,15 @@ int openretrying(int folder, const std::string& name, int flags, mode_t mode = 0
 // A link put at the end's name since the look is not followed.
 int openfollowing(const std::string& path, int flags, mode_t mode = 0) {
     const int fd = openwithoutlinks(AT_FDCWD, path, flags, mode);
-    if (fd >= 0 || !metlinks(errno)) return fd;
+    if (fd >= 0 || !walkafteropenat2(errno)) return fd;
     WalkEnd end;
     if (!walkpath(path, true, Guard::links, end)) return -1;
-    if (end.name().empty()) return openretrying(end.folder(), ".", flags, mode);
-    return openretrying(end.folder(), end.name(), flags | (end.systemlink() ? 0 : O_NOFOLLOW),
-                        mode);
+    const int opened = end.name().empty()
+                           ? openretrying(end.folder(), ".", flags, mode)
+                           : openretrying(end.folder(), end.name(),
+                                          flags | (end.systemlink() ? 0 : O_NOFOLLOW), mode);
+    // The number a plain open of the path gives.
+    return opened < 0 ? -1 : closefolderunder(end.release(), opened, flags);
 }
 
 // A name an operation acts on itself, in its folder, which is held open once its way passed
@@ -140,22 +120,17 @@ public:
 
     // -1 with errno where refused or failed.
     int file() const { return file_.get(); }
-    // The folder the file lies in, as the walk holds it.
-    int folder() const { return end_.folder(); }
-    // The name a child starts the file by: its own name in its folder, reached through the
-    // descriptor of that folder (the walk's, or a copy of it), so that the program keeps its own
-    // name for ps and pkill, and no other user can put her file at it in a shared folder, where
-    // the name is taken by a file she may not replace. A link of /proc at the end, whose folder is
-    // the process's own, by the held file's descriptor.
-    std::string startname(int folder) const {
-        if (end_.systemlink()) return descriptorname(file_.get());
-        return descriptorname(folder) + "/" + end_.name();
-    }
-    // Whether the file lies directly in a shared folder.
-    bool insharedfolder() const {
-        struct stat status;
-        constexpr mode_t shared = S_ISVTX | S_IWOTH;
-        return ::fstat(end_.folder(), &status) == 0 && (status.st_mode & shared) == shared;
+    // What a child reaches the file through where it is started by a held name: the folder it lies
+    // in, as the walk holds it, or the file itself at the end of a link of /proc, whose folder is
+    // a process's own.
+    int holder() const { return end_.systemlink() ? file_.get() : end_.folder(); }
+    // The name a child starts the file by through the holder's descriptor (holder(), or a copy of
+    // it): its own name in its folder, so that the program keeps its own name for ps and pkill,
+    // and no other user can put her file at it in a shared folder, where the name is taken by a
+    // file she may not replace.
+    std::string startname(int holder) const {
+        if (end_.systemlink()) return descriptorname(holder);
+        return descriptorname(holder) + "/" + end_.name();
     }
 
 private:
@@ -170,9 +145,41 @@ private:
         }
         struct stat opened;
         if (fd < 0 || ::fstat(fd, &opened) != 0) return refusedwith(fd, errno);
-        if (sharedfolderrefuses(end.folder(), opened)) return refusedwith(fd, ENOENT);
+        if (sharedfolderrefuses(end.folder(), opened) ||
+            (end.systemlink() && ownnamerefuses(end, opened))) {
+            return refusedwith(fd, ENOENT);
+        }
         if (!S_ISREG(opened.st_mode)) return refusedwith(fd, EACCES);
         return fd;
+    }
+    // A link of /proc stands for a file a process holds open: it is held to the rule of the
+    // file's own name, the one the link's text gives, in the folder that name lies in (for a file
+    // without a name, the one it had). Where that folder cannot be looked at, or the text is no
+    // name of the file, only a file of this user or root is taken.
+    static bool ownnamerefuses(const WalkEnd& end, const struct stat& opened) {
+        static constexpr std::string_view deleted = " (deleted)";
+        char text[PATH_MAX];
+        const ssize_t length = ::readlinkat(end.folder(), end.name().c_str(), text, sizeof text);
+        std::string_view name(text, length > 0 ? static_cast<size_t>(length) : 0);
+        // A pipe or a socket has no name to judge; it is refused as no regular file (EACCES).
+        if (!name.starts_with('/') && !S_ISREG(opened.st_mode)) return false;
+        if (opened.st_nlink == 0 && name.ends_with(deleted)) name.remove_suffix(deleted.size());
+        WalkEnd named;
+        if (length >= static_cast<ssize_t>(sizeof text) || !name.starts_with('/') ||
+            !walkpath(std::string(name), false, Guard::links, named) || !isnameof(named, opened)) {
+            return opened.st_uid != ::geteuid() && opened.st_uid != 0;
+        }
+        return sharedfolderrefuses(named.folder(), opened);
+    }
+    // Whether the name walked to is the file's own: it leads to the file, or, for a file without a
+    // name, its folder lies on the file's own disk. The text may name another file: the process
+    // reached the file through a mount of its own namespace, at a name that here is another
+    // file's, or the file never had a name (a memfd's text is a made-up one in the root).
+    static bool isnameof(const WalkEnd& named, const struct stat& opened) {
+        if (named.folder() < 0) return false;
+        if (opened.st_nlink > 0) return named.exists() && samefile(named.status(), opened);
+        struct stat folder {};
+        return ::fstat(named.folder(), &folder) == 0 && folder.st_dev == opened.st_dev;
     }
     // A link put at the name since the walk's look is not followed, but a link of /proc is.
     static int openend(const WalkEnd& end, int flags) {
@@ -188,11 +195,20 @@ private:
     const OwnedDescriptor file_;
 };
 
-// Whether the file starts as a script, which the system hands to its interpreter by the name it
-// was started by.
-bool isscript(int fd) {
-    char start[2];
-    return ::pread(fd, start, sizeof start, 0) == 2 && start[0] == '#' && start[1] == '!';
+// Whether the system hands the file to an interpreter by the name it was started by, which the
+// interpreter opens: a script (#!) or a program of a binfmt_misc handler (a jar, a Windows
+// program, a binary of another machine that an emulator runs), anything but a binary of this
+// machine, which the system runs itself. One that cannot be read is taken for such a binary.
+bool handedtointerpreter(int fd) {
+    // The class, byte order and machine lie at the same places in every ELF header.
+    unsigned char start[offsetof(Elf32_Ehdr, e_machine) + sizeof(Elf32_Half)];
+    const ssize_t length = ::pread(fd, start, sizeof start, 0);
+    if (length < SELFMAG) return false;
+    const auto* own = reinterpret_cast<const unsigned char*>(&__ehdr_start);
+    return std::memcmp(start, ELFMAG, SELFMAG) != 0 || length < ssize_t{sizeof start} ||
+           start[EI_CLASS] != own[EI_CLASS] || start[EI_DATA] != own[EI_DATA] ||
+           std::memcmp(start + offsetof(Elf32_Ehdr, e_machine),
+                       own + offsetof(ElfW(Ehdr), e_machine), sizeof(Elf32_Half)) != 0;
 }
 
 // Starts a held file by its name in /proc, which the child resolves with the descriptors it was
@@ -233,7 +249,7 @@ bool followlinksforwriting(const std::string& path, std::string& target, bool* s
 int openholdingfolder(const std::string& path) {
     const int folder =
         openwithoutlinks(AT_FDCWD, parentfolder(path), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0 || !metlinks(errno)) return folder;
+    if (folder >= 0 || !walkafteropenat2(errno)) return folder;
     WalkEnd end;
     return walkpath(path, false, Guard::links, end) ? end.release() : -1;
 }
@@ -256,7 +272,7 @@ bool mayfollow(const std::string& path, bool follow) {
         return walkpath(path, false, Guard::links, end);
     }
     const OwnedDescriptor fd(openwithoutlinks(AT_FDCWD, path, O_PATH | O_CLOEXEC));
-    return fd.get() >= 0 || !metlinks(errno) || linksallowed(path);
+    return fd.get() >= 0 || !walkafteropenat2(errno) || linksallowed(path);
 }
 
 int openforreading(const std::string& path, int flags) {
@@ -277,6 +293,14 @@ bool remove(const std::string& path) {
 bool removefolder(const std::string& path) {
     const HeldName held(path, true);
     return held.allowed() && ::unlinkat(held.folder(), held.name(), AT_REMOVEDIR) == 0;
+}
+
+bool removelisted(const std::string& path) {
+    WalkEnd end;
+    if (!walkanypath(path, false, Guard::links, end)) return errno == ENOENT || errno == ENOTDIR;
+    const mode_t type = end.status().st_mode & S_IFMT;
+    if (!end.exists() || end.name().empty() || (type != S_IFREG && type != S_IFLNK)) return true;
+    return ::unlinkat(end.folder(), end.name().c_str(), 0) == 0 || errno == ENOENT;
 }
 
 bool makefolder(const std::string& path, mode_t mode) {
@@ -309,7 +333,7 @@ bool status(const std::string& path, struct stat& result, bool follow) {
     if (follow) {
         const OwnedDescriptor fd(openwithoutlinks(AT_FDCWD, path, O_PATH | O_CLOEXEC));
         if (fd.get() >= 0) return ::fstat(fd.get(), &result) == 0;
-        if (!metlinks(errno)) return false;
+        if (!walkafteropenat2(errno)) return false;
     }
     WalkEnd end;
     if (!walkpath(path, follow, Guard::links, end)) return false;
@@ -327,26 +351,7 @@ void* loadmodule(const std::string& path, int flags) {
     const bool bare = path.find('/') == std::string::npos;
     if (bare) return ::dlopen(path.c_str(), flags);
     const HeldCode code(path);
-    return code.file() < 0 ? nullptr : loadheldmodule(code.file(), path, flags);
-}
-
-void* loadheldmodule(int fd, const std::string& path, int flags) {
-    struct stat shown {};
-    if (::stat(descriptorname(fd).c_str(), &shown) != 0) return ::dlopen(path.c_str(), flags);
-    // An earlier module loaded by a name of the descriptor's number would come back in place of
-    // this one. A number is held first by a folder, no module, and the loader asked about its
-    // name so: a number it knows is kept held, and the next one tried.
-    std::deque<OwnedDescriptor> numbers;
-    while (numbers.size() < maxmodulenumbers) {
-        numbers.emplace_back(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
-        const int number = numbers.back().get();
-        if (number < 0) return nullptr;
-        if (loaderknows(descriptorname(number))) continue;
-        if (::dup3(fd, number, O_CLOEXEC) < 0) return nullptr;
-        return ::dlopen(descriptorname(number).c_str(), flags);
-    }
-    errno = EMFILE;
-    return nullptr;
+    return code.file() < 0 ? nullptr : loadheldmodule(code.file(), path, isownway(path), flags);
 }
 
 int startprogram(pid_t& pid, const std::string& path, const posix_spawn_file_actions_t* actions,
@@ -360,13 +365,15 @@ int startprogram(pid_t& pid, const std::string& path, const posix_spawn_file_act
     const auto spawn = [&](const std::string& program) {
         return ::posix_spawn(&pid, program.c_str(), actions, attributes, arguments, environment);
     };
-    if (!isscript(code.file())) return startheld(code.startname(code.folder()), path, spawn);
-    // A script's interpreter is handed the name it was started by, and the script finds itself
-    // and its companions by it ($0). Only where another user could make her file at a free name
-    // beside it is it handed the held name, whose folder stays open in the child for the
-    // interpreter.
-    if (!code.insharedfolder()) return spawn(path);
-    const OwnedDescriptor inherited(::fcntl(code.folder(), F_DUPFD, 3));
+    // Where no other user can change what the path leads to, the program is started by it, as the
+    // system starts it: it sees its own name (AT_EXECFN), a script finds itself by it ($0), and a
+    // binfmt_misc handler opens its program by it.
+    if (isownway(path) && leadsto(path, code.file())) return spawn(path);
+    if (!handedtointerpreter(code.file())) {
+        return startheld(code.startname(code.holder()), path, spawn);
+    }
+    // The interpreter is handed the held name, whose descriptor stays open in the child for it.
+    const OwnedDescriptor inherited(::fcntl(code.holder(), F_DUPFD, 3));
     if (inherited.get() < 0) return errno;
     return startheld(code.startname(inherited.get()), path, spawn);
 }

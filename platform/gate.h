@@ -75,6 +75,11 @@ int openforwriting(const std::string& path, int flags, mode_t mode);
 // failed.
 bool remove(const std::string& path);
 bool removefolder(const std::string& path);
+// unlink of a file the deferred-delete list names by an absolute path, which may be longer than
+// the system takes whole (walkanypath: listed from a current folder deeper than a path can name),
+// its way held to the rule as remove's. True where no file or link is left at the name: removed,
+// or none there (a folder missing on the way, something else at the name).
+bool removelisted(const std::string& path);
 // mkdir; a link at the name is never followed by it.
 bool makefolder(const std::string& path, mode_t mode);
 // rename: the source's name is taken as it is (a link there moves), the destination's way is
@@ -90,23 +95,45 @@ bool status(const std::string& path, struct stat& result, bool follow = true);
 
 // dlopen of a module file; nullptr where refused or failed. A bare name (no '/') is a system
 // library by its soname, which the system's loader looks for on its own search path. A path is
-// opened (without waiting on a FIFO), judged as opened and loaded from that descriptor
-// (loadheldmodule), so that a file made at the name since is never taken. Another user's file
-// lying directly in a shared folder, at the name or at the end of its links, is never loaded or
-// started (below): ENOENT, as for a missing file; what is no regular file fails with EACCES.
+// opened (without waiting on a FIFO), judged as opened and loaded as that file (loadheldmodule),
+// so that a file made at the name since is never taken. Another user's file lying directly in a
+// shared folder, at the name or at the end of its links, is never loaded or started (below):
+// ENOENT, as for a missing file; what is no regular file fails with EACCES. A link of /proc
+// (/proc/PID/fd/N) is held to the rule of the name its file has, or had where it has none now.
 void* loadmodule(const std::string& path, int flags);
-// dlopen of the module file a descriptor holds, by the descriptor's name in /proc: the file loaded
-// is the one the descriptor holds. Without /proc (a bare chroot) by path, which the caller found
-// to lead to the same file. nullptr where refused or failed.
-void* loadheldmodule(int fd, const std::string& path, int flags);
+// dlopen of the module file a descriptor holds, which the caller opened by path and judged. By
+// path where no other user can change what it leads to (ownway: isownway of trustedfile.h, which
+// the module rule implies) and it leads to that file, unless it holds a '$' (the loader reads
+// $ORIGIN, $LIB and $PLATFORM in it as folders of its own) or names a folder others may write
+// (othersmaynameinfolder: there the loader would take her library for one the module needs): the
+// module then knows itself by its path (dladdr) and finds the libraries beside it through its own
+// folder ($ORIGIN), as where the system loads it. Elsewhere by the descriptor's name in /proc, which the loader then knows the
+// module by: the descriptor is held until the module is unloaded (unloadmodule), so that the name
+// stays true. Without /proc (a bare chroot) by path, which the caller found to lead to the same
+// file (ENOENT for one with a '$'). nullptr where refused or failed.
+void* loadheldmodule(int fd, const std::string& path, bool ownway, int flags);
+// dlclose of a module the gate loaded, with the descriptor it was loaded through once the module
+// is gone.
+void unloadmodule(void* module);
+// A new hold (dlopen) on an object the loader has loaded already, by the handle it gave for it,
+// taken by a name the loader knows the object by, so that nothing is loaded or opened; nullptr
+// where it has no object of that handle. dlclose lets the hold go.
+void* holdloadedmodule(const void* handle);
+// The file a loaded object's handle stands for, for messages: the name the loader knows it by,
+// except where that is the name of a descriptor (a module loaded by loadheldmodule), which names
+// no file once the descriptor is closed: then the path of the file the system mapped it from.
+// Empty for no handle.
+std::string loadedmodulefile(void* handle);
 // posix_spawn of a program file into pid, with posix_spawn's result (EACCES where refused,
 // ENOENT for another user's file in a shared folder, as loadmodule). A bare name is looked for on
 // PATH only, as posix_spawnp does. A path is opened and judged as loadmodule's, and the file
-// opened is started by its descriptor's name in /proc, with the caller's arguments; the child
-// holds the descriptor until its exec, so the caller's actions must leave descriptors above 2
-// open. A script (#!) lying directly in a shared folder is started so too, and its interpreter,
-// handed that name, keeps the descriptor; one elsewhere is started by its path, by which it
-// finds itself.
+// opened is started, with the caller's arguments: by the path where no other user can change
+// what it leads to (isownway) and it leads to that file, as the system starts it; elsewhere by
+// its name in /proc, reached through its folder's descriptor (a link of /proc's file through its
+// own), which the child holds until its exec, so the caller's actions must leave descriptors
+// above 2 open. A file the system hands to an interpreter by that name (a script, a binfmt_misc
+// handler's program: anything but an ELF binary of this machine's class and architecture) keeps
+// that descriptor open in the child for the interpreter.
 int startprogram(pid_t& pid, const std::string& path, const posix_spawn_file_actions_t* actions,
                  const posix_spawnattr_t* attributes, char* const arguments[],
                  char* const environment[]);

@@ -11,6 +11,7 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <deque>
 #include <utility>
@@ -37,16 +38,31 @@ int openretrying(int folder, const char* name, int flags) {
     return fd;
 }
 
-// The folder of a path opened with every link refused on the way; -1 with errno ELOOP where the
-// system met one, ENOSYS where it has no openat2.
-int openfolderwithoutlinks(const std::string& folder) {
+// Set once this run found openat2 of no use (walkafteropenat2): from then on no path asks it, and
+// each is walked at once.
+constinit std::atomic<bool> openat2useless{false};
+
+int openat2call(int folder, const std::string& path, int flags, mode_t mode) {
     struct open_how how {};
-    how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+    how.flags = static_cast<uint64_t>(flags);
+    how.mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? mode : 0;
     how.resolve = RESOLVE_NO_SYMLINKS;
     int fd;
-    do fd = static_cast<int>(::syscall(SYS_openat2, AT_FDCWD, folder.c_str(), &how, sizeof how));
+    do fd = static_cast<int>(::syscall(SYS_openat2, folder, path.c_str(), &how, sizeof how));
     while (fd < 0 && errno == EINTR);
     return fd;
+}
+
+int openfolderwithoutlinks(const std::string& folder) {
+    return openwithoutlinks(AT_FDCWD, folder, O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+// Whether openat2 answers for itself here: a filter in front of it answers the root too.
+bool openat2answers() {
+    const int root = openat2call(AT_FDCWD, "/", O_PATH | O_DIRECTORY | O_CLOEXEC, 0);
+    if (root < 0) return false;
+    ::close(root);
+    return true;
 }
 
 bool isentryname(const std::string& name) {
@@ -105,23 +121,23 @@ void WalkEnd::hold(int folder) {
 // One walk: the names still to walk from the folder held in end, and the links counted so far.
 class PathWalk {
 public:
-    PathWalk(bool followlast, Guard guard, WalkEnd& end)
-        : followlast_(followlast), guard_(guard), end_(end) {}
+    PathWalk(bool followlast, Guard guard, WalkEnd& end, bool anylength = false)
+        : followlast_(followlast), guard_(guard), end_(end), anylength_(anylength) {}
 
+    // A path longer than the system takes whole is walked name by name from the start.
     bool start(const std::string& path) {
         end_.chain_ = path;
         if (path.empty()) return failed(ENOENT);
-        if (path.size() >= PATH_MAX) return failed(ENAMETOOLONG);
+        const bool whole = path.size() < PATH_MAX;
+        if (!whole && !anylength_) return failed(ENAMETOOLONG);
         const std::string last = lastpart(path);
-        if (isentryname(last)) {
+        if (whole && isentryname(last)) {
             const int folder = openfolderwithoutlinks(folderpart(path));
             if (folder >= 0) {
                 end_.hold(folder);
                 return lookatlast(last);
             }
-            if (errno != ELOOP && errno != ENOSYS && errno != E2BIG && errno != EINVAL) {
-                return false;
-            }
+            if (!walkafteropenat2(errno)) return false;
         }
         if (!enterroot(path[0] == '/')) return false;
         prependnames(path);
@@ -217,7 +233,7 @@ private:
         end_.exists_ = status != nullptr;
         if (status) end_.status_ = *status;
         if (status && guard_ == Guard::linksandfile && !S_ISLNK(status->st_mode) &&
-            sharedfolderrefuses(end_.folder_, *status)) {
+            sharedfolderrefuses(end_.folder_, *status, &end_.own_)) {
             return failed(EACCES);
         }
         return true;
@@ -262,6 +278,7 @@ private:
     const bool followlast_;
     const Guard guard_;
     WalkEnd& end_;
+    const bool anylength_;
     std::deque<std::string> names_;
     int links_ = 0;
     bool done_ = false;
@@ -269,6 +286,30 @@ private:
 
 bool walkpath(const std::string& path, bool followlast, Guard guard, WalkEnd& end) {
     return PathWalk(followlast, guard, end).start(path);
+}
+
+bool walkanypath(const std::string& path, bool followlast, Guard guard, WalkEnd& end) {
+    return PathWalk(followlast, guard, end, true).start(path);
+}
+
+int openwithoutlinks(int folder, const std::string& path, int flags, mode_t mode) {
+    if (openat2useless.load(std::memory_order_relaxed)) {
+        errno = ENOSYS;
+        return -1;
+    }
+    return openat2call(folder, path, flags, mode);
+}
+
+bool walkafteropenat2(int error) {
+    if (error == ELOOP || error == E2BIG || error == EINVAL) return true;
+    if (error != ENOSYS) {
+        const int reason = errno;
+        static const bool answers = openat2answers();
+        errno = reason;
+        if (answers) return false;
+    }
+    openat2useless.store(true, std::memory_order_relaxed);
+    return true;
 }
 
 }  // namespace ostrel::platform

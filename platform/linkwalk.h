@@ -38,6 +38,9 @@ public:
     // The end's status (not followed), where an entry is there.
     bool exists() const { return exists_; }
     const struct stat& status() const { return status_; }
+    // The end is a regular file (or FIFO) of the user's own, as a write's walk (Guard::
+    // linksandfile) found it.
+    bool own() const { return own_; }
 
 private:
     friend class PathWalk;
@@ -48,6 +51,7 @@ private:
     std::string chain_;
     bool systemlink_ = false;
     bool exists_ = false;
+    bool own_ = false;
     struct stat status_ {};
 };
 
@@ -56,5 +60,22 @@ private:
 // tell), a link's text is too long for a path (EACCES) or the path holds more links than the
 // system follows (ELOOP). A name missing at the end is no failure: exists() tells.
 bool walkpath(const std::string& path, bool followlast, Guard guard, WalkEnd& end);
+// As walkpath, also for a path longer than the system takes whole (PATH_MAX, where walkpath fails
+// with ENAMETOOLONG, as the system's own calls): one the program keeps itself, which a current
+// folder deeper than a path can name made that long, is walked name by name all the same.
+bool walkanypath(const std::string& path, bool followlast, Guard guard, WalkEnd& end);
+
+// openat2 of the path with every link refused on the way and at the name; -1 with errno ELOOP
+// where it met a link. Once this run found openat2 of no use (walkafteropenat2), -1 with ENOSYS
+// without a system call.
+int openwithoutlinks(int folder, const std::string& path, int flags, mode_t mode = 0);
+
+// Whether a failed openwithoutlinks leaves the path to be walked name by name: it met a link, or
+// this run cannot use openat2 at all. A system without it answers ENOSYS, and container runtimes'
+// and service managers' seccomp filters answer a call they do not know with EPERM, EACCES or
+// ENOSYS; which holds is found out once a run, by an openat2 of the root, and where it is of no
+// use no later path asks it. Any other failure is the path's own, met before a link could be
+// followed.
+bool walkafteropenat2(int error);
 
 }  // namespace ostrel::platform

@@ -13,7 +13,8 @@ enum class FileTrust {
     foreign,  // a regular file that another user owns or may change, or on a way she controls
 };
 
-// Looks at the file, at every folder met while the path resolves from the root and at every
+// Looks at the file, at every folder met while the path resolves from the root (a relative path
+// from the current folder held open, whose folders up to the root count too, at any depth) and at every
 // symbolic link met on the way, at any depth of a chain of links (a link's text may lead through
 // further folders and links, each looked at in turn). Each must belong to this user or root. No
 // other user may write the file: no write bit for others, and none for its group unless that
@@ -35,6 +36,19 @@ FileTrust trustoffolder(const std::string& path);
 // included. foreign where the program must not use it; absent only for an empty path or one
 // whose current folder cannot be known.
 FileTrust trustofuserfile(const std::string& path);
+
+// Whether no other user than root can change what the path leads to now, as trustoffile judges
+// the way to a file: every folder met while the path resolves belongs to this user or root and no
+// other user may write it unless it is sticky, and every link met is this user's or root's; the
+// file itself may be anyone's, but one lying in a folder others may write is this user's or root's
+// (the sticky bit lets none but them rename or remove it). A link of /proc on the way, whose
+// descriptor its process can point elsewhere, makes no such way.
+bool isownway(const std::string& path);
+
+// Whether another user than root may make or replace a name in the folder at the path (one she
+// may write, sticky or not): the system's loader looks there for the libraries that a library
+// lying in it needs ($ORIGIN). True where the folder cannot be looked at.
+bool othersmaynameinfolder(const std::string& folder);
 
 // The bytes of a file that trustoffile accepts, opened without waiting (a FIFO or a device put at
 // the name is never opened for long, nor read). Anything else is not read: trust tells why

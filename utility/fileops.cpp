@@ -473,14 +473,14 @@ bool copyfilepart(const std::string& source, const std::string& destination,
         destinationexists && !onefile && destinationposition <= getfilesize(destination) - count;
     const mode_t permissions =
         ostrel::platform::effectivepermissions(::fileno(in.get()), sourcestatus.st_mode);
-    // The end of the copied range, which a copy written in place that grows the file gets the room
-    // for first.
+    // The copied range, whose room a copy written in place gets first.
     AtomicFileWrite file(destination,
                          {.kind = patch ? WriteKind::update : WriteKind::rewrite,
                           .newmode = permissions,
                           .size = destinationposition <= std::numeric_limits<int64_t>::max() - count
                                       ? destinationposition + count
-                                      : -1});
+                                      : -1,
+                          .start = destinationposition});
     return file.isopen() &&
            ostrel::platform::copyrange(::fileno(in.get()), sourceposition, file.descriptor(),
                                        destinationposition, count) &&

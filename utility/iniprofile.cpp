@@ -1,6 +1,8 @@
 // Ini-profile values over the ini engine: path completion, escapes, quoting, words and numbers.
 #include "utility/iniprofile.h"
 
+#include <limits.h>
+
 #include "platform/inifile.h"
 #include "utility/numbertext.h"
 #include "utility/paths.h"
@@ -11,9 +13,12 @@ namespace vivuzaderez {
 namespace {
 
 // Relative names are taken in the current folder now, not wherever the settings were first
-// written.
+// written. In a current folder too deep for its whole path to name a file (PATH_MAX), the name is
+// left for the system to find from the current folder, as it finds it for every other function.
 std::string completedpath(const std::string& file) {
-    return isabsolutepath(file) ? file : getlongfullpath(file);
+    if (isabsolutepath(file)) return file;
+    std::string full = getlongfullpath(file);
+    return full.size() < PATH_MAX ? full : file;
 }
 
 // The engine strips blanks and one pair of equal quotes when it reads; a value that would lose

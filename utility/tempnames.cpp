@@ -13,7 +13,6 @@
 #include <random>
 
 #include "platform/gate.h"
-#include "utility/fileops.h"
 #include "utility/iniprofile.h"
 #include "utility/numbertext.h"
 #include "utility/paths.h"
@@ -102,8 +101,9 @@ std::string uniquenewtemppath(const std::string& extension) {
 bool adddeletelaterfile(const std::string& path) {
     if (path.empty() || deletelaterprofilepath.empty() || deletelatersection.empty()) return false;
     // Listed with its folder resolved, a path through another user's link in a shared folder
-    // would be deleted at the end wherever the link led.
-    if (!ostrel::platform::gate::mayfollow(path, false)) return false;
+    // would be deleted at the end wherever the link led. A folder still to be made is no such
+    // link: the name is listed, and its way is held to the rule again when the list is worked off.
+    if (!ostrel::platform::gate::mayfollow(path, false) && errno != ENOENT) return false;
     int32_t next = readprofileint(deletelatersection, "NextID", deletelaterprofilepath);
     if (next == INT32_MAX) return false;  // no number left to hand out
     // An entry at or above NextID is never visited: the file is on the list only once both land.
@@ -129,7 +129,7 @@ void deletelaterfiles(const std::string& profilepath, const std::string& section
     int32_t newnext = next;
     for (const auto& [number, file] : entries) {
         if (file.empty()) continue;
-        if (!deletefilepermanently(file)) continue;
+        if (!ostrel::platform::gate::removelisted(file)) continue;
         if (newnext == number + 1) newnext = number;
         deleteprofilekey(section, "file" + val2str(number), profilepath);
     }

@@ -49,4 +49,8 @@ void* loadnamedlibrary(const std::string& path, int flags) {
     return ostrel::platform::gate::loadmodule(path, flags);
 }
 
+void freenamedlibrary(void* library) {
+    ostrel::platform::gate::unloadmodule(library);
+}
+
 }  // namespace vivuzaderez

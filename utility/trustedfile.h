@@ -46,5 +46,7 @@ bool readtrustedfile(const std::string& path, std::string& bytes, FileTrust& tru
 // system library by its soname (no '/'), which the system's loader finds on its own search path.
 // Null where refused or the system cannot load it.
 void* loadnamedlibrary(const std::string& path, int flags);
+// Unloads a library loadnamedlibrary loaded (dlclose), with what the load held for it.
+void freenamedlibrary(void* library);
 
 }  // namespace vivuzaderez

@@ -39,6 +39,15 @@ const char* const kUsage =
 const char* const kDepthScript =
     "var d=0; function f(){ d++; f(); } try { f(); } catch(var e) {} d";
 
+// What a run that shows dialogs says of a display it cannot open: a build without the toolkit has
+// no dialog windows to miss, and says nothing.
+#if defined(OSTREL_HAVE_FLTK)
+const char* const kNoDisplayNotice =
+    "ostrel: no display for the dialog windows, answering without them\n";
+#else
+const char* const kNoDisplayNotice = "";
+#endif
+
 const char* const kGermanTranslation =
     "[INIT]\n"
     "language = Deutsch\n"
@@ -413,6 +422,20 @@ const CliCase kCases[] = {
      .exitcode = 1,
      .files = {{"d.ostrel", "var a = 1;\na + 1\n"}},
      .input = "q\n"},
+    // Module objects whose debug text throws: M lists each variable, the failure in its place,
+    // as P shows it, and the run goes on from where it stopped.
+    {.name = "DebugVariablesWithADebugTextThatThrows",
+     .arguments = {"-debug", "-useostreldebugger=0", "d.ostrel"},
+     .expectedoutput = "at d.ostrel L001C001 uselibrary('" OSTREL_HOSTILEMODULE "')\n>> \n"
+                       "at d.ostrel L002C001 var qa = object()\n>> \n"
+                       "at d.ostrel L003C001 var qb = object()\n>> \n"
+                       "at d.ostrel L004C001 println('last ' + qb)\n>> Scope[1] ::\n"
+                       "var qa = exception occured: debug text refused\n"
+                       "var qb = exception occured: debug text refused\n>> \nlast hostile object\n",
+     .files = {{"d.ostrel",
+                "uselibrary('" OSTREL_HOSTILEMODULE
+                "');\nvar qa = object();\nvar qb = object();\nprintln('last ' + qb);\n"}},
+     .input = "n\nn\nn\nM q\nc\n"},
     {.name = "DebugWithoutADisplay",
      .arguments = {"-debug", "1+2"},
      .expectedoutput = "at console L001C001 1+2\n>> \n3\n",
@@ -423,8 +446,7 @@ const CliCase kCases[] = {
      .arguments = {"messagebox('one', 'A'); var t = 'x'; getinputlinebox('p', 'T', t); "
                    "messagebox('two', 'B')"},
      .expectedoutput = "0\n",
-     .expectederror = "ostrel: no display for the dialog windows, answering without them\n"
-                      "A: one\nB: two\n",
+     .expectederror = std::string(kNoDisplayNotice) + "A: one\nB: two\n",
      .environment = {"DISPLAY=:59999"}},
     {.name = "ProfileToTheLog",
      .arguments = {"-profile", "var s=0; s+=1; s"},
@@ -518,6 +540,24 @@ TEST(SelfTests, WithoutFilterRunEverything) {
     }
     for (const auto& entry : std::filesystem::directory_iterator(folder.path() + "/tmp")) {
         EXPECT_NE(entry.path().filename().string().rfind("ostrel-tests-", 0), 0u) << entry.path();
+    }
+}
+
+// The self-tests copy and paste (sysfuncsetclipboard1) on a clipboard of the run's own: the
+// user's clipboard file keeps its text, and a user who had none still has none.
+TEST(SelfTests, LeaveTheUsersClipboardAsItWas) {
+    for (const bool had : {true, false}) {
+        SCOPED_TRACE(had ? "a text on the clipboard" : "none");
+        ScratchFolder folder;
+        const std::string clipboard = folder.path() + "/tmp/ostrel-clipboard";
+        if (had) folder.writefile("tmp/ostrel-clipboard", "the user's text");
+        const ProgramOutcome outcome = runprogram(folder, {"-tests=sysfuncsetclipboard1"});
+        EXPECT_EQ(outcome.output, "1 unit tests successful\n");
+        EXPECT_EQ(outcome.exitcode, 0);
+        EXPECT_EQ(std::filesystem::exists(clipboard), had);
+        if (had) {
+            EXPECT_EQ(folder.readfile("tmp/ostrel-clipboard"), "the user's text");
+        }
     }
 }
 

@@ -94,12 +94,13 @@ std::string streamsof(const ScratchFolder& folder) {
 // Starts the program in the folder; standard output goes to the descriptor output when there
 // is one, else to outputpath, or to the folder's stream file, which waitforprogram reads, when
 // that is empty. The stream closed, when one is given, is closed in the program. Standard input
-// is the file inputpath names, or a file holding input when that is empty.
+// is the file inputpath names, or a file holding input when that is empty. The program's current
+// folder is the folder, or the folder the descriptor workingfolder holds, where one is given.
 pid_t spawnprogram(const std::string& program, const ScratchFolder& folder,
                    const std::vector<std::string>& arguments, const std::string& input,
                    const std::vector<std::string>& environment, const posix_spawnattr_t* attributes,
                    const std::string& outputpath = {}, int output = -1, int closed = -1,
-                   const std::string& inputpath = {}) {
+                   const std::string& inputpath = {}, int workingfolder = -1) {
     const std::string root = folder.path();
     const std::string streams = streamsof(folder);
     if (inputpath.empty()) std::ofstream(streams + "in", std::ios::binary) << input;
@@ -128,7 +129,11 @@ pid_t spawnprogram(const std::string& program, const ScratchFolder& folder,
     posix_spawn_file_actions_addopen(&actions, 2, (streams + "err").c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (closed >= 0) posix_spawn_file_actions_addclose(&actions, closed);
-    posix_spawn_file_actions_addchdir_np(&actions, root.c_str());
+    if (workingfolder >= 0) {
+        posix_spawn_file_actions_addfchdir_np(&actions, workingfolder);
+    } else {
+        posix_spawn_file_actions_addchdir_np(&actions, root.c_str());
+    }
     pid_t child = 0;
     const int started =
         posix_spawn(&child, program.c_str(), &actions, attributes, argv.data(), envp.data());
@@ -270,6 +275,12 @@ ProgramOutcome runprogramwithoutput(const ScratchFolder& folder,
     std::remove((streamsof(folder) + "out").c_str());
     return waitforprogram(
         folder, spawnprogram(OSTREL_PROGRAM, folder, arguments, {}, {}, nullptr, outputpath));
+}
+
+ProgramOutcome runprograminfolder(const ScratchFolder& folder, int workingfolder,
+                                  const std::vector<std::string>& arguments) {
+    return waitforprogram(folder, spawnprogram(OSTREL_PROGRAM, folder, arguments, {}, {}, nullptr,
+                                               {}, -1, -1, {}, workingfolder));
 }
 
 ProgramOutcome runprogramwithclosed(const ScratchFolder& folder,

@@ -99,6 +99,10 @@ ProgramOutcome runprogramfile(const std::string& program, const ScratchFolder& f
 ProgramOutcome runprogramwithoutput(const ScratchFolder& folder,
                                     const std::vector<std::string>& arguments,
                                     const std::string& outputpath);
+// As runprogram, with the folder the descriptor workingfolder holds as the program's current
+// folder (one too deep for its path to name it).
+ProgramOutcome runprograminfolder(const ScratchFolder& folder, int workingfolder,
+                                  const std::vector<std::string>& arguments);
 // As runprogram, with the standard stream given (0, 1 or 2) closed, as `>&-` starts a program;
 // what the program would have written to it stays empty in the outcome.
 ProgramOutcome runprogramwithclosed(const ScratchFolder& folder,

@@ -54,58 +54,63 @@ LibraryValueBlock structuretoblock(const OstrelObject& value, int64_t moduleid) 
     return block;
 }
 
-OstrelObjectPtr readobject(LibraryValueBlock block, int depth);
+OstrelObjectPtr readobject(LibraryValueBlock block, int depth, int64_t giver);
 
 // An element or member: a null value is written as a null handle, which comes back as a null
 // value here so that containers holding one cross whole.
-OstrelObjectPtr readchild(LibraryValueBlock block, int depth) {
-    OstrelObjectPtr value = readobject(block, depth + 1);
+OstrelObjectPtr readchild(LibraryValueBlock block, int depth, int64_t giver) {
+    OstrelObjectPtr value = readobject(block, depth + 1, giver);
     return value ? value : makenullobject();
 }
 
-OstrelObjectPtr readvector(LibraryValueBlock block, int depth) {
+OstrelObjectPtr readvector(LibraryValueBlock block, int depth, int64_t giver) {
     BlockList items;
     if (!blockitems(block, items)) return nullptr;
     OstrelObjectList elements;
     elements.reserve(items.size());
-    for (LibraryValueBlock item : items) elements.push_back(readchild(item, depth));
+    for (LibraryValueBlock item : items) elements.push_back(readchild(item, depth, giver));
     return makevectorobject(elements, true);
 }
 
-OstrelObjectPtr readstructure(LibraryValueBlock block, int depth) {
+OstrelObjectPtr readstructure(LibraryValueBlock block, int depth, int64_t giver) {
     BlockPairs pairs;
     if (!blockpairs(block, pairs)) return nullptr;
     OstrelObjectMap members;
     for (const auto& [nameblock, valueblock] : pairs) {
         std::string name;
         if (!readstringblock(name, nameblock) || name.empty()) return nullptr;
-        members.insert_or_assign(std::move(name), readchild(valueblock, depth));
+        members.insert_or_assign(std::move(name), readchild(valueblock, depth, giver));
     }
     return makestructureobject(members);
 }
 
-OstrelObjectPtr readmoduleobject(LibraryValueBlock block) {
+OstrelObjectPtr readmoduleobject(LibraryValueBlock block, int64_t giver) {
     const int64_t moduleid = blockmoduleid(block);
     const int64_t objectid = blockobjectid(block);
     if (moduleid == theallocation.moduleid) {
         return makeobjectfromhandler(getremembereddatahandler(objectid));
     }
-    return makeobjectfromhandler(makelibraryproxy(objectid, moduleid));
+    return makeobjectfromhandler(makelibraryproxy(objectid, moduleid, moduleid != giver));
 }
 
-OstrelObjectPtr readobject(LibraryValueBlock block, int depth) {
-    // Blocks nest no deeper than the values they were written from.
-    if (block == nullptr || depth > maxvaluenesting) return nullptr;
-    switch (blockkind(block)) {
+OstrelObjectPtr readobject(LibraryValueBlock block, int depth, int64_t giver) {
+    if (block == nullptr) return nullptr;
+    const int32_t kind = blockkind(block);
+    // Vectors and structures alike nest no deeper than values may, so that what is read can be
+    // copied as any value: a container below that depth reads as absent.
+    if ((kind == blockvector || kind == blockstructure) && depth >= maxvaluenesting) {
+        return nullptr;
+    }
+    switch (kind) {
     case blocknull: return makenullobject();
     case blockstring: {
         std::string text;
         readstringblock(text, block);
         return makestringobject(std::move(text), typetagnone);
     }
-    case blockvector: return readvector(block, depth);
-    case blockstructure: return readstructure(block, depth);
-    case blockobject: return readmoduleobject(block);
+    case blockvector: return readvector(block, depth, giver);
+    case blockstructure: return readstructure(block, depth, giver);
+    case blockobject: return readmoduleobject(block, giver);
     default: return nullptr;
     }
 }
@@ -191,8 +196,8 @@ void blocktoposition(LibraryValueBlock block, ScriptPosition& position) {
     }
 }
 
-OstrelObjectPtr blocktoobject(LibraryValueBlock block) {
-    return readobject(block, 0);
+OstrelObjectPtr blocktoobject(LibraryValueBlock block, int64_t giver) {
+    return readobject(block, 0, giver);
 }
 
 }  // namespace ostrel

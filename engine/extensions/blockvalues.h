@@ -27,7 +27,12 @@ LibraryValueBlock positiontoblock(const ScriptPosition* position);
 // Overwrites each field of the position for which the block has a readable member.
 void blocktoposition(LibraryValueBlock block, ScriptPosition& position);
 // The value a block stands for: a null handle, a malformed block or a structure with a bad
-// name gives an empty pointer.
-OstrelObjectPtr blocktoobject(LibraryValueBlock block);
+// name gives an empty pointer. Only a module's own objects are handed out by it, each a hold
+// that the proxy made here releases: those of the module whose id is giver (the module that
+// answers). An object of any other module is lent, passed on by one that keeps its own hold (or
+// none), and its proxy releases nothing. A value a module is given, by the program or by another
+// module's proxy, has giver 0: the program hands out no object of its own, and a module cannot
+// tell who calls it.
+OstrelObjectPtr blocktoobject(LibraryValueBlock block, int64_t giver);
 
 }  // namespace ostrel

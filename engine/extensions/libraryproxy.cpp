@@ -1,10 +1,12 @@
 // The proxy of a module's object: each operation as a call of the module's export.
 #include "engine/extensions/libraryproxy.h"
 
+#include <string>
 #include <utility>
 
 #include "engine/extensions/blockvalues.h"
 #include "engine/extensions/moduleanswers.h"
+#include "engine/extensions/reachedmodule.h"
 #include "engine/values/allocation.h"
 
 #define OSTREL_PROXY_EXPORT(function) findexport<decltype(::function)>(#function)
@@ -13,6 +15,13 @@ namespace ostrel {
 
 namespace {
 
+// The id the values a proxy sends are written with. The program writes them with the module's
+// id; a module, with its own, so that its own objects among them go as objects the receiver
+// can reach: a module's object is found only through its own id.
+int64_t sendingid(int64_t modulehandle) {
+    return theallocation.moduleid != 0 ? theallocation.moduleid : modulehandle;
+}
+
 // The module's error text, or the empty text when it left no string block.
 void readerror(LibraryValueBlock block, std::string& error) {
     readstringblock(error, block);
@@ -20,6 +29,15 @@ void readerror(LibraryValueBlock block, std::string& error) {
 
 bool notimplemented(const char* operation, std::string& error) {
     error = std::string(operation) + " not implemented";
+    return false;
+}
+
+// A member or element asked for writing that the module gave no value for (a null value crosses
+// as none): the script has nothing to write to, and its error says so where the module said
+// nothing.
+template <class Call>
+bool novalue(const Call& call, const std::string& what, std::string& error) {
+    if (error.empty()) error = "no value from module " + call.module->modulename() + " for " + what;
     return false;
 }
 
@@ -60,11 +78,17 @@ bool sendtext(const Call& call, int64_t objectid, const std::string& text, std::
 }  // namespace
 
 OstrelLibraryDataHandler::OstrelLibraryDataHandler(int64_t objectid, int64_t modulehandle,
-                                                   std::weak_ptr<OstrelModuleExports> module)
-    : objectid(objectid), modulehandle(modulehandle), module(std::move(module)) {}
+                                                   std::weak_ptr<OstrelModuleExports> module,
+                                                   bool lent)
+    : objectid(objectid), modulehandle(modulehandle), module(std::move(module)), lent(lent) {}
+
+OstrelLibraryDataHandler::OstrelLibraryDataHandler(int64_t objectid, int64_t modulehandle,
+                                                   std::shared_ptr<OstrelModuleExports> held,
+                                                   bool lent)
+    : objectid(objectid), modulehandle(modulehandle), module(held), held(held), lent(lent) {}
 
 OstrelLibraryDataHandler::~OstrelLibraryDataHandler() {
-    if (objectid != 0 && modulehandle != 0) {
+    if (objectid != 0 && modulehandle != 0 && !lent) {
         if (auto call = OSTREL_PROXY_EXPORT(datahandler_destroy)) {
             callwithoutthrowing(*call.module, call.name, [&] { call.function(objectid); });
         }
@@ -105,7 +129,7 @@ OstrelObjectPtr OstrelLibraryDataHandler::duplicate() {
     if (!call) return nullptr;
     ReceivedBlock copy(call.function(objectid));
     requiretrees(call, {&copy});
-    return blocktoobject(copy.get());
+    return blocktoobject(copy.get(), modulehandle);
 }
 
 bool OstrelLibraryDataHandler::castrvalue(OstrelObjectPtr& result, std::string& error) {
@@ -116,7 +140,7 @@ bool OstrelLibraryDataHandler::castrvalue(OstrelObjectPtr& result, std::string& 
     const bool done = callchecked(call, {&value, &errorblock}, {}, [&] {
         return call.function(objectid, value.out(), errorblock.out());
     });
-    result = blocktoobject(value.get());
+    result = blocktoobject(value.get(), modulehandle);
     readerror(errorblock.get(), error);
     return done;
 }
@@ -135,8 +159,9 @@ bool OstrelLibraryDataHandler::structurecall(bool access, const std::string& mem
     const bool done = callchecked(call, {&value, &errorblock}, {&nameblock}, [&] {
         return call.function(objectid, nameblock.get(), value.out(), errorblock.out());
     });
-    result = blocktoobject(value.get());
+    result = blocktoobject(value.get(), modulehandle);
     readerror(errorblock.get(), error);
+    if (access && !result) return novalue(call, "member " + member, error);
     return done;
 }
 
@@ -173,7 +198,7 @@ bool OstrelLibraryDataHandler::insertstructuremember(const std::string& name,
     auto call = OSTREL_PROXY_EXPORT(datahandler_insertstructuremember);
     if (!call) return notimplemented("insertstructuremember", error);
     BlockHolder nameblock(stringtoblock(name));
-    BlockHolder valueblock(objecttoblock(value, modulehandle));
+    BlockHolder valueblock(objecttoblock(value, sendingid(modulehandle)));
     ReceivedBlock errorblock;
     const bool done = callchecked(call, {&errorblock}, {&nameblock, &valueblock}, [&] {
         return call.function(objectid, nameblock.get(), valueblock.get(), errorblock.out());
@@ -214,8 +239,9 @@ bool OstrelLibraryDataHandler::elementcall(bool access, int64_t index, OstrelObj
     const bool done = callchecked(call, {&value, &errorblock}, {}, [&] {
         return call.function(objectid, index, value.out(), errorblock.out());
     });
-    result = blocktoobject(value.get());
+    result = blocktoobject(value.get(), modulehandle);
     readerror(errorblock.get(), error);
+    if (access && !result) return novalue(call, "element " + std::to_string(index), error);
     return done;
 }
 
@@ -233,7 +259,7 @@ bool OstrelLibraryDataHandler::pushvectorelement(const OstrelObjectPtr& value, b
                                                  std::string& error) {
     auto call = OSTREL_PROXY_EXPORT(datahandler_pushvectorelement);
     if (!call) return notimplemented("pushvectorelement", error);
-    BlockHolder valueblock(objecttoblock(value, modulehandle));
+    BlockHolder valueblock(objecttoblock(value, sendingid(modulehandle)));
     ReceivedBlock errorblock;
     const bool done = callchecked(call, {&errorblock}, {&valueblock}, [&] {
         return call.function(objectid, valueblock.get(), byreference, errorblock.out());
@@ -250,7 +276,7 @@ bool OstrelLibraryDataHandler::popvectorelement(OstrelObjectPtr& result, std::st
     const bool done = callchecked(call, {&value, &errorblock}, {}, [&] {
         return call.function(objectid, value.out(), errorblock.out());
     });
-    result = blocktoobject(value.get());
+    result = blocktoobject(value.get(), modulehandle);
     readerror(errorblock.get(), error);
     return done;
 }
@@ -310,11 +336,22 @@ std::string OstrelLibraryDataHandler::tostring() {
     return text;
 }
 
-OstrelDataHandlerPtr makelibraryproxy(int64_t objectid, int64_t moduleid) {
-    std::weak_ptr<OstrelModuleExports> module;
+OstrelDataHandlerPtr makelibraryproxy(int64_t objectid, int64_t moduleid, bool lent) {
     const auto found = theallocation.loadedmodules.find(moduleid);
-    if (found != theallocation.loadedmodules.end()) module = found->second;
-    return std::make_shared<OstrelLibraryDataHandler>(objectid, moduleid, std::move(module));
+    if (theallocation.moduleid == 0) {
+        std::weak_ptr<OstrelModuleExports> module;
+        if (found != theallocation.loadedmodules.end()) module = found->second;
+        return std::make_shared<OstrelLibraryDataHandler>(objectid, moduleid, std::move(module),
+                                                          lent);
+    }
+    // Inside a module: the modules reached so far are remembered while a proxy holds them.
+    std::shared_ptr<OstrelModuleExports> held;
+    if (found != theallocation.loadedmodules.end()) held = found->second.lock();
+    if (!held) {
+        held = reachloadedmodule(moduleid);
+        if (held) theallocation.loadedmodules[moduleid] = held;
+    }
+    return std::make_shared<OstrelLibraryDataHandler>(objectid, moduleid, std::move(held), lent);
 }
 
 }  // namespace ostrel

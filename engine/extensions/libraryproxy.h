@@ -2,9 +2,11 @@
 // module. Every data-handler operation goes to the module's "datahandler_" export of the same
 // name with the object's id, its arguments and results crossing as value blocks.
 //
-// A proxy reaches its module only while the module is loaded: it holds the module's exports
-// weakly, and once they are gone it answers as a proxy of no module (module handle 0), so a value
-// that outlives its module never calls into unloaded code.
+// A proxy reaches its module only while the module is loaded: the program's proxies hold the
+// module's exports weakly, and once they are gone one answers as a proxy of no module (module
+// handle 0), so a value that outlives its module never calls into unloaded code. A proxy inside
+// a module holds the other module loaded itself (reachedmodule.h), as the program does not know
+// of it.
 #pragma once
 
 #include <cstdint>
@@ -19,8 +21,13 @@ namespace ostrel {
 
 class OstrelLibraryDataHandler final : public OstrelDataHandler {
 public:
+    // A lent proxy (of an object that was passed on, not handed out by its owner, as one module
+    // hands back an object of another) never releases the object: nothing was handed out for it.
     OstrelLibraryDataHandler(int64_t objectid, int64_t modulehandle,
-                             std::weak_ptr<OstrelModuleExports> module);
+                             std::weak_ptr<OstrelModuleExports> module, bool lent = false);
+    // A proxy that holds its module loaded.
+    OstrelLibraryDataHandler(int64_t objectid, int64_t modulehandle,
+                             std::shared_ptr<OstrelModuleExports> held, bool lent);
     // Releases the module's hold on the object, once, while the module is still there.
     ~OstrelLibraryDataHandler() override;
 
@@ -80,10 +87,14 @@ private:
     int64_t objectid;
     int64_t modulehandle;
     std::weak_ptr<OstrelModuleExports> module;
+    std::shared_ptr<OstrelModuleExports> held;
+    bool lent = false;
 };
 
-// A proxy for an object of the module of that id, reaching it while the module is among the
-// loaded modules of this file's allocation registry.
-OstrelDataHandlerPtr makelibraryproxy(int64_t objectid, int64_t moduleid);
+// A proxy for an object of the module of that id. In the program it reaches the module while the
+// module is among the loaded modules of the allocation registry; in a module, while the loader
+// has the module loaded, which the proxy then holds so (reachloadedmodule). With lent, the
+// object was not handed out to this side: the proxy does not release it.
+OstrelDataHandlerPtr makelibraryproxy(int64_t objectid, int64_t moduleid, bool lent);
 
 }  // namespace ostrel

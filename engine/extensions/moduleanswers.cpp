@@ -16,8 +16,10 @@ namespace ostrel {
 void requiretrees(const OstrelModuleExports& module, std::string_view function,
                   std::initializer_list<ReceivedBlock*> received,
                   std::initializer_list<BlockHolder*> sent) {
-    for (BlockHolder* block : sent) block->sent();
-    if (!receivedtrees(received)) {
+    SentTexts texts;
+    for (BlockHolder* block : sent) block->sent(texts);
+    texts.seal();
+    if (!receivedtrees(received, texts)) {
         throw OstrelErrorException("malformed value from module " + module.modulename() + " in " +
                                    std::string(function) + ": a block is reached twice");
     }
@@ -25,25 +27,32 @@ void requiretrees(const OstrelModuleExports& module, std::string_view function,
 
 void settleanswers(std::initializer_list<ReceivedBlock*> received,
                    std::initializer_list<BlockHolder*> sent) noexcept {
-    for (BlockHolder* block : sent) block->sent();
+    SentTexts texts;
+    for (BlockHolder* block : sent) block->sent(texts);
+    texts.seal();
     try {
-        receivedtrees(received);
+        receivedtrees(received, texts);
     } catch (...) {
         // Memory ran out for the set of what was seen: each holder then walks alone as it goes.
     }
 }
 
+std::string moduleexceptionmessage(const OstrelModuleExports& module, const char* function) {
+    return foreignexceptionmessage() + " in " + function + " of module " + module.modulename();
+}
+
 // Unchecked by the sanitizer's dynamic-type check, as raiselater is: the check would bring the
 // debugger's type information, and with it the whole evaluator, into every extension module.
 __attribute__((no_sanitize("vptr"))) void reportcallexception(const OstrelModuleExports& module,
-                                                              const char* function) noexcept {
+                                                              const char* function,
+                                                              bool raise) noexcept {
     try {
-        std::string message =
-            foreignexceptionmessage() + " in " + function + " of module " + module.modulename();
+        std::string message = moduleexceptionmessage(module, function);
         if (currentcontext != nullptr) {
             // Raised while the script's own error unwinds it, it would be thrown from the catch
             // block meant for that error and end the run: it is written instead.
-            currentcontext->raiselater(std::move(message), std::uncaught_exceptions() == 0);
+            currentcontext->raiselater(std::move(message),
+                                       raise && std::uncaught_exceptions() == 0);
         } else {
             std::fprintf(stderr, "ostrel: %s\n", message.c_str());
         }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
 #include "engine/extensions/moduleblocks.h"
@@ -44,19 +45,26 @@ auto callchecked(const OstrelModuleExports& module, std::string_view function,
     return answer;
 }
 
-// Reports the exception in flight from the module's function: the running script raises it at
-// its next node, catchable; outside any run it is one line on standard error. Only inside a
-// catch block.
-void reportcallexception(const OstrelModuleExports& module, const char* function) noexcept;
+// The exception in flight from the module's function as text: "exception occured: TEXT in
+// FUNCTION of module PATH". Only inside a catch block, and while the module is loaded: the
+// exception's type and text may be the module's own.
+std::string moduleexceptionmessage(const OstrelModuleExports& module, const char* function);
+
+// Reports the exception in flight from the module's function: with raise, the running script
+// raises it at its next node, catchable; without, or while an error unwinds the script, the next
+// node writes it on the run's error stream; outside any run it is one line on standard error.
+// Only inside a catch block.
+void reportcallexception(const OstrelModuleExports& module, const char* function,
+                         bool raise = true) noexcept;
 
 // Calls into the module where no exception may pass (a destructor); one that comes is reported.
 template <class Call>
-void callwithoutthrowing(const OstrelModuleExports& module, const char* function,
-                         Call&& call) noexcept {
+void callwithoutthrowing(const OstrelModuleExports& module, const char* function, Call&& call,
+                         bool raise = true) noexcept {
     try {
         call();
     } catch (...) {
-        reportcallexception(module, function);
+        reportcallexception(module, function, raise);
     }
 }
 

@@ -129,19 +129,35 @@ void freeblockalone(LibraryValueBlock block, const BlockView& view) {
 }
 
 // Notes a block not seen before, and a string block's text, as seen; false when the text was
-// seen already: the block then forgets it, as it goes with the block that had it first.
-bool seeonce(std::unordered_set<const void*>& seen, LibraryValueBlock block,
+// seen already or is one this side sent: the block then forgets it, as it goes with the block
+// that had it first.
+bool seeonce(std::unordered_set<const void*>& seen, const SentTexts& sent, LibraryValueBlock block,
              const BlockView& view) {
     seen.insert(block);
-    if (view.kind != blockstring || seen.insert(textaddress(view)).second) return true;
+    if (view.kind != blockstring) return true;
+    const void* text = textaddress(view);
+    if (text == nullptr || (!sent.contains(text) && seen.insert(text).second)) return true;
     writeitem(block, 0, 0);
     return false;
+}
+
+// A received string block's text; null where it has none or where the text is one this side
+// sent: the block then forgets it, as it goes with the block that was sent, and the answer is
+// no tree.
+void* receivedtext(LibraryValueBlock block, const BlockView& view, const SentTexts& sent,
+                   bool& tree) {
+    void* text = textaddress(view);
+    if (!sent.contains(text)) return text;
+    writeitem(block, 0, 0);
+    tree = false;
+    return nullptr;
 }
 
 // Every well-formed block reached from the root's items and not seen before, each once, into
 // below; false when a block or a text is reached twice or a sent block is reached at all.
 // Iterative, so that a chain of any length takes no stack.
-bool walkbelow(LibraryValueBlock root, std::unordered_set<const void*>& seen, BlockList& below) {
+bool walkbelow(LibraryValueBlock root, std::unordered_set<const void*>& seen, const SentTexts& sent,
+               BlockList& below) {
     bool tree = true;
     BlockList pending{root};
     while (!pending.empty()) {
@@ -159,7 +175,7 @@ bool walkbelow(LibraryValueBlock root, std::unordered_set<const void*>& seen, Bl
                 tree = false;
                 continue;
             }
-            if (!seeonce(seen, child, childview)) tree = false;
+            if (!seeonce(seen, sent, child, childview)) tree = false;
             below.push_back(child);
             if (hasitemblocks(childview)) pending.push_back(child);
         }
@@ -296,31 +312,63 @@ void releaseblock(LibraryValueBlock& holder) {
     freeblock(block);
 }
 
+void SentTexts::notemany(const void* text) noexcept {
+    try {
+        if (many.empty()) many.assign(few.begin(), few.end());
+        many.push_back(text);
+        ++count;
+    } catch (...) {
+        lost = true;
+        filter = ~uint64_t{0};
+    }
+}
+
+void SentTexts::sortmany() noexcept {
+    std::sort(many.begin(), many.end());
+}
+
+bool SentTexts::search(const void* text) const {
+    if (text == nullptr) return false;
+    // Where memory ran out for the list, any text may be one sent: it is left to its sender,
+    // a text kept rather than one freed twice.
+    if (lost) return true;
+    if (!many.empty()) return std::binary_search(many.begin(), many.end(), text);
+    return std::find(few.begin(), few.begin() + count, text) != few.begin() + count;
+}
+
 // Walks only what this side wrote, so it trusts the layout beyond the mark and the size: every
 // module call marks its name, arguments and position, and the walk must cost next to nothing.
-void marksent(LibraryValueBlock block) {
+void marksent(LibraryValueBlock block, SentTexts& texts) noexcept {
     if (block == nullptr) return;
     BlockPrefix prefix = prefixof(block);
     if (prefix.mark != blockmark || prefix.size < headersize) return;
     prefix.mark = sentmark;
     std::memcpy(bytesof(block) - sizeof(BlockPrefix), &prefix.mark, sizeof(prefix.mark));
     const auto kind = readfield<int32_t>(bytesof(block), kindoffset);
-    if (kind == blockstring || kind == blockobject) return;
+    if (kind == blockstring && prefix.size >= headersize + itemsize) {
+        const void* text = addressblock(readfield<uint64_t>(bytesof(block), headersize));
+        if (text != nullptr) texts.note(text);
+        return;
+    }
+    if (kind == blockobject) return;
     const uint32_t count = std::min<uint64_t>(readfield<uint32_t>(bytesof(block), countoffset),
                                               (prefix.size - headersize) / itemsize);
     for (uint32_t i = 0; i < count; ++i) {
-        marksent(addressblock(readfield<uint64_t>(bytesof(block), headersize + i * itemsize)));
+        marksent(addressblock(readfield<uint64_t>(bytesof(block), headersize + i * itemsize)),
+                 texts);
     }
 }
 
-bool receivedtrees(std::initializer_list<ReceivedBlock*> received) {
+bool receivedtrees(std::initializer_list<ReceivedBlock*> received, const SentTexts& sent) {
     bool anyitems = false;
     for (ReceivedBlock* holder : received) {
         holder->walked = true;
         BlockView view;
         if (viewblock(holder->block, view)) {
             holder->rootkind = view.kind;
-            if (view.kind == blockstring) holder->roottext = textaddress(view);
+            if (view.kind == blockstring) {
+                holder->roottext = receivedtext(holder->block, view, sent, holder->tree);
+            }
             anyitems = anyitems || hasitemblocks(view);
         } else if (issent(holder->block)) {
             holder->tree = false;
@@ -328,7 +376,7 @@ bool receivedtrees(std::initializer_list<ReceivedBlock*> received) {
     }
     if (anyitems) {
         std::unordered_set<const void*> seen;
-        for (ReceivedBlock* holder : received) holder->walkinto(seen);
+        for (ReceivedBlock* holder : received) holder->walkinto(seen, sent);
     } else {
         // The usual answer, texts and no lists, is told apart without a set of what was seen.
         for (auto later = received.begin(); later != received.end(); ++later) {
@@ -342,7 +390,7 @@ bool receivedtrees(std::initializer_list<ReceivedBlock*> received) {
     return trees;
 }
 
-void ReceivedBlock::walkinto(std::unordered_set<const void*>& seen) {
+void ReceivedBlock::walkinto(std::unordered_set<const void*>& seen, const SentTexts& sent) {
     BlockView view;
     if (!viewblock(block, view)) return;
     if (seen.contains(block)) {
@@ -350,11 +398,11 @@ void ReceivedBlock::walkinto(std::unordered_set<const void*>& seen) {
         tree = false;
         return;
     }
-    if (!seeonce(seen, block, view)) {
+    if (!seeonce(seen, sent, block, view)) {
         roottext = nullptr;
         tree = false;
     }
-    if (hasitemblocks(view) && !walkbelow(block, seen, below)) tree = false;
+    if (hasitemblocks(view) && !walkbelow(block, seen, sent, below)) tree = false;
 }
 
 void ReceivedBlock::partfrom(const ReceivedBlock& earlier) {
@@ -371,7 +419,7 @@ void ReceivedBlock::partfrom(const ReceivedBlock& earlier) {
 }
 
 ReceivedBlock::~ReceivedBlock() {
-    if (!walked) receivedtrees({this});
+    if (!walked) receivedtrees({this}, SentTexts());
     for (LibraryValueBlock child : below) {
         BlockView childview;
         viewblock(child, childview);

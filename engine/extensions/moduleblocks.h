@@ -13,6 +13,8 @@
 // they are read, and released once each whatever their links (ReceivedBlock).
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -64,12 +66,55 @@ bool blockpairs(LibraryValueBlock block, BlockPairs& pairs);
 // stay.
 bool blocktostringlist(LibraryValueBlock block, std::vector<std::string>& texts);
 
+// The texts of the blocks this side handed over for one call, noted as the blocks are marked
+// sent and asked while the answers are walked: a block the other side writes over one of them
+// is refused as reached twice, and the text is left for the block that was sent. Noted here, on
+// this side, so that a text keeps the layout every module knows. A call sends a few texts, held
+// in place; a long list of them is sorted once and searched. Every module call notes and asks,
+// so a one-word filter answers most questions before any list is searched.
+class SentTexts {
+public:
+    void note(const void* text) noexcept {
+        filter |= filterbit(text);
+        if (count < fewcount) {
+            few[count++] = text;
+        } else {
+            notemany(text);
+        }
+    }
+    // Once every text is noted, before the first question.
+    void seal() noexcept {
+        if (!many.empty()) sortmany();
+    }
+    bool contains(const void* text) const {
+        return (filter & filterbit(text)) != 0 && search(text);
+    }
+
+private:
+    static uint64_t filterbit(const void* text) {
+        const auto address = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(text));
+        return uint64_t{1} << ((address * 0x9e3779b97f4a7c15ULL) >> 58);
+    }
+    void notemany(const void* text) noexcept;
+    void sortmany() noexcept;
+    bool search(const void* text) const;
+
+    static constexpr size_t fewcount = 16;
+    uint64_t filter = 0;
+    std::array<const void*, fewcount> few;  // the first count of them are noted
+    size_t count = 0;
+    std::vector<const void*> many;
+    // Memory ran out for the list: every text counts as sent.
+    bool lost = false;
+};
+
 // Frees the block with its whole tree; null and malformed handles are left alone.
 void freeblock(LibraryValueBlock block);
-// Marks the tree of a block this side wrote as handed over, once the call that took it is over:
-// from then on only freeblock takes its blocks as blocks, so that what the other side hands
-// back of them is refused by ReceivedBlock and freed only with this tree.
-void marksent(LibraryValueBlock block);
+// Marks the tree of a block this side wrote as handed over, once the call that took it is over,
+// and notes its texts: from then on only freeblock takes its blocks as blocks, so that what the
+// other side hands back of them, or a block of its own over one of their texts, is refused by
+// ReceivedBlock and freed only with this tree.
+void marksent(LibraryValueBlock block, SentTexts& texts) noexcept;
 // Frees the block the holder names and empties the holder.
 void releaseblock(LibraryValueBlock& holder);
 
@@ -87,7 +132,7 @@ public:
     // The slot an export fills; it starts as null.
     LibraryValueBlock& out() { return block; }
     // The block was handed over and the call is over (marksent).
-    void sent() { marksent(block); }
+    void sent(SentTexts& texts) noexcept { marksent(block, texts); }
 
 private:
     LibraryValueBlock block = nullptr;
@@ -110,9 +155,10 @@ public:
     LibraryValueBlock& out() { return block; }
 
 private:
-    friend bool receivedtrees(std::initializer_list<ReceivedBlock*> received);
+    friend bool receivedtrees(std::initializer_list<ReceivedBlock*> received,
+                              const SentTexts& sent);
     // Walks what is not seen yet, noting it as seen.
-    void walkinto(std::unordered_set<const void*>& seen);
+    void walkinto(std::unordered_set<const void*>& seen, const SentTexts& sent);
     // Where the root, a block without items, is the earlier holder's root or shares its text,
     // leaves both to the earlier one.
     void partfrom(const ReceivedBlock& earlier);
@@ -132,10 +178,10 @@ private:
 
 // Walks the blocks the other side filled in for one call, all at once, before anything reads
 // them: true when each is a tree (or null, or malformed) and no block or text is reached twice,
-// within one or across them, nor any block this side marked as sent. Either way every holder
-// then releases what it reached first, so each block goes once. A set of what was seen is made
-// only where a block lists blocks.
-bool receivedtrees(std::initializer_list<ReceivedBlock*> received);
+// within one or across them, nor any block this side marked as sent or text it noted as sent.
+// Either way every holder then releases what it reached first, so each block goes once. A set of
+// what was seen is made only where a block lists blocks.
+bool receivedtrees(std::initializer_list<ReceivedBlock*> received, const SentTexts& sent);
 
 // Frees every block of the list on every exit path.
 class BlockListHolder {

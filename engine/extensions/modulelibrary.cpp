@@ -12,6 +12,7 @@
 #include "engine/interpreter/functionprototype.h"
 #include "engine/values/allocation.h"
 #include "engine/values/factories.h"
+#include "platform/gate.h"
 #include "platform/trustedfile.h"
 #include "utility/translatable.h"
 
@@ -25,7 +26,7 @@ namespace {
 class ModuleFile final : public OstrelModuleExports {
 public:
     explicit ModuleFile(void* handle) : handle(handle) {}
-    ~ModuleFile() override { dlclose(handle); }
+    ~ModuleFile() override { platform::gate::unloadmodule(handle); }
 
     int64_t moduleid() const override {
         return static_cast<int64_t>(reinterpret_cast<intptr_t>(handle));
@@ -48,14 +49,32 @@ public:
         if (entry != theallocation.loadedmodules.end() && entry->second.expired()) {
             theallocation.loadedmodules.erase(entry);
         }
+        // After a start that failed, the script is told of that failure: an exception from the
+        // end then goes to the run's error stream, not into the script's handling of it.
         if (auto* exit = OSTREL_FINDEXPORT(*exports, module_exit)) {
-            callwithoutthrowing(*this, "module_exit", exit);
+            callwithoutthrowing(*this, "module_exit", exit, running);
         }
     }
 
-    bool start() const {
+    // Whether the module started. An exception from its start is made its text here, while the
+    // module that may own the exception's code is still loaded: the session that goes next
+    // unloads it. The exception's destructor is the module's code too and may throw in turn:
+    // that exception goes here as well; one thrown by its destructor yet again ends the process,
+    // as it does after any call into a module.
+    bool start(std::string& failure) noexcept {
         auto* init = OSTREL_FINDEXPORT(*exports, module_init);
-        return init != nullptr && init(moduleid());
+        if (init == nullptr) return false;
+        try {
+            try {
+                running = init(moduleid());
+                return running;
+            } catch (...) {
+                failure = moduleexceptionmessage(*this, "module_init");
+            }
+        } catch (...) {
+            if (failure.empty()) failure = moduleexceptionmessage(*this, "module_init");
+        }
+        return false;
     }
     int64_t moduleid() const override { return exports->moduleid(); }
     void* findexport(const char* name) const override { return exports->findexport(name); }
@@ -64,6 +83,7 @@ public:
 private:
     std::shared_ptr<OstrelModuleExports> exports;
     std::string path;
+    bool running = false;
 };
 
 bool cannotload(std::string& error, const std::string& path) {
@@ -197,7 +217,7 @@ bool OstrelLibrary::calluserfunction(const std::string& functionname,
                         return call(nameblock.get(), argumentblock.get(), resultblock.out(),
                                     errorblock.out(), positionblock.get());
                     });
-    result = blocktoobject(resultblock.get());
+    result = blocktoobject(resultblock.get(), modulehandle);
     error = blocktext(errorblock.get());
     return done;
 }
@@ -237,7 +257,12 @@ bool registerlibrarymodule(std::string& error, OstrelContextBase& context, const
         return true;
     }
     auto started = std::make_shared<ModuleSession>(std::move(exports), path);
-    if (!started->start()) return cannotload(error, path);
+    std::string failure;
+    if (!started->start(failure)) {
+        if (failure.empty()) return cannotload(error, path);
+        error = std::move(failure);
+        return false;
+    }
     theallocation.loadedmodules[id] = started;
     context.registerextension(std::make_unique<OstrelLibrary>(path, std::move(started)));
     error.clear();

@@ -51,7 +51,8 @@ private:
 
 // Initialises the module behind the exports (unless it is loaded already) and registers it on
 // the context under the path. A module that refuses to start is let go at once and the error is
-// "cannot load library: " and the path.
+// "cannot load library: " and the path; one whose start throws, the exception's text as a call
+// that throws reports it ("exception occured: TEXT in module_init of module PATH").
 bool registerlibrarymodule(std::string& error, OstrelContextBase& context, const std::string& path,
                            std::shared_ptr<OstrelModuleExports> exports);
 // Loads the module file and registers it; "cannot load library: " and the path when the file

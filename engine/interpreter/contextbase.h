@@ -347,6 +347,10 @@ public:
     // The first cached source of exactly that file name.
     bool findcachedsource(const std::string& filename, ScriptSource& source) const;
     void addsourcetocache(const ScriptSource& source);
+    // The parsed tree of an include file's source, parsed once for as long as the text is the
+    // one it was parsed from: a file included again and again runs the same tree, and holds no
+    // more memory than once. A syntax error is thrown as the parser throws it.
+    ExpressionPtr includedtree(const ScriptSource& source);
     // The source line that holds the position, from its first character, without the line
     // feed and without white space at its end.
     bool getsourceline(const ScriptPosition& position, std::string& text) const;
@@ -387,6 +391,11 @@ public:
     std::ostream* errstream;
     std::vector<std::string> includefolders;
     std::vector<ScriptSource> sourcecache;
+    struct IncludedTree {
+        std::shared_ptr<const std::string> text;
+        ExpressionPtr tree;
+    };
+    std::map<std::string, IncludedTree> includetrees;
     int64_t midioutputhandle = 0;
     std::unique_ptr<vivuzaderez::vyunittest> unittest;
     // The most passes of one loop (and jumps in one statement list).

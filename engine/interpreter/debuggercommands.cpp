@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/interpreter/contextbase.h"
+#include "engine/interpreter/foreignerrors.h"
 #include "engine/values/object.h"
 #include "utility/numbertext.h"
 #include "utility/stringbasics.h"
@@ -77,6 +78,18 @@ constexpr HelpLine helplines[] = {
     {command_printcallstack,
      "Printcallstack                show the source lines of the way to current break position"},
 };
+
+// A value's debug text for the listing of variables; where it cannot be read (a module object
+// whose debug text throws) the failure stands in its place, as print shows it, and the rest is
+// listed all the same.
+std::string debugtext(const OstrelObjectPtr& value) {
+    if (!value) return "undef";
+    try {
+        return value->debuginfo();
+    } catch (...) {
+        return runerrortext();
+    }
+}
 
 DebuggerCommandResult stay(std::string errortext = {}) {
     DebuggerCommandResult result;
@@ -334,9 +347,18 @@ DebuggerCommandResult executedebuggercommand(OstrelContextBase& context,
                                              const std::string& commandline, bool print) {
     const char* cursor = commandline.c_str();
     int32_t code = 0;
-    const DebuggerCommandResult result = parsedebuggercommand(cursor, code)
-                                             ? runcommand(context, code, cursor)
-                                             : stay("invalid command");
+    DebuggerCommandResult result;
+    if (!parsedebuggercommand(cursor, code)) {
+        result = stay("invalid command");
+    } else {
+        try {
+            result = runcommand(context, code, cursor);
+        } catch (...) {
+            // An answer that cannot be made (memory runs out for a listing of large values):
+            // the failure is the answer, and the run stays stopped where it was.
+            result = stay(runerrortext());
+        }
+    }
     if (print) {
         context.printtext(result.errortext.empty() ? result.outputtext : result.errortext);
     }
@@ -376,8 +398,7 @@ std::string variableslisting(OstrelContextBase& context, const std::string& filt
         text += "Scope[" + std::to_string(level + 1) + "] " + scope.name + "\n";
         for (const auto& [name, value] : scope.variables.ordered()) {
             if (!vivuzaderez::containsnocase(name, filter)) continue;
-            text +=
-                "var " + name + " = " + (value ? value->debuginfo() : std::string("undef")) + "\n";
+            text += "var " + name + " = " + debugtext(value) + "\n";
         }
     }
     return text;

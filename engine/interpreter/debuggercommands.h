@@ -49,7 +49,8 @@ std::string debuggerhelptext(const std::string& argument);
 // blanks. The line is -1 and the file name empty unless read.
 bool parsecodelocation(const std::string& text, std::string& filename, int32_t& line);
 
-// Every scope, outermost first, with its variables whose names contain the filter (any case).
+// Every scope, outermost first, with its variables whose names contain the filter (any case); a
+// value whose debug text fails is listed with the failure's text.
 std::string variableslisting(OstrelContextBase& context, const std::string& filter);
 
 // The calls now running, outermost first, then the current node.

@@ -74,10 +74,11 @@ bool OstrelPostExpression::stepsatonce(OstrelContextBase& context) const {
 }
 
 void OstrelStatements::evaluate(OstrelObjectPtr& result, OstrelContextBase& context) {
+    const auto count = static_cast<int64_t>(statements.size());
+    int64_t i = 0;
     try {
         int64_t jumps = 0;
-        const auto count = static_cast<int64_t>(statements.size());
-        for (int64_t i = 0; i < count; ++i) {
+        for (; i < count; ++i) {
             // Between two statements no C++ code walks a container's elements.
             collectcyclesifdue();
             context.clearpostexpressions();
@@ -109,7 +110,12 @@ void OstrelStatements::evaluate(OstrelObjectPtr& result, OstrelContextBase& cont
     } catch (const OstrelErrorException&) {
         throw;
     } catch (...) {
-        raiseerror(&context, foreignexceptionmessage(), false);
+        // A foreign exception knows no node: it stands at the statement that was running.
+        const OstrelExpressionBase* at = this;
+        if (i < count && statements[static_cast<size_t>(i)]) {
+            at = statements[static_cast<size_t>(i)].get();
+        }
+        at->raiseerror(&context, foreignexceptionmessage(), false);
     }
 }
 

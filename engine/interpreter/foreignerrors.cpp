@@ -14,7 +14,9 @@ std::string foreignexceptionmessage() {
     try {
         throw;
     } catch (const std::exception& exception) {
-        const std::string text = exception.what();
+        // A class of a module's own may give no text at all.
+        const char* what = exception.what();
+        const std::string text = what != nullptr ? what : "";
         return words + ": " + (text.empty() ? std::string("unknown") : text);
     } catch (...) {
         return words.totext();

@@ -10,8 +10,8 @@
 namespace ostrel {
 
 // The message of the foreign exception in flight as a script error: "exception occured", then
-// ": " and its own text ("unknown" when that is empty); the bare words for an exception that is
-// no std::exception. Only inside a catch block.
+// ": " and its own text ("unknown" when that is empty or null); the bare words for an exception
+// that is no std::exception. Only inside a catch block.
 std::string foreignexceptionmessage();
 
 // The full text of the error in flight as a run that it ends reports it: a script error's

@@ -1,6 +1,6 @@
 // Include files and the source cache: finding an include file along the include path (taking only
-// a file no other user than root controls), reading it once per context, running it in the
-// including context, and the cached sources that the code-position functions read lines from.
+// a file no other user than root controls), reading and parsing it once per context, running it in
+// the including context, and the cached sources that the code-position functions read lines from.
 //
 // File names compare exactly: "A.ostrel" and "a.ostrel" are two files.
 #include "engine/interpreter/contextbase.h"
@@ -120,6 +120,20 @@ void OstrelContextBase::addsourcetocache(const ScriptSource& source) {
     sourcecache.push_back(source);
 }
 
+ExpressionPtr OstrelContextBase::includedtree(const ScriptSource& source) {
+    const auto found = includetrees.find(source.name);
+    if (found != includetrees.end()) {
+        const std::shared_ptr<const std::string>& parsed = found->second.text;
+        if (parsed == source.text || (parsed && *parsed == source.gettext())) {
+            return found->second.tree;
+        }
+    }
+    ScriptParser parser(source);
+    ExpressionPtr tree = parser.parsescript();
+    includetrees[source.name] = IncludedTree{source.text, tree};
+    return tree;
+}
+
 bool OstrelContextBase::getsourceline(const ScriptPosition& position, std::string& text) const {
     text.clear();
     ScriptSource source;
@@ -141,8 +155,7 @@ bool OstrelContextBase::getsourceline(const ScriptPosition& position, std::strin
 bool runincludedtext(OstrelContextBase& context, const ScriptSource& source, std::string& error,
                      const ScriptPosition* position) {
     try {
-        ScriptParser parser(source);
-        const ExpressionPtr tree = parser.parsescript();
+        const ExpressionPtr tree = context.includedtree(source);
         if (tree) {
             OstrelObjectPtr value;
             runscript(tree, value, &context);

@@ -1,6 +1,7 @@
 // runscript, evaluatenode and the helpers that put the context right after an error or a jump.
 #include "engine/interpreter/runscript.h"
 
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -76,6 +77,18 @@ OstrelPostExpression* aspostexpression(OstrelExpressionBase* node) {
     return static_cast<OstrelPostExpression*>(node);
 }
 
+// Lists the tree's breakable nodes for the debugger, unless an earlier run of the same tree (an
+// unchanged file included again) listed them: the list then grows no further.
+void listbreakablenodes(const ExpressionPtr& tree, OstrelContextBase& context) {
+    ExpressionList found;
+    collectbreakablenodes(tree, found);
+    int32_t listed = -1;
+    if (found.empty() || context.findbreakablenode(found.front().get(), listed)) return;
+    context.breakablenodes.insert(context.breakablenodes.end(),
+                                  std::make_move_iterator(found.begin()),
+                                  std::make_move_iterator(found.end()));
+}
+
 }  // namespace
 
 void runscript(const ExpressionPtr& tree, OstrelObjectPtr& result, OstrelContextBase* context) {
@@ -90,7 +103,7 @@ void runscript(const ExpressionPtr& tree, OstrelObjectPtr& result, OstrelContext
     context->pendinggoto = nullptr;
     if (context->evaldepth == 0) {
         // A debugger shows an unknown function's call by its breakable node.
-        collectbreakablenodes(tree, context->breakablenodes);
+        listbreakablenodes(tree, *context);
         if (!containsincludecall(tree)) checkunknownfunctions(tree, *context);
     }
     tree->prepare(*context);

@@ -23,6 +23,22 @@ uint64_t newfunctionsversion() {
 }  // namespace
 
 const UserFunction& OstrelScope::addfunction(UserFunction function) {
+    // A definition run again (the tree of an unchanged file included once more) is the record it
+    // made the first time, which counts as the latest again, as a new record would.
+    if (function.body) {
+        FunctionsNamed& named = functionindex[function.name];
+        for (const UserFunction* record : named.records) {
+            if (record->body != function.body || record->variadic != function.variadic ||
+                record->parameters != function.parameters) {
+                continue;
+            }
+            if (record->variadic && named.lastvariadic != record) {
+                named.lastvariadic = record;
+                functionsversion = newfunctionsversion();
+            }
+            return *record;
+        }
+    }
     functions.push_back(std::make_unique<UserFunction>(std::move(function)));
     const UserFunction& added = *functions.back();
     FunctionsNamed& named = functionindex[added.name];

@@ -61,7 +61,7 @@ std::shared_ptr<void> openlibrary(const std::string& path) {
     if (path.empty()) return nullptr;
     void* handle = vivuzaderez::loadnamedlibrary(path, RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) return nullptr;
-    return std::shared_ptr<void>(handle, [](void* library) { dlclose(library); });
+    return std::shared_ptr<void>(handle, &vivuzaderez::freenamedlibrary);
 }
 
 // The library a call names: one that loadlibrary opened, by its handle, or one opened from a

@@ -74,20 +74,25 @@ TEST(FuzzHeapBudget, LargeSlotArraysOfVectorsCount) {
     if (mapslots)
         GTEST_SKIP() << "large slot arrays bypass the heap in a build without "
                         "sanitizers; the fuzz targets are always built with them";
-    const std::string exceeded =
-        "fuzz Line 1 Col 1 exception occured: heap budget of the fuzzed script used up";
+    // The error stands at the statement that used the budget up.
+    const auto exceededat = [](const std::string& script, const std::string& statement) {
+        return "fuzz Line 1 Col " + std::to_string(script.find(statement) + 1) +
+               " exception occured: heap budget of the fuzzed script used up";
+    };
     const struct {
         std::string script;
-        std::string error;
+        std::string laststatement;  // empty where the script runs to its end
     } cases[] = {
         {growvectors(5, lastindex), ""},
-        {growvectors(6, lastindex), exceeded},
+        {growvectors(6, lastindex), "v5[3000000]"},
         // One index that asks for half a gigabyte at once, three times over: the first ends it.
-        {growvectors(3, 67108000), exceeded},
+        {growvectors(3, 67108000), "v0[67108000]"},
     };
     for (const auto& c : cases) {
         FuzzContext context;
-        EXPECT_EQ(runfuzzscript(context, "fuzz", c.script), c.error) << c.script;
+        EXPECT_EQ(runfuzzscript(context, "fuzz", c.script),
+                  c.laststatement.empty() ? "" : exceededat(c.script, c.laststatement))
+            << c.script;
     }
 }
 

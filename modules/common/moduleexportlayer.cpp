@@ -1,11 +1,14 @@
 // The 32 exports of a module, over its library object and its remembered handlers.
 #include "modules/common/moduleexportlayer.h"
 
+#include <exception>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
 #include "engine/extensions/blockvalues.h"
 #include "engine/extensions/moduleexports.h"
+#include "engine/extensions/reachedmodule.h"
 #include "engine/interpreter/functionprototype.h"
 #include "engine/values/allocation.h"
 #include "engine/values/factories.h"
@@ -33,13 +36,18 @@ int64_t ownid() {
     return theallocation.moduleid;
 }
 
-// Runs the body of an export; an exception gives the fallback answer.
-template <class Result, class Body>
-Result guarded(Result fallback, Body&& body) {
+// Runs the body of an export. An exception from the module's code goes on to the host, which
+// makes it a script error as it does for any module ("exception occured: TEXT"). One of the
+// standard family goes as a plain std::runtime_error with its text: the engine types of this
+// module's own copy (its script error above all) bear the names of the program's, which would
+// take them for its own.
+template <class Body>
+auto answered(Body&& body) -> decltype(body()) {
     try {
         return body();
-    } catch (...) {
-        return fallback;
+    } catch (const std::exception& failure) {
+        const char* text = failure.what();
+        throw std::runtime_error(text != nullptr ? text : "");
     }
 }
 
@@ -65,16 +73,18 @@ bool answererror(bool done, const std::string& error, LibraryValueBlock& errorbl
     return done;
 }
 
-// A value that crossed as a null handle (a null value) arrives as a null value.
+// A value that crossed as a null handle (a null value) arrives as a null value. The objects of
+// other modules in it are lent, not handed out: the program, or the module whose proxy calls,
+// keeps its own hold on them.
 OstrelObjectPtr readvalue(LibraryValueBlock block) {
-    OstrelObjectPtr value = blocktoobject(block);
+    OstrelObjectPtr value = blocktoobject(block, 0);
     return value ? value : makenullobject();
 }
 
 // A question to the handler the id names; no handler, no.
 template <class Question>
 bool ask(int64_t id, Question&& question) {
-    return guarded(false, [&] {
+    return answered([&] {
         const OstrelDataHandlerPtr handler = handlerof(id);
         return handler && question(*handler);
     });
@@ -84,7 +94,7 @@ bool ask(int64_t id, Question&& question) {
 // text.
 template <class Operation>
 bool witherror(int64_t id, LibraryValueBlock& error, Operation&& operation) {
-    return guarded(false, [&] {
+    return answered([&] {
         const OstrelDataHandlerPtr handler = handlerof(id);
         if (!handler) return false;
         std::string errortext;
@@ -105,7 +115,7 @@ bool withtext(int64_t id, LibraryValueBlock text, LibraryValueBlock& error, Oper
 }  // namespace
 
 bool module_init(int64_t moduleid) {
-    return guarded(false, [&] {
+    return answered([&] {
         OstrelUserExtension* library = modulelibrary.get();
         if (library == nullptr) return false;
         theallocation.moduleid = moduleid;
@@ -114,15 +124,23 @@ bool module_init(int64_t moduleid) {
 }
 
 void module_exit() {
-    guarded(false, [] {
+    answered([] {
+        // The library object goes also where its end throws. The holds on other modules go
+        // with it, but not under an exception: that may be one of a module let go, whose code
+        // the program still needs to handle it.
+        struct Ending {
+            ~Ending() {
+                modulelibrary.reset();
+                if (std::uncaught_exceptions() == 0) letgoreachedmodules();
+            }
+        } ending;
         if (OstrelUserExtension* library = modulelibrary.get()) library->module_exit();
-        modulelibrary.reset();
         return true;
     });
 }
 
 bool existslivevariable(LibraryValueBlock name) {
-    return guarded(false, [&] {
+    return answered([&] {
         OstrelUserExtension* library = modulelibrary.get();
         std::string variablename;
         if (library == nullptr || !readname(name, variablename)) return false;
@@ -131,7 +149,7 @@ bool existslivevariable(LibraryValueBlock name) {
 }
 
 LibraryValueBlock livevariable_create(LibraryValueBlock name) {
-    return guarded<LibraryValueBlock>(nullptr, [&]() -> LibraryValueBlock {
+    return answered([&]() -> LibraryValueBlock {
         OstrelUserExtension* library = modulelibrary.get();
         std::string variablename;
         if (library == nullptr || !readname(name, variablename)) return nullptr;
@@ -140,7 +158,7 @@ LibraryValueBlock livevariable_create(LibraryValueBlock name) {
 }
 
 bool existsconstant(LibraryValueBlock name) {
-    return guarded(false, [&] {
+    return answered([&] {
         OstrelUserExtension* library = modulelibrary.get();
         std::string constantname;
         if (library == nullptr || !readname(name, constantname)) return false;
@@ -150,7 +168,7 @@ bool existsconstant(LibraryValueBlock name) {
 
 bool getconstantvalue(LibraryValueBlock name, LibraryValueBlock& value) {
     value = nullptr;
-    return guarded(false, [&] {
+    return answered([&] {
         OstrelUserExtension* library = modulelibrary.get();
         std::string constantname;
         if (library == nullptr || !readname(name, constantname)) return false;
@@ -163,7 +181,7 @@ bool getconstantvalue(LibraryValueBlock name, LibraryValueBlock& value) {
 
 bool finduserfunction(LibraryValueBlock name, int32_t argumentcount, LibraryValueBlock& prototype) {
     prototype = nullptr;
-    return guarded(false, [&] {
+    return answered([&] {
         OstrelUserExtension* library = modulelibrary.get();
         if (library == nullptr) return false;
         std::string functionname;
@@ -180,7 +198,7 @@ bool calluserfunction(LibraryValueBlock name, LibraryValueBlock arguments,
                       LibraryValueBlock position) {
     result = nullptr;
     error = nullptr;
-    return guarded(false, [&] {
+    return answered([&] {
         OstrelUserExtension* library = modulelibrary.get();
         std::string functionname;
         if (library == nullptr || !readname(name, functionname)) return false;
@@ -202,7 +220,7 @@ bool calluserfunction(LibraryValueBlock name, LibraryValueBlock arguments,
 }
 
 LibraryValueBlock getsummary() {
-    return guarded<LibraryValueBlock>(nullptr, []() -> LibraryValueBlock {
+    return answered([]() -> LibraryValueBlock {
         OstrelUserExtension* library = modulelibrary.get();
         return library == nullptr ? nullptr : stringtoblock(library->getsummary());
     });
@@ -210,7 +228,7 @@ LibraryValueBlock getsummary() {
 
 bool unittests(LibraryValueBlock& report) {
     report = nullptr;
-    return guarded(false, [&] {
+    return answered([&] {
         OstrelUserExtension* library = modulelibrary.get();
         if (library == nullptr) return false;
         std::string text;
@@ -221,7 +239,7 @@ bool unittests(LibraryValueBlock& report) {
 }
 
 void datahandler_destroy(int64_t id) {
-    guarded(false, [&] {
+    answered([&] {
         if (id != 0) forgetdatahandler(id);
         return true;
     });
@@ -232,28 +250,28 @@ bool datahandler_copyreference(int64_t id) {
 }
 
 LibraryValueBlock datahandler_debuginfo(int64_t id) {
-    return guarded<LibraryValueBlock>(nullptr, [&]() -> LibraryValueBlock {
+    return answered([&]() -> LibraryValueBlock {
         const OstrelDataHandlerPtr handler = handlerof(id);
         return handler ? stringtoblock(handler->debuginfo()) : nullptr;
     });
 }
 
 LibraryValueBlock datahandler_tostring(int64_t id) {
-    return guarded<LibraryValueBlock>(nullptr, [&]() -> LibraryValueBlock {
+    return answered([&]() -> LibraryValueBlock {
         const OstrelDataHandlerPtr handler = handlerof(id);
         return handler ? stringtoblock(handler->tostring()) : nullptr;
     });
 }
 
 LibraryValueBlock datahandler_duplicate(int64_t id) {
-    return guarded<LibraryValueBlock>(nullptr, [&]() -> LibraryValueBlock {
+    return answered([&]() -> LibraryValueBlock {
         const OstrelDataHandlerPtr handler = handlerof(id);
         return handler ? objecttoblock(handler->duplicate(), ownid()) : nullptr;
     });
 }
 
 bool datahandler_castrvalue(int64_t id, LibraryValueBlock& value, LibraryValueBlock& error) {
-    return guarded(false, [&] {
+    return answered([&] {
         const OstrelDataHandlerPtr handler = handlerof(id);
         if (!handler) return false;
         OstrelObjectPtr copy;
@@ -268,7 +286,7 @@ bool datahandler_isstring(int64_t id) {
 }
 
 bool datahandler_getstring(int64_t id, LibraryValueBlock& text, LibraryValueBlock& error) {
-    return guarded(false, [&] {
+    return answered([&] {
         const OstrelDataHandlerPtr handler = handlerof(id);
         if (!handler) return false;
         std::string value;
@@ -293,7 +311,7 @@ namespace {
 
 bool memberexport(int64_t id, LibraryValueBlock name, LibraryValueBlock& member,
                   LibraryValueBlock& error, bool access) {
-    return guarded(false, [&] {
+    return answered([&] {
         const OstrelDataHandlerPtr handler = handlerof(id);
         std::string membername;
         if (!handler || !readname(name, membername)) return false;
@@ -307,7 +325,7 @@ bool memberexport(int64_t id, LibraryValueBlock name, LibraryValueBlock& member,
 
 bool elementexport(int64_t id, int64_t index, LibraryValueBlock& element, LibraryValueBlock& error,
                    bool access) {
-    return guarded(false, [&] {
+    return answered([&] {
         const OstrelDataHandlerPtr handler = handlerof(id);
         if (!handler) return false;
         OstrelObjectPtr value;
@@ -332,7 +350,7 @@ bool datahandler_getstructuremember(int64_t id, LibraryValueBlock name, LibraryV
 
 bool datahandler_getstructurefields(int64_t id, LibraryValueBlock& fields,
                                     LibraryValueBlock& error) {
-    return guarded(false, [&] {
+    return answered([&] {
         const OstrelDataHandlerPtr handler = handlerof(id);
         if (!handler) return false;
         std::vector<std::string> names;
@@ -397,7 +415,7 @@ bool datahandler_removevectorelements(int64_t id, int64_t first, int64_t last,
 
 bool datahandler_popvectorelement(int64_t id, LibraryValueBlock& element,
                                   LibraryValueBlock& error) {
-    return guarded(false, [&] {
+    return answered([&] {
         const OstrelDataHandlerPtr handler = handlerof(id);
         if (!handler) return false;
         OstrelObjectPtr value;

@@ -4,8 +4,9 @@
 //
 // A module links this layer and supplies its library class through makemodulelibrary. The
 // library object is made by the first export that needs it and destroyed by module_exit; the
-// next export makes a fresh one. No exception leaves an export: each one that meets an
-// exception answers false or null.
+// next export makes a fresh one. An exception from the library or a handler leaves the export
+// for the program, which makes it a script error as for any module; one of the standard family
+// leaves as a plain std::runtime_error with its text.
 #pragma once
 
 #include <memory>

@@ -1,7 +1,8 @@
-// The plain label type over FLTK's drawing, which takes or leaves symbols as it is asked.
+// The plain label type over FLTK's drawing, which takes or leaves symbols as it is asked; in a
+// build with the toolkit only (the header speaks in its types).
+#if defined(OSTREL_HAVE_FLTK)
 #include "platform/desktop/fltkplainlabel.h"
 
-#if defined(OSTREL_HAVE_FLTK)
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
 #include <FL/fl_utf8.h>

@@ -1,7 +1,8 @@
-// The dialogs' plain text areas over FLTK's drawing.
+// The dialogs' plain text areas over FLTK's drawing, in a build with the toolkit only (the header
+// speaks in its types).
+#if defined(OSTREL_HAVE_FLTK)
 #include "platform/desktop/fltkplaintext.h"
 
-#if defined(OSTREL_HAVE_FLTK)
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
 

@@ -467,7 +467,7 @@ TEST(AtomicFileWrite, AChainOfLinksTheSystemRefusesIsRefusedAndTouchesNothing) {
 }
 
 // Another process puts something else under the file's name between two steps of the write: a
-// delayed look (stat at the path, then fstatat in its folder) gives it the time.
+// delayed look (the fstatat in its folder) gives it the time.
 TEST(AtomicFileWrite, ANameThatTurnsIntoALinkMidWriteIsNotFollowed) {
     ScratchFolder scratch;
     const std::string file = scratch.file("data"), other = scratch.file("other");
@@ -482,9 +482,10 @@ TEST(AtomicFileWrite, ANameThatTurnsIntoALinkMidWriteIsNotFollowed) {
         WriteKind kind;
     };
     const Case cases[] = {
-        {Call::stat, file, WriteKind::replace},      {Call::stat, file, WriteKind::update},
-        {Call::stat, file, WriteKind::append},       {Call::fstatat, "data", WriteKind::replace},
-        {Call::fstatat, "data", WriteKind::rewrite}, {Call::fstatat, "data", WriteKind::append},
+        {Call::fstatat, "data", WriteKind::replace},
+        {Call::fstatat, "data", WriteKind::update},
+        {Call::fstatat, "data", WriteKind::rewrite},
+        {Call::fstatat, "data", WriteKind::append},
     };
     for (const Case& c : cases) {
         const std::string label = c.name + " " + std::to_string(static_cast<int>(c.kind));
@@ -762,7 +763,7 @@ TEST(SharedFolders, AWriteNeitherFollowsNorWritesWhatAnotherUserPutThere) {
             const PlantedFolder::Look before = folder.look();
             std::unique_ptr<DelayedLook> delay;
             if (c.meanwhile) {
-                delay = std::make_unique<DelayedLook>(DelayedLook::Call::stat, folder.file("name"),
+                delay = std::make_unique<DelayedLook>(DelayedLook::Call::fstatat, "name",
                                                       [&] { c.meanwhile(folder); });
             }
             {
@@ -955,8 +956,10 @@ TEST(SharedFolders, AnOpenThatCreatesTakesNoFileMadeAtTheFreeNameAfterTheLook) {
 }
 
 // The folders of a write's path are looked at for links at once where the system can, not one by
-// one: an append to a file seven or more folders deep, and one through a link beside it, take no
-// more system calls than they would at any depth (the memory allocator's aside).
+// one, and one walk serves the look at the file and its open: an append to a file seven or more
+// folders deep, and one through a link beside it, take no more system calls than they would at
+// any depth (the memory allocator's aside). An append to another user's file looks at the room
+// it needs first, in one call more.
 TEST(SharedFolders, AnAppendLooksAtTheFoldersOnItsWayInOneCall) {
     if (!hasopenat2()) GTEST_SKIP() << "the system has no openat2";
     ScratchFolder scratch;
@@ -964,12 +967,18 @@ TEST(SharedFolders, AnAppendLooksAtTheFoldersOnItsWayInOneCall) {
     std::filesystem::create_directories(deep);
     const int folders = static_cast<int>(std::count(deep.begin(), deep.end(), '/'));
     putfile(deep + "/log", "x");
+    putfile(deep + "/theirs", "x");
     ASSERT_EQ(::symlink("log", (deep + "/link").c_str()), 0);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown((deep + "/theirs").c_str(), otheruser, othergroup), 0);
+    }
     const struct {
         const char* name;
         int most;
-    } cases[] = {{"log", 17}, {"link", 23}};
+    } cases[] = {{"log", 12}, {"link", 16}, {"theirs", 14}};
     for (const auto& c : cases) {
+        if (!root && std::string(c.name) == "theirs") continue;
         SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(folders) + " folders deep");
         const int calls = countsystemcalls([&] {
             AtomicFileWrite write(deep + "/" + c.name, {.kind = WriteKind::append});
@@ -977,9 +986,13 @@ TEST(SharedFolders, AnAppendLooksAtTheFoldersOnItsWayInOneCall) {
             EXPECT_TRUE(write.commit());
         });
         if (calls < 0) GTEST_SKIP() << "the system cannot count a thread's calls";
+        std::printf("append to %s: %d system calls\n", c.name, calls);
         EXPECT_LE(calls, c.most);
     }
     EXPECT_EQ(filebytes(deep + "/log"), "x++");
+    if (root) {
+        EXPECT_EQ(filebytes(deep + "/theirs"), "x+");
+    }
 }
 
 }  // namespace

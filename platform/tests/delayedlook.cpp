@@ -1,4 +1,5 @@
-// The stat, lstat and fstatat of the test binary: the C library's, then the armed look's change.
+// The stat, lstat and fstatat of the test binary: the C library's, then the armed look's change; a
+// failing look's error in place of fstatat's.
 #include "platform/tests/delayedlook.h"
 
 #include <dlfcn.h>
@@ -13,6 +14,7 @@ namespace {
 
 // The one look armed at a time; the tests that arm one run on one thread.
 DelayedLook* armed = nullptr;
+FailedLook* failing = nullptr;
 
 }  // namespace
 
@@ -37,9 +39,26 @@ void DelayedLook::looked(Call call, const char* name) {
     armed = look;
 }
 
+FailedLook::FailedLook(std::string name, int error) : name_(std::move(name)), error_(error) {
+    failing = this;
+}
+
+FailedLook::~FailedLook() {
+    if (failing == this) failing = nullptr;
+}
+
+bool FailedLook::fails(const char* name) {
+    FailedLook* look = failing;
+    if (!look || look->happened_ || !name || look->name_ != name) return false;
+    look->happened_ = true;
+    errno = look->error_;
+    return true;
+}
+
 }  // namespace ostrel::testing
 
 using ostrel::testing::DelayedLook;
+using ostrel::testing::FailedLook;
 
 namespace {
 
@@ -68,6 +87,7 @@ extern "C" int lstat(const char* __restrict path, struct stat* __restrict status
 extern "C" int fstatat(int folder, const char* __restrict name, struct stat* __restrict status,
                        int flags) noexcept {
     static auto* const next = nextdefinition<int(int, const char*, struct stat*, int)>("fstatat");
+    if (FailedLook::fails(name)) return -1;
     const int result = next(folder, name, status, flags);
     DelayedLook::looked(DelayedLook::Call::fstatat, name);
     return result;

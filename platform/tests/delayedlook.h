@@ -1,7 +1,8 @@
 // Test seam: a look at a file (stat, lstat or fstatat) whose answer comes late, with the file system
 // changed in the delay as another process could change it between that look and the next step.
 // The test binary's own stat, lstat and fstatat stand in front of the C library's; they hand every call
-// on, and while a DelayedLook lives, run its change once, after the first look at its name.
+// on, and while a DelayedLook lives, run its change once, after the first look at its name; while a
+// FailedLook lives, the first fstatat of its name fails instead.
 #pragma once
 
 #include <functional>
@@ -29,6 +30,26 @@ private:
     Call call_;
     std::string name_;
     std::function<void()> change_;
+    bool happened_ = false;
+};
+
+// The first fstatat of a name fails with the error while it lives, as a disk that cannot read the
+// name's inode, or a network file system, may answer.
+class FailedLook {
+public:
+    FailedLook(std::string name, int error);
+    FailedLook(const FailedLook&) = delete;
+    FailedLook& operator=(const FailedLook&) = delete;
+    ~FailedLook();
+
+    bool happened() const { return happened_; }
+
+    // Whether this fstatat of the name fails, errno then set.
+    static bool fails(const char* name);
+
+private:
+    std::string name_;
+    int error_;
     bool happened_ = false;
 };
 

@@ -84,6 +84,9 @@ TEST(ScriptedDialogs, AnswersComeThroughAPipeNotThroughAnotherUsersLink) {
     EXPECT_EQ(own.messagebox("t", "c", 1), answer_ok);
 }
 
+// A display that cannot be opened is no display: every dialog answers as without one, and once a
+// line on standard error says why (the message box's text follows it, as without a display). A
+// build without the toolkit has no dialog windows to miss, whatever the display, and says nothing.
 TEST(FltkDialogs, ADisplayThatCannotBeOpenedIsNoDisplay) {
     {
         testing::EnvironmentScope nodisplay("DISPLAY", "");
@@ -91,13 +94,22 @@ TEST(FltkDialogs, ADisplayThatCannotBeOpenedIsNoDisplay) {
     }
     testing::EnvironmentScope unreachable("DISPLAY", ":31999");
     std::unique_ptr<DesktopDialogs> dialogs = makefltkdialogs();
-    if (!dialogs) GTEST_SKIP() << "built without FLTK";
+#if defined(OSTREL_HAVE_FLTK)
+    ASSERT_NE(dialogs, nullptr);
+#else
+    EXPECT_EQ(dialogs, nullptr);
+    if (!dialogs) return;
+#endif
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(dialogs->messagebox("text", "caption", 0), answer_none);
     std::string text = "x";
     EXPECT_FALSE(dialogs->inputbox("T", "P", text));
     EXPECT_EQ(text, "");
     std::vector<std::string> paths;
     EXPECT_EQ(dialogs->filechooser({}, paths), ChooserOutcome::cannotstart);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "ostrel: no display for the dialog windows, answering without them\n"
+              "caption: text\n");
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 // title, clicked, typed into and resized from outside with xdotool and closed with the close
 // box, and each of these arrives in the message queue. The size hints that the desktop gets
 // follow the window's style, captions are drawn as the text they are, sizes and places past what
-// X takes are the nearest it takes, and a failed X request ends nothing.
+// X takes are the nearest it takes, and a failed X request ends nothing. Only a build with the
+// toolkit has these windows, and Xlib to read them with.
+#if defined(OSTREL_HAVE_FLTK)
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -565,3 +567,5 @@ TEST_F(FltkWindowsTest, SizesAndPlacesPastSixteenBitsAreTheNearestThatXTakes) {
     EXPECT_EQ(rect, (WindowRect{-32768, 5, 32767, 20}));
     EXPECT_TRUE(windows->destroy(window));
 }
+
+#endif  // OSTREL_HAVE_FLTK

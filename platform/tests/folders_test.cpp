@@ -1,4 +1,5 @@
 // Special folders, folder listing and the trash.
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -6,7 +7,10 @@
 
 #include "platform/folderlist.h"
 #include "platform/specialfolders.h"
+#include "platform/tests/delayedlook.h"
+#include "platform/tests/plantedfolder.h"
 #include "platform/tests/scratchfolder.h"
+#include "platform/tests/systemcallseam.h"
 #include "platform/trash.h"
 
 namespace ostrel::platform {
@@ -129,6 +133,63 @@ TEST(FolderList, ListsSortedWithKindSizeAndTime) {
 
     EXPECT_FALSE(listfolderitems(scratch.file("missing"), items));
     EXPECT_TRUE(items.empty());
+}
+
+// In a shared folder her link to the user's private folder, and to the secret in it, is listed as
+// the link itself, her folder's size and time none of the listing's business; the user's own link
+// there is followed.
+TEST(FolderList, HerLinkInASharedFolderIsListedAsTheLinkItself) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to plant as another user";
+    PlantedFolder folder;
+    folder.link("herfolder", folder.privatefolder());
+    folder.link("herfile", folder.secret());
+    folder.link("ownfile", folder.secret(), 0);
+    std::vector<FolderItem> items;
+    ASSERT_TRUE(listfolderitems(folder.shared(), items));
+    ASSERT_EQ(items.size(), 3u);
+    struct stat link;
+    for (const size_t at : {0, 1}) {
+        SCOPED_TRACE(items[at].name);
+        ASSERT_EQ(::lstat(folder.file(items[at].name).c_str(), &link), 0);
+        EXPECT_FALSE(items[at].isfolder);
+        EXPECT_EQ(items[at].size, link.st_size);
+    }
+    EXPECT_EQ(items[2].name, "ownfile");
+    EXPECT_EQ(items[2].size, static_cast<int64_t>(std::string(PlantedFolder::secrettext).size()));
+}
+
+// A name the listing read but cannot look at (a disk's error on its inode, a network file
+// system's) fails the listing as a failed read does, never left out as if the rest were all; a
+// look or a read a signal broke is taken again, and the listing is whole.
+TEST(FolderList, ANameThatCannotBeLookedAtFailsTheListingAndASignalBreaksNone) {
+    ScratchFolder scratch;
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) putfile(scratch.file(name), "");
+    struct Case {
+        const char* name;
+        int error;
+        bool look;  // the look at b.txt fails once, else the folder's first read
+        bool listed;
+    };
+    const Case cases[] = {
+        {"look EIO", EIO, true, false},
+        {"look ENOSPC", ENOSPC, true, false},
+        {"look EINTR", EINTR, true, true},
+        {"read EINTR", EINTR, false, true},
+    };
+    for (const Case& c : cases) {
+        ostrel::testing::FailedLook look(c.look ? "b.txt" : "", c.error);
+        bool readfailed = false;
+        ostrel::testing::InsteadOfListing reads([&](DIR* listed) -> dirent* {
+            if (c.look || readfailed) return ostrel::testing::systemreaddir(listed);
+            readfailed = true;
+            errno = c.error;
+            return nullptr;
+        });
+        std::vector<FolderItem> items(1);
+        EXPECT_EQ(listfolderitems(scratch.path(), items), c.listed) << c.name;
+        EXPECT_TRUE(c.look ? look.happened() : readfailed) << c.name;
+        EXPECT_EQ(items.size(), c.listed ? 3u : 0u) << c.name;
+    }
 }
 
 TEST(Trash, MovesTheFileAndRecordsWhereItCameFrom) {

@@ -25,6 +25,7 @@
 #include "platform/tests/delayedlook.h"
 #include "platform/tests/plantedfolder.h"
 #include "platform/tests/systemcallseam.h"
+#include "platform/trustedfile.h"
 
 namespace ostrel::platform {
 namespace {
@@ -173,6 +174,62 @@ TEST(GateReading, AChainsEndSwappedForALinkAfterTheLookIsNotFollowed) {
         }
         EXPECT_TRUE(swapped);
         EXPECT_NE(bytes, PlantedFolder::secrettext);
+    }
+}
+
+// The walk has looked at the name its chain of links ends at (her file there); she swaps that
+// name for her link to the secret before the open: the open reads her file as looked at, or fails.
+TEST(GateReading, AnEndSwappedForHerLinkAfterTheWalksLookIsNotFollowed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to plant as another user";
+    PlantedFolder folder;
+    folder.plant("hers", "her bytes");
+    folder.link("mine", "hers", 0);
+    const DelayedLook swap(DelayedLook::Call::fstatat, "hers", [&] {
+        folder.link("swap", folder.secret());
+        ASSERT_EQ(::rename(folder.file("swap").c_str(), folder.file("hers").c_str()), 0);
+    });
+    std::string bytes;
+    const OwnedDescriptor fd(gate::openforreading(folder.file("mine"), O_RDONLY | O_CLOEXEC));
+    if (fd.get() >= 0) readtoend(fd.get(), bytes, 100);
+    EXPECT_TRUE(swap.happened());
+    EXPECT_NE(bytes, PlantedFolder::secrettext);
+}
+
+// The walk has looked at the last name of a write's path, in her folder; she swaps her folder for
+// her link to the user's private folder before the write opens the folder it writes in: neither a
+// whole-file write nor an open in place writes the secret.
+TEST(GateWriting, AFolderSwappedForHerLinkAfterTheLookAtTheNameIsNotFollowed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to plant as another user";
+    const struct {
+        const char* name;
+        std::function<void(const std::string& path)> write;
+    } cases[] = {
+        {"a whole-file write",
+         [](const std::string& path) {
+             AtomicFileWrite write(path);
+             if (write.isopen() && writeall(write.descriptor(), "written", 7)) (void)write.commit();
+         }},
+        {"an open in place",
+         [](const std::string& path) {
+             const OwnedDescriptor fd(openforwriting(path, O_WRONLY | O_CLOEXEC, 0600));
+             if (fd.get() >= 0) (void)writeall(fd.get(), "written", 7);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlantedFolder folder;
+        ASSERT_EQ(::mkdir(folder.file("herfolder").c_str(), 0777), 0);
+        ASSERT_EQ(::chown(folder.file("herfolder").c_str(), planter, planter), 0);
+        {
+            const DelayedLook swap(DelayedLook::Call::fstatat, "secret", [&] {
+                ASSERT_EQ(::rename(folder.file("herfolder").c_str(), folder.file("gone").c_str()),
+                          0);
+                folder.link("herfolder", folder.privatefolder());
+            });
+            c.write(folder.file("herfolder/secret"));
+            EXPECT_TRUE(swap.happened());
+        }
+        EXPECT_EQ(filebytes(folder.secret()), PlantedFolder::secrettext);
     }
 }
 
@@ -391,6 +448,35 @@ TEST(GateCode, HerFileMadeAtAFreeNameAfterTheLookIsNotTaken) {
     }
 }
 
+// A hold on a loaded module, by its handle, is that module, which then stays loaded while the
+// hold lasts; a handle the loader never gave, or one it gave for a module since unloaded, is
+// refused without being read.
+TEST(GateCode, AHoldOnALoadedModuleIsTakenByItsHandleOnly) {
+    void* module = gate::loadmodule(OSTREL_NATIVECALLFIXTURE, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(module, nullptr) << ::dlerror();
+    void* held = gate::holdloadedmodule(module);
+    EXPECT_EQ(held, module);
+    ASSERT_EQ(::dlclose(module), 0);
+    EXPECT_EQ(gate::holdloadedmodule(module), module) << "held loaded by the hold";
+    ::dlclose(module);
+    ::dlclose(held);
+    EXPECT_EQ(gate::holdloadedmodule(module), nullptr);
+    int notahandle = 0;
+    EXPECT_EQ(gate::holdloadedmodule(&notahandle), nullptr);
+    EXPECT_EQ(gate::holdloadedmodule(nullptr), nullptr);
+}
+
+// A module loaded by its descriptor's name is named by its file for messages: that name stops
+// naming it once the descriptor is closed, and another file may open at the number.
+TEST(GateCode, ALoadedModuleIsNamedByItsFile) {
+    void* module = gate::loadmodule(OSTREL_NATIVECALLFIXTURE, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(module, nullptr) << ::dlerror();
+    EXPECT_EQ(gate::loadedmodulefile(module),
+              std::filesystem::canonical(OSTREL_NATIVECALLFIXTURE).string());
+    ::dlclose(module);
+    EXPECT_EQ(gate::loadedmodulefile(nullptr), "");
+}
+
 // The user's own program is started as the very file judged, with the arguments the caller gave:
 // a binary keeps its argv[0] and its name (what ps and pkill find it by) and holds no descriptor
 // of its own file; a script runs, in the shared
@@ -425,6 +511,92 @@ TEST(GateCode, OwnProgramsStartWithTheCallersArguments) {
         startedoutput(scratch.file("shared/ls"), {"ls", "-l", "/proc/self/fd/"});
     EXPECT_NE(held.find(" 1 -> pipe:"), std::string::npos) << held;
     EXPECT_EQ(held.find(scratch.file("shared/ls")), std::string::npos) << held;
+}
+
+// A path that names a folder (also with a trailing '/') is no program and no library: the start
+// fails with EACCES, as a plain start of it does, and so does the load.
+TEST(GateCode, AFolderIsRefusedWithTheSystemsError) {
+    ScratchFolder scratch;
+    ASSERT_EQ(::mkdir(scratch.file("folder").c_str(), 0755), 0);
+    for (const std::string& path : {scratch.file("folder"), scratch.file("folder/")}) {
+        SCOPED_TRACE(path);
+        char* const arguments[] = {const_cast<char*>(path.c_str()), nullptr};
+        pid_t pid = 0;
+        EXPECT_EQ(::posix_spawn(&pid, path.c_str(), nullptr, nullptr, arguments, environ), EACCES)
+            << "the system's own start";
+        EXPECT_EQ(gate::startprogram(pid, path, nullptr, nullptr, arguments, environ), EACCES);
+        errno = 0;
+        EXPECT_EQ(gate::loadmodule(path, RTLD_NOW), nullptr);
+        EXPECT_EQ(errno, EACCES);
+    }
+}
+
+// A function of a library loaded as a module, by its name.
+template <typename Function>
+Function* exported(void* module, const char* name) {
+    return reinterpret_cast<Function*>(::dlsym(module, name));
+}
+
+// A plug-in shipped as a folder of libraries, in a folder of the user's own: loaded as a module
+// (the module rule) or as a library a script names, it finds its companion beside it through its
+// own folder ($ORIGIN), and the companion knows its own file (dladdr), as when the system loads
+// them.
+TEST(GateCode, ALibraryInTheUsersOwnFolderFindsItsCompanionsAndItself) {
+    ScratchFolder scratch;
+    const std::string plugin = scratch.file("plugin.so");
+    const std::string companion =
+        scratch.file(std::filesystem::path(OSTREL_PLUGINCOMPANION).filename());
+    std::filesystem::copy_file(OSTREL_PLUGINFIXTURE, plugin);
+    std::filesystem::copy_file(OSTREL_PLUGINCOMPANION, companion);
+    const struct {
+        const char* name;
+        std::function<void*(const std::string& path)> load;
+    } cases[] = {
+        {"a module",
+         [](const std::string& path) {
+             FileTrust trust = FileTrust::absent;
+             return loadtrustedmodule(path, trust);
+         }},
+        {"a library", [](const std::string& path) { return gate::loadmodule(path, RTLD_NOW); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        void* plugged = c.load(plugin);
+        ASSERT_NE(plugged, nullptr) << ::dlerror();
+        EXPECT_EQ(exported<int(int)>(plugged, "plugin_twice")(21), 42);
+        void* itself = c.load(companion);
+        ASSERT_NE(itself, nullptr);
+        EXPECT_EQ(exported<int()>(itself, "companion_ownsize")(),
+                  static_cast<int>(std::filesystem::file_size(companion)));
+        gate::unloadmodule(itself);
+        gate::unloadmodule(plugged);
+    }
+}
+
+// One file under three names is one library; a library of another file put at a name whose
+// former file is still loaded is that other library, the file judged, though the loader knows the
+// name for the former one.
+TEST(GateCode, ALibraryIsTheFileItsNameLeadsToWhenLoaded) {
+    ScratchFolder scratch;
+    std::filesystem::copy_file(OSTREL_NATIVECALLFIXTURE, scratch.file("first.so"));
+    ASSERT_EQ(::link(scratch.file("first.so").c_str(), scratch.file("hard.so").c_str()), 0);
+    ASSERT_EQ(::symlink("first.so", scratch.file("soft.so").c_str()), 0);
+    void* first = gate::loadmodule(scratch.file("first.so"), RTLD_NOW);
+    ASSERT_NE(first, nullptr);
+    for (const char* name : {"hard.so", "soft.so"}) {
+        void* again = gate::loadmodule(scratch.file(name), RTLD_NOW);
+        EXPECT_EQ(again, first) << name;
+        gate::unloadmodule(again);
+    }
+    std::filesystem::copy_file(OSTREL_PLUGINCOMPANION, scratch.file("second.so"));
+    ASSERT_EQ(::rename(scratch.file("second.so").c_str(), scratch.file("first.so").c_str()), 0);
+    void* second = gate::loadmodule(scratch.file("first.so"), RTLD_NOW);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_NE(::dlsym(second, "companion_twice"), nullptr);
+    EXPECT_EQ(::dlsym(second, "fixture_negate"), nullptr);
+    gate::unloadmodule(second);
+    gate::unloadmodule(first);
 }
 
 }  // namespace

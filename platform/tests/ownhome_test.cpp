@@ -77,8 +77,9 @@ TEST(OwnHome, EveryEntryAndRelativeFoldersAreJudged) {
     };
     const std::string open = scratch.file("open");
     const Case cases[] = {
-        // A shell takes the last of two entries, getenv the first.
+        // A shell takes the last of two entries, getenv the first: either may be hers.
         {{"HOME=" + scratch.file("own"), "HOME=" + open}, {ownhome}, {}},
+        {{"HOME=" + open, "HOME=" + scratch.file("own")}, {ownhome}, {}},
         {{"HOME=" + open, "HOME=" + open}, {ownhome}, {}},
         // Relative ones, as fontconfig, FLTK and xdg-open take them from the current folder.
         {{"HOME=open"}, {ownhome}, {}},
@@ -87,6 +88,9 @@ TEST(OwnHome, EveryEntryAndRelativeFoldersAreJudged) {
           "XDG_CACHE_HOME=" + open, "XDG_SESSION_TYPE=open"},
          {"HOME=own", "XDG_SESSION_TYPE=open"},
          {"XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_DIRS"}},
+        {{"HOME=own", "XDG_CACHE_HOME=" + open, "XDG_CACHE_HOME=own"},
+         {"HOME=own"},
+         {"XDG_CACHE_HOME"}},
         {{"HOME=own", "XDG_RUNTIME_DIR=own", "XDG_DOCUMENTS_DIR=open"},
          {"HOME=own", "XDG_RUNTIME_DIR=own"},
          {"XDG_DOCUMENTS_DIR"}},

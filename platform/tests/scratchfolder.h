@@ -5,10 +5,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -20,10 +17,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "platform/tests/systemcallfilter.h"
 
 namespace ostrel::testing {
 
@@ -180,23 +178,6 @@ constexpr gid_t othergroup = 65534;
 
 inline bool becomeotheruser() {
     return ::setgroups(0, nullptr) == 0 && ::setgid(othergroup) == 0 && ::setuid(otheruser) == 0;
-}
-
-// From now on every call of the given system calls fails with the error, for the rest of the
-// process's life: for a child that shows what a failing system does. False where no system-call
-// filter can be set.
-inline bool failsystemcalls(std::initializer_list<int> numbers, int error) {
-    std::vector<struct sock_filter> filter = {
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr))};
-    for (int number : numbers) {
-        filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<uint32_t>(number), 0, 1));
-        filter.push_back(
-            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | static_cast<uint32_t>(error)));
-    }
-    filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
-    struct sock_fprog program = {static_cast<unsigned short>(filter.size()), filter.data()};
-    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
-           ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 }
 
 // Runs a test body with the current folder set to a given folder, restoring it afterwards.

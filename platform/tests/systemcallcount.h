@@ -4,24 +4,23 @@
 #pragma once
 
 #include <fcntl.h>
-#include <linux/filter.h>
 #include <linux/openat2.h>
 #include <linux/seccomp.h>
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstddef>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <future>
+#include <iterator>
 #include <thread>
 #include <vector>
+
+#include "platform/tests/systemcallfilter.h"
 
 namespace ostrel::testing {
 
@@ -34,17 +33,8 @@ inline const int uncounted[] = {__NR_mmap, __NR_munmap, __NR_mprotect, __NR_madv
 
 // The filter's descriptor, -1 where the system has none to give.
 inline int filterthisthread() {
-    std::vector<struct sock_filter> filter = {
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr))};
-    for (int number : uncounted) {
-        filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<uint32_t>(number), 0, 1));
-        filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
-    }
-    filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_USER_NOTIF));
-    struct sock_fprog program = {static_cast<unsigned short>(filter.size()), filter.data()};
-    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return -1;
-    return static_cast<int>(::syscall(__NR_seccomp, SECCOMP_SET_MODE_FILTER,
-                                      SECCOMP_FILTER_FLAG_NEW_LISTENER, &program));
+    return filtersystemcalls(std::vector<int>(std::begin(uncounted), std::end(uncounted)),
+                             SECCOMP_RET_ALLOW, SECCOMP_RET_USER_NOTIF, true);
 }
 
 // Longer than any counted code runs without a call: past it, the code waits for what never comes.

@@ -343,8 +343,8 @@ TEST(TrustedRead, ReadsOnlyTheRegularFileItLookedAt) {
         putfile(name, "bytes");
         const int code = exitcodeinchild([&] {
             ::alarm(5);
-            // The last look at the name is that of the walk from the root.
-            DelayedLook delay(DelayedLook::Call::lstat, name, c.swap);
+            // The last look at the name is that of the walk, in the folder it holds.
+            DelayedLook delay(DelayedLook::Call::fstatat, "file", c.swap);
             std::string bytes = "stale";
             FileTrust trust = FileTrust::foreign;
             const bool read = readtrustedfile(name, bytes, trust);

@@ -9,6 +9,7 @@
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -941,8 +943,9 @@ bool fillbutfor(const std::string& folder, off_t spare) {
 // A file mounted onto its name from a full disk (as containers mount single configuration files),
 // and another user's file in a folder she may not write, are written in place: every whole-file
 // write there (a picture too), and a copy into part of it that grows it, that finds no room for
-// its new bytes fails with the file as it was, its old bytes and size. ext4 keeps what part of the room it found; the file is cut
-// back.
+// its new bytes fails with the file as it was, its old bytes and size. ext4 keeps what part of the
+// room it found; the file is cut back. So is a file of root's that she may write, whose time she
+// could not set back, also by an append.
 TEST(WholeFileWrites, AFileWrittenInPlaceOnAFullDiskKeepsItsOldBytes) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root, to mount";
     ScratchFolder scratch;
@@ -950,7 +953,7 @@ TEST(WholeFileWrites, AFileWrittenInPlaceOnAFullDiskKeepsItsOldBytes) {
     const std::string image = scratch.file("volume.img"), volume = scratch.file("volume"),
                       mounted = scratch.file("mounted"), larger = scratch.file("larger"),
                       closed = volume + "/closed", hers = closed + "/hers",
-                      mountedholes = scratch.file("mountedholes");
+                      theirs = closed + "/theirs", mountedholes = scratch.file("mountedholes");
     ASSERT_EQ(::mkdir(volume.c_str(), 0755), 0);
     const std::string old(100000, 'o'), text(200000, 'n');
     putfile(mounted, "hidden");
@@ -974,11 +977,11 @@ TEST(WholeFileWrites, AFileWrittenInPlaceOnAFullDiskKeepsItsOldBytes) {
     // Its time of change and its set-user-id bit too (ext4 takes that away from its owner's file
     // for a room refused): a failed write changed nothing.
     const struct timespec oldtimes[2] = {{1000000000, 0}, {1000000000, 0}};
-    const auto keptold = [&](const std::string& target) {
+    const auto keptold = [&](const std::string& target, mode_t mode = 04755) {
         struct stat status {};
         return ::stat(target.c_str(), &status) == 0 && status.st_size == 100000 &&
-               (status.st_mode & 07777) == 04755 && status.st_mtim.tv_sec == 1000000000 &&
-               filebytes(target) == old;
+               (status.st_mode & 07777) == mode && status.st_mtim.tv_sec == 1000000000 &&
+               status.st_mtim.tv_nsec == 0 && filebytes(target) == old;
     };
     const auto body = [&]() -> int {
         const std::string data = volume + "/data", holes = volume + "/holes";
@@ -986,7 +989,10 @@ TEST(WholeFileWrites, AFileWrittenInPlaceOnAFullDiskKeepsItsOldBytes) {
         putfile(holes, "head");
         if (::mkdir(closed.c_str(), 0755) != 0) return 70;
         putfile(hers, old);
+        putfile(theirs, old);
         if (::chown(hers.c_str(), otheruser, othergroup) != 0 ||
+            ::chmod(theirs.c_str(), 0666) != 0 ||
+            ::utimensat(AT_FDCWD, theirs.c_str(), oldtimes, 0) != 0 ||
             ::chmod(hers.c_str(), 04755) != 0 || ::chmod(data.c_str(), 04755) != 0 ||
             ::truncate(holes.c_str(), 1 << 20) != 0 ||
             ::utimensat(AT_FDCWD, data.c_str(), oldtimes, 0) != 0 ||
@@ -1012,16 +1018,29 @@ TEST(WholeFileWrites, AFileWrittenInPlaceOnAFullDiskKeepsItsOldBytes) {
             if (!becomeotheruser()) return 77;
             if (::access(hers.c_str(), W_OK) != 0) return 78;
             int herfailures = 0;
-            const std::vector<std::function<bool()>> theirs = writes(hers);
-            for (size_t i = 0; i < theirs.size(); ++i) {
-                if (theirs[i]() || !keptold(hers)) herfailures |= 1 << i;
+            const std::vector<std::function<bool()>> herwrites = writes(hers);
+            for (size_t i = 0; i < herwrites.size(); ++i) {
+                if (herwrites[i]() || !keptold(hers)) herfailures |= 1 << i;
             }
-            return herfailures;
+            const std::vector<std::function<bool()>> rootswrites = writes(theirs);
+            for (size_t i = 0; i < rootswrites.size(); ++i) {
+                if (rootswrites[i]() || !keptold(theirs, 0666)) herfailures |= 1 << (i + 6);
+            }
+            // An append too, which a look at the room refuses before it reaches the file; one
+            // that fits is written.
+            if (writetextfile("ab", text, theirs) || !keptold(theirs, 0666)) {
+                herfailures |= 1 << 12;
+            }
+            if (!writetextfile("ab", "+", theirs) || filebytes(theirs) != old + "+") {
+                herfailures |= 1 << 13;
+            }
+            // An exit code keeps eight bits, and 77 means a skip: the failures are told here.
+            if (herfailures != 0) std::fprintf(stderr, "her writes: %#x\n", herfailures);
+            return herfailures == 0 ? 0 : 1;
         });
         if (code == 77 || code == 78) {
             std::fprintf(stderr, "user %d cannot write %s here\n", otheruser, hers.c_str());
         } else if (code != 0) {
-            std::fprintf(stderr, "her writes: %#x\n", code);
             failures |= 1 << 8;
         }
         if (!pathexists(larger)) failures |= 1 << 9;
@@ -1039,6 +1058,8 @@ TEST(WholeFileWrites, AFileWrittenInPlaceOnAFullDiskKeepsItsOldBytes) {
     const Volume volumes[] = {
         {"tmpfs", [&] { return withotherfilesystem(volume, body, "size=1m,mode=0755"); }},
         {"ext4", [&] { return onext4volume(image, volume, body); }},
+        {"btrfs", [&] { return onbtrfsvolume(image, volume, body); }},
+        {"xfs", [&] { return onxfsvolume(image, volume, body); }},
     };
     for (const Volume& each : volumes) {
         const int code = each.run();
@@ -1048,6 +1069,390 @@ TEST(WholeFileWrites, AFileWrittenInPlaceOnAFullDiskKeepsItsOldBytes) {
         }
         EXPECT_EQ(code, 0) << each.name;
     }
+}
+
+// A file system that copies on write (btrfs) writes an overwritten block anew elsewhere, and so
+// does XFS a block its file shares with another (cp --reflink): room for the file's blocks set
+// aside does not cover it. With about 400 KB free, every rewrite in place of a file of 1 MB (a
+// file mounted onto its name, another user's file in a folder she may not write, and her own file
+// there: text, lines, bytes, a copy, a move, a picture, a part copied over the file or growing it)
+// is refused before a byte changes, the file as it was, its bytes, size and time; a rewrite the
+// room holds is written.
+TEST(WholeFileWrites, AFileRewrittenInPlaceOnADiskThatCopiesOnWriteKeepsItsOldBytes) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to mount";
+    ScratchFolder scratch;
+    ASSERT_EQ(::chmod(scratch.path().c_str(), 0755), 0);
+    const std::string image = scratch.file("volume.img"), volume = scratch.file("volume"),
+                      mounted = scratch.file("mounted"), larger = scratch.file("larger"),
+                      closed = volume + "/closed";
+    ASSERT_EQ(::mkdir(volume.c_str(), 0755), 0);
+    constexpr size_t megabyte = 1 << 20;
+    const std::string old(megabyte, 'o'), text(megabyte, 'n');
+    putfile(mounted, "hidden");
+    putfile(larger, text);
+    ASSERT_EQ(::chmod(larger.c_str(), 0644), 0);
+    ostrel::platform::PixelImage picture;
+    ASSERT_TRUE(ostrel::platform::makeblackimage(512, 512, picture));
+    const auto writes = [&](const std::string& target) {
+        return std::vector<std::function<bool()>>{
+            [&, target] { return writetextfile("wt", text, target); },
+            [&, target] { return writetextlines(target, {text}); },
+            [&, target] { return writebinaryfile(text, target); },
+            [&, target] { return copyfilecontents(larger, target); },
+            [&, target] { return movefilebycopy(larger, target); },
+            [&, target] {
+                return ostrel::platform::saveimagefile(target, picture,
+                                                       ostrel::platform::ImageFormat::bmp);
+            },
+            [&, target] { return copyfilepart(larger, target, 0, 0, megabyte); },
+            [&, target] { return copyfilepart(larger, target, 4096, 0, megabyte); },
+        };
+    };
+    const struct timespec oldtimes[2] = {{1000000000, 0}, {1000000000, 0}};
+    const auto keptold = [&](const std::string& target) {
+        struct stat status {};
+        return ::stat(target.c_str(), &status) == 0 && status.st_size == megabyte &&
+               status.st_mtim.tv_sec == 1000000000 && status.st_mtim.tv_nsec == 0 &&
+               filebytes(target) == old;
+    };
+    const auto tried = [&](const std::string& target) {
+        int failures = 0;
+        const std::vector<std::function<bool()>> each = writes(target);
+        for (size_t i = 0; i < each.size(); ++i) {
+            if (each[i]() || !keptold(target)) failures |= 1 << i;
+        }
+        return failures;
+    };
+    bool shared = false;
+    const auto body = [&]() -> int {
+        const std::string data = volume + "/data", hers = closed + "/hers",
+                          theirs = closed + "/theirs";
+        if (::mkdir(closed.c_str(), 0755) != 0) return 70;
+        for (const std::string& file : {data, hers, theirs}) {
+            putfile(file, old);
+            if (shared && !commandsucceeds("cp --reflink=always \"$1\" \"$1.twin\"", {file})) {
+                return 77;
+            }
+            if (::utimensat(AT_FDCWD, file.c_str(), oldtimes, 0) != 0) return 70;
+        }
+        if (::chown(hers.c_str(), otheruser, othergroup) != 0 ||
+            ::chmod(theirs.c_str(), 0666) != 0 || !fillbutfor(volume, 400 * 1024) ||
+            ::mount(data.c_str(), mounted.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+            return 70;
+        }
+        int failures = tried(mounted);
+        const int code = exitcodeinchild([&] {
+            if (!becomeotheruser()) return 77;
+            return tried(hers) | tried(theirs);
+        });
+        if (code == 77) {
+            std::fprintf(stderr, "user %d cannot write here\n", otheruser);
+        } else if (code != 0) {
+            std::fprintf(stderr, "her writes: %#x\n", code);
+            failures |= 1 << 8;
+        }
+        if (!pathexists(larger)) failures |= 1 << 9;
+        if (!writetextfile("wt", text.substr(0, 100000), mounted) ||
+            filebytes(mounted) != text.substr(0, 100000)) {
+            failures |= 1 << 10;
+        }
+        if (failures != 0) std::fprintf(stderr, "failures: %#x\n", failures);
+        return failures == 0 ? 0 : 1;
+    };
+    struct Volume {
+        const char* name;
+        bool shared;
+        std::function<int()> run;
+    };
+    const Volume volumes[] = {
+        {"btrfs", false, [&] { return onbtrfsvolume(image, volume, body); }},
+        {"xfs", true, [&] { return onxfsvolume(image, volume, body); }},
+    };
+    for (const Volume& each : volumes) {
+        shared = each.shared;
+        putfile(larger, text);
+        const int code = each.run();
+        if (code == 77) {
+            std::fprintf(stderr, "%s: cannot be mounted here (needs loop devices)\n", each.name);
+            continue;
+        }
+        EXPECT_EQ(code, 0) << each.name;
+    }
+}
+
+// The room a volume still has for a user, in bytes.
+off_t freeroom(const std::string& folder) {
+    struct statvfs volume {};
+    if (::statvfs(folder.c_str(), &volume) != 0) return -1;
+    return static_cast<off_t>(volume.f_bavail * volume.f_frsize);
+}
+
+// Another user's file that she may write, in a folder she may not (so written in place), before
+// her writes: its bytes and time, which a refused write keeps.
+struct TheirFile {
+    std::string path;
+    std::string old;
+    bool keptold() const {
+        struct stat status {};
+        return ::stat(path.c_str(), &status) == 0 &&
+               status.st_size == static_cast<off_t>(old.size()) &&
+               status.st_mtim.tv_sec == 1000000000 && status.st_mtim.tv_nsec == 0 &&
+               filebytes(path) == old;
+    }
+};
+
+// Makes the file with the old bytes and an old time, shared with a copy of it where asked.
+bool maketheirs(const TheirFile& file, bool shared) {
+    const struct timespec oldtimes[2] = {{1000000000, 0}, {1000000000, 0}};
+    putfile(file.path, file.old);
+    return ::chmod(file.path.c_str(), 0666) == 0 &&
+           (!shared || commandsucceeds("cp --reflink=always \"$1\" \"$1.twin\"", {file.path})) &&
+           ::utimensat(AT_FDCWD, file.path.c_str(), oldtimes, 0) == 0;
+}
+
+// A part copied into a file with holes (a disk image, a database) written in place needs room for
+// the blocks it writes, not for the holes it leaves alone: with 1 MB free, 10 bytes patched into a
+// file of 3 GB that holds a few, and 10 bytes that grow it, are written, its holes kept.
+TEST(WholeFileWrites, APartWrittenInPlaceNeedsRoomOnlyForTheBlocksItWrites) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to mount";
+    ScratchFolder scratch;
+    ASSERT_EQ(::chmod(scratch.path().c_str(), 0755), 0);
+    const std::string image = scratch.file("volume.img"), volume = scratch.file("volume"),
+                      part = scratch.file("part");
+    ASSERT_EQ(::mkdir(volume.c_str(), 0755), 0);
+    putfile(part, "0123456789");
+    ASSERT_EQ(::chmod(part.c_str(), 0644), 0);
+    constexpr off_t gigabyte = off_t{1} << 30, within = 5 * gigabyte / 2, end = 3 * gigabyte;
+    const int code = onext4volume(image, volume, [&]() -> int {
+        const std::string closed = volume + "/closed", hers = volume + "/hers";
+        const TheirFile holes{closed + "/holes", ""};
+        if (::mkdir(closed.c_str(), 0755) != 0 || ::mkdir(hers.c_str(), 0755) != 0 ||
+            ::chown(hers.c_str(), otheruser, othergroup) != 0 || !maketheirs(holes, false) ||
+            ::truncate(holes.path.c_str(), end) != 0) {
+            return 70;
+        }
+        const int fd = ::open(holes.path.c_str(), O_WRONLY | O_CLOEXEC);
+        const bool written = fd >= 0 && ::pwrite(fd, "xxxxxxxxxxxxxxxxxxxx", 20, within) == 20;
+        if (fd >= 0) ::close(fd);
+        if (!written) return 70;
+        return exitcodeinchild([&] {
+            if (!becomeotheruser() || !fillbutfor(hers, 1 << 20)) return 77;
+            int failures = 0;
+            if (!copyfilepart(part, holes.path, within, 0, 10)) failures |= 1;
+            if (!copyfilepart(part, holes.path, end, 0, 10)) failures |= 2;
+            struct stat status {};
+            char bytes[20] = {};
+            const int read = ::open(holes.path.c_str(), O_RDONLY | O_CLOEXEC);
+            if (read < 0 || ::pread(read, bytes, 20, within) != 20 ||
+                std::string(bytes, 20) != "0123456789xxxxxxxxxx" || ::fstat(read, &status) != 0 ||
+                status.st_size != end + 10 || status.st_blocks * 512 > (1 << 20)) {
+                failures |= 4;
+            }
+            if (read >= 0) ::close(read);
+            if (failures != 0) std::fprintf(stderr, "failures: %#x\n", failures);
+            return failures;
+        });
+    });
+    if (code == 77) GTEST_SKIP() << "no ext4 volume here (needs loop devices), or no other user";
+    EXPECT_EQ(code, 0);
+}
+
+// A part copied into the last bytes of a file of the largest size a file system takes (XFS: 8 EiB,
+// all of it a hole) is written there: its room is counted without an offset past the largest.
+TEST(WholeFileWrites, APartWrittenIntoTheLastBytesOfTheLargestFileIsWritten) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to mount";
+    ScratchFolder scratch;
+    const std::string image = scratch.file("volume.img"), volume = scratch.file("volume"),
+                      part = scratch.file("part"), largest = volume + "/largest";
+    ASSERT_EQ(::mkdir(volume.c_str(), 0755), 0);
+    putfile(part, "01234");
+    constexpr off_t size = std::numeric_limits<off_t>::max(), at = size - 7;
+    const int code = onxfsvolume(image, volume, [&]() -> int {
+        const int fd = ::open(largest.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        const bool made = fd >= 0 && ::ftruncate(fd, size) == 0;
+        if (fd >= 0) ::close(fd);
+        if (!made) return 77;
+        if (!copyfilepart(part, largest, at, 0, 5)) return 1;
+        char bytes[7] = {};
+        const int read = ::open(largest.c_str(), O_RDONLY | O_CLOEXEC);
+        const bool there = read >= 0 && ::pread(read, bytes, 7, at) == 7 &&
+                           std::string(bytes, 7) == std::string("01234\0\0", 7);
+        if (read >= 0) ::close(read);
+        return there ? 0 : 2;
+    });
+    if (code == 77) GTEST_SKIP() << "no XFS volume here, or no file of the largest size";
+    EXPECT_EQ(code, 0);
+}
+
+// At the edge of the room, where the volume's free room holds the data written but not what the
+// file system takes beside it, a write in place of another user's file is done whole or refused
+// with the file untouched, its time too: XFS sets room aside for its block map with every
+// allocation, and more where it writes shared blocks anew; a btrfs quota group bounds the room of
+// its subvolume, which the volume's free room does not tell. One that needs no new block is done
+// whatever the free room (XFS would count a reservation of blocks the file has as new room).
+TEST(WholeFileWrites, AWriteInPlaceAtTheEdgeOfTheRoomIsWholeOrRefusedUntouched) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to mount";
+    ScratchFolder scratch;
+    ASSERT_EQ(::chmod(scratch.path().c_str(), 0755), 0);
+    const std::string image = scratch.file("volume.img"), volume = scratch.file("volume"),
+                      sources = scratch.file("sources"), source = sources + "/source";
+    ASSERT_EQ(::mkdir(volume.c_str(), 0755), 0);
+    // Hers: she makes her source of the size the room gives.
+    ASSERT_EQ(::mkdir(sources.c_str(), 0755), 0);
+    ASSERT_EQ(::chown(sources.c_str(), otheruser, othergroup), 0);
+    constexpr off_t kilobyte = 1024, megabyte = 1 << 20, block = 4096;
+    struct Case {
+        const char* name;
+        std::function<int(const std::function<int()>&)> mount;
+        std::string folder;  // in the volume, made by prepare where not there
+        off_t old;
+        bool shared;
+        bool filled;                    // to 1 MB of free room, by her
+        std::function<bool()> prepare;  // as root, with the file made
+        // The bytes written, from the volume's free room for her; and the write.
+        std::function<off_t(off_t)> size;
+        std::function<bool(const std::string&, off_t)> write;
+        bool fits = false;  // must be written: it takes no new room
+    };
+    const auto copy = [&](const std::string& target, off_t) {
+        return copyfilecontents(source, target);
+    };
+    const auto patch = [&](const std::string& target, off_t size) {
+        return copyfilepart(source, target, 0, 0, size);
+    };
+    const Case cases[] = {
+        {"xfs, grown by the free room", [&](auto body) { return onxfsvolume(image, volume, body); },
+         "closed", 100 * kilobyte, false, true, [] { return true; },
+         [&](off_t free) { return 100 * kilobyte + free; }, copy},
+        {"xfs, grown by 2 blocks less", [&](auto body) { return onxfsvolume(image, volume, body); },
+         "closed", 100 * kilobyte, false, true, [] { return true; },
+         [&](off_t free) { return 100 * kilobyte + free - 2 * block; }, copy},
+        {"xfs, shared blocks written anew",
+         [&](auto body) { return onxfsvolume(image, volume, body); }, "closed", 2 * megabyte, true,
+         true, [] { return true; }, [](off_t free) { return free - 2 * block; }, patch},
+        {"btrfs, a quota group's limit",
+         [&](auto body) { return onbtrfsvolume(image, volume, body); }, "sub/closed", megabyte,
+         false, false,
+         [&] {
+             return commandsucceeds(
+                 "sync && btrfs quota rescan -w \"$1\" >/dev/null && "
+                 "btrfs qgroup limit 1500k \"$1/sub\"",
+                 {volume});
+         },
+         [](off_t) { return megabyte; }, copy},
+        {"xfs, within the blocks it has",
+         [&](auto body) { return onxfsvolume(image, volume, body); }, "closed", 3 * megabyte, false,
+         true, [] { return true; }, [](off_t) { return 2 * megabyte; }, copy, true},
+    };
+    for (const Case& c : cases) {
+        const int code = c.mount([&]() -> int {
+            const std::string closed = volume + "/" + c.folder, hers = volume + "/hers";
+            const TheirFile theirs{closed + "/theirs", std::string(c.old, 'o')};
+            if (c.folder.rfind("sub/", 0) == 0 &&
+                !commandsucceeds(
+                    "btrfs quota enable \"$1\" && btrfs subvolume create \"$1/sub\" >/dev/null",
+                    {volume})) {
+                return 77;
+            }
+            if (::mkdir(closed.c_str(), 0755) != 0 || ::mkdir(hers.c_str(), 0755) != 0 ||
+                ::chown(hers.c_str(), otheruser, othergroup) != 0 ||
+                !maketheirs(theirs, c.shared) || !c.prepare()) {
+                return 70;
+            }
+            return exitcodeinchild([&] {
+                if (!becomeotheruser() || (c.filled && !fillbutfor(hers, megabyte))) return 77;
+                const off_t size = c.size(freeroom(volume));
+                const std::string bytes(static_cast<size_t>(size), 'n');
+                putfile(source, bytes);
+                const bool written = c.write(theirs.path, size);
+                const bool whole =
+                    written && filebytes(theirs.path).substr(0, bytes.size()) == bytes;
+                if (whole || (!written && !c.fits && theirs.keptold())) return 0;
+                struct stat status {};
+                ::stat(theirs.path.c_str(), &status);
+                const std::string now = filebytes(theirs.path);
+                std::fprintf(stderr, "%s: %lld bytes %s, now %lld old bytes of %lld, time %lld\n",
+                             c.name, static_cast<long long>(size), written ? "written" : "refused",
+                             static_cast<long long>(std::count(now.begin(), now.end(), 'o')),
+                             static_cast<long long>(now.size()),
+                             static_cast<long long>(status.st_mtim.tv_sec));
+                return 1;
+            });
+        });
+        if (code == 77) {
+            std::fprintf(stderr, "%s: cannot be had here\n", c.name);
+            continue;
+        }
+        EXPECT_EQ(code, 0) << c.name;
+    }
+}
+
+// Fills the volume of the folder until its free room for a user, as the volume tells it once
+// synced, is the room given: btrfs frees no part of an extent that a filler cut short still
+// uses, so the last of the room is taken by a second filler.
+bool fillleaving(const std::string& folder, off_t room) {
+    if (!fillbutfor(folder, 2 * room)) return false;
+    const off_t free = freeroom(folder);
+    if (free < room) return false;
+    putfile(folder + "/filler2", std::string(static_cast<size_t>(free - room), 'f'));
+    ::sync();
+    return true;
+}
+
+// btrfs counts a block written in its free room only once it commits it (every few seconds). With
+// about 400 KB free, a rewrite in place of 200 KB right after a write that took the room is whole
+// or refused with the file as it was, its bytes, size and time: where the room went to its own
+// temporary file (a file mounted onto its name gets its new bytes whole beside it first, and they
+// then need new blocks again to go over the old ones), and where it went to a file the user wrote
+// a moment before. A rewrite that both fit is written.
+TEST(WholeFileWrites, ARewriteInPlaceOnBtrfsCountsTheRoomTakenJustBefore) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to mount";
+    ScratchFolder scratch;
+    ASSERT_EQ(::chmod(scratch.path().c_str(), 0755), 0);
+    const std::string image = scratch.file("volume.img"), volume = scratch.file("volume"),
+                      mounted = volume + "/mounted", larger = scratch.file("larger");
+    ASSERT_EQ(::mkdir(volume.c_str(), 0755), 0);
+    constexpr size_t kilobyte = 1024;
+    const std::string text(200 * kilobyte, 'n');
+    putfile(larger, text);
+    ASSERT_EQ(::chmod(larger.c_str(), 0644), 0);
+    const auto body = [&]() -> int {
+        const std::string closed = volume + "/closed", hers = volume + "/hers";
+        const TheirFile data{volume + "/data", std::string(200 * kilobyte, 'o')},
+            theirs{closed + "/theirs", data.old};
+        putfile(mounted, "hidden");
+        if (::mkdir(closed.c_str(), 0755) != 0 || ::mkdir(hers.c_str(), 0755) != 0 ||
+            ::chown(hers.c_str(), otheruser, othergroup) != 0 || !maketheirs(data, false) ||
+            !maketheirs(theirs, false) || !fillleaving(volume, 380 * kilobyte) ||
+            ::mount(data.path.c_str(), mounted.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+            return 70;
+        }
+        const TheirFile bound{mounted, data.old};
+        const auto wholeorkept = [&](bool written, const TheirFile& file) {
+            return written ? filebytes(file.path) == text : file.keptold();
+        };
+        int failures = 0;
+        if (!wholeorkept(writebinaryfile(text, mounted), bound)) failures |= 1;
+        if (!wholeorkept(copyfilecontents(larger, mounted), bound)) failures |= 2;
+        const int code = exitcodeinchild([&] {
+            if (!becomeotheruser()) return 77;
+            const bool before = writebinaryfile(std::string(240 * kilobyte, 'h'), hers + "/new");
+            return before && wholeorkept(writebinaryfile(text, theirs.path), theirs) ? 0 : 1;
+        });
+        if (code == 77) {
+            std::fprintf(stderr, "user %d cannot write here\n", otheruser);
+        } else if (code != 0) {
+            failures |= 4;
+        }
+        ::unlink((hers + "/new").c_str());
+        const std::string small(100 * kilobyte, 's');
+        if (!writebinaryfile(small, mounted) || filebytes(mounted) != small) failures |= 8;
+        if (failures != 0) std::fprintf(stderr, "failures: %#x\n", failures);
+        return failures == 0 ? 0 : 1;
+    };
+    const int code = onbtrfsvolume(image, volume, body);
+    if (code == 77) GTEST_SKIP() << "no btrfs volume here (needs loop devices)";
+    EXPECT_EQ(code, 0);
 }
 
 // Files of /proc say their size is 0 and hold more; /etc/mtab is a link to one.

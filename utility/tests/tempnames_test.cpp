@@ -170,6 +170,22 @@ TEST_F(DeleteLater, TheListedFileIsTheOneTheNameLeadsToWhenRegistered) {
     EXPECT_EQ(read("NextID"), "1");
 }
 
+// A name whose folders are still to be made is listed as the name it is, and deleted at the end
+// once the script made it.
+TEST_F(DeleteLater, ANameInFoldersStillToBeMadeIsListed) {
+    CurrentFolderScope inside(scratch.path());
+    const std::string current = getcurrentfolder();
+    EXPECT_TRUE(adddeletelaterfile("dir/n1/n2/n3.txt"));
+    EXPECT_TRUE(adddeletelaterfile("later/x.txt"));
+    EXPECT_EQ(read("file1"), current + "/dir/n1/n2/n3.txt");
+    EXPECT_EQ(read("file2"), current + "/later/x.txt");
+    ASSERT_TRUE(createfoldertree("dir/n1/n2"));
+    putfile("dir/n1/n2/n3.txt", "x");
+    deletelaterfiles(settings, "DeleteLater");
+    EXPECT_FALSE(pathexists("dir/n1/n2/n3.txt"));
+    EXPECT_EQ(read("NextID"), "1");
+}
+
 TEST_F(DeleteLater, EntriesThatStayKeepTheNumbersAboveThem) {
     if (!isexistingfile("/proc/version")) GTEST_SKIP() << "no file that cannot be deleted";
     putfile(scratch.file("a"), "x");

@@ -16,7 +16,7 @@ namespace {
 // The value a block of the value reads back as, as text ("<empty>" for an empty pointer).
 std::string roundtrip(const OstrelObjectPtr& value, int64_t moduleid = 0) {
     BlockHolder block(objecttoblock(value, moduleid));
-    OstrelObjectPtr back = blocktoobject(block.get());
+    OstrelObjectPtr back = blocktoobject(block.get(), 0);
     return back ? back->toliteral() : "<empty>";
 }
 
@@ -50,7 +50,7 @@ TEST(BlockValuesTest, TextsCrossWithEveryByte) {
 TEST(BlockValuesTest, NumbersComeBackAsInferredText) {
     BlockHolder block(objecttoblock(makelongobject(42), 5));
     EXPECT_EQ(blockkind(block.get()), blockstring);
-    OstrelObjectPtr back = blocktoobject(block.get());
+    OstrelObjectPtr back = blocktoobject(block.get(), 0);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->gettypetag(), typetagnone);
     EXPECT_TRUE(back->islong());
@@ -61,12 +61,12 @@ TEST(BlockValuesTest, NullAndEmptyCrossDifferently) {
     // An empty pointer is written as a null block, which reads as a null value ...
     BlockHolder nullblock(objecttoblock(nullptr, 0));
     EXPECT_EQ(blockkind(nullblock.get()), blocknull);
-    OstrelObjectPtr back = blocktoobject(nullblock.get());
+    OstrelObjectPtr back = blocktoobject(nullblock.get(), 0);
     ASSERT_TRUE(back);
     EXPECT_TRUE(back->isnull());
     // ... a null value as a null handle, which reads as an empty pointer.
     EXPECT_EQ(objecttoblock(makenullobject(), 0), nullptr);
-    EXPECT_EQ(blocktoobject(nullptr), nullptr);
+    EXPECT_EQ(blocktoobject(nullptr, 0), nullptr);
 }
 
 TEST(BlockValuesTest, ContainersKeepTheirLayout) {
@@ -110,26 +110,26 @@ TEST(BlockValuesTest, StructureNamesDecideTheWholeResult) {
     // A later pair of the same name replaces the earlier one.
     BlockHolder twice(newstructureblock(
         {pair(stringtoblock("k"), "first"), pair(stringtoblock("k"), "second")}, 0));
-    EXPECT_EQ(blocktoobject(twice.get())->toliteral(), "{k: 'second'}");
+    EXPECT_EQ(blocktoobject(twice.get(), 0)->toliteral(), "{k: 'second'}");
     // A name that is empty or no string block spoils the whole structure.
     BlockHolder emptyname(newstructureblock({pair(stringtoblock(""), "v")}, 0));
-    EXPECT_EQ(blocktoobject(emptyname.get()), nullptr);
+    EXPECT_EQ(blocktoobject(emptyname.get(), 0), nullptr);
     BlockHolder vectorname(newstructureblock({pair(newvectorblock({}, 0), "v")}, 0));
-    EXPECT_EQ(blocktoobject(vectorname.get()), nullptr);
+    EXPECT_EQ(blocktoobject(vectorname.get(), 0), nullptr);
 }
 
 TEST(BlockValuesTest, MalformedBlocksReadAsAbsent) {
     BlockHolder block(newvectorblock({stringtoblock("a")}, 0));
     setfield32(block.get(), 0, 5);  // a kind above 4
     EXPECT_EQ(blockkind(block.get()), -1);
-    EXPECT_EQ(blocktoobject(block.get()), nullptr);
+    EXPECT_EQ(blocktoobject(block.get(), 0), nullptr);
     setfield32(block.get(), 0, blockvector);
     setfield32(block.get(), 16, 2);  // more items than the block holds
     BlockList items;
     EXPECT_FALSE(blockitems(block.get(), items));
-    EXPECT_EQ(blocktoobject(block.get()), nullptr);
+    EXPECT_EQ(blocktoobject(block.get(), 0), nullptr);
     setfield32(block.get(), 16, 1);
-    EXPECT_EQ(blocktoobject(block.get())->toliteral(), "['a']");
+    EXPECT_EQ(blocktoobject(block.get(), 0)->toliteral(), "['a']");
     // A string block that claims a second item is refused too.
     BlockHolder text(stringtoblock("t"));
     setfield32(text.get(), 16, 2);
@@ -157,7 +157,7 @@ TEST(BlockValuesTest, PositionCrossesAsFourTexts) {
     position.column = 7;
     position.charpos = 40;
     BlockHolder block(positiontoblock(&position));
-    EXPECT_EQ(blocktoobject(block.get())->toliteral(),
+    EXPECT_EQ(blocktoobject(block.get(), 0)->toliteral(),
               "{charpos: 40, columnnr: 7, filename: 'x.ostrel', linenr: 3}");
     ScriptPosition back;
     blocktoposition(block.get(), back);
@@ -194,7 +194,7 @@ TEST(BlockValuesTest, OwnObjectsComeBackAsTheSameHandler) {
     {
         auto handler = std::make_shared<OstrelObjectVectorHandler>();
         BlockHolder block(handlertoobjectblock(handler, 77));
-        OstrelObjectPtr back = blocktoobject(block.get());
+        OstrelObjectPtr back = blocktoobject(block.get(), 0);
         ASSERT_TRUE(back);
         EXPECT_EQ(back->getdatahandler(), handler);
         forgetdatahandler(datahandlerid(handler.get()));
@@ -203,7 +203,7 @@ TEST(BlockValuesTest, OwnObjectsComeBackAsTheSameHandler) {
     theallocation.moduleid = savedid;
     // The program remembers nothing, so an object block of its own id names nothing.
     BlockHolder unknown(newobjectblock(12345, 0));
-    EXPECT_EQ(blocktoobject(unknown.get()), nullptr);
+    EXPECT_EQ(blocktoobject(unknown.get(), 0), nullptr);
 }
 
 TEST(BlockValuesTest, HandlersHandedOutTwiceStayUntilTheLastRelease) {

@@ -103,7 +103,7 @@ protected:
 
     OstrelObjectPtr proxyvalue() {
         BlockHolder block(newobjectblock(fakeobjectid, fakemoduleid));
-        return blocktoobject(block.get());
+        return blocktoobject(block.get(), fakemoduleid);
     }
 
     std::shared_ptr<FakeModule> module;
@@ -187,7 +187,7 @@ TEST_F(LibraryProxyTest, AProxyOfAnUnloadedModuleCallsNothing) {
     EXPECT_TRUE(calls.destroyed.empty());
     // A block of a module that was never loaded makes a proxy that reaches nothing either.
     BlockHolder stranger(newobjectblock(5, 31337));
-    OstrelObjectPtr lost = blocktoobject(stranger.get());
+    OstrelObjectPtr lost = blocktoobject(stranger.get(), 31337);
     ASSERT_TRUE(lost);
     EXPECT_FALSE(lost->getdatahandler()->isvector());
 }

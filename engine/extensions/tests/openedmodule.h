@@ -45,6 +45,11 @@ inline std::string blocktext(LibraryValueBlock block) {
     return readstringblock(read, block) ? read : "<no text>";
 }
 
+// The script line that loads the module file, the first of a script in a test.
+inline std::string loadline(const std::string& path) {
+    return "uselibrary('" + path + "');\n";
+}
+
 class LoadingContext final : public CapturingContext {
 public:
     bool loadlibrarymodule(const std::string& path, std::string& error) override {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <memory>
+#include <stdexcept>
+#include <string>
 
 #include "engine/interpreter/debuggercommands.h"
 #include "engine/interpreter/tests/scriptedfrontend.h"
@@ -326,6 +329,33 @@ TEST_F(ListedScript, ContinueToALineOfAnotherFile) {
     const DebuggerCommandResult result = executedebuggercommand(context, "c 2", false);
     EXPECT_EQ(result.action, action_resume);
     EXPECT_EQ(context.runtotarget, context.breakablenodes[4]);
+}
+
+// A value whose debug text cannot be read, as a module object's whose module throws.
+class RefusedDebugText final : public OstrelDataHandler {
+public:
+    OstrelObjectPtr duplicate() override { return nullptr; }
+    bool castrvalue(OstrelObjectPtr& /*result*/, std::string& /*error*/) override { return false; }
+    std::string debuginfo() override { throw std::runtime_error("no debug text"); }
+};
+
+// The failure stands in the value's place; the variables before and after it are listed.
+TEST(DebuggerListings, AValueWhoseDebugTextFailsShowsTheFailureInItsPlace) {
+    DebugSession session;
+    session.run("var a = 1; var z = 2;", runmode_run);
+    OstrelContextBase& context = session.context;
+    context.currentscope().variables.assign(
+        "m", makeobjectfromhandler(std::make_shared<RefusedDebugText>()));
+    const auto debug = [&context](const char* name) {
+        return context.scopeat(0).variables.find(name)->get()->debuginfo();
+    };
+    EXPECT_EQ(variableslisting(context, ""), "Scope[1] ::\nvar a = " + debug("a") +
+                                                 "\nvar m = exception occured: no debug text\n"
+                                                 "var z = " +
+                                                 debug("z") + "\n");
+    const DebuggerCommandResult result = executedebuggercommand(context, "M", true);
+    EXPECT_EQ(result.action, action_stay);
+    EXPECT_EQ(result.errortext, "");
 }
 
 TEST(DebuggerListings, VariablesByScopeWithAFilter) {

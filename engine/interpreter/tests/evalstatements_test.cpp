@@ -119,6 +119,11 @@ TEST(StatementEvaluation, StandardExceptionsBecomeScriptErrors) {
         {"t", "try { 'abc' =~ '('; } catch (var e) { e.what }",
          "exception occured: regular expression error"},
         {"t", "'abc' =~ '('", "<error> t Line 1 Col 1 exception occured: regular expression error"},
+        // It stands at the statement that was running, not at the first of its list.
+        {"t", "var a = 1;\n\nvar b = 'abc' =~ '(';",
+         "<error> t Line 3 Col 1 exception occured: regular expression error"},
+        {"t", "function f() {\n  var c = 2;\n  var b = 'abc' =~ '(';\n}\nf();",
+         "<error> t Line 3 Col 3 exception occured: regular expression error"},
     });
 }
 

@@ -153,9 +153,10 @@ TEST(RunScript, PreparesTheTreeAndCollectsItsBreakableNodes) {
     runscript(tree, result, &context);
     ASSERT_NE(context.findscriptfunction("f", 0), nullptr);
     EXPECT_EQ(context.breakablenodes, (ExpressionList{call}));
+    // A second run of the same tree (a file included again) lists and registers nothing more.
     runscript(tree, result, &context);
-    EXPECT_EQ(context.breakablenodes.size(), 2u);
-    EXPECT_EQ(context.globalscope().functions.size(), 2u);
+    EXPECT_EQ(context.breakablenodes.size(), 1u);
+    EXPECT_EQ(context.globalscope().functions.size(), 1u);
     int32_t index = 0;
     EXPECT_TRUE(context.findbreakablenode(call.get(), index));
     EXPECT_EQ(index, 0);

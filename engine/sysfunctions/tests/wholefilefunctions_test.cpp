@@ -145,9 +145,11 @@ TEST(WholeFileFunctions, ReadingAsksToRead) {
 
 namespace {
 
-// The whole-file functions on a file three folders deep, outside any shared folder: the counts
-// pinned are those measured, so that a look more at the folders on the way, or at a link that is
-// not there, fails here. A first call of each settles what the program sets up once.
+// The whole-file functions on a file three folders deep, outside any shared folder, and beside
+// them fileopen with the file's close: the counts pinned are those measured, so that a look more
+// at the folders on the way, or at a link that is not there, fails here. An open for writing is
+// made in the folder held open, and takes one call more to give the file the number a plain open
+// gives. A first call of each settles what the program sets up once.
 TEST(WholeFileFunctions, AFileThreeFoldersDeepTakesFewSystemCalls) {
     if (!ostrel::testing::hasopenat2()) GTEST_SKIP() << "the system has no openat2";
     ScratchFolder scratch;
@@ -158,15 +160,20 @@ TEST(WholeFileFunctions, AFileThreeFoldersDeepTakesFewSystemCalls) {
         const char* function;
         OstrelObjectList arguments;
         int calls;
+        const char* mode = "";
     } cases[] = {
         {"closedfilereadtext", {calltest::text(path)}, 9},
-        {"closedfileappendtext", {calltest::text(path), calltest::text("+")}, 17},
-        {"closedfilewritetext", {calltest::text(path), calltest::text("new")}, 31},
+        {"closedfileappendtext", {calltest::text(path), calltest::text("+")}, 12},
+        {"closedfilewritetext", {calltest::text(path), calltest::text("new")}, 26},
+        {"fileopen", {calltest::text(path), calltest::text("r")}, 9, " r"},
+        {"fileopen", {calltest::text(path), calltest::text("w")}, 20, " w"},
+        {"fileopen", {calltest::text(path), calltest::text("a")}, 19, " a"},
     };
     OpenContext context;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.function);
-        // A call as the script makes it, the context allowing every access.
+        SCOPED_TRACE(std::string(c.function) + c.mode);
+        // A call as the script makes it, the context allowing every access; an open file the
+        // call gives is closed as the script lets it go.
         const auto call = [&](std::string& error) {
             OstrelObjectList arguments = c.arguments;
             OstrelObjectPtr result;
@@ -178,7 +185,7 @@ TEST(WholeFileFunctions, AFileThreeFoldersDeepTakesFewSystemCalls) {
         const int calls = ostrel::testing::countsystemcalls([&] { called = call(error); });
         if (calls < 0) GTEST_SKIP() << "the system cannot count a thread's calls";
         EXPECT_TRUE(called) << error;
-        std::printf("%s: %d system calls\n", c.function, calls);
+        std::printf("%s%s: %d system calls\n", c.function, c.mode, calls);
         EXPECT_LE(calls, c.calls);
     }
 }
