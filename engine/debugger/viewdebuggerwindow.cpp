@@ -8,6 +8,7 @@
 #include "engine/interpreter/contextbase.h"
 #include "engine/interpreter/debuggercommands.h"
 #include "platform/desktopmodule.h"
+#include "platform/textencoding.h"
 #include "utility/numbertext.h"
 #include "utility/stringbasics.h"
 
@@ -56,11 +57,12 @@ private:
     DebuggerTooltip& tooltip;
 };
 
-// The toolkit's text boxes end a text at a NUL: each is shown as the symbol for it, and what
-// follows is shown too, as the demo's result box does.
+// The boxes take UTF-8: a text is shown as the dialogs show a script's text, as it is when UTF-8
+// and else as Windows-1252. The toolkit's text boxes end a text at a NUL: each is shown as the
+// symbol for it, and what follows is shown too, as the demo's result box does.
 std::string shownbytes(const std::string& text) {
     using namespace std::string_view_literals;
-    return vivuzaderez::replacecharacters(text, "\0"sv, "\u2400");
+    return vivuzaderez::replacecharacters(platform::desktoptext(text), "\0"sv, "\u2400");
 }
 
 }  // namespace

@@ -385,6 +385,34 @@ TEST(ViewDebugSession, NulsAreShownAsTheirSymbolWithWhatFollows) {
         << view->source;
 }
 
+// The boxes show a text as the dialogs do: as it is when valid UTF-8, else read as Windows-1252;
+// each text the script printed between two stops, the source shown and each Evaluate result is
+// read on its own.
+TEST(ViewDebugSession, TextsThatAreNotUtf8AreReadAsWindows1252) {
+    FakeView* view = nullptr;
+    const auto over = [](FakeView& v) { v.handlers.toolbar("n"); };
+    auto window = playingwindow(view, {over, over, over,
+                                       [](FakeView& v) {
+                                           v.typed = {"latin"};
+                                           v.handlers.toolbar("quickevaluate");
+                                       },
+                                       [](FakeView& v) { v.handlers.toolbar("q"); }});
+    std::ostringstream output, error;
+    OstrelContextBase context;
+    context.setdebugger(new OstrelWin32Debugger(std::move(window), false, output, error), context);
+    context.setrunmode(runmode_stepinto);
+    const testing::ScriptRun run =
+        testing::runtestscript(context,
+                               "print('caf\\xE9 \\x80\\n'); // na\xEFve\n"
+                               "print('\\xC3\\xA9t\\xC3\\xA9\\n');\n"
+                               "var latin = 'na\\xEFve';\nvar done = 1;\n",
+                               {.name = "w.ostrel", .cachesource = true});
+    ASSERT_NE(view, nullptr) << run.text();
+    EXPECT_EQ(view->output, "caf\u00E9 \u20AC\n\u00E9t\u00E9\n");
+    EXPECT_EQ(view->shown, "na\u00EFve");
+    EXPECT_NE(view->source.find("// na\u00EFve\n"), std::string::npos) << view->source;
+}
+
 // An unknown function is reported before the first statement runs; the window still shows
 // where it is called.
 TEST(ViewDebugSession, AnErrorBeforeTheRunShowsItsLine) {
