@@ -50,35 +50,42 @@ public:
         if (--continuing_ == 0) last_ = {};
     }
 
-    // A piece is drawn where some of it may be seen: a glyph may reach a little beyond its
-    // advance (an italic, an accent), by less than the font's height. The pieces seen one after
-    // the other go to the server together, up to drawnrun bytes a request.
+    double width(unsigned int character) override {
+        return character == nulcharacter ? nulmarkwidth()
+                                         : Fl_Xlib_Graphics_Driver::width(character);
+    }
+
     void draw(const char* text, int length, int x, int y) override {
         last_ = {};
-        if (length <= static_cast<int>(measuredpiece)) {
-            Fl_Xlib_Graphics_Driver::draw(text, length, x, y);
+        const std::string_view line(text, static_cast<size_t>(length));
+        if (line.find(nulsymbol) == std::string_view::npos) {
+            if (line.size() <= measuredpiece) {
+                Fl_Xlib_Graphics_Driver::draw(text, length, x, y);
+            } else {
+                drawpieces(line, x, y, drawncolumns());
+            }
             return;
         }
-        const std::string_view line(text, static_cast<size_t>(length));
         const Columns seen = drawncolumns();
         const double slack = height();
-        Run run{0, 0, 0};
+        const double markwidth = nulmarkwidth();
         double at = x;
-        for (size_t start = 0; start < line.size() && at < seen.right + slack;) {
-            const size_t end = pieceend(line, start);
-            const double advance = piecewidth(line.substr(start, end - start));
-            const bool visible = at + advance > seen.left - slack;
-            if (!visible || end - run.start > drawnrun) drawrun(line, run, y);
-            if (visible && run.start == run.end) run = {start, start, at};
-            if (visible) run.end = end;
-            at += advance;
-            start = end;
+        for (size_t start = 0; at < seen.right + slack;) {
+            const size_t mark = line.find(nulsymbol, start);
+            const std::string_view between =
+                line.substr(start, mark == std::string_view::npos ? mark : mark - start);
+            at = drawpieces(between, at, y, seen);
+            if (mark == std::string_view::npos) break;
+            if (at + markwidth > seen.left - slack) drawnulmark(at, y, markwidth);
+            at += markwidth;
+            start = mark + nulsymbol.size();
         }
-        drawrun(line, run, y);
     }
 
 private:
     static constexpr int maxcharacterbytes = 4;
+    static constexpr unsigned nulcharacter = 0x2400;
+    static constexpr std::string_view nulsymbol = "\u2400";
     static constexpr size_t drawnrun = 1024;
     struct Columns {
         double left, right;
@@ -145,13 +152,93 @@ private:
         return ends;
     }
 
+    // A piece is drawn where some of it may be seen: a glyph may reach a little beyond its
+    // advance (an italic, an accent), by less than the font's height. The pieces seen one after
+    // the other go to the server together, up to drawnrun bytes a request. Gives where the text
+    // ends, or, when it reaches beyond what is drawn, a column beyond that.
+    double drawpieces(std::string_view line, double x, int y, const Columns& seen) {
+        const double slack = height();
+        if (line.size() <= measuredpiece) {
+            if (line.empty()) return x;
+            const double advance = piecewidth(line);
+            if (x + advance > seen.left - slack) {
+                Fl_Xlib_Graphics_Driver::draw(line.data(), static_cast<int>(line.size()),
+                                              static_cast<int>(std::lround(x)), y);
+            }
+            return x + advance;
+        }
+        Run run{0, 0, 0};
+        double at = x;
+        for (size_t start = 0; start < line.size() && at < seen.right + slack;) {
+            const size_t end = pieceend(line, start);
+            const double advance = piecewidth(line.substr(start, end - start));
+            const bool visible = at + advance > seen.left - slack;
+            if (!visible || end - run.start > drawnrun) drawrun(line, run, y);
+            if (visible && run.start == run.end) run = {start, start, at};
+            if (visible) run.end = end;
+            at += advance;
+            start = end;
+        }
+        drawrun(line, run, y);
+        return at;
+    }
+
+    // The symbol for a NUL, which the fonts at hand lack (each drew it as the box of a missing
+    // character, as they draw any other they lack): drawn here as "NUL" in a frame, in a font
+    // two thirds the size, and measured so wherever it is met. Its width is kept for the font
+    // it was measured in: a line of NULs costs one measure.
+    double nulmarkwidth() {
+        const MarkFont now{Fl_Graphics_Driver::font(), size()};
+        if (now == markfont_) return markwidth_;
+        const SmallFont small(*this);
+        markfont_ = now;
+        markwidth_ = Fl_Xlib_Graphics_Driver::width("NUL", 3) + 4;
+        return markwidth_;
+    }
+    void drawnulmark(double x, int y, double markwidth) {
+        const int width = static_cast<int>(std::lround(markwidth));
+        const int left = static_cast<int>(std::lround(x));
+        const SmallFont small(*this);
+        Fl_Xlib_Graphics_Driver::draw("NUL", 3, left + 2, y);
+        const int above = height() - descent();
+        rect(left + 1, y - above - 1, width - 2, height() + 1);
+    }
+    // While one lives, the driver's font is the same at two thirds of the size.
+    class SmallFont {
+    public:
+        explicit SmallFont(PiecedTextDriver& driver)
+            : driver_(driver), face_(driver.Fl_Graphics_Driver::font()), size_(driver.size()) {
+            driver.Fl_Xlib_Graphics_Driver::font(face_, std::max<Fl_Fontsize>(6, size_ * 2 / 3));
+        }
+        SmallFont(const SmallFont&) = delete;
+        SmallFont& operator=(const SmallFont&) = delete;
+        ~SmallFont() { driver_.Fl_Xlib_Graphics_Driver::font(face_, size_); }
+
+    private:
+        PiecedTextDriver& driver_;
+        const Fl_Font face_;
+        const Fl_Fontsize size_;
+    };
+
     double piecewidth(std::string_view piece) {
         return Fl_Xlib_Graphics_Driver::width(piece.data(), static_cast<int>(piece.size()));
     }
+    // A text's width with each NUL symbol measured as drawn.
     double fullwidth(const char* text, int length) {
-        if (length <= static_cast<int>(measuredpiece))
-            return Fl_Xlib_Graphics_Driver::width(text, length);
         const std::string_view whole(text, static_cast<size_t>(length));
+        size_t mark = whole.find(nulsymbol);
+        if (mark == std::string_view::npos) return plainwidth(whole);
+        double width = 0;
+        for (size_t start = 0;; mark = whole.find(nulsymbol, start)) {
+            width += plainwidth(
+                whole.substr(start, mark == std::string_view::npos ? mark : mark - start));
+            if (mark == std::string_view::npos) return width;
+            width += nulmarkwidth();
+            start = mark + nulsymbol.size();
+        }
+    }
+    double plainwidth(std::string_view whole) {
+        if (whole.size() <= measuredpiece) return piecewidth(whole);
         double width = 0;
         for (size_t start = 0; start < whole.size();) {
             const size_t end = pieceend(whole, start);
@@ -188,6 +275,13 @@ private:
     [[maybe_unused]] Fl_Graphics_Driver* const replaced_;
     int continuing_ = 0;
     Measured last_;
+    struct MarkFont {
+        Fl_Font face = -1;
+        Fl_Fontsize size = -1;
+        bool operator==(const MarkFont&) const = default;
+    };
+    MarkFont markfont_;
+    double markwidth_ = 0;
 };
 
 namespace {

@@ -3,7 +3,9 @@
 // such a line was drawn as an empty row; and a request for a line of some hundred thousand
 // characters is longer than its 16-bit length field can say: the server read the rest of it as
 // further requests, and Xlib, which lost count of them, ended the program ("Unknown sequence
-// number while processing queue"). For the FLTK back ends only.
+// number while processing queue"). The symbol for a NUL (U+2400), which the boxes show for one
+// and the fonts at hand lack, is drawn by the display itself, as "NUL" in a frame: the fonts drew
+// it as the box of a missing character. For the FLTK back ends only.
 #pragma once
 
 #include <FL/Enumerations.H>
@@ -11,7 +13,7 @@
 namespace ostrel::platform {
 
 // Makes every text on the display, whatever control or window draws it, measured as the sum of
-// its pieces of at most measuredpiece bytes, and drawn with only the pieces that reach into what
+// its pieces of at most measuredpiece bytes (and of its NUL symbols as drawn), and drawn with only the pieces that reach into what
 // is drawn of the window, those side by side in requests of at most 1 KB: a line of any length
 // costs requests for what can be seen of it. Once, after the toolkit has opened the display.
 void drawtextinpieces();

@@ -1,6 +1,6 @@
 // Texts on a real X server measured as the display measures them (in pieces, and in a text box's
 // walk through a line each one character longer than the last), against the toolkit's own
-// measure of the same text whole. scripts/gui-windows-test runs this under a virtual server;
+// measure of the same text whole; the symbol for a NUL as it is drawn. scripts/gui-windows-test runs this under a virtual server;
 // without a display it is skipped.
 #include "platform/desktop/fltkpiecedtext.h"
 
@@ -9,6 +9,7 @@
 #include <FL/Fl_Device.H>
 #include <FL/fl_draw.H>
 #include <FL/fl_utf8.h>
+#include <FL/x.H>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -117,6 +118,55 @@ TEST_F(FltkPiecedText, TheNextLineInTheSameBufferIsMeasuredAsItself) {
                       whole(font, second.data(), second.size()))
                 << "font " << font << ", " << second;
         }
+    }
+}
+
+// The pixels of the text drawn in black on white, 60 by 30, its baseline at 20.
+std::vector<uchar> drawn(const char* text) {
+    constexpr int width = 60, height = 30;
+    const Fl_Offscreen offscreen = fl_create_offscreen(width, height);
+    fl_begin_offscreen(offscreen);
+    fl_color(FL_WHITE);
+    fl_rectf(0, 0, width, height);
+    fl_color(FL_BLACK);
+    fl_draw(text, 5, 20);
+    std::vector<uchar> pixels(width * height * 3);
+    fl_read_image(pixels.data(), 0, 0, width, height);
+    fl_end_offscreen();
+    fl_delete_offscreen(offscreen);
+    return pixels;
+}
+
+// No font at hand has the symbol for a NUL: drawn by the fonts, it was the box they draw for any
+// character they lack. It is drawn as a mark of its own, and measured as drawn, in a short text
+// and in a long one, in one piece and in a text box's walk through the line.
+TEST_F(FltkPiecedText, TheNulSymbolIsAMarkOfItsOwnMeasuredAsDrawn) {
+    const char* const symbol = "\u2400";
+    const char* const lacked = "\U0010FFFD";
+    for (const Fl_Font font : fonts) {
+        fl_font(font, size);
+        const std::vector<uchar> mark = drawn(symbol);
+        EXPECT_NE(mark, drawn(lacked)) << "font " << font;
+        EXPECT_NE(mark, drawn("")) << "font " << font;
+        const double markwidth = fl_width(0x2400U);
+        EXPECT_EQ(fl_width(symbol, 3), markwidth);
+        const std::string line = repeated("ab\u2400", 100) + "c";
+        const double expected =
+            whole(font, repeated("ab", 100).c_str(), 200) + 100 * markwidth + whole(font, "c", 1);
+        EXPECT_EQ(fl_width(line.data(), static_cast<int>(line.size())), expected);
+        // Each start of the line that ends between characters, measured alone and in a walk.
+        std::vector<int> ends;
+        std::vector<double> alone;
+        for (int at = 1; at <= static_cast<int>(line.size()); at += fl_utf8len1(line[at])) {
+            ends.push_back(at);
+            alone.push_back(fl_width(line.data(), at));
+            if (at == static_cast<int>(line.size())) break;
+        }
+        EXPECT_EQ(alone.back(), expected);
+        const LineMeasuresContinued continued;
+        for (size_t i = 0; i < ends.size(); ++i)
+            ASSERT_EQ(fl_width(line.data(), ends[i]), alone[i])
+                << "font " << font << ", " << ends[i] << " bytes";
     }
 }
 
