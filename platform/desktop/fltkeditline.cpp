@@ -26,14 +26,13 @@ EditLine::~EditLine() {
 
 void EditLine::settext(const std::string& text) {
     buffer_->text(text.c_str());
-    set_ = text;
-    changed_ = false;
+    if (text.find('\0') != std::string::npos) whole_ = text;
     insert_position(0);
     show_insert_position();
 }
 
 std::string EditLine::text() const {
-    if (!changed_) return set_;
+    if (whole_) return *whole_;
     char* held = buffer_->text();
     std::string text = held;
     std::free(held);
@@ -47,7 +46,7 @@ int EditLine::handle(int event) {
 }
 
 void EditLine::modified(int, int, int, int, const char*, void* self) {
-    static_cast<EditLine*>(self)->changed_ = true;
+    static_cast<EditLine*>(self)->whole_.reset();
 }
 
 }  // namespace ostrel::platform

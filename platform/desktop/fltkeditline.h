@@ -9,6 +9,7 @@
 #include <FL/Fl_Text_Editor.H>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/desktop/fltkpiecedtext.h"
@@ -34,8 +35,8 @@ private:
     static void modified(int, int, int, int, const char*, void* self);
 
     std::unique_ptr<Fl_Text_Buffer> buffer_;
-    std::string set_;
-    bool changed_ = false;
+    // The text set, while it holds a NUL the buffer cut it at, until the buffer is changed.
+    std::optional<std::string> whole_;
 };
 
 }  // namespace ostrel::platform

@@ -78,6 +78,9 @@ TEST_F(FltkEditLine, KeysOfTheWindowAreLeftAndTheTextSetReadsBack) {
     press(FL_End);
     press('c', "c");
     EXPECT_EQ(edit.text(), "ac");
+    edit.settext("\0"s);
+    edit.settext("");
+    EXPECT_EQ(edit.text(), "");
     edit.settext("\xC3\xA9t\xC3\xA9");
     EXPECT_EQ(edit.text(), "\xC3\xA9t\xC3\xA9");
 }
