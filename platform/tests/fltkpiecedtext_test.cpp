@@ -1,12 +1,13 @@
 // Texts on a real X server measured as the display measures them (in pieces, and in a text box's
 // walk through a line each one character longer than the last), against the toolkit's own
-// measure of the same text whole; the symbol for a NUL as it is drawn. scripts/gui-windows-test runs this under a virtual server;
-// without a display it is skipped.
+// measure of the same text whole; the symbol for a NUL as it is drawn. scripts/gui-windows-test
+// runs this under a virtual server; without a display it is skipped.
+#if defined(OSTREL_HAVE_FLTK)
 #include "platform/desktop/fltkpiecedtext.h"
 
-#if defined(OSTREL_HAVE_FLTK)
 #include <FL/Fl.H>
 #include <FL/Fl_Device.H>
+#include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
 #include <FL/fl_utf8.h>
 #include <FL/x.H>
@@ -121,9 +122,14 @@ TEST_F(FltkPiecedText, TheNextLineInTheSameBufferIsMeasuredAsItself) {
     }
 }
 
-// The pixels of the text drawn in black on white, 60 by 30, its baseline at 20.
+// The pixels of the text drawn in black on white, 60 by 30, its baseline at 20, as a window of
+// that size draws it (the window last drawn may be gone: the toolkit would still take it for the
+// one drawn in).
 std::vector<uchar> drawn(const char* text) {
     constexpr int width = 60, height = 30;
+    Fl_Window window(width, height);
+    window.show();
+    window.make_current();
     const Fl_Offscreen offscreen = fl_create_offscreen(width, height);
     fl_begin_offscreen(offscreen);
     fl_color(FL_WHITE);
