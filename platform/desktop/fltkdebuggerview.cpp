@@ -3,10 +3,11 @@
 // timer; and its two dialogs, placed where the window asks. Text stays with LF line ends.
 #include "platform/debuggerview.h"
 
-#include "platform/desktop/fltkpiecedtext.h"
 #include "platform/desktop/fltktoolkit.h"
 
 #if defined(OSTREL_HAVE_FLTK)
+#include "platform/desktop/fltkpiecedtext.h"
+
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>

@@ -1,9 +1,9 @@
 // The plain label type on a real X server: what it draws against what the toolkit draws of the
 // same text without symbols, read back from a pixmap. scripts/gui-windows-test runs this under a
 // virtual server; without a display it is skipped.
+#if defined(OSTREL_HAVE_FLTK)
 #include "platform/desktop/fltkplainlabel.h"
 
-#if defined(OSTREL_HAVE_FLTK)
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
