@@ -162,8 +162,10 @@ int runselftests(const std::string& filter) {
     return 0;
 }
 
+// One listing of the folder, and only the chosen language's files read: a folder such as /tmp,
+// where anyone may put translation-named files, costs its entries once.
 void loadtranslations(const std::string& folder, const std::string& languagecode) {
-    translationstore.findlanguages(folder, "ostrel", "1.0");
+    translationstore.findlanguage(folder, "ostrel", "1.0", languagecode);
     translationstore.setlanguage(languagecode);
 }
 

@@ -1,8 +1,11 @@
 // Translation files and the phrase translator's store.
 #include "utility/translator.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <string_view>
+#include <unordered_map>
 
 #include "platform/trustedfile.h"
 #include "utility/logfile.h"
@@ -44,14 +47,16 @@ bool matchestranslationpattern(const std::string& name, const std::string& patte
 }
 
 // The lines of a file read in text mode: a line ends at LF, and a CR right before the LF belongs
-// to the line end. Translations change every message and what translate() gives, so a file
-// another user controls, or what is no regular file (a FIFO would keep the run waiting), is not
-// read: it counts as missing.
+// to the line end. A UTF-8 byte-order mark at the start, as editors of other systems write, is
+// no part of the first line: it would hide a section header there. Translations change every
+// message and what translate() gives, so a file another user controls, or what is no regular
+// file (a FIFO would keep the run waiting), is not read: it counts as missing.
 bool readtextlines(const std::string& path, std::vector<std::string>& lines) {
     std::string content;
     ostrel::platform::FileTrust trust;
     if (!ostrel::platform::readtrustedfile(path, content, trust)) return false;
-    size_t start = 0;
+    constexpr std::string_view byteordermark = "\xEF\xBB\xBF";
+    size_t start = content.starts_with(byteordermark) ? byteordermark.size() : 0;
     while (start < content.size()) {
         size_t end = content.find('\n', start);
         size_t next = end == std::string::npos ? content.size() : end + 1;
@@ -62,6 +67,49 @@ bool readtextlines(const std::string& path, std::vector<std::string>& lines) {
     }
     return true;
 }
+
+// The files of one listing of a folder whose names match '<base>_v*_*.translation' (ignoring
+// case), in listing order, and by language code the files that '<base>_v*_<code>.translation'
+// may match: a code is ASCII letters after a '_', so only the letters between a name's last '_'
+// and its ".translation" can be it. Every code's file is chosen from the one listing, so a
+// folder costs its entries once however many codes its files name.
+class TranslationListing {
+public:
+    bool read(const std::string& folder, const std::string& base) {
+        std::vector<DirectoryEntry> entries;
+        if (!listfolderfiles(folder, entries)) return false;
+        const std::string pattern = base + "_v*_*.translation";
+        for (DirectoryEntry& entry : entries) {
+            const std::string name = extractfilename(entry.path);
+            if (!matchestranslationpattern(name, pattern)) continue;
+            bycode_[codekey(name)].push_back(files_.size());
+            files_.push_back(std::move(entry.path));
+        }
+        return true;
+    }
+    const std::vector<std::string>& files() const { return files_; }
+    // Indices into files(), in listing order.
+    const std::vector<size_t>& filesfor(const std::string& code) const {
+        static const std::vector<size_t> none;
+        const auto found = bycode_.find(lowercase(code));
+        return found == bycode_.end() ? none : found->second;
+    }
+
+private:
+    static constexpr std::string_view extension = ".translation";
+    static std::string lowercase(std::string text) {
+        for (char& c : text) c = asciitolower(c);
+        return text;
+    }
+    // The name matched the pattern: it ends in the extension and has a '_' before it.
+    static std::string codekey(const std::string& name) {
+        const std::string stem = name.substr(0, name.size() - extension.size());
+        return lowercase(stem.substr(stem.rfind('_') + 1));
+    }
+
+    std::vector<std::string> files_;
+    std::unordered_map<std::string, std::vector<size_t>> bycode_;
+};
 
 std::string includekey(const std::string& path) {
     char resolved[PATH_MAX];
@@ -252,24 +300,72 @@ bool VyTranslateStd::setlanguage(const std::string& code) {
     return loadlanguage("");
 }
 
+namespace {
+
+// The code's file among the listing's, as findlanguagefile chooses it. The candidates are read,
+// for the language's name, from the best down until one can be read: the file that a walk in
+// listing order would end with, reading each candidate whose minor is not below the best read so
+// far.
+bool chooselanguagefile(const std::string& version, const std::string& base,
+                        const std::string& code, const TranslationListing& listing,
+                        TranslationLanguage& chosen) {
+    TranslationVersion program;
+    if (code.empty() || !parseversion(version, program)) return false;
+    const std::string pattern = base + "_v*_" + code + ".translation";
+    struct Candidate {
+        int32_t minor;
+        size_t index;
+    };
+    std::vector<Candidate> candidates;
+    for (const size_t index : listing.filesfor(code)) {
+        const std::string& path = listing.files()[index];
+        TranslationVersion candidate;
+        if (matchestranslationpattern(extractfilename(path), pattern) &&
+            fileversion(path, candidate) && candidate.major == program.major &&
+            candidate.minor <= program.minor)
+            candidates.push_back({candidate.minor, index});
+    }
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+        return a.minor != b.minor ? a.minor > b.minor : a.index > b.index;
+    });
+    for (const Candidate& candidate : candidates) {
+        const std::string& path = listing.files()[candidate.index];
+        VyTranslateStd scratch;
+        std::string name;
+        if (!readlanguagename(path, scratch, name)) continue;
+        chosen = TranslationLanguage{code, name, path};
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool VyTranslateStd::findlanguages(const std::string& folder, const std::string& base,
                                    const std::string& version) {
+    return listlanguages(folder, base, version, nullptr);
+}
+
+bool VyTranslateStd::findlanguage(const std::string& folder, const std::string& base,
+                                  const std::string& version, const std::string& code) {
+    return listlanguages(folder, base, version, &code);
+}
+
+bool VyTranslateStd::listlanguages(const std::string& folder, const std::string& base,
+                                   const std::string& version, const std::string* onlycode) {
     languages_.clear();
     languages_.push_back(TranslationLanguage{"", "English", ""});
-    std::vector<DirectoryEntry> files;
-    if (!listfolderfiles(folder, files)) return false;
-    const std::string pattern = base + "_v*_*.translation";
-    for (const auto& file : files) {
+    TranslationListing listing;
+    if (!listing.read(folder, base)) return false;
+    // A code is chosen once: further files of it would only give the same choice again.
+    std::set<std::string> tried;
+    for (const std::string& path : listing.files()) {
         std::string code;
-        if (!matchestranslationpattern(extractfilename(file.path), pattern) ||
-            !languagecodeoffile(file.path, code))
+        if (!languagecodeoffile(path, code) || (onlycode != nullptr && code != *onlycode) ||
+            !tried.insert(code).second)
             continue;
-        // One record per language: further files of a language found
-        // already would only give the same choice again.
-        bool known = false;
-        for (const auto& language : languages_) known = known || language.code == code;
         TranslationLanguage chosen;
-        if (!known && findlanguagefile(version, folder, base, code, chosen))
+        if (chooselanguagefile(version, base, code, listing, chosen))
             languages_.push_back(std::move(chosen));
     }
     return true;
@@ -310,25 +406,8 @@ bool findlanguagefile(const std::string& version, const std::string& folder,
                       TranslationLanguage& chosen) {
     TranslationVersion program;
     if (code.empty() || !parseversion(version, program)) return false;
-    std::vector<DirectoryEntry> files;
-    if (!listfolderfiles(folder, files)) return false;
-    const std::string pattern = base + "_v*_" + code + ".translation";
-    bool found = false;
-    int32_t bestminor = 0;
-    for (const auto& file : files) {
-        TranslationVersion candidate;
-        if (!matchestranslationpattern(extractfilename(file.path), pattern) ||
-            !fileversion(file.path, candidate) || candidate.major != program.major ||
-            candidate.minor > program.minor || candidate.minor < bestminor)
-            continue;
-        VyTranslateStd scratch;
-        std::string name;
-        if (!readlanguagename(file.path, scratch, name)) continue;
-        chosen = TranslationLanguage{code, name, file.path};
-        bestminor = candidate.minor;
-        found = true;
-    }
-    return found;
+    TranslationListing listing;
+    return listing.read(folder, base) && chooselanguagefile(version, base, code, listing, chosen);
 }
 
 }  // namespace vivuzaderez

@@ -3,8 +3,8 @@
 // chosen language's file is loaded into a table of entries, and a phrase of
 // a message context is looked up in that table.
 //
-// A translation file is UTF-8 text in sections named after the message
-// contexts:
+// A translation file is UTF-8 text (a byte-order mark at its start is passed
+// over) in sections named after the message contexts:
 //
 //     [INIT]
 //     language = Deutsch
@@ -67,9 +67,14 @@ public:
     bool setlanguage(const std::string& code);
     // Rebuilds the language list from the folder's files for the program
     // version ("1.0"): English first, then per language code the best fitting
-    // file.
+    // file. The folder is listed once, and each code's files are read from the
+    // best down until one can be.
     bool findlanguages(const std::string& folder, const std::string& base,
                        const std::string& version);
+    // As findlanguages, with the record of that one code only: a run that
+    // selects a language reads no other language's files.
+    bool findlanguage(const std::string& folder, const std::string& base,
+                      const std::string& version, const std::string& code);
     // The translation of a phrase: the one of its own context wins, else the
     // last one of another context, else the phrase unchanged.
     std::string lookuptranslation(const std::string& text, const std::string& context) const;
@@ -89,6 +94,8 @@ private:
         size_t count = 0;               // files opened, the first one too
     };
 
+    bool listlanguages(const std::string& folder, const std::string& base,
+                       const std::string& version, const std::string* onlycode);
     bool loadfile(const std::string& path, const std::string& sectionfilter, int32_t depth,
                   LoadScan& scan);
     // Follows one line of an [include] section; false when the file is not loaded.

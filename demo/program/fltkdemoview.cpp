@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/desktop/fltkpiecedtext.h"
 #include "platform/desktopdialogs.h"
 #include "platform/textencoding.h"
 #include "platform/windows.h"
@@ -67,14 +68,16 @@ public:
         const int bottomtop = height - 2 * margin - buttonheight;
         const int boxheight = (bottomtop - middletop - buttonheight - margin) / 2;
         auto* middle = new Fl_Group(0, middletop, width, bottomtop - middletop);
-        script = new Fl_Text_Editor(margin, middletop, width - 2 * margin, boxheight);
+        script = new platform::ContinuedMeasuresBox<Fl_Text_Editor>(margin, middletop,
+                                                                    width - 2 * margin, boxheight);
         script->buffer(&scriptbuffer);
         script->textfont(FL_COURIER);
         auto* resultlabel =
             new Fl_Box(margin, middletop + boxheight + margin / 2, 300, buttonheight, "Result:");
         resultlabel->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
         const int resulttop = middletop + boxheight + buttonheight + margin;
-        result = new Fl_Text_Display(margin, resulttop, width - 2 * margin, bottomtop - resulttop);
+        result = new platform::ContinuedMeasuresBox<Fl_Text_Display>(
+            margin, resulttop, width - 2 * margin, bottomtop - resulttop);
         result->buffer(&resultbuffer);
         result->textfont(FL_COURIER);
         middle->end();

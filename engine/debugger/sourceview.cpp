@@ -19,7 +19,7 @@ int32_t digitsfor(size_t lines) {
 
 }  // namespace
 
-RenderedSource rendersource(const std::string& text, const std::set<int32_t>& breakpointlines,
+RenderedSource rendersource(const std::string& text, const std::vector<int32_t>& breakpointlines,
                             int32_t currentline) {
     std::vector<std::string> lines;
     vivuzaderez::splitintolines(text, lines);
@@ -27,10 +27,12 @@ RenderedSource rendersource(const std::string& text, const std::set<int32_t>& br
     RenderedSource rendered;
     rendered.numbercolumnwidth = digits + 2;
     rendered.linecount = static_cast<int32_t>(lines.size());
+    auto mark = breakpointlines.begin();
     int32_t number = 0;
     for (const std::string& line : lines) {
         ++number;
-        rendered.text += breakpointlines.count(number) != 0 ? 'B' : ' ';
+        while (mark != breakpointlines.end() && *mark < number) ++mark;
+        rendered.text += mark != breakpointlines.end() && *mark == number ? 'B' : ' ';
         rendered.text += number == currentline ? '>' : ' ';
         rendered.text += vivuzaderez::padright(vivuzaderez::val2str(number), digits, ' ');
         rendered.text += ' ';
@@ -43,13 +45,12 @@ RenderedSource sourceviewtext(const ScriptPosition& position, const OstrelContex
     ScriptSource source;
     std::string text;
     if (context.findcachedsource(position.filename, source)) text = source.gettext();
-    std::vector<std::string> lines;
-    vivuzaderez::splitintolines(text, lines);
-    std::set<int32_t> marks;
-    std::string condition;
-    for (int32_t line = 1; line <= static_cast<int32_t>(lines.size()); ++line) {
-        if (context.getbreakpointcondition(position.filename, line, condition)) marks.insert(line);
-    }
+    // The file's breakpoints come by line, in order: a view costs its lines, however many
+    // breakpoints there are.
+    const BreakpointTable::FileLines& breakpoints = context.breakpoints.linesof(position.filename);
+    std::vector<int32_t> marks;
+    marks.reserve(breakpoints.size());
+    for (const auto& [line, nodes] : breakpoints) marks.push_back(line);
     return rendersource(text, marks, position.line);
 }
 

@@ -4,8 +4,8 @@
 #pragma once
 
 #include <cstdint>
-#include <set>
 #include <string>
+#include <vector>
 
 #include "engine/syntax/scriptsource.h"
 
@@ -21,8 +21,8 @@ struct RenderedSource {
 };
 
 // Each line: "B" or a blank, ">" or a blank, the number padded right to the digits of the last
-// line number, a blank and the line with its own line end.
-RenderedSource rendersource(const std::string& text, const std::set<int32_t>& breakpointlines,
+// line number, a blank and the line with its own line end. The breakpoint lines ascend.
+RenderedSource rendersource(const std::string& text, const std::vector<int32_t>& breakpointlines,
                             int32_t currentline);
 
 // What the view shows for a position: the file from the context's source cache (empty when it

@@ -50,7 +50,7 @@ public:
     void hide() override { view->hide(); }
     void showsourceposition(const ScriptPosition& position, OstrelContextBase& context) override;
     void scrolltoline(int32_t line) override;
-    void appendoutput(const std::string& text) override { view->appendoutput(text); }
+    void appendoutput(const std::string& text) override;
     bool pump() override { return view->pump(); }
 
     // The handlers of the view's events.

@@ -76,9 +76,9 @@ bool OstrelDebuggerBase::findbreakpoint(const OstrelExpressionBase* node,
                                         std::string& condition) const {
     condition.clear();
     if (node == nullptr) return false;
-    const auto found = breakpoints.find(node);
-    if (found == breakpoints.end()) return false;
-    condition = found->second;
+    const std::string* found = breakpoints.find(node);
+    if (found == nullptr) return false;
+    condition = *found;
     return true;
 }
 
@@ -86,13 +86,10 @@ bool OstrelDebuggerBase::getbreakpointcondition(const std::string& filename, int
                                                 std::string& condition) const {
     condition.clear();
     if (line <= 0) return false;
-    for (const auto& [node, text] : breakpoints) {
-        if (node->position.line == line && node->position.filename == filename) {
-            condition = text;
-            return true;
-        }
-    }
-    return false;
+    const std::string* found = breakpoints.atline(filename, line);
+    if (found == nullptr) return false;
+    condition = *found;
+    return true;
 }
 
 bool OstrelDebuggerBase::checkbreakpointcondition(OstrelContextBase& context,

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "engine/interpreter/abstractdebugger.h"
+#include "engine/interpreter/breakpointtable.h"
 #include "engine/syntax/expressionbase.h"
 #include "engine/syntax/scriptsource.h"
 #include "utility/recentcache.h"
@@ -38,18 +39,6 @@ enum DebuggerRunMode : int32_t {
     runmode_stepinto = 3,   // stops at the next breakable node
     runmode_stepover = 4,   // stops at the next breakable node on another line
     runmode_return = 5,     // a call returning below returnscopedepth switches to step into
-};
-
-// Orders nodes by identity and lets a map keyed by shared pointers be searched with a plain
-// node pointer, so the hooks look a node up without touching its reference count.
-struct NodeIdentityLess {
-    using is_transparent = void;
-    static const OstrelExpressionBase* address(const ExpressionPtr& node) { return node.get(); }
-    static const OstrelExpressionBase* address(const OstrelExpressionBase* node) { return node; }
-    template <typename A, typename B>
-    bool operator()(const A& a, const B& b) const {
-        return address(a) < address(b);
-    }
 };
 
 class OstrelDebuggerBase {
@@ -262,8 +251,8 @@ public:
 
     // ---- State ----
 
-    // Breakpoints by node, with their condition text (empty: always).
-    std::map<ExpressionPtr, std::string, NodeIdentityLess> breakpoints;
+    // Breakpoints by node, with their condition text (empty: always), and by file and line.
+    BreakpointTable breakpoints;
     // Watched variable names, as typed.
     std::set<std::string> watchedvariables;
     // Every breakable node of every tree run at eval depth 0, in depth-first order; only grows.

@@ -7,20 +7,30 @@
 
 namespace ostrel::platform {
 
+namespace {
+
 // A piece ends before a character that would take it past measuredpiece bytes.
+size_t measuredpieceend(std::string_view text, size_t start) {
+    size_t at = start;
+    while (at < text.size()) {
+        const size_t length = readutf8(text, at).length;
+        if (at + length - start > measuredpiece) break;
+        at += length;
+    }
+    return at;
+}
+
+}  // namespace
+
 double measuredwidth(std::string_view text, const TextWidth& measure) {
     if (text.size() <= measuredpiece) return measure(text);
     double width = 0;
-    size_t start = 0;
-    for (size_t at = 0; at < text.size();) {
-        const size_t length = readutf8(text, at).length;
-        if (at + length - start > measuredpiece) {
-            width += measure(text.substr(start, at - start));
-            start = at;
-        }
-        at += length;
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = measuredpieceend(text, start);
+        width += measure(text.substr(start, end - start));
+        start = end;
     }
-    return width + measure(text.substr(start));
+    return width;
 }
 
 namespace {

@@ -6,6 +6,8 @@
 #include "platform/desktop/fltktoolkit.h"
 
 #if defined(OSTREL_HAVE_FLTK)
+#include "platform/desktop/fltkpiecedtext.h"
+
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
@@ -33,17 +35,23 @@ namespace ostrel::platform {
 
 namespace {
 
-// The source view: clicks left of the number column's edge toggle a breakpoint and leave the
-// caret where it was; other clicks place the caret and may start a selection.
-class SourceDisplay : public Fl_Text_Display {
+// The source view: clicks into the text left of the number column's edge toggle a breakpoint
+// and leave the caret where it was; other clicks into the text place the caret and may start a
+// selection. Clicks beside the text (its scroll bars) are the toolkit's: the text is found for
+// any point, the last line's below it, so that the left arrow of the horizontal scroll bar was
+// taken for the last visible line's number.
+// A click's character is found with line measures continued; what a click into the number
+// column does (a message box among it) runs without.
+class SourceDisplay : public ContinuedMeasuresBox<Fl_Text_Display> {
 public:
     SourceDisplay(int x, int y, int w, int h, const DebuggerViewEvents& events)
-        : Fl_Text_Display(x, y, w, h), events(events) {}
+        : ContinuedMeasuresBox(x, y, w, h), events(events) {}
     int32_t numbercolumnwidth = 3;
 
     int handle(int event) override {
-        if (event == FL_PUSH && Fl::event_button() == FL_LEFT_MOUSE && buffer() != nullptr) {
-            const int position = xy_to_position(Fl::event_x(), Fl::event_y(), CHARACTER_POS);
+        if (event == FL_PUSH && Fl::event_button() == FL_LEFT_MOUSE && buffer() != nullptr &&
+            Fl::event_inside(text_area.x, text_area.y, text_area.w, text_area.h)) {
+            const int position = clickposition();
             const int start = buffer()->line_start(position);
             if (position - start < numbercolumnwidth) {
                 if (isbelowtext()) return 1;
@@ -53,11 +61,15 @@ public:
             // The caret goes to the click, and a drag from there selects.
             insert_position(position);
         }
-        return Fl_Text_Display::handle(event);
+        return ContinuedMeasuresBox::handle(event);
     }
     int32_t topline() const { return mTopLineNum; }
 
 private:
+    int clickposition() const {
+        const LineMeasuresContinued continued;
+        return xy_to_position(Fl::event_x(), Fl::event_y(), CHARACTER_POS);
+    }
     // Below the last line a click still finds that line's end, yet it is on no line.
     bool isbelowtext() const {
         int x = 0, y = 0;
@@ -164,7 +176,8 @@ public:
         source->buffer(&sourcebuffer);
         source->textfont(FL_COURIER);
         source->show_cursor(1);
-        output = new Fl_Text_Display(margin, sourcebottom + margin, 640 - 2 * margin, outputheight);
+        output = new ContinuedMeasuresBox<Fl_Text_Display>(margin, sourcebottom + margin,
+                                                           640 - 2 * margin, outputheight);
         output->buffer(&outputbuffer);
         output->textfont(FL_COURIER);
         if (useconsole) output->hide();
@@ -341,7 +354,7 @@ public:
         input->value(request.expression.c_str());
         auto* resultlabel = new Fl_Box(10, 72, 600, 22, request.resultlabel.c_str());
         resultlabel->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
-        result = new Fl_Text_Display(10, 96, 600, 258);
+        result = new ContinuedMeasuresBox<Fl_Text_Display>(10, 96, 600, 258);
         result->buffer(&resultbuffer);
         result->textfont(FL_COURIER);
         auto* bottomrow = new Fl_Group(0, 360, 620, 40);

@@ -7,6 +7,8 @@
 #include "platform/textencoding.h"
 
 #if defined(OSTREL_HAVE_FLTK)
+#include "platform/desktop/fltkpiecedtext.h"
+
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
 #include <FL/x.H>
@@ -258,6 +260,7 @@ ToolkitStart opentoolkit(const char* windowclass) {
     fontwatch().program = windowclass;
     Fl::error = toolkiterror;
     fl_open_display(display);
+    drawtextinpieces();
     // After the toolkit's start, so that this handler is the one in force.
     XSetErrorHandler(counterror);
     Fl_Window::default_xclass(windowclass);

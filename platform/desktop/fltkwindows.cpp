@@ -8,7 +8,6 @@
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Double_Window.H>
-#include <FL/Fl_Input.H>
 #include <FL/x.H>
 #include <X11/Xlib.h>
 
@@ -17,6 +16,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "platform/desktop/fltkeditline.h"
 #include "platform/desktop/fltkplainlabel.h"
 #include "platform/desktop/fltktoolkit.h"
 #include "platform/textencoding.h"
@@ -260,8 +260,8 @@ public:
     bool settext(intptr_t window, const std::string& text) override {
         const std::string shown = desktoptext(text);
         return use(window, [&](Fl_Widget& found) {
-            if (auto* input = dynamic_cast<Fl_Input*>(&found)) {
-                input->value(shown.c_str(), static_cast<int>(shown.size()));
+            if (auto* edit = dynamic_cast<EditLine*>(&found)) {
+                edit->settext(shown);
             } else if (Fl_Window* top = found.as_window()) {
                 // Not virtual: only the window's own copy_label reaches the title bar.
                 top->copy_label(shown.c_str());
@@ -274,8 +274,8 @@ public:
     }
     bool text(intptr_t window, std::string& text) override {
         return use(window, [&](Fl_Widget& found) {
-            if (auto* input = dynamic_cast<Fl_Input*>(&found)) {
-                text.assign(input->value(), static_cast<size_t>(input->size()));
+            if (auto* edit = dynamic_cast<EditLine*>(&found)) {
+                text = edit->text();
             } else {
                 text = found.label() != nullptr ? found.label() : "";
             }
@@ -341,15 +341,17 @@ std::unique_ptr<Fl_Widget> FltkWindows::makecontrol(intptr_t window, const Windo
     const WindowRect r = xrect(request.rect);
     // Added to the parent by hand, never to whatever group happens to be open.
     Fl_Group::current(nullptr);
-    if (kind == "EDIT") return std::make_unique<Fl_Input>(r.left, r.top, r.width, r.height);
+    if (kind == "EDIT") return std::make_unique<EditLine>(r.left, r.top, r.width, r.height);
     std::unique_ptr<Fl_Widget> control;
     if (kind == "BUTTON") {
         control = std::make_unique<ControlButton>(*this, window, r);
     } else {
         control = std::make_unique<Fl_Box>(r.left, r.top, r.width, r.height);
     }
-    // A caption is the script's text, drawn as it reads back.
+    // A caption is the script's text, drawn as it reads back, within the control's box: one wider
+    // than its control would cover the window around it and the controls beside.
     control->labeltype(plainlabel());
+    control->align(control->align() | FL_ALIGN_CLIP);
     return control;
 }
 

@@ -3,9 +3,12 @@
 #include "utility/translator.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/tests/stubprogram.h"
 #include "utility/logfile.h"
+#include "utility/paths.h"
 #include "utility/textconversions.h"
 
 using namespace vivuzaderez;
@@ -329,6 +332,65 @@ TEST_F(Translator, ChoosesTheBestVersionPerLanguage) {
     // A folder that does not exist lists nothing.
     EXPECT_TRUE(translationstore.findlanguages(scratch.file("nofolder"), "ostrel", "1.0"));
     EXPECT_EQ(translationstore.languages().size(), 1u);
+}
+
+// The choice made from one listing: among the files of a code's best minor the later one, and
+// where the best cannot be read (a FIFO, a file without the read permission) the best of the
+// rest; names that differ in the code's case share their files, and a code is listed as its
+// first file spells it.
+TEST_F(Translator, ChoosesFromTheBestDownUntilAFileCanBeRead) {
+    scratch.write("ostrel_v1.0_de.translation", "[INIT]\nlanguage = Null\n");
+    scratch.write("ostrel_v1.1_DE.translation", "[INIT]\nlanguage = Eins gross\n");
+    scratch.write("ostrel_v1.1_de.translation", "[INIT]\nlanguage = Eins klein\n");
+    scratch.write("ostrel_vx_v1.1_de.translation", "[INIT]\nlanguage = Eins spaeter\n");
+    ASSERT_EQ(::mkfifo(scratch.file("ostrel_v1.2_de.translation").c_str(), 0600), 0);
+    scratch.write("ostrel_v1.0_fr.translation", "[INIT]\nlanguage = Francais\n");
+    scratch.write("ostrel_v1.1_fr.translation", "[INIT]\nlanguage = hidden\n", 0);
+    const auto listed = [](const VyTranslateStd& store) {
+        std::vector<std::string> found;
+        for (const auto& language : store.languages())
+            found.push_back(language.code + "=" + language.name + "=" +
+                            extractfilename(language.file));
+        return found;
+    };
+    VyTranslateStd store;
+    ASSERT_TRUE(store.findlanguages(scratch.path(), "ostrel", "1.2"));
+    const std::vector<std::string> all = {
+        "=English=", "de=Eins spaeter=ostrel_vx_v1.1_de.translation",
+        // Root reads a file whatever its permissions.
+        ::geteuid() == 0 ? "fr=hidden=ostrel_v1.1_fr.translation"
+                         : "fr=Francais=ostrel_v1.0_fr.translation",
+        "DE=Eins spaeter=ostrel_vx_v1.1_de.translation"};
+    EXPECT_EQ(listed(store), all);
+
+    // One code alone, exactly as spelled; a code no file spells so has no record.
+    ASSERT_TRUE(store.findlanguage(scratch.path(), "ostrel", "1.2", "DE"));
+    EXPECT_EQ(listed(store), (std::vector<std::string>{all[0], all[3]}));
+    ASSERT_TRUE(store.findlanguage(scratch.path(), "ostrel", "1.2", "De"));
+    EXPECT_EQ(listed(store), (std::vector<std::string>{all[0]}));
+    ASSERT_TRUE(store.findlanguage(scratch.path(), "ostrel", "1.0", "de"));
+    EXPECT_EQ(listed(store),
+              (std::vector<std::string>{"=English=", "de=Null=ostrel_v1.0_de.translation"}));
+    EXPECT_TRUE(store.findlanguage(scratch.file("nofolder"), "ostrel", "1.0", "de"));
+    EXPECT_EQ(listed(store), (std::vector<std::string>{all[0]}));
+}
+
+// Editors of other systems begin UTF-8 files with a byte-order mark: it hides neither the
+// include section nor a section header after it.
+TEST_F(Translator, AByteOrderMarkAtTheStartIsPassedOver) {
+    scratch.write("part_v1.0_de.translation", "\xEF\xBB\xBF[x]\npart = Teil\n");
+    const std::string main = scratch.write(
+        "ostrel_v1.0_de.translation",
+        "\xEF\xBB\xBF[include]\npart_v1.0_de.translation\n[INIT]\nlanguage = Deutsch\n");
+    VyTranslateStd store;
+    ASSERT_TRUE(store.loadtranslationfile(main, "", true));
+    EXPECT_EQ(store.lookuptranslation("part", "x"), "Teil");
+    EXPECT_EQ(store.currentlanguage().name, "Deutsch");
+    // Only at the start: elsewhere it is a character of the line.
+    scratch.write("ostrel_v1.0_de.translation", "[x]\n\xEF\xBB\xBFmark = Zeichen\n");
+    ASSERT_TRUE(store.loadtranslationfile(main, "", true));
+    EXPECT_EQ(store.lookuptranslation("\xEF\xBB\xBFmark", "x"), "Zeichen");
+    EXPECT_EQ(log(), "");
 }
 
 TEST_F(Translator, ExtraFileIsLoadedAfterTheLanguage) {

@@ -355,6 +355,64 @@ TEST(ViewDebugSession, ListingsAndQuitFromTheToolbar) {
     EXPECT_NE(view->source.find(">3 total = total * 2;"), std::string::npos) << view->source;
 }
 
+// The boxes end a text at a NUL: what the script printed, a variable listed, an Evaluate result
+// and the source show each NUL as its symbol, and all that follows it.
+TEST(ViewDebugSession, NulsAreShownAsTheirSymbolWithWhatFollows) {
+    using namespace std::string_literals;
+    FakeView* view = nullptr;
+    auto window = playingwindow(view, {[](FakeView& v) { v.handlers.toolbar("n"); },
+                                       [](FakeView& v) { v.handlers.toolbar("variables"); },
+                                       [](FakeView& v) {
+                                           v.typed = {"nul"};
+                                           v.handlers.toolbar("quickevaluate");
+                                       },
+                                       [](FakeView& v) { v.handlers.toolbar("q"); }});
+    std::ostringstream output, error;
+    OstrelContextBase context;
+    context.setdebugger(new OstrelWin32Debugger(std::move(window), false, output, error), context);
+    context.setrunmode(runmode_stepinto);
+    const testing::ScriptRun run = testing::runtestscript(
+        context, "print('A\\x00B\\nC\\n'); var nul = 'x\\x00y'; // a\0b\nvar done = 1;\n"s,
+        {.name = "n.ostrel", .cachesource = true});
+    ASSERT_NE(view, nullptr) << run.text();
+    const std::string symbol = "\u2400";
+    EXPECT_EQ(view->output.find("A" + symbol + "B\nC\n"), 0U) << view->output;
+    EXPECT_NE(view->output.find("NAME=nul"), std::string::npos) << view->output;
+    EXPECT_NE(view->output.find("x" + symbol + "y"), std::string::npos) << view->output;
+    EXPECT_EQ(view->output.find('\0'), std::string::npos);
+    EXPECT_EQ(view->shown, "x" + symbol + "y");
+    EXPECT_NE(view->source.find("// a" + symbol + "b\n >2 var done = 1;"), std::string::npos)
+        << view->source;
+}
+
+// The boxes show a text as the dialogs do: as it is when valid UTF-8, else read as Windows-1252;
+// each text the script printed between two stops, the source shown and each Evaluate result is
+// read on its own.
+TEST(ViewDebugSession, TextsThatAreNotUtf8AreReadAsWindows1252) {
+    FakeView* view = nullptr;
+    const auto over = [](FakeView& v) { v.handlers.toolbar("n"); };
+    auto window = playingwindow(view, {over, over, over,
+                                       [](FakeView& v) {
+                                           v.typed = {"latin"};
+                                           v.handlers.toolbar("quickevaluate");
+                                       },
+                                       [](FakeView& v) { v.handlers.toolbar("q"); }});
+    std::ostringstream output, error;
+    OstrelContextBase context;
+    context.setdebugger(new OstrelWin32Debugger(std::move(window), false, output, error), context);
+    context.setrunmode(runmode_stepinto);
+    const testing::ScriptRun run =
+        testing::runtestscript(context,
+                               "print('caf\\xE9 \\x80\\n'); // na\xEFve\n"
+                               "print('\\xC3\\xA9t\\xC3\\xA9\\n');\n"
+                               "var latin = 'na\\xEFve';\nvar done = 1;\n",
+                               {.name = "w.ostrel", .cachesource = true});
+    ASSERT_NE(view, nullptr) << run.text();
+    EXPECT_EQ(view->output, "caf\u00E9 \u20AC\n\u00E9t\u00E9\n");
+    EXPECT_EQ(view->shown, "na\u00EFve");
+    EXPECT_NE(view->source.find("// na\u00EFve\n"), std::string::npos) << view->source;
+}
+
 // An unknown function is reported before the first statement runs; the window still shows
 // where it is called.
 TEST(ViewDebugSession, AnErrorBeforeTheRunShowsItsLine) {

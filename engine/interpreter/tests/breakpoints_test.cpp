@@ -70,6 +70,39 @@ TEST_F(TwoFiles, BreakpointsAreKeptPerNodeAndReportedToTheFrontEnd) {
               "breakpoints changed 2|breakpoints changed 2");
 }
 
+// Two breakpoints on one line: by line the first of them in node order answers, and once it
+// is gone the other; the file's lines list a line while one is left.
+TEST(Breakpoints, ByLineTheFirstInNodeOrderAnswersWhileOneIsLeft) {
+    DebugSession session;
+    session.run("var a = 1; var b = 2;\nvar c = 3;", runmode_run, "l.ostrel");
+    OstrelDebuggerBase& base = session.context;
+    ASSERT_EQ(base.breakablenodes.size(), 3u);
+    ExpressionPtr first = base.breakablenodes[0], second = base.breakablenodes[1];
+    if (second.get() < first.get()) std::swap(first, second);
+    base.setbreakpoint(second, "second", session.context);
+    base.setbreakpoint(first, "first", session.context);
+    base.setbreakpoint(base.breakablenodes[2], "third", session.context);
+    std::string condition;
+    EXPECT_TRUE(base.getbreakpointcondition("l.ostrel", 1, condition));
+    EXPECT_EQ(condition, "first");
+    base.removebreakpoint(first, session.context);
+    EXPECT_TRUE(base.getbreakpointcondition("l.ostrel", 1, condition));
+    EXPECT_EQ(condition, "second");
+    const auto lines = [&base] {
+        std::vector<int32_t> found;
+        for (const auto& [line, nodes] : base.breakpoints.linesof("l.ostrel"))
+            found.push_back(line);
+        return found;
+    };
+    EXPECT_EQ(lines(), (std::vector<int32_t>{1, 2}));
+    base.removebreakpoint(second, session.context);
+    EXPECT_FALSE(base.getbreakpointcondition("l.ostrel", 1, condition));
+    EXPECT_EQ(lines(), (std::vector<int32_t>{2}));
+    base.removebreakpoint(base.breakablenodes[2], session.context);
+    EXPECT_EQ(lines(), (std::vector<int32_t>{}));
+    EXPECT_TRUE(base.breakpoints.empty());
+}
+
 TEST(BreakablePosition, TheLastNodeBeginningAtOrBeforeTheColumnWins) {
     DebugSession session;
     session.run("var a = 1;\nif (a) b = 1;", runmode_run);

@@ -1,0 +1,54 @@
+// The one-line edit field over FLTK's text editor.
+#if defined(OSTREL_HAVE_FLTK)
+#include "platform/desktop/fltkeditline.h"
+
+#include <FL/Fl.H>
+
+#include <cstdlib>
+
+namespace ostrel::platform {
+
+EditLine::EditLine(int x, int y, int w, int h)
+    : ContinuedMeasuresBox<Fl_Text_Editor>(x, y, w, h),
+      buffer_(std::make_unique<Fl_Text_Buffer>()) {
+    buffer(buffer_.get());
+    buffer_->add_modify_callback(modified, this);
+    // No scroll bar: one row has no room for one; the view follows the caret instead.
+    scrollbar_align(FL_ALIGN_CENTER);
+    box(FL_DOWN_BOX);
+    color(FL_BACKGROUND2_COLOR);
+}
+
+EditLine::~EditLine() {
+    buffer_->remove_modify_callback(modified, this);
+    buffer(nullptr);
+}
+
+void EditLine::settext(const std::string& text) {
+    buffer_->text(text.c_str());
+    if (text.find('\0') != std::string::npos) whole_ = text;
+    insert_position(0);
+    show_insert_position();
+}
+
+std::string EditLine::text() const {
+    if (whole_) return *whole_;
+    char* held = buffer_->text();
+    std::string text = held;
+    std::free(held);
+    return text;
+}
+
+int EditLine::handle(int event) {
+    const int key = Fl::event_key();
+    if (event == FL_KEYBOARD && (key == FL_Enter || key == FL_KP_Enter || key == FL_Tab)) return 0;
+    return ContinuedMeasuresBox<Fl_Text_Editor>::handle(event);
+}
+
+void EditLine::modified(int, int, int, int, const char*, void* self) {
+    static_cast<EditLine*>(self)->whole_.reset();
+}
+
+}  // namespace ostrel::platform
+
+#endif
