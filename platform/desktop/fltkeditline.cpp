@@ -25,6 +25,8 @@ EditLine::~EditLine() {
 }
 
 void EditLine::settext(const std::string& text) {
+    // Set anew, an empty text over an empty one is no change the buffer reports.
+    whole_.reset();
     buffer_->text(text.c_str());
     if (text.find('\0') != std::string::npos) whole_ = text;
     insert_position(0);
@@ -45,8 +47,9 @@ int EditLine::handle(int event) {
     return ContinuedMeasuresBox<Fl_Text_Editor>::handle(event);
 }
 
-void EditLine::modified(int, int, int, int, const char*, void* self) {
-    static_cast<EditLine*>(self)->whole_.reset();
+// A selection made or taken away is reported too, as a restyle that changes no text.
+void EditLine::modified(int, int inserted, int deleted, int, const char*, void* self) {
+    if (inserted != 0 || deleted != 0) static_cast<EditLine*>(self)->whole_.reset();
 }
 
 }  // namespace ostrel::platform

@@ -90,6 +90,29 @@ TEST_F(FltkEditLine, KeysOfTheWindowAreLeftAndTheTextSetReadsBack) {
     EXPECT_EQ(edit->text(), "\xC3\xA9t\xC3\xA9");
 }
 
+// Selecting, copying and moving the caret leave the text as it was: a text with a NUL still
+// reads back whole (a selection, which the buffer reports as a restyle, cut it at its NUL).
+TEST_F(FltkEditLine, ATextWithANulReadsBackWholeUntilItIsChanged) {
+    const std::string text = "ab\0cd"s;
+    edit->settext(text);
+    struct Step {
+        int key;
+        const char* characters;
+        int state;
+    };
+    const Step unchanged[] = {
+        {FL_End, "", FL_SHIFT},  {FL_Left, "", 0},       {FL_Home, "", FL_SHIFT},
+        {'a', "\x01", FL_CTRL},  {'c', "\x03", FL_CTRL}, {FL_Right, "", 0},
+        {FL_Left, "", FL_SHIFT}, {FL_Escape, "\x1b", 0}, {FL_Home, "", 0},
+    };
+    for (const Step& step : unchanged) {
+        press(step.key, step.characters, step.state);
+        EXPECT_EQ(edit->text(), text) << step.key << " " << step.state;
+    }
+    press('x', "x");
+    EXPECT_EQ(edit->text(), "xab");
+}
+
 }  // namespace
 }  // namespace ostrel::platform
 #endif
