@@ -28,7 +28,7 @@ public:
     void settext(const std::string& text);
     std::string text() const;
 
-    // Enter is left to the window, as a one-line field leaves it; Tab moves the focus on.
+    // Enter and Tab are left to the window, as the toolkit's one-line field left them.
     int handle(int event) override;
 
 private:
