@@ -42,6 +42,20 @@ protected:
         ASSERT_EQ(::chown(path(name).c_str(), stranger, stranger), 0);
     }
     std::string path(const std::string& name) const { return folder.path() + "/" + name; }
+    // Whether she can reach the shared folder: the folders above the scratch folder (a clone
+    // inside a private folder, as mktemp -d makes) may be closed to her.
+    bool shereaches() const {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const bool reached = ::setgroups(0, nullptr) == 0 && ::setgid(stranger) == 0 &&
+                                 ::setuid(stranger) == 0 &&
+                                 ::access(folder.path().c_str(), X_OK) == 0;
+            ::_exit(reached ? 0 : 1);
+        }
+        int status = 0;
+        return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+               WEXITSTATUS(status) == 0;
+    }
     // Runs the program there, ending it where it has not ended within five seconds.
     ProgramOutcome runwithin(const std::vector<std::string>& arguments) {
         bool killed = false;
@@ -274,6 +288,7 @@ private:
 // user's own library she holds open is loaded through it. Her pipe is no program, as for the
 // system's start (EACCES).
 TEST_F(SharedWorkingFolder, HerCodeIsRefusedThroughHerProcesssDescriptors) {
+    if (!shereaches()) GTEST_SKIP() << "user " << stranger << " cannot reach " << folder.path();
     for (const char* name : {"her.so", "own.so", "her.so.gone"}) {
         std::filesystem::copy_file(OSTREL_NATIVECALLFIXTURE, path(name));
     }

@@ -180,6 +180,12 @@ inline bool becomeotheruser() {
     return ::setgroups(0, nullptr) == 0 && ::setgid(othergroup) == 0 && ::setuid(otheruser) == 0;
 }
 
+// Becomes the other user where she can reach the folder: the folders above a scratch folder (a
+// clone inside a private folder, as mktemp -d makes) may be closed to her.
+inline bool becomeotheruserreaching(const std::string& folder) {
+    return becomeotheruser() && ::access(folder.c_str(), X_OK) == 0;
+}
+
 // Runs a test body with the current folder set to a given folder, restoring it afterwards.
 class CurrentFolderScope {
 public:

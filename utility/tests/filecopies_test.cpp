@@ -1142,7 +1142,7 @@ TEST(WholeFileWrites, AFileRewrittenInPlaceOnADiskThatCopiesOnWriteKeepsItsOldBy
         }
         int failures = tried(mounted);
         const int code = exitcodeinchild([&] {
-            if (!becomeotheruser()) return 77;
+            if (!becomeotheruserreaching(closed)) return 77;
             return tried(hers) | tried(theirs);
         });
         if (code == 77) {
@@ -1236,7 +1236,7 @@ TEST(WholeFileWrites, APartWrittenInPlaceNeedsRoomOnlyForTheBlocksItWrites) {
         if (fd >= 0) ::close(fd);
         if (!written) return 70;
         return exitcodeinchild([&] {
-            if (!becomeotheruser() || !fillbutfor(hers, 1 << 20)) return 77;
+            if (!becomeotheruserreaching(hers) || !fillbutfor(hers, 1 << 20)) return 77;
             int failures = 0;
             if (!copyfilepart(part, holes.path, within, 0, 10)) failures |= 1;
             if (!copyfilepart(part, holes.path, end, 0, 10)) failures |= 2;
@@ -1360,7 +1360,10 @@ TEST(WholeFileWrites, AWriteInPlaceAtTheEdgeOfTheRoomIsWholeOrRefusedUntouched) 
                 return 70;
             }
             return exitcodeinchild([&] {
-                if (!becomeotheruser() || (c.filled && !fillbutfor(hers, megabyte))) return 77;
+                if (!becomeotheruserreaching(sources) ||
+                    (c.filled && !fillbutfor(hers, megabyte))) {
+                    return 77;
+                }
                 const off_t size = c.size(freeroom(volume));
                 const std::string bytes(static_cast<size_t>(size), 'n');
                 putfile(source, bytes);
@@ -1435,7 +1438,7 @@ TEST(WholeFileWrites, ARewriteInPlaceOnBtrfsCountsTheRoomTakenJustBefore) {
         if (!wholeorkept(writebinaryfile(text, mounted), bound)) failures |= 1;
         if (!wholeorkept(copyfilecontents(larger, mounted), bound)) failures |= 2;
         const int code = exitcodeinchild([&] {
-            if (!becomeotheruser()) return 77;
+            if (!becomeotheruserreaching(hers)) return 77;
             const bool before = writebinaryfile(std::string(240 * kilobyte, 'h'), hers + "/new");
             return before && wholeorkept(writebinaryfile(text, theirs.path), theirs) ? 0 : 1;
         });
