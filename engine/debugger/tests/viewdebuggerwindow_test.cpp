@@ -333,21 +333,34 @@ std::unique_ptr<ViewDebuggerWindow> playingwindow(
         });
 }
 
+// A run of the script, stepping into it, under a debugger window whose view plays the actions;
+// the view lives as long as the run.
+struct PlayedRun {
+    PlayedRun(std::deque<std::function<void(FakeView&)>> actions, const std::string& script,
+              const std::string& name) {
+        context.setdebugger(
+            new OstrelWin32Debugger(playingwindow(view, std::move(actions)), false, output, error),
+            context);
+        context.setrunmode(runmode_stepinto);
+        run = testing::runtestscript(context, script, {.name = name, .cachesource = true});
+    }
+
+    std::ostringstream output, error;
+    FakeView* view = nullptr;
+    OstrelContextBase context;
+    testing::ScriptRun run;
+};
+
 // Variables lists at once and keeps the pending command for OK; Quit ends the run.
 TEST(ViewDebugSession, ListingsAndQuitFromTheToolbar) {
     const auto press = [](const std::string& button) {
         return [button](FakeView& v) { v.handlers.toolbar(button); };
     };
-    FakeView* view = nullptr;
-    auto window = playingwindow(
-        view, {press("s"), press("variables"), [](FakeView& v) { v.handlers.ok(); }, press("q")});
-    std::ostringstream output, error;
-    OstrelContextBase context;
-    context.setdebugger(new OstrelWin32Debugger(std::move(window), false, output, error), context);
-    context.setrunmode(runmode_stepinto);
-    const testing::ScriptRun run =
-        testing::runtestscript(context, "var total = 5;\ntotal = total + 1;\ntotal = total * 2;\n",
-                               {.name = "t.ostrel", .cachesource = true});
+    const PlayedRun played(
+        {press("s"), press("variables"), [](FakeView& v) { v.handlers.ok(); }, press("q")},
+        "var total = 5;\ntotal = total + 1;\ntotal = total * 2;\n", "t.ostrel");
+    const testing::ScriptRun& run = played.run;
+    FakeView* const view = played.view;
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(run.failed);
     EXPECT_NE(run.error.find("aborted by user"), std::string::npos) << run.error;
@@ -359,21 +372,17 @@ TEST(ViewDebugSession, ListingsAndQuitFromTheToolbar) {
 // and the source show each NUL as its symbol, and all that follows it.
 TEST(ViewDebugSession, NulsAreShownAsTheirSymbolWithWhatFollows) {
     using namespace std::string_literals;
-    FakeView* view = nullptr;
-    auto window = playingwindow(view, {[](FakeView& v) { v.handlers.toolbar("n"); },
-                                       [](FakeView& v) { v.handlers.toolbar("variables"); },
-                                       [](FakeView& v) {
-                                           v.typed = {"nul"};
-                                           v.handlers.toolbar("quickevaluate");
-                                       },
-                                       [](FakeView& v) { v.handlers.toolbar("q"); }});
-    std::ostringstream output, error;
-    OstrelContextBase context;
-    context.setdebugger(new OstrelWin32Debugger(std::move(window), false, output, error), context);
-    context.setrunmode(runmode_stepinto);
-    const testing::ScriptRun run = testing::runtestscript(
-        context, "print('A\\x00B\\nC\\n'); var nul = 'x\\x00y'; // a\0b\nvar done = 1;\n"s,
-        {.name = "n.ostrel", .cachesource = true});
+    const PlayedRun played(
+        {[](FakeView& v) { v.handlers.toolbar("n"); },
+         [](FakeView& v) { v.handlers.toolbar("variables"); },
+         [](FakeView& v) {
+             v.typed = {"nul"};
+             v.handlers.toolbar("quickevaluate");
+         },
+         [](FakeView& v) { v.handlers.toolbar("q"); }},
+        "print('A\\x00B\\nC\\n'); var nul = 'x\\x00y'; // a\0b\nvar done = 1;\n"s, "n.ostrel");
+    const testing::ScriptRun& run = played.run;
+    FakeView* const view = played.view;
     ASSERT_NE(view, nullptr) << run.text();
     const std::string symbol = "\u2400";
     EXPECT_EQ(view->output.find("A" + symbol + "B\nC\n"), 0U) << view->output;
@@ -389,24 +398,19 @@ TEST(ViewDebugSession, NulsAreShownAsTheirSymbolWithWhatFollows) {
 // each text the script printed between two stops, the source shown and each Evaluate result is
 // read on its own.
 TEST(ViewDebugSession, TextsThatAreNotUtf8AreReadAsWindows1252) {
-    FakeView* view = nullptr;
     const auto over = [](FakeView& v) { v.handlers.toolbar("n"); };
-    auto window = playingwindow(view, {over, over, over,
-                                       [](FakeView& v) {
-                                           v.typed = {"latin"};
-                                           v.handlers.toolbar("quickevaluate");
-                                       },
-                                       [](FakeView& v) { v.handlers.toolbar("q"); }});
-    std::ostringstream output, error;
-    OstrelContextBase context;
-    context.setdebugger(new OstrelWin32Debugger(std::move(window), false, output, error), context);
-    context.setrunmode(runmode_stepinto);
-    const testing::ScriptRun run =
-        testing::runtestscript(context,
-                               "print('caf\\xE9 \\x80\\n'); // na\xEFve\n"
-                               "print('\\xC3\\xA9t\\xC3\\xA9\\n');\n"
-                               "var latin = 'na\\xEFve';\nvar done = 1;\n",
-                               {.name = "w.ostrel", .cachesource = true});
+    const PlayedRun played({over, over, over,
+                            [](FakeView& v) {
+                                v.typed = {"latin"};
+                                v.handlers.toolbar("quickevaluate");
+                            },
+                            [](FakeView& v) { v.handlers.toolbar("q"); }},
+                           "print('caf\\xE9 \\x80\\n'); // na\xEFve\n"
+                           "print('\\xC3\\xA9t\\xC3\\xA9\\n');\n"
+                           "var latin = 'na\\xEFve';\nvar done = 1;\n",
+                           "w.ostrel");
+    const testing::ScriptRun& run = played.run;
+    FakeView* const view = played.view;
     ASSERT_NE(view, nullptr) << run.text();
     EXPECT_EQ(view->output, "caf\u00E9 \u20AC\n\u00E9t\u00E9\n");
     EXPECT_EQ(view->shown, "na\u00EFve");
@@ -416,14 +420,10 @@ TEST(ViewDebugSession, TextsThatAreNotUtf8AreReadAsWindows1252) {
 // An unknown function is reported before the first statement runs; the window still shows
 // where it is called.
 TEST(ViewDebugSession, AnErrorBeforeTheRunShowsItsLine) {
-    FakeView* view = nullptr;
-    auto window = playingwindow(view, {[](FakeView& v) { v.handlers.toolbar("q"); }});
-    std::ostringstream output, error;
-    OstrelContextBase context;
-    context.setdebugger(new OstrelWin32Debugger(std::move(window), false, output, error), context);
-    context.setrunmode(runmode_stepinto);
-    const testing::ScriptRun run = testing::runtestscript(
-        context, "var a = 1;\nnosuchfunction(a);\n", {.name = "u.ostrel", .cachesource = true});
+    const PlayedRun played({[](FakeView& v) { v.handlers.toolbar("q"); }},
+                           "var a = 1;\nnosuchfunction(a);\n", "u.ostrel");
+    const testing::ScriptRun& run = played.run;
+    FakeView* const view = played.view;
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(run.failed);
     EXPECT_NE(view->source.find(">2 nosuchfunction(a);"), std::string::npos) << view->source;
