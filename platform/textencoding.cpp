@@ -106,6 +106,20 @@ std::string desktoptext(const std::string& text) {
     return output;
 }
 
+std::string desktopboxtext(const std::string& text) {
+    std::string shown = desktoptext(text);
+    if (shown.find('\0') == std::string::npos) return shown;
+    std::string marked;
+    marked.reserve(shown.size() + 8);
+    for (const char byte : shown) {
+        if (byte == '\0')
+            appendutf8(marked, 0x2400);
+        else
+            marked += byte;
+    }
+    return marked;
+}
+
 std::u32string desktopcharacters(const std::string& text) {
     const std::string shown = desktoptext(text);
     std::u32string characters;

@@ -15,7 +15,6 @@
 #include <FL/x.H>
 
 #include <cstdlib>
-#include <string_view>
 #include <vector>
 
 #include "platform/desktop/fltkpiecedtext.h"
@@ -23,7 +22,6 @@
 #include "platform/textencoding.h"
 #include "platform/windows.h"
 #include "utility/process.h"
-#include "utility/stringbasics.h"
 
 namespace ostrel {
 
@@ -183,10 +181,7 @@ void FltkDemoView::setscript(const std::string& text) {
 // The result box shows a script's text as the dialogs do (as it is when valid UTF-8, else read
 // as Windows-1252); a NUL, which the toolkit's text buffer would end at, as the symbol for it.
 void FltkDemoView::setresult(const std::string& text) {
-    using namespace std::string_view_literals;
-    const std::string shown =
-        vivuzaderez::replacecharacters(platform::desktoptext(text), "\0"sv, "\u2400");
-    window->resultbuffer.text(shown.c_str());
+    window->resultbuffer.text(platform::desktopboxtext(text).c_str());
     Fl::flush();
 }
 

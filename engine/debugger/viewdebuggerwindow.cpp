@@ -1,8 +1,6 @@
 // The debugger window's rules over a toolkit view, and the FLTK dialog front end.
 #include "engine/debugger/viewdebuggerwindow.h"
 
-#include <string_view>
-
 #include "engine/debugger/dialogdebugger.h"
 #include "engine/debugger/sourceview.h"
 #include "engine/interpreter/contextbase.h"
@@ -57,14 +55,6 @@ private:
     DebuggerTooltip& tooltip;
 };
 
-// The boxes take UTF-8: a text is shown as the dialogs show a script's text, as it is when UTF-8
-// and else as Windows-1252. The toolkit's text boxes end a text at a NUL: each is shown as the
-// symbol for it, and what follows is shown too, as the demo's result box does.
-std::string shownbytes(const std::string& text) {
-    using namespace std::string_view_literals;
-    return vivuzaderez::replacecharacters(platform::desktoptext(text), "\0"sv, "\u2400");
-}
-
 }  // namespace
 
 bool ViewDebuggerWindow::create() {
@@ -110,11 +100,11 @@ void ViewDebuggerWindow::showsourceposition(const ScriptPosition& position,
     shownposition = position;
     const RenderedSource rendered = sourceviewtext(position, context);
     shownlines = rendered.linecount;
-    view->setsource(shownbytes(rendered.text), rendered.numbercolumnwidth);
+    view->setsource(platform::desktopboxtext(rendered.text), rendered.numbercolumnwidth);
 }
 
 void ViewDebuggerWindow::appendoutput(const std::string& text) {
-    view->appendoutput(shownbytes(text));
+    view->appendoutput(platform::desktopboxtext(text));
 }
 
 void ViewDebuggerWindow::scrolltoline(int32_t line) {
@@ -189,7 +179,7 @@ void ViewDebuggerWindow::askdebugger(int32_t mode) {
     const bool ended =
         view->askdialog(request, [&](const std::string& expression, std::string& result) {
             const bool ends = askdebuggerok(debugged, mode, expression, last, result);
-            result = shownbytes(result);
+            result = platform::desktopboxtext(result);
             return ends;
         });
     if (!ended) return;

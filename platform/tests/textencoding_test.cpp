@@ -43,6 +43,21 @@ TEST(TextEncoding, DesktopTextKeepsUtf8AndReadsAnythingElseAsWindows1252) {
     }
 }
 
+// A text box's buffer ends a text at a NUL: each is shown as its symbol and the rest follows.
+TEST(TextEncoding, BoxTextShowsEachNulAsItsSymbolAndWhatFollows) {
+    using namespace std::string_literals;
+    const Case cases[] = {
+        {"none", "A\nB", "A\nB"},
+        {"only a nul", "\0"s, "\xE2\x90\x80"},
+        {"between lines", "A\0B\nC\n"s,
+         "A\xE2\x90\x80"
+         "B\nC\n"},
+        {"two at the end", "x\0\0"s, "x\xE2\x90\x80\xE2\x90\x80"},
+        {"windows1252", "\xC4\0\x80"s, "\xC3\x84\xE2\x90\x80\xE2\x82\xAC"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(desktopboxtext(c.text), c.shown) << c.name;
+}
+
 TEST(TextEncoding, DesktopCharactersAreWholeCharacters) {
     EXPECT_EQ(desktopcharacters("\xF0\x9F\x98\x80"), U"\U0001F600");
     EXPECT_EQ(desktopcharacters("a\xC4 \x80"), U"a\u00C4 \u20AC");
