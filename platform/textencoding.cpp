@@ -113,7 +113,7 @@ std::string desktopboxtext(const std::string& text) {
     marked.reserve(shown.size() + 8);
     for (const char byte : shown) {
         if (byte == '\0')
-            appendutf8(marked, 0x2400);
+            marked += nulsymbol;
         else
             marked += byte;
     }

@@ -35,8 +35,11 @@ size_t utf8cut(std::string_view text, size_t limit);
 
 // Well-formed UTF-8 stays as it is; any other text is read as Windows-1252.
 std::string desktoptext(const std::string& text);
-// desktoptext(text) for a text box, whose buffer ends a text at a NUL: each NUL is shown as the
-// symbol for it (U+2400), and what follows it is shown too.
+// The symbol for a NUL, which text boxes show in its place and the display draws as a mark.
+inline constexpr unsigned nulcharacter = 0x2400;
+inline constexpr std::string_view nulsymbol = "\u2400";
+// desktoptext(text) for a text box, whose buffer ends a text at a NUL: each NUL is shown as
+// nulsymbol, and what follows it is shown too.
 std::string desktopboxtext(const std::string& text);
 // The characters of desktoptext(text).
 std::u32string desktopcharacters(const std::string& text);

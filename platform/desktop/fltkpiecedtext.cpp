@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "platform/desktop/dialoglayout.h"
+#include "platform/textencoding.h"
 
 namespace ostrel::platform {
 
@@ -84,8 +85,6 @@ public:
 
 private:
     static constexpr int maxcharacterbytes = 4;
-    static constexpr unsigned nulcharacter = 0x2400;
-    static constexpr std::string_view nulsymbol = "\u2400";
     static constexpr size_t drawnrun = 1024;
     struct Columns {
         double left, right;
