@@ -5,7 +5,7 @@ cd "$(dirname "$0")"
 scripts/install-deps
 build=${OSTREL_TEST_BUILD:-build}
 # Line tables only (-g1): the sanitizers' reports still name each frame's file and line, and the
-# build takes a fifth less time than with full debugging information (2,420 against 1,915
+# build takes a fifth less time than with full debugging information (1,915 against 2,420
 # processor seconds here), which every CI run pays on two cores.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOSTREL_SANITIZE=ON \
       -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" >/dev/null
