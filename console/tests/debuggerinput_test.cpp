@@ -63,7 +63,7 @@ public:
 
 private:
     static int openonceread(const std::string& path) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto end = std::chrono::steady_clock::now() + hangslimit;
         while (std::chrono::steady_clock::now() < end) {
             const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
             if (fd >= 0) {
@@ -98,7 +98,7 @@ TEST(DebuggerInput, ALineOf300MegabytesIsCutAndHoldsNoMemory) {
         FifoWriter writer(fifo, "b 2", size_t(300) << 20, ' ', "\nc\nc\n");
         const pid_t child = startprogramreading(folder, kDebugRun, fifo);
         ASSERT_GT(child, 0);
-        EXPECT_TRUE(endswithin(child, std::chrono::seconds(60)));
+        EXPECT_TRUE(endswithin(child, hangslimit));
         outcome = waitforprogram(folder, child);
     }
     EXPECT_EQ(outcome.output, std::string(kStop) + "\n>> \nat d.ostrel L002C001 a + 1\n>> \n");

@@ -39,7 +39,7 @@ TEST(FifoScript, IsRefusedWithoutWaitingForAWriter) {
         SCOPED_TRACE(testcase.arguments.back());
         const pid_t child = startprogram(folder, testcase.arguments);
         ASSERT_GT(child, 0);
-        EXPECT_TRUE(endswithin(child, std::chrono::seconds(5)));
+        EXPECT_TRUE(endswithin(child, hangslimit));
         const ProgramOutcome outcome = waitforprogram(folder, child);
         EXPECT_EQ(outcome.output, testcase.output);
         EXPECT_EQ(outcome.error, testcase.error);

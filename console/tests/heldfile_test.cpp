@@ -40,7 +40,7 @@ TEST(HeldFile, AWholeFileWriteWaitsForAnotherRunThatHasTheFileOpen) {
     folder.writefile("replace.ostrel", "closedfilewritetext('f.txt', 'replaced');\n");
     const pid_t holder = startprogram(folder, {"hold.ostrel"});
     ASSERT_GT(holder, 0);
-    const bool ready = appears(folder.path() + "/ready", std::chrono::seconds(60));
+    const bool ready = appears(folder.path() + "/ready", hangslimit);
     const ino_t held = inodeof(folder.path() + "/f.txt");
     const pid_t replacer = ready ? startprogram(folder, {"replace.ostrel"}) : -1;
     // The replacing run has long started and would be done by now, were it not waiting.
@@ -88,8 +88,8 @@ TEST(HeldFile, TwoRunsThatEachReplaceWhatTheOtherHasOpenDoNotWaitForEver) {
     const pid_t second = startprogram(folder, {"b.ostrel"});
     ASSERT_GT(first, 0);
     ASSERT_GT(second, 0);
-    const bool firstended = endswithin(first, std::chrono::seconds(60));
-    const bool secondended = endswithin(second, std::chrono::seconds(10));
+    const bool firstended = endswithin(first, hangslimit);
+    const bool secondended = endswithin(second, hangslimit);
     const ProgramOutcome one = waitforprogram(folder, first);
     const ProgramOutcome other = waitforprogram(folder, second);
     ASSERT_TRUE(firstended && secondended);

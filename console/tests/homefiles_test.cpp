@@ -129,7 +129,7 @@ TEST(AnotherUsersHome, ProgramsAndLibrariesGetTheRunsOwnHome) {
         {"var seen; runprocess('env', seen); print(seen);"
          "picturesave(picturecreate(2, 1), 'out/a.png', 'png'); println('saved')"},
         {"XDG_SESSION_TYPE=tty", "XDG_DATA_DIRS=/usr/share:" + dir + "/home/.local/share"}, killed);
-    EXPECT_FALSE(killed) << "the run did not end within five seconds";
+    EXPECT_FALSE(killed) << "the run did not end";
     EXPECT_EQ(outcome.error, replacedline(dir,
                                           "XDG_CACHE_HOME, XDG_CONFIG_HOME, XDG_DATA_DIRS, "
                                           "XDG_DATA_HOME, XDG_DOCUMENTS_DIR"));

@@ -56,12 +56,12 @@ protected:
         return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
                WEXITSTATUS(status) == 0;
     }
-    // Runs the program there, ending it where it has not ended within five seconds.
+    // Runs the program there, ending it where it has not ended within hangslimit.
     ProgramOutcome runwithin(const std::vector<std::string>& arguments) {
         bool killed = false;
         ProgramOutcome outcome =
             waitforprogramwithin(folder, startprogram(folder, arguments), killed);
-        EXPECT_FALSE(killed) << "the run did not end within five seconds";
+        EXPECT_FALSE(killed) << "the run did not end";
         return outcome;
     }
 

@@ -158,7 +158,7 @@ ProgramOutcome waitforprogram(const ScratchFolder& folder, pid_t child) {
 }
 
 ProgramOutcome waitforprogramwithin(const ScratchFolder& folder, pid_t child, bool& killed) {
-    killed = child >= 0 && !endswithin(child, std::chrono::seconds(5));
+    killed = child >= 0 && !endswithin(child, hangslimit);
     return waitforprogram(folder, child);
 }
 

@@ -75,11 +75,15 @@ pid_t startprogramreading(const ScratchFolder& folder, const std::vector<std::st
 // Whether a started program ends within the time (it is left to be waited for); killed where it
 // does not.
 bool endswithin(pid_t child, std::chrono::milliseconds time);
+// How long a run may take before a test takes it for one that waits for ever. A run takes well
+// under a second, but under the sanitizers beside other tests on two processors one was seen to
+// take 16 s: the limit lies far above that, so that only a run that hangs reaches it.
+constexpr std::chrono::seconds hangslimit{60};
 // Waits for a program that startprogram started and gives what it did.
 ProgramOutcome waitforprogram(const ScratchFolder& folder, pid_t child);
 
-// As waitforprogram, but a program that has not ended within five seconds is killed first: a
-// test that makes the program wait fails within seconds, with killed set.
+// As waitforprogram, but a program that has not ended within hangslimit is killed first: a test
+// that makes the program wait fails, with killed set, instead of waiting for ever.
 ProgramOutcome waitforprogramwithin(const ScratchFolder& folder, pid_t child, bool& killed);
 
 // As runprogram, as another user (her user and group ids, no other groups), as waitforprogramwithin

@@ -142,7 +142,7 @@ TEST(StalledReader, AnEndingSignalEndsTheProgramPromptlyByThatSignal) {
     // Every run is signalled once it is stuck; they wait side by side.
     std::vector<int> lastwaiting(runs.size(), -1);
     std::vector<Clock::time_point> since(runs.size(), Clock::now());
-    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    const auto deadline = Clock::now() + hangslimit;
     for (size_t left = runs.size(); left > 0 && Clock::now() < deadline;) {
         for (size_t i = 0; i < runs.size(); ++i) {
             if (runs[i].signalled || !stalled(runs[i], lastwaiting[i], since[i])) continue;
@@ -155,11 +155,11 @@ TEST(StalledReader, AnEndingSignalEndsTheProgramPromptlyByThatSignal) {
     for (StalledRun& run : runs) {
         SCOPED_TRACE(run.name);
         if (!run.signalled) ::kill(run.child, SIGKILL);
-        const bool stillrunning = run.signalled && !endswithin(run.child, std::chrono::seconds(10));
+        const bool stillrunning = run.signalled && !endswithin(run.child, hangslimit);
         const ProgramOutcome outcome = waitforprogram(*run.folder, run.child);
         EXPECT_TRUE(run.signalled) << "never stalled: " << outcome.error;
         if (!run.signalled) continue;
-        EXPECT_FALSE(stillrunning) << "still running ten seconds after the signal";
+        EXPECT_FALSE(stillrunning) << "still running long after the signal";
         EXPECT_EQ(outcome.signal, run.signal) << outcome.error;
     }
 }
@@ -187,7 +187,7 @@ TEST(StalledReader, AReaderThatReadsGetsEveryLine) {
         "sleep(600000);\n");
     const pid_t child = startprogram(folder, {"-target=" + fifo.target(), "write.ostrel"});
     ASSERT_GT(child, 0);
-    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    const auto deadline = Clock::now() + hangslimit;
     while (folder.readfile("marker.txt").size() != (1u << 17) && Clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -211,7 +211,7 @@ TEST(StalledReader, ASignalTheProgramWasStartedToIgnoreStaysIgnored) {
                          "println('survived');\n");
         const pid_t child = startprogramignoring(folder, {"wait.ostrel"}, signal);
         ASSERT_GT(child, 0);
-        const auto deadline = Clock::now() + std::chrono::seconds(60);
+        const auto deadline = Clock::now() + hangslimit;
         while (folder.readfile("tmp/stream-out").empty() && Clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }

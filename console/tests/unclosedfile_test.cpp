@@ -63,7 +63,7 @@ TEST_P(UnclosedFileSignal, HoldsEveryLineWrittenBeforeTheSignal) {
     const pid_t child = startprogram(folder, {"write.ostrel"});
     ASSERT_GT(child, 0);
     const std::string marker = folder.path() + "/marker.txt";
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto deadline = std::chrono::steady_clock::now() + hangslimit;
     std::error_code error;
     while (std::filesystem::file_size(marker, error) != (1u << 17) &&
            std::chrono::steady_clock::now() < deadline) {
