@@ -63,16 +63,11 @@ public:
 
 private:
     static int openonceread(const std::string& path) {
-        const auto end = std::chrono::steady_clock::now() + hangslimit;
-        while (std::chrono::steady_clock::now() < end) {
-            const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-            if (fd >= 0) {
-                ::fcntl(fd, F_SETFL, 0);
-                return fd;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return -1;
+        int fd = -1;
+        awaited(
+            [&] { return (fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0; });
+        if (fd >= 0) ::fcntl(fd, F_SETFL, 0);
+        return fd;
     }
     static bool writeall(int fd, const std::string& bytes) {
         for (size_t done = 0; done < bytes.size();) {

@@ -21,15 +21,6 @@ ino_t inodeof(const std::string& path) {
     return ::stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
 }
 
-// Waits up to the time for the file to appear: whether it did.
-bool appears(const std::string& path, std::chrono::seconds time) {
-    const auto deadline = std::chrono::steady_clock::now() + time;
-    while (!std::filesystem::exists(path) && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return std::filesystem::exists(path);
-}
-
 TEST(HeldFile, AWholeFileWriteWaitsForAnotherRunThatHasTheFileOpen) {
     ScratchFolder folder;
     folder.writefile("hold.ostrel",
@@ -40,7 +31,7 @@ TEST(HeldFile, AWholeFileWriteWaitsForAnotherRunThatHasTheFileOpen) {
     folder.writefile("replace.ostrel", "closedfilewritetext('f.txt', 'replaced');\n");
     const pid_t holder = startprogram(folder, {"hold.ostrel"});
     ASSERT_GT(holder, 0);
-    const bool ready = appears(folder.path() + "/ready", hangslimit);
+    const bool ready = awaited([&] { return std::filesystem::exists(folder.path() + "/ready"); });
     const ino_t held = inodeof(folder.path() + "/f.txt");
     const pid_t replacer = ready ? startprogram(folder, {"replace.ostrel"}) : -1;
     // The replacing run has long started and would be done by now, were it not waiting.

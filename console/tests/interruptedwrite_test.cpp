@@ -58,11 +58,7 @@ TEST_P(InterruptedWrite, LeavesTheFileWholeAndNoTemporaryFile) {
     folder.writefile("big.txt", oldcontent);
     const pid_t child = startprogram(folder, {"write.ostrel"});
     ASSERT_GT(child, 0);
-    const auto deadline = std::chrono::steady_clock::now() + hangslimit;
-    while (!writeseen(folder) && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    const bool caught = writeseen(folder);
+    const bool caught = awaited([&] { return writeseen(folder); });
     ::kill(child, caught ? signal : SIGKILL);
     // A program that lets the signal go on would keep the test waiting: it is killed at hangslimit.
     bool killed = false;

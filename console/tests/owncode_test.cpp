@@ -182,10 +182,7 @@ TEST(OwnCode, ALibraryPathIsTheFileThereNotTheLoadersReadingOfIt) {
 // Waits, up to hangslimit, for the file to hold what it should (done tells): what it then holds.
 std::string awaitedfile(const ScratchFolder& folder, const std::string& name,
                         const std::function<bool(const std::string& bytes)>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + hangslimit;
-    while (!done(folder.readfile(name)) && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    awaited([&] { return done(folder.readfile(name)); });
     return folder.readfile(name);
 }
 

@@ -226,6 +226,15 @@ void writenocorefiles() {
     setrlimit(RLIMIT_CORE, &limit);
 }
 
+bool awaited(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + hangslimit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 bool endswithin(pid_t child, std::chrono::milliseconds time) {
     const auto deadline = std::chrono::steady_clock::now() + time;
     while (std::chrono::steady_clock::now() < deadline) {

@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -79,6 +80,9 @@ bool endswithin(pid_t child, std::chrono::milliseconds time);
 // under a second, but under the sanitizers beside other tests on two processors one was seen to
 // take 16 s: the limit lies far above that, so that only a run that hangs reaches it.
 constexpr std::chrono::seconds hangslimit{60};
+// Asks done every millisecond until it holds or hangslimit has passed: whether it held. The
+// moment matters where a test acts on what it sees, as a signal sent in the middle of a write.
+bool awaited(const std::function<bool()>& done);
 // Waits for a program that startprogram started and gives what it did.
 ProgramOutcome waitforprogram(const ScratchFolder& folder, pid_t child);
 

@@ -187,11 +187,7 @@ TEST(StalledReader, AReaderThatReadsGetsEveryLine) {
         "sleep(600000);\n");
     const pid_t child = startprogram(folder, {"-target=" + fifo.target(), "write.ostrel"});
     ASSERT_GT(child, 0);
-    const auto deadline = Clock::now() + hangslimit;
-    while (folder.readfile("marker.txt").size() != (1u << 17) && Clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    const bool marked = folder.readfile("marker.txt").size() == (1u << 17);
+    const bool marked = awaited([&] { return folder.readfile("marker.txt").size() == (1u << 17); });
     ::kill(child, marked ? SIGTERM : SIGKILL);
     const std::string received = fifo.readall();
     const ProgramOutcome outcome = waitforprogram(folder, child);
@@ -211,10 +207,7 @@ TEST(StalledReader, ASignalTheProgramWasStartedToIgnoreStaysIgnored) {
                          "println('survived');\n");
         const pid_t child = startprogramignoring(folder, {"wait.ostrel"}, signal);
         ASSERT_GT(child, 0);
-        const auto deadline = Clock::now() + hangslimit;
-        while (folder.readfile("tmp/stream-out").empty() && Clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        awaited([&] { return !folder.readfile("tmp/stream-out").empty(); });
         // The signal is there before the program can see the go: a handler would run first.
         ::kill(child, signal);
         folder.writefile("go", "");

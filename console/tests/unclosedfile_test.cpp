@@ -63,15 +63,11 @@ TEST_P(UnclosedFileSignal, HoldsEveryLineWrittenBeforeTheSignal) {
     const pid_t child = startprogram(folder, {"write.ostrel"});
     ASSERT_GT(child, 0);
     const std::string marker = folder.path() + "/marker.txt";
-    const auto deadline = std::chrono::steady_clock::now() + hangslimit;
     std::error_code error;
-    while (std::filesystem::file_size(marker, error) != (1u << 17) &&
-           std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    const bool marked = std::filesystem::file_size(marker, error) == (1u << 17);
+    const bool marked =
+        awaited([&] { return std::filesystem::file_size(marker, error) == (1u << 17); });
     ::kill(child, marked ? signal : SIGKILL);
-    // A program that lets the signal go on would keep the test waiting: it fails within seconds.
+    // A program that lets the signal go on would keep the test waiting: it is killed at hangslimit.
     bool killed = false;
     const ProgramOutcome outcome = waitforprogramwithin(folder, child, killed);
     EXPECT_FALSE(killed) << "the signal did not end the program";
